@@ -1,0 +1,48 @@
+#include "kr/ayarlar.h"
+
+#include <QFileInfo>
+
+#include "kr/dosya.h"
+#include "kr/kr.h"
+#include "kr/platform/platform.h"
+
+namespace kr::ayarlar {
+
+QString yol()
+{
+    const QString ortam = qEnvironmentVariable("VQ_KIRESTA_AYAR");
+    if (!ortam.isEmpty()) return ortam;
+    return dosya::birlestir(dosya::birlestir(dosya::qyol(platform::kullanici_klasoru()), TEKNIK_AD),
+                            QStringLiteral("ayarlar.json"));
+}
+
+json::Deger oku()
+{
+    try {
+        json::Deger d = json::oku(yol());
+        if (d.is_object()) return d;
+    } catch (const Hata&) {
+        // Missing, unreadable, not UTF-8, not JSON: empty settings, file left as it is.
+    }
+    return json::Deger::object();
+}
+
+json::Deger al(const QString& anahtar, const json::Deger& varsayilan)
+{
+    const json::Deger ayarlar = oku();
+    const auto it = ayarlar.find(json::u8(anahtar));
+    return it == ayarlar.end() ? varsayilan : *it;
+}
+
+void koy(const QString& anahtar, const json::Deger& deger)
+{
+    json::Deger ayarlar = oku();
+    ayarlar[json::u8(anahtar)] = deger;
+    const QString hedef = yol();
+    // A bare file name has no folder to create: it lies in the working folder.
+    const QString ust = QFileInfo(hedef).path();
+    if (!ust.isEmpty() && ust != QLatin1String(".")) dosya::klasor_olustur(ust);
+    json::yaz(hedef, ayarlar);
+}
+
+}  // namespace kr::ayarlar

@@ -1,0 +1,574 @@
+#include "kr/defter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "kr/dosya.h"
+#include "kr/metin.h"
+#include "kr/platform/platform.h"
+
+namespace kr::defter {
+
+namespace fs = std::filesystem;
+using json::Deger;
+
+namespace {
+
+QString iki(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString tarih_metni(const QDate& g)
+{
+    return QStringLiteral("%1-%2-%3").arg(g.year(), 4, 10, QLatin1Char('0')).arg(iki(g.month()), iki(g.day()));
+}
+
+// A JSON value in the text form the record shows: texts as they are, null as nothing,
+// anything else in its JSON form (a stored member of an unexpected kind never crashes).
+QString metin_olarak(const Deger& d)
+{
+    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
+    if (d.is_null()) return {};
+    return json::q(json::metin(d));
+}
+
+QString uye_metni(const Deger& veri, const char* ad)
+{
+    const auto it = veri.find(ad);
+    return it == veri.end() ? QString() : metin_olarak(*it);
+}
+
+// A member that must hold a container for a setting operation: made anew when absent
+// or of another kind (nothing of that kind could be shown or kept meaningfully).
+Deger& kap(Deger& veri, const char* ad, bool nesne)
+{
+    Deger& d = veri[ad];
+    if (nesne ? !d.is_object() : !d.is_array()) d = nesne ? Deger::object() : Deger::array();
+    return d;
+}
+
+Deger kopya(const Deger& veri, const char* ad, bool nesne)
+{
+    const auto it = veri.find(ad);
+    if (it != veri.end() && (nesne ? it->is_object() : it->is_array())) return *it;
+    return nesne ? Deger::object() : Deger::array();
+}
+
+// The number form of an argument in messages: as the file would show it.
+QString arguman_metni(const Deger& d)
+{
+    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
+    if (d.is_number_float()) {
+        const double v = d.get<double>();
+        if (std::isnan(v)) return QStringLiteral("nan");
+        if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+        return json::q(json::sayi(v));
+    }
+    return json::q(json::metin(d));
+}
+
+QString tirnakla(const QString& ad)
+{
+    QString s = QStringLiteral("'");
+    for (QChar c : ad) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\')) s += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.category() == QChar::Other_Format))
+            s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else s += c;
+    }
+    return s + QLatin1Char('\'');
+}
+
+// The extension of the last path component from its last dot on, leading dots not
+// counting; empty when there is none.
+QString uzanti_of(const QString& ad)
+{
+    qsizetype bas = 0;
+    while (bas < ad.size() && ad[bas] == QLatin1Char('.')) ++bas;
+    const qsizetype nokta = ad.lastIndexOf(QLatin1Char('.'));
+    if (nokta < bas) return {};
+    return ad.mid(nokta);
+}
+
+QString son_bilesen(const QString& yol)
+{
+    qsizetype i = yol.size();
+    while (i > 0 && yol[i - 1] != QLatin1Char('/')
+#ifdef Q_OS_WIN
+           && yol[i - 1] != QLatin1Char('\\')
+#endif
+    )
+        --i;
+    return yol.mid(i);
+}
+
+bool var_mi(const QString& yol)
+{
+    std::error_code hk;
+    return fs::exists(fs::symlink_status(dosya::fsyol(yol), hk));
+}
+
+QString sayi3(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString _simdi()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    const QTime s = t.time();
+    return tarih_metni(t.date()) + QLatin1Char('T') + iki(s.hour()) + QLatin1Char(':') + iki(s.minute()) +
+           QLatin1Char(':') + iki(s.second());
+}
+
+double sayi_oku(const Deger& deger)
+{
+    const QString gosterim = arguman_metni(deger);
+    auto okunamadi = [&] { return DefterHatasi(QStringLiteral("sayı okunamadı: ") + gosterim); };
+    auto sifir = [&] { return DefterHatasi(QStringLiteral("sayı sıfırdan büyük olmalı: ") + gosterim); };
+
+    double deger_ = 0;
+    if (deger.is_number()) {
+        deger_ = deger.get<double>();
+    } else if (json::buyuk_tamsayi_mi(deger)) {
+        const std::string r = json::buyuk_tamsayi_rakamlari(deger);
+        auto [p, hk] = std::from_chars(r.data(), r.data() + r.size(), deger_);
+        if (hk == std::errc::result_out_of_range) deger_ = r.starts_with('-') ? -INFINITY : INFINITY;
+        (void)p;
+    } else {
+        QString s = metin::kirp(gosterim);
+        s.remove(QChar(0x20));
+        s.remove(QChar(0xA0));
+        if (s.contains(QLatin1Char(',')) && s.contains(QLatin1Char('.'))) s.remove(QLatin1Char('.'));
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+
+        static const QRegularExpression SAYI(QRegularExpression::anchoredPattern(
+            QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
+        static const QRegularExpression OZEL(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(inf|infinity|nan)")),
+            QRegularExpression::CaseInsensitiveOption);
+        if (OZEL.match(s).hasMatch()) throw sifir();
+        if (!SAYI.match(s).hasMatch()) throw okunamadi();
+        std::string t = s.toStdString();
+        if (t.front() == '+') t.erase(0, 1);
+        auto [p, hk] = std::from_chars(t.data(), t.data() + t.size(), deger_);
+        (void)p;
+        // Out of range: an overflow is infinite and an underflow zero, both refused below.
+        if (hk == std::errc::result_out_of_range) throw sifir();
+        if (hk != std::errc()) throw okunamadi();
+    }
+    if (!std::isfinite(deger_) || deger_ <= 0) throw sifir();
+    return deger_;
+}
+
+// --- Fikir ---------------------------------------------------------------------------
+
+Fikir::Fikir(QString kimlik_, Deger veri_, QString klasor_)
+    : kimlik(std::move(kimlik_)), klasor(std::move(klasor_)), veri(std::move(veri_))
+{
+    if (!veri.is_object()) veri = Deger::object();
+    const std::pair<const char*, Deger> varsayilanlar[] = {
+        {"bicim", BICIM},           {"baslik", ""},           {"anlatim", ""},
+        {"etiketler", Deger::array()}, {"asama", ASAMA_EN_AZ},  {"ihtiyac", Deger::object()},
+        {"sayilar", Deger::object()},  {"hazirlik", Deger::object()}, {"eskizler", Deger::array()}};
+    for (const auto& [ad, deger] : varsayilanlar)
+        if (!veri.contains(ad)) veri[ad] = deger;
+}
+
+QString Fikir::baslik() const
+{
+    return uye_metni(veri, "baslik");
+}
+
+void Fikir::baslik_ayarla(const QString& baslik)
+{
+    veri["baslik"] = json::u8(metin::kirp(baslik));
+}
+
+QString Fikir::anlatim() const
+{
+    return uye_metni(veri, "anlatim");
+}
+
+void Fikir::anlatim_ayarla(const QString& anlatim)
+{
+    veri["anlatim"] = json::u8(anlatim);
+}
+
+QStringList Fikir::etiketler() const
+{
+    QStringList sonuc;
+    for (const auto& e : kopya(veri, "etiketler", false)) sonuc << metin_olarak(e);
+    return sonuc;
+}
+
+int Fikir::asama() const
+{
+    const auto it = veri.find("asama");
+    if (it == veri.end()) return ASAMA_EN_AZ;
+    const Deger& d = *it;
+    auto okunamaz = [&] { return BicimHatasi(QStringLiteral("aşama okunamadı: ") + json::q(json::metin(d))); };
+    if (d.is_number_integer()) {
+        if (d.is_number_unsigned() ? d.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                                   : (d.get<std::int64_t>() > INT32_MAX || d.get<std::int64_t>() < INT32_MIN))
+            throw okunamaz();
+        return static_cast<int>(d.get<std::int64_t>());
+    }
+    if (d.is_number_float()) {
+        const double v = std::trunc(d.get<double>());
+        if (!(v >= INT32_MIN && v <= INT32_MAX)) throw okunamaz();
+        return static_cast<int>(v);
+    }
+    if (d.is_string()) {
+        static const QRegularExpression TAM(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+        const QString s = metin::kirp(json::q(d.get_ref<const std::string&>()));
+        if (!TAM.match(s).hasMatch()) throw okunamaz();
+        bool tamam = false;
+        const int n = s.toInt(&tamam);
+        if (!tamam) throw okunamaz();
+        return n;
+    }
+    throw okunamaz();
+}
+
+Deger Fikir::ihtiyac() const
+{
+    return kopya(veri, "ihtiyac", true);
+}
+
+Deger Fikir::sayilar() const
+{
+    return kopya(veri, "sayilar", true);
+}
+
+Deger Fikir::hazirlik() const
+{
+    return kopya(veri, "hazirlik", true);
+}
+
+Deger Fikir::eskizler() const
+{
+    return kopya(veri, "eskizler", false);
+}
+
+QString Fikir::olusturma() const
+{
+    const auto it = veri.find("olusturma");
+    return it != veri.end() && it->is_string() ? json::q(it->get_ref<const std::string&>()) : QString();
+}
+
+QString Fikir::degisme() const
+{
+    const auto it = veri.find("degisme");
+    return it != veri.end() && it->is_string() ? json::q(it->get_ref<const std::string&>()) : QString();
+}
+
+void Fikir::etiketleri_ayarla(const QString& etiketler)
+{
+    etiketleri_ayarla(etiketler.split(QLatin1Char(',')));
+}
+
+void Fikir::etiketleri_ayarla(const QStringList& etiketler)
+{
+    Deger liste = Deger::array();
+    QStringList katlanmis;
+    for (const auto& oge : etiketler) {
+        const QString temiz = metin::bosluklari_daralt(oge);
+        if (temiz.isEmpty()) continue;
+        const QString k = metin::katla(temiz);
+        if (katlanmis.contains(k)) continue;
+        katlanmis << k;
+        liste.push_back(json::u8(temiz));
+    }
+    veri["etiketler"] = std::move(liste);
+}
+
+void Fikir::asama_ayarla(long long no)
+{
+    if (no < ASAMA_EN_AZ || no > ASAMA_EN_COK)
+        throw DefterHatasi(QStringLiteral("aşama %1–%2 arasında olmalı: %3").arg(ASAMA_EN_AZ).arg(ASAMA_EN_COK).arg(no));
+    veri["asama"] = static_cast<int>(no);
+}
+
+void Fikir::cevap_ayarla(const QString& soru, const QString& cevap)
+{
+    const QString temiz = metin::kirp(cevap);
+    const std::string anahtar = json::u8(soru);
+    if (temiz.isEmpty()) {
+        auto it = veri.find("ihtiyac");
+        if (it != veri.end() && it->is_object()) it->erase(anahtar);
+        return;
+    }
+    kap(veri, "ihtiyac", true)[anahtar] = json::u8(temiz);
+}
+
+void Fikir::sayi_ayarla(const QString& soru, const Deger& deger, const std::optional<QString>& birim)
+{
+    const std::string anahtar = json::u8(soru);
+    if (deger.is_null() || (deger.is_string() && metin::kirp(json::q(deger.get_ref<const std::string&>())).isEmpty())) {
+        auto it = veri.find("sayilar");
+        if (it != veri.end() && it->is_object()) it->erase(anahtar);
+        return;
+    }
+    const double v = sayi_oku(deger);
+    Deger b = nullptr;
+    if (birim) {
+        const QString temiz = metin::kirp(*birim);
+        if (!temiz.isEmpty()) b = json::u8(temiz);
+    }
+    Deger kayit = Deger::object();
+    kayit["deger"] = v;
+    kayit["birim"] = std::move(b);
+    kap(veri, "sayilar", true)[anahtar] = std::move(kayit);
+}
+
+void Fikir::hazirlik_isaretle(const QString& kimlik_, bool isaretli, std::optional<QDate> tarih)
+{
+    const std::string anahtar = json::u8(kimlik_);
+    if (!isaretli) {
+        auto it = veri.find("hazirlik");
+        if (it != veri.end() && it->is_object()) it->erase(anahtar);
+        return;
+    }
+    kap(veri, "hazirlik", true)[anahtar] = json::u8(tarih_metni(tarih.value_or(QDate::currentDate())));
+}
+
+std::optional<QString> Fikir::eskiz_yolu(const Deger& kayit) const
+{
+    if (!kayit.is_object() || !kayit.contains("dosya"))
+        throw AnahtarHatasi(QStringLiteral("eskiz kaydında 'dosya' yok"));
+    const Deger& d = kayit["dosya"];
+    if (!d.is_string()) return std::nullopt;
+    QString yol = json::q(d.get_ref<const std::string&>());
+    yol.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parcalar = yol.split(QLatin1Char('/'));
+    // Only a relative path below the sketch folder: no "..", ".", empty part or drive.
+    if (parcalar.size() < 2 || parcalar.front() != ESKIZ_KLASORU) return std::nullopt;
+    for (const auto& p : parcalar)
+        if (p.isEmpty() || p == QLatin1String("..") || p == QLatin1String(".") || p.contains(QLatin1Char(':')))
+            return std::nullopt;
+    return dosya::birlestir(klasor, yol);
+}
+
+QString Fikir::aranan_metin() const
+{
+    QStringList cevaplar;
+    for (const auto& c : ihtiyac()) cevaplar << metin_olarak(c);
+    return baslik() + QLatin1Char(' ') + anlatim() + QLatin1Char(' ') + etiketler().join(QLatin1Char(' ')) +
+           QLatin1Char(' ') + cevaplar.join(QLatin1Char(' '));
+}
+
+// --- Defter ----------------------------------------------------------------------------
+
+QString belgeler_klasoru()
+{
+    const fs::path yer = platform::belgeler_klasoru();
+    if (!yer.empty()) return dosya::qyol(yer);
+    return dosya::birlestir(dosya::qyol(platform::ev_klasoru()), QStringLiteral("Documents"));
+}
+
+QString varsayilan_kok()
+{
+    const QString ortam = qEnvironmentVariable("VQ_KIRESTA_DEFTER");
+    if (!ortam.isEmpty()) return ortam;
+    return dosya::birlestir(dosya::birlestir(belgeler_klasoru(), QStringLiteral("VELMORA")),
+                            QStringLiteral("Fikir Defteri"));
+}
+
+Defter::Defter(const std::optional<QString>& kok_) : kok(kok_ && !kok_->isEmpty() ? *kok_ : varsayilan_kok()) {}
+
+QString Defter::hazirla()
+{
+    dosya::klasor_olustur(kok);
+    return kok;
+}
+
+QList<Fikir> Defter::fikirler()
+{
+    bozuklar.clear();
+    QList<Fikir> sonuc;
+    if (!QFileInfo(kok).isDir()) return sonuc;
+    std::error_code hk;
+    fs::directory_iterator it(dosya::fsyol(kok), hk);
+    if (hk) throw dosya_hatasi(hk.value(), kok);
+    for (; it != fs::directory_iterator(); it.increment(hk)) {
+        if (hk) throw dosya_hatasi(hk.value(), kok);
+        const QString ad = dosya::qyol(it->path().filename());
+        const QString klasor = dosya::birlestir(kok, ad);
+        const QString yol = dosya::birlestir(klasor, DOSYA);
+        std::error_code hk2;
+        if (!fs::is_regular_file(dosya::fsyol(yol), hk2)) continue;
+        try {
+            sonuc.append(Fikir(ad, json::nesne_oku(yol), klasor));
+        } catch (const DosyaHatasi& e) {
+            bozuklar.append({yol, e.mesaj()});
+        } catch (const BicimHatasi& e) {
+            bozuklar.append({yol, e.mesaj()});
+        }
+    }
+    // Newest change first, ties by folder name descending; compared by code point.
+    std::sort(sonuc.begin(), sonuc.end(), [](const Fikir& a, const Fikir& b) {
+        const int d = metin::kod_sirasi(a.degisme(), b.degisme());
+        if (d != 0) return d > 0;
+        return metin::kod_sirasi(a.kimlik, b.kimlik) > 0;
+    });
+    return sonuc;
+}
+
+std::optional<Fikir> Defter::getir(const QString& kimlik)
+{
+    for (auto& f : fikirler())
+        if (f.kimlik == kimlik) return f;
+    return std::nullopt;
+}
+
+QList<Fikir> Defter::ara(const QString& sorgu)
+{
+    QList<Fikir> sonuc;
+    for (auto& f : fikirler())
+        if (metin::eslesir(sorgu, f.aranan_metin())) sonuc.append(std::move(f));
+    return sonuc;
+}
+
+Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<QDate> tarih)
+{
+    const QString temiz = metin::bosluklari_daralt(baslik);
+    if (temiz.isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    hazirla();
+    const QString taban = tarih_metni(tarih.value_or(QDate::currentDate())) + QLatin1Char('_') + metin::kisa_ad(temiz);
+
+    // The folder is claimed by creating it: an entry of any kind (a dangling link too)
+    // makes the name taken, and nothing existing is ever reused.
+    QString ad = taban;
+    QString klasor;
+    for (qint64 n = 2;; ++n) {
+        klasor = dosya::birlestir(kok, ad);
+        std::error_code hk;
+        if (fs::create_directory(dosya::fsyol(klasor), hk)) break;
+        if (hk && hk != std::errc::file_exists) throw dosya_hatasi(hk.value(), klasor);
+        ad = taban + QLatin1Char('-') + QString::number(n);
+    }
+    dosya::klasor_olustur(dosya::birlestir(klasor, ESKIZ_KLASORU));
+
+    const QString zaman = _simdi();
+    Deger veri = Deger::object();
+    veri["baslik"] = json::u8(temiz);
+    veri["anlatim"] = json::u8(anlatim);
+    veri["olusturma"] = json::u8(zaman);
+    Fikir fikir(ad, std::move(veri), klasor);
+    kaydet(fikir, zaman);
+    return fikir;
+}
+
+void Defter::kaydet(Fikir& fikir, const QString& zaman) const
+{
+    if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
+    fikir.veri["bicim"] = BICIM;
+
+    Deger yazilacak = Deger::object();
+    for (const auto& alan : _ALANLAR) {
+        const std::string a = json::u8(alan);
+        if (auto it = fikir.veri.find(a); it != fikir.veri.end()) yazilacak[a] = *it;
+    }
+    for (auto it = fikir.veri.begin(); it != fikir.veri.end(); ++it)
+        if (!_ALANLAR.contains(json::q(it.key()))) yazilacak[it.key()] = it.value();
+    json::yaz(dosya::birlestir(fikir.klasor, DOSYA), yazilacak);
+}
+
+QString Defter::alt_klasor(const Fikir& fikir, const QString& ad, bool olustur) const
+{
+    if (!_ALT_KLASOR_ADI.match(ad).hasMatch() || ad == ESKIZ_KLASORU)
+        throw DefterHatasi(QStringLiteral("Geçersiz alt klasör adı: ") + tirnakla(ad));
+    const QString yol = dosya::birlestir(fikir.klasor, ad);
+    if (olustur) dosya::klasor_olustur(yol);
+    return yol;
+}
+
+std::optional<qint64> Defter::dosya_sayisi(const Fikir& fikir, const QString& ad) const
+{
+    const QString yol = alt_klasor(fikir, ad);
+    if (!QFileInfo(yol).isDir()) return std::nullopt;
+    qint64 sayi = 0;
+    std::error_code hk;
+    fs::recursive_directory_iterator it(dosya::fsyol(yol), fs::directory_options::skip_permission_denied, hk);
+    for (; !hk && it != fs::recursive_directory_iterator(); it.increment(hk)) {
+        std::error_code hk2;
+        // A link to a folder counts as a folder and is not followed.
+        if (!it->is_directory(hk2)) ++sayi;
+    }
+    return sayi;
+}
+
+QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
+{
+    const QString klasor = dosya::birlestir(fikir.klasor, ESKIZ_KLASORU);
+    dosya::klasor_olustur(klasor);
+    QStringList kokler;
+    const Deger kayitlar = fikir.eskizler();
+    for (const auto& k : kayitlar) {
+        if (!k.is_object() || !k.contains("dosya")) throw AnahtarHatasi(QStringLiteral("eskiz kaydında 'dosya' yok"));
+        QString d = metin_olarak(k["dosya"]);
+        d.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QString son = d.mid(d.lastIndexOf(QLatin1Char('/')) + 1);
+        if (const qsizetype nokta = son.lastIndexOf(QLatin1Char('.')); nokta >= 0) son.truncate(nokta);
+        kokler << son;
+    }
+    qint64 n = static_cast<qint64>(kayitlar.size()) + 1;
+    while (kokler.contains(sayi3(n)) || var_mi(dosya::birlestir(klasor, sayi3(n) + uzanti))) ++n;
+    return ESKIZ_KLASORU + QLatin1Char('/') + sayi3(n) + uzanti;
+}
+
+json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
+{
+    const QString ad = son_bilesen(kaynak);
+    const QString uzanti = metin::kucuk_duz(uzanti_of(ad));
+    if (!RESIM_UZANTILARI.contains(uzanti)) throw DefterHatasi(QStringLiteral("Resim dosyası değil: ") + ad);
+    if (!QFileInfo(kaynak).isFile()) throw DefterHatasi(QStringLiteral("Dosya bulunamadı: ") + kaynak);
+    const QString eskiz_uzantisi = uzanti == QLatin1String(".jpeg") ? QStringLiteral(".jpg") : uzanti;
+    QString goreli;
+    do {
+        goreli = _eskiz_adi(fikir, eskiz_uzantisi);
+    } while (!dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli)));
+
+    Deger kayit = Deger::object();
+    kayit["dosya"] = json::u8(goreli);
+    kayit["ad"] = json::u8(ad);
+    kayit["eklendi"] = json::u8(_simdi());
+    kap(fikir.veri, "eskizler", false).push_back(kayit);
+    kaydet(fikir);
+    return kayit;
+}
+
+json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_,
+                                     const QString& ad) const
+{
+    QString uzanti = metin::kucuk_duz(uzanti_);
+    if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
+    if (!RESIM_UZANTILARI.contains(uzanti) || bayt.isEmpty())
+        throw DefterHatasi(QStringLiteral("Geçersiz resim verisi."));
+    QString goreli;
+    do {
+        goreli = _eskiz_adi(fikir, uzanti);
+    } while (!dosya::yeni_yaz(dosya::birlestir(fikir.klasor, goreli), bayt));
+
+    Deger kayit = Deger::object();
+    kayit["dosya"] = json::u8(goreli);
+    kayit["ad"] = json::u8(ad);
+    kayit["eklendi"] = json::u8(_simdi());
+    kap(fikir.veri, "eskizler", false).push_back(kayit);
+    kaydet(fikir);
+    return kayit;
+}
+
+}  // namespace kr::defter

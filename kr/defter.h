@@ -1,0 +1,121 @@
+// The idea notebook: every idea is a folder of its own under one root, holding
+// fikir.json, the sketch folder and sub-folders opened on demand. No database and no
+// cache: every listing reads the folders again. Nothing here ever deletes a file, and
+// the only file it replaces is an idea's own fikir.json.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "kr/hatalar.h"
+#include "kr/json.h"
+
+namespace kr::defter {
+
+inline constexpr int BICIM = 1;
+inline const QString DOSYA = QStringLiteral("fikir.json");
+inline const QString ESKIZ_KLASORU = QStringLiteral("eskizler");
+inline const QString BELGELER_KLASORU = QStringLiteral("belgeler");
+inline const QString DEVIR_KLASORU = QStringLiteral("devir");
+// A sub-folder name: one or more of a–z, 0–9, "_" and "-", matched against the whole name.
+inline const QRegularExpression _ALT_KLASOR_ADI{QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_-]+"))};
+inline const QStringList RESIM_UZANTILARI = {QStringLiteral(".png"),  QStringLiteral(".jpg"),
+                                             QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
+                                             QStringLiteral(".gif"),  QStringLiteral(".webp"),
+                                             QStringLiteral(".tif"),  QStringLiteral(".tiff")};
+inline constexpr int ASAMA_EN_AZ = 1;
+inline constexpr int ASAMA_EN_COK = 7;
+inline const QStringList _ALANLAR = {
+    QStringLiteral("bicim"),   QStringLiteral("baslik"),  QStringLiteral("anlatim"),  QStringLiteral("etiketler"),
+    QStringLiteral("asama"),   QStringLiteral("ihtiyac"), QStringLiteral("sayilar"),  QStringLiteral("hazirlik"),
+    QStringLiteral("eskizler"), QStringLiteral("olusturma"), QStringLiteral("degisme")};
+
+class DefterHatasi : public Hata {
+public:
+    using Hata::Hata;
+    QString tur() const override { return QStringLiteral("DefterHatasi"); }
+};
+
+// The current local time to the second, "2026-11-10T14:03:27".
+QString _simdi();
+// A number or a text as a positive finite number (decimal comma or point; see the
+// notebook's rules). DefterHatasi naming the argument otherwise.
+double sayi_oku(const json::Deger& deger);
+
+// One idea: its folder name, its folder and the whole content of its fikir.json.
+class Fikir {
+public:
+    Fikir(QString kimlik, json::Deger veri, QString klasor);
+
+    QString kimlik;
+    QString klasor;
+    json::Deger veri;
+
+    QString baslik() const;
+    void baslik_ayarla(const QString& baslik);
+    QString anlatim() const;
+    void anlatim_ayarla(const QString& anlatim);
+    QStringList etiketler() const;
+    // The stored stage as a whole number; BicimHatasi when it cannot be read as one.
+    int asama() const;
+    json::Deger ihtiyac() const;
+    json::Deger sayilar() const;
+    json::Deger hazirlik() const;
+    json::Deger eskizler() const;
+    QString olusturma() const;
+    QString degisme() const;
+
+    // A text is split at commas; a list keeps its elements whole.
+    void etiketleri_ayarla(const QString& etiketler);
+    void etiketleri_ayarla(const QStringList& etiketler);
+    void asama_ayarla(long long no);
+    void cevap_ayarla(const QString& soru, const QString& cevap);
+    // `deger`: null (remove), a number or a text; `birim`: a unit key or none.
+    void sayi_ayarla(const QString& soru, const json::Deger& deger, const std::optional<QString>& birim = {});
+    void hazirlik_isaretle(const QString& kimlik, bool isaretli, std::optional<QDate> tarih = {});
+
+    // The sketch file of a sketch record: the idea folder joined with its `dosya`. No path
+    // for a record that points outside the sketch folder ("..", an absolute path): such a
+    // file is never read, copied or opened. AnahtarHatasi for a record without `dosya`.
+    std::optional<QString> eskiz_yolu(const json::Deger& kayit) const;
+    // Title, note, tags and answer texts, for the notebook's search.
+    QString aranan_metin() const;
+};
+
+// The user's Documents folder (the Windows known folder, else "Documents" at home).
+QString belgeler_klasoru();
+// VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.
+QString varsayilan_kok();
+
+class Defter {
+public:
+    // Rooted at `kok`; none or empty: the default place, worked out now. Creates nothing.
+    explicit Defter(const std::optional<QString>& kok = std::nullopt);
+
+    QString kok;
+    // The idea files the latest scan could not read: (path, message).
+    QList<QPair<QString, QString>> bozuklar;
+
+    QString hazirla();
+    QList<Fikir> fikirler();
+    std::optional<Fikir> getir(const QString& kimlik);
+    QList<Fikir> ara(const QString& sorgu);
+    Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
+    void kaydet(Fikir& fikir, const QString& zaman = {}) const;
+
+    QString alt_klasor(const Fikir& fikir, const QString& ad, bool olustur = false) const;
+    std::optional<qint64> dosya_sayisi(const Fikir& fikir, const QString& ad) const;
+    QString _eskiz_adi(const Fikir& fikir, const QString& uzanti) const;
+    json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak) const;
+    json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
+                                const QString& ad = QStringLiteral("pano")) const;
+};
+
+}  // namespace kr::defter

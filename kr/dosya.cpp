@@ -1,0 +1,87 @@
+#include "kr/dosya.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "kr/platform/platform.h"
+
+namespace kr::dosya {
+
+std::filesystem::path fsyol(const QString& yol)
+{
+    const QByteArray u8 = yol.toUtf8();
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(u8.constData()),
+                                               static_cast<std::size_t>(u8.size())));
+}
+
+QString qyol(const std::filesystem::path& yol)
+{
+    const std::u8string u8 = yol.u8string();
+    return QString::fromUtf8(reinterpret_cast<const char*>(u8.data()), static_cast<qsizetype>(u8.size()));
+}
+
+QString birlestir(const QString& a, const QString& b)
+{
+    if (a.isEmpty()) return b;
+    const QChar son = a.back();
+    if (son == QLatin1Char('/') || son == QDir::separator()) return a + b;
+    return a + QDir::separator() + b;
+}
+
+DosyaHatasi hata(const std::system_error& e, const QString& yol)
+{
+    return dosya_hatasi(e.code().value(), yol);
+}
+
+QByteArray oku(const QString& yol)
+{
+    QFile f(yol);
+    if (QFileInfo(yol).isDir()) throw dosya_hatasi(QStringLiteral("Bir klasör, dosya değil"), yol);
+    if (!f.open(QIODevice::ReadOnly)) throw dosya_hatasi(f.errorString(), yol);
+    QByteArray bayt = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw dosya_hatasi(f.errorString(), yol);
+    return bayt;
+}
+
+void atomik_yaz(const QString& yol, const QByteArray& bayt)
+{
+    try {
+        platform::atomik_yaz(fsyol(yol), std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+    } catch (const std::system_error& e) {
+        throw hata(e, yol);
+    }
+}
+
+bool yeni_yaz(const QString& yol, const QByteArray& bayt)
+{
+    try {
+        return platform::yeni_dosya_yaz(fsyol(yol),
+                                        std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+    } catch (const std::system_error& e) {
+        throw hata(e, yol);
+    }
+}
+
+bool kopyala_zamanla(const QString& kaynak, const QString& hedef)
+{
+    try {
+        return platform::kopyala_zamanla(fsyol(kaynak), fsyol(hedef));
+    } catch (const std::system_error& e) {
+        // The platform names the path that failed first in its message.
+        const bool kaynakta = std::string_view(e.what()).starts_with(fsyol(kaynak).string());
+        throw hata(e, kaynakta ? kaynak : hedef);
+    }
+}
+
+void klasor_olustur(const QString& yol)
+{
+    std::error_code hk;
+    std::filesystem::create_directories(fsyol(yol), hk);
+    if (hk) throw dosya_hatasi(hk.value(), yol);
+    // create_directories is content with an existing entry of any kind: a plain file
+    // standing at the path is an error here.
+    if (!QFileInfo(yol).isDir()) throw dosya_hatasi(QStringLiteral("Klasör oluşturulamadı (yolda bir dosya var)"), yol);
+}
+
+}  // namespace kr::dosya

@@ -1,0 +1,35 @@
+// File helpers over Qt and the platform layer: path conversion, whole-file reads, the
+// atomic replace and the exclusive create. Every failure becomes a DosyaHatasi.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <filesystem>
+#include <system_error>
+
+#include "kr/hatalar.h"
+
+namespace kr::dosya {
+
+std::filesystem::path fsyol(const QString& yol);
+QString qyol(const std::filesystem::path& yol);
+
+// Joins like a path join: `b` after `a` with the platform's separator, unless `a` is
+// empty or already ends with a separator.
+QString birlestir(const QString& a, const QString& b);
+
+// The whole content of a file.
+QByteArray oku(const QString& yol);
+// Replaces `yol` atomically with `bayt` (see platform::atomik_yaz).
+void atomik_yaz(const QString& yol, const QByteArray& bayt);
+// Creates `yol` exclusively with `bayt`; false when the name is taken.
+bool yeni_yaz(const QString& yol, const QByteArray& bayt);
+// Copies keeping the source's times and attributes into a new file; false when taken.
+bool kopyala_zamanla(const QString& kaynak, const QString& hedef);
+// Creates a folder with its missing parents; an existing folder is fine.
+void klasor_olustur(const QString& yol);
+
+DosyaHatasi hata(const std::system_error& e, const QString& yol);
+
+}  // namespace kr::dosya

@@ -1,0 +1,248 @@
+#include "kr/gunluk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "kr/dosya.h"
+#include "kr/hatalar.h"
+#include "kr/kr.h"
+#include "kr/platform/platform.h"
+
+namespace kr::gunluk {
+
+std::function<QDateTime()> saat = [] { return QDateTime::currentDateTime(); };
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString SATIR_SONU = QStringLiteral("\r\n");
+#else
+const QString SATIR_SONU = QStringLiteral("\n");
+#endif
+
+const QString BILGI = QStringLiteral("BİLGİ");
+const QString UYARI = QStringLiteral("UYARI");
+const QString HATA = QStringLiteral("HATA");
+
+struct SeyrekKayit {
+    QString olay;
+    QString ayrinti;
+    double zaman;
+    qint64 sayi;
+};
+
+std::unique_ptr<QFile> _isleyici;
+QList<SeyrekKayit> _seyrek;
+
+QString zaman_metni()
+{
+    return saat().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QByteArray satir_sonlari(const QString& metin)
+{
+    QString s = metin;
+    if (SATIR_SONU != QLatin1String("\n")) s.replace(QLatin1Char('\n'), SATIR_SONU);
+    return s.toUtf8();
+}
+
+void kayit(const QString& seviye, const QString& metin)
+{
+    if (!_isleyici) return;
+    const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | ") + seviye + QStringLiteral(" | ") +
+                                          metin + QLatin1Char('\n'));
+    // A record that cannot be written (a full disk) is lost; the caller goes on.
+    _isleyici->write(bayt);
+    _isleyici->flush();
+}
+
+QString sondaki_bosluksuz(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    return s;
+}
+
+bool tarihli_ad(const QString& ad, const QDate& sinir)
+{
+    static const QRegularExpression TARIH(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})"));
+    if (!ad.endsWith(QLatin1String(".log"))) return false;
+    const auto m = TARIH.match(ad);
+    if (!m.hasMatch()) return false;
+    const QDate gun(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return gun.isValid() && gun < sinir;
+}
+
+void buda()
+{
+    const QString yer = klasor();
+    const QDate sinir = saat().date().addDays(-SAKLA_GUN);
+    std::error_code hk;
+    std::filesystem::directory_iterator it(dosya::fsyol(yer), hk);
+    if (hk) throw dosya_hatasi(hk.value(), yer);
+    for (; it != std::filesystem::directory_iterator(); it.increment(hk)) {
+        if (hk) break;
+        const QString ad = dosya::qyol(it->path().filename());
+        if (!tarihli_ad(ad, sinir)) continue;
+        // Only regular files: never a folder, and never through a link.
+        std::error_code hk2;
+        if (!it->is_symlink(hk2) && it->is_regular_file(hk2)) std::filesystem::remove(it->path(), hk2);
+    }
+}
+
+QString acilis_ayrintisi()
+{
+    QString windows;
+    if (auto s = platform::windows_surumu())
+        windows = QStringLiteral("%1.%2.%3").arg((*s)[0]).arg((*s)[1]).arg((*s)[2]);
+    return AD + QLatin1Char(' ') + SURUM + QStringLiteral(" · ") +
+           (DERLENMIS ? QStringLiteral("derlenmiş") : QStringLiteral("kaynak")) + QStringLiteral(" · pid ") +
+           QString::number(platform::surec_kimligi()) + QStringLiteral(" · Windows ") + windows +
+           QStringLiteral(" · Qt ") + QString::fromLatin1(qVersion());
+}
+
+double monoton_saniye()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+QString klasor()
+{
+    const QString ortam = qEnvironmentVariable("VQ_KIRESTA_GUNLUK");
+    if (!ortam.isEmpty()) return ortam;
+    return dosya::birlestir(dosya::birlestir(dosya::qyol(platform::kullanici_klasoru()), TEKNIK_AD),
+                            QStringLiteral("gunluk"));
+}
+
+QString dosya_yolu(std::optional<QDate> gun)
+{
+    const QDate g = gun.value_or(saat().date());
+    return dosya::birlestir(klasor(), g.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+}
+
+bool acik()
+{
+    return _isleyici != nullptr;
+}
+
+QString kur()
+{
+    if (_isleyici) return dosya_yolu();
+    dosya::klasor_olustur(klasor());
+    buda();
+    const QString yol = dosya_yolu();
+    auto f = std::make_unique<QFile>(yol);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) throw dosya_hatasi(f->errorString(), yol);
+    _isleyici = std::move(f);
+    bilgi(QStringLiteral("Açıldı"), acilis_ayrintisi());
+    return yol;
+}
+
+void kapat()
+{
+    if (!_isleyici) return;
+    for (const auto& k : _seyrek)
+        if (k.sayi > 0)
+            bilgi(k.olay, k.ayrinti + QStringLiteral(" · arada yazılmayan ") + QString::number(k.sayi) +
+                              QStringLiteral(" tekrar (kapanış)"));
+    _seyrek.clear();
+    bilgi(QStringLiteral("Kapandı"));
+    _isleyici->close();
+    _isleyici.reset();
+}
+
+QString _satir(const QString& olay, const QString& ayrinti)
+{
+    return ayrinti.isEmpty() ? olay : olay + QStringLiteral(" | ") + ayrinti;
+}
+
+void bilgi(const QString& olay, const QString& ayrinti)
+{
+    kayit(BILGI, _satir(olay, ayrinti));
+}
+
+void uyari(const QString& olay, const QString& ayrinti)
+{
+    kayit(UYARI, _satir(olay, ayrinti));
+}
+
+void hata(const QString& olay, const std::exception* ex, const QString& ayrinti)
+{
+    QString metin = _satir(olay, ayrinti);
+    if (ex) metin += QLatin1Char('\n') + sondaki_bosluksuz(hata_izi(*ex));
+    kayit(HATA, metin);
+}
+
+bool seyrek(const QString& olay, const QString& ayrinti, double aralik, std::optional<double> simdi)
+{
+    const double su_an = simdi.value_or(monoton_saniye());
+    SeyrekKayit* k = nullptr;
+    for (auto& e : _seyrek)
+        if (e.olay == olay && e.ayrinti == ayrinti) {
+            k = &e;
+            break;
+        }
+    if (k && su_an - k->zaman < aralik) {
+        ++k->sayi;
+        return false;
+    }
+    const qint64 n = k ? k->sayi : 0;
+    bilgi(olay, n == 0 ? ayrinti
+                       : ayrinti + QStringLiteral(" · arada yazılmayan ") + QString::number(n) +
+                             QStringLiteral(" tekrar"));
+    if (k) {
+        k->zaman = su_an;
+        k->sayi = 0;
+    } else {
+        _seyrek.append({olay, ayrinti, su_an, 0});
+    }
+    return true;
+}
+
+QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz)
+{
+    const QString baslik = QStringLiteral("Beklenmeyen hata | ") + tur + QStringLiteral(": ") + deger;
+    const QString izm = sondaki_bosluksuz(iz);
+    if (_isleyici) {
+        kayit(HATA, baslik + QLatin1Char('\n') + izm);
+        return klasor();
+    }
+    try {
+        dosya::klasor_olustur(klasor());
+        const QString yol = dosya_yolu();
+        QFile f(yol);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throw dosya_hatasi(f.errorString(), yol);
+        const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | HATA | ") + baslik +
+                                              QLatin1Char('\n') + izm + QLatin1Char('\n'));
+        if (f.write(bayt) != bayt.size() || !f.flush()) throw dosya_hatasi(f.errorString(), yol);
+    } catch (const DosyaHatasi&) {
+        const QByteArray bayt = (izm + QLatin1Char('\n')).toUtf8();
+        std::fwrite(bayt.constData(), 1, static_cast<std::size_t>(bayt.size()), stderr);
+        std::fflush(stderr);
+    }
+    return klasor();
+}
+
+QString beklenmeyen(std::exception_ptr hata)
+{
+    try {
+        std::rethrow_exception(hata);
+    } catch (const std::exception& e) {
+        return beklenmeyen(hata_turu(e), hata_mesaji(e), hata_izi(e));
+    } catch (...) {
+        const QString tur = QStringLiteral("bilinmeyen hata");
+        return beklenmeyen(tur, QString(), tur + QStringLiteral(": "));
+    }
+}
+
+}  // namespace kr::gunluk

@@ -1,0 +1,378 @@
+#include "kr/json.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "kr/dosya.h"
+
+namespace kr::json {
+
+namespace {
+
+constexpr std::uint64_t HAM_SAYI = 0x6b72;  // subtype of the binary value that holds digits
+
+// Position of the first byte that breaks UTF-8 (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or npos.
+std::size_t utf8_hatasi(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t uzunluk;
+        unsigned char alt = 0x80, ust = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            uzunluk = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            uzunluk = 3;
+            if (c == 0xE0) alt = 0xA0;
+            if (c == 0xED) ust = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            uzunluk = 4;
+            if (c == 0xF0) alt = 0x90;
+            if (c == 0xF4) ust = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + uzunluk > n) return i;
+        if (p[i + 1] < alt || p[i + 1] > ust) return i;
+        for (std::size_t k = 2; k < uzunluk; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
+        i += uzunluk;
+    }
+    return std::string_view::npos;
+}
+
+// Builds the value like nlohmann's own DOM parser, except that integers too long for 64
+// bits keep their digits and nesting is bounded.
+class Kurucu {
+public:
+    explicit Kurucu(Deger& kok) : kok_(kok) {}
+
+    bool null() { return koy(Deger(nullptr)); }
+    bool boolean(bool b) { return koy(Deger(b)); }
+    bool number_integer(Deger::number_integer_t v) { return koy(Deger(v)); }
+    bool number_unsigned(Deger::number_unsigned_t v) { return koy(Deger(v)); }
+    bool number_float(Deger::number_float_t v, const std::string& s)
+    {
+        if (s.find_first_of(".eE") == std::string::npos) return koy(buyuk_tamsayi(s));
+        return koy(Deger(v));
+    }
+    bool string(std::string& s) { return koy(Deger(std::move(s))); }
+    bool binary(Deger::binary_t& b) { return koy(Deger::binary(std::move(b))); }
+    bool start_object(std::size_t) { return ac(Deger::object()); }
+    bool key(std::string& k)
+    {
+        anahtar_ = &(*yigin_.back())[k];
+        return true;
+    }
+    bool end_object()
+    {
+        yigin_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return ac(Deger::array()); }
+    bool end_array()
+    {
+        yigin_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        hata_ = e.what();
+        return false;
+    }
+
+    const std::string& hata() const { return hata_; }
+    bool derin() const { return derin_; }
+
+private:
+    Deger* yerlestir(Deger&& d)
+    {
+        if (yigin_.empty()) {
+            kok_ = std::move(d);
+            return &kok_;
+        }
+        Deger* ust = yigin_.back();
+        if (ust->is_array()) {
+            ust->push_back(std::move(d));
+            return &ust->back();
+        }
+        *anahtar_ = std::move(d);
+        return anahtar_;
+    }
+    bool koy(Deger&& d)
+    {
+        yerlestir(std::move(d));
+        return true;
+    }
+    bool ac(Deger&& d)
+    {
+        if (yigin_.size() >= static_cast<std::size_t>(EN_DERIN)) {
+            derin_ = true;
+            return false;
+        }
+        yigin_.push_back(yerlestir(std::move(d)));
+        return true;
+    }
+
+    Deger& kok_;
+    std::vector<Deger*> yigin_;
+    Deger* anahtar_ = nullptr;
+    std::string hata_;
+    bool derin_ = false;
+};
+
+void metin_yaz(std::string& cikti, std::string_view s)
+{
+    static constexpr char ONALTI[] = "0123456789abcdef";
+    cikti += '"';
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': cikti += "\\\""; break;
+        case '\\': cikti += "\\\\"; break;
+        case '\n': cikti += "\\n"; break;
+        case '\r': cikti += "\\r"; break;
+        case '\t': cikti += "\\t"; break;
+        case '\b': cikti += "\\b"; break;
+        case '\f': cikti += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                cikti += "\\u00";
+                cikti += ONALTI[c >> 4];
+                cikti += ONALTI[c & 0xF];
+            } else {
+                cikti += ch;
+            }
+        }
+    }
+    cikti += '"';
+}
+
+void deger_yaz(std::string& cikti, const Deger& d, int girinti, std::string_view satir_sonu)
+{
+    switch (d.type()) {
+    case Deger::value_t::null: cikti += "null"; return;
+    case Deger::value_t::boolean: cikti += d.get<bool>() ? "true" : "false"; return;
+    case Deger::value_t::number_integer: cikti += std::to_string(d.get<std::int64_t>()); return;
+    case Deger::value_t::number_unsigned: cikti += std::to_string(d.get<std::uint64_t>()); return;
+    case Deger::value_t::number_float: cikti += sayi(d.get<double>()); return;
+    case Deger::value_t::string: metin_yaz(cikti, d.get_ref<const std::string&>()); return;
+    case Deger::value_t::binary:
+        if (buyuk_tamsayi_mi(d)) {
+            cikti += buyuk_tamsayi_rakamlari(d);
+            return;
+        }
+        throw BicimHatasi(QStringLiteral("JSON'a yazılamayan ikili değer"));
+    case Deger::value_t::object:
+    case Deger::value_t::array: {
+        const bool nesne = d.is_object();
+        if (d.empty()) {
+            cikti += nesne ? "{}" : "[]";
+            return;
+        }
+        cikti += nesne ? '{' : '[';
+        std::size_t kalan = d.size();
+        const std::string ic(static_cast<std::size_t>(girinti + 1), ' ');
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            cikti += satir_sonu;
+            cikti += ic;
+            if (nesne) {
+                metin_yaz(cikti, it.key());
+                cikti += ": ";
+            }
+            deger_yaz(cikti, it.value(), girinti + 1, satir_sonu);
+            if (--kalan > 0) cikti += ',';
+        }
+        cikti += satir_sonu;
+        cikti.append(static_cast<std::size_t>(girinti), ' ');
+        cikti += nesne ? '}' : ']';
+        return;
+    }
+    case Deger::value_t::discarded: throw BicimHatasi(QStringLiteral("JSON'a yazılamayan değer"));
+    }
+}
+
+}  // namespace
+
+Deger buyuk_tamsayi(std::string rakamlar)
+{
+    return Deger::binary(Deger::binary_t::container_type(rakamlar.begin(), rakamlar.end()), HAM_SAYI);
+}
+
+bool buyuk_tamsayi_mi(const Deger& d)
+{
+    return d.is_binary() && d.get_binary().has_subtype() && d.get_binary().subtype() == HAM_SAYI;
+}
+
+std::string buyuk_tamsayi_rakamlari(const Deger& d)
+{
+    const auto& b = d.get_binary();
+    return std::string(b.begin(), b.end());
+}
+
+std::string tamsayi_rakamlari(double d)
+{
+    if (std::fabs(d) < 9.2e18) return std::to_string(static_cast<std::int64_t>(d));
+    // d = m * 2^e with m a 53-bit integer; multiply out in base 1e9.
+    int us = 0;
+    double kesir = std::frexp(std::fabs(d), &us);
+    auto m = static_cast<std::uint64_t>(std::ldexp(kesir, 53));
+    int kaydir = us - 53;
+    std::vector<std::uint32_t> basamak{static_cast<std::uint32_t>(m % 1000000000u),
+                                       static_cast<std::uint32_t>((m / 1000000000u) % 1000000000u),
+                                       static_cast<std::uint32_t>(m / 1000000000000000000u)};
+    for (; kaydir > 0; kaydir -= std::min(kaydir, 29)) {
+        const int adim = std::min(kaydir, 29);
+        std::uint64_t elde = 0;
+        for (auto& b : basamak) {
+            std::uint64_t v = (static_cast<std::uint64_t>(b) << adim) + elde;
+            b = static_cast<std::uint32_t>(v % 1000000000u);
+            elde = v / 1000000000u;
+        }
+        while (elde) {
+            basamak.push_back(static_cast<std::uint32_t>(elde % 1000000000u));
+            elde /= 1000000000u;
+        }
+    }
+    while (basamak.size() > 1 && basamak.back() == 0) basamak.pop_back();
+    std::string sonuc = d < 0 ? "-" : "";
+    sonuc += std::to_string(basamak.back());
+    for (std::size_t i = basamak.size() - 1; i-- > 0;) {
+        std::string parca = std::to_string(basamak[i]);
+        sonuc.append(9 - parca.size(), '0');
+        sonuc += parca;
+    }
+    return sonuc;
+}
+
+Deger tamsayi(double d)
+{
+    if (d >= -9.2e18 && d <= 9.2e18) return Deger(static_cast<std::int64_t>(d));
+    return buyuk_tamsayi(tamsayi_rakamlari(d));
+}
+
+std::string sayi(double d)
+{
+    if (!std::isfinite(d)) throw BicimHatasi(QStringLiteral("Sonlu olmayan sayı JSON'a yazılamaz"));
+    char tampon[64];
+    auto [son, hk] = std::to_chars(tampon, tampon + sizeof tampon, d, std::chars_format::scientific);
+    (void)hk;
+    std::string_view bilimsel(tampon, static_cast<std::size_t>(son - tampon));
+    const bool eksi = bilimsel.front() == '-';
+    if (eksi) bilimsel.remove_prefix(1);
+    const auto e = bilimsel.find('e');
+    std::string rakamlar;
+    for (char c : bilimsel.substr(0, e))
+        if (c != '.') rakamlar += c;
+    int us = 0;
+    std::string_view us_metni = bilimsel.substr(e + 1);
+    if (us_metni.front() == '+') us_metni.remove_prefix(1);
+    std::from_chars(us_metni.data(), us_metni.data() + us_metni.size(), us);
+
+    std::string sonuc = eksi ? "-" : "";
+    if (us >= -4 && us < 16) {
+        if (us >= 0) {
+            const auto tam = static_cast<std::size_t>(us) + 1;
+            if (rakamlar.size() <= tam) {
+                sonuc += rakamlar;
+                sonuc.append(tam - rakamlar.size(), '0');
+                sonuc += ".0";
+            } else {
+                sonuc += rakamlar.substr(0, tam);
+                sonuc += '.';
+                sonuc += rakamlar.substr(tam);
+            }
+        } else {
+            sonuc += "0.";
+            sonuc.append(static_cast<std::size_t>(-us - 1), '0');
+            sonuc += rakamlar;
+        }
+        return sonuc;
+    }
+    sonuc += rakamlar[0];
+    if (rakamlar.size() > 1) {
+        sonuc += '.';
+        sonuc += rakamlar.substr(1);
+    }
+    sonuc += 'e';
+    sonuc += us < 0 ? '-' : '+';
+    std::string mutlak = std::to_string(us < 0 ? -us : us);
+    if (mutlak.size() < 2) sonuc += '0';
+    sonuc += mutlak;
+    return sonuc;
+}
+
+Deger coz(std::string_view bayt)
+{
+    if (bayt.starts_with("\xEF\xBB\xBF"))
+        throw BicimHatasi(QStringLiteral("UTF-8 bayt sırası işareti (BOM) kabul edilmez"));
+    if (auto konum = utf8_hatasi(bayt); konum != std::string_view::npos)
+        throw BicimHatasi(QStringLiteral("Geçersiz UTF-8 (bayt %1)").arg(konum));
+    Deger kok;
+    Kurucu kurucu(kok);
+    bool tamam = false;
+    try {
+        tamam = Deger::sax_parse(bayt, &kurucu);
+    } catch (const nlohmann::json::exception& e) {
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromUtf8(e.what()));
+    }
+    if (kurucu.derin()) throw BicimHatasi(QStringLiteral("Geçersiz JSON: iç içe geçme çok derin"));
+    if (!tamam) {
+        std::string neden = kurucu.hata();
+        // "[json.exception.parse_error.101] parse error at ...": keep the readable part.
+        if (auto p = neden.find("] "); p != std::string::npos) neden.erase(0, p + 2);
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden));
+    }
+    return kok;
+}
+
+Deger oku(const QString& yol)
+{
+    const QByteArray bayt = dosya::oku(yol);
+    return coz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+}
+
+Deger nesne_oku(const QString& yol)
+{
+    Deger d = oku(yol);
+    if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
+    return d;
+}
+
+std::string metin(const Deger& d, std::string_view satir_sonu)
+{
+    std::string cikti;
+    deger_yaz(cikti, d, 0, satir_sonu);
+    return cikti;
+}
+
+void yaz(const QString& yol, const Deger& d)
+{
+    std::string cikti = metin(d);
+    cikti += '\n';
+    dosya::atomik_yaz(yol, QByteArray::fromStdString(cikti));
+}
+
+void dogrudan_yaz(const QString& yol, const Deger& d, std::string_view satir_sonu)
+{
+    const std::string cikti = metin(d, satir_sonu);
+    QFile f(yol);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw dosya_hatasi(f.errorString(), yol);
+    if (f.write(cikti.data(), static_cast<qint64>(cikti.size())) != static_cast<qint64>(cikti.size()) ||
+        !f.flush())
+        throw dosya_hatasi(f.errorString(), yol);
+}
+
+}  // namespace kr::json

@@ -1,0 +1,66 @@
+// The one reader and the one writer of the program's JSON files. Reading is strict
+// (UTF-8 from the raw bytes, no byte-order mark, every parser failure a BicimHatasi);
+// writing gives the one layout of every file the program writes: one blank a level,
+// ": " after keys, non-ASCII raw, numbers in the shortest form that reads back.
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "kr/hatalar.h"
+
+namespace kr::json {
+
+using Deger = nlohmann::ordered_json;
+
+// Deeper nesting than this is refused when reading, so that no later recursive walk
+// (writer, comparison) can run out of stack.
+inline constexpr int EN_DERIN = 400;
+
+// Whole numbers beyond 64 bits keep their digits: the reader gives them as this kind of
+// value and the writer writes the digits back unchanged.
+Deger buyuk_tamsayi(std::string rakamlar);
+bool buyuk_tamsayi_mi(const Deger& d);
+std::string buyuk_tamsayi_rakamlari(const Deger& d);
+// A whole-valued double as a JSON integer: a 64-bit integer where it fits, else its exact
+// digits (never through an overflowing cast).
+Deger tamsayi(double d);
+// The exact decimal digits of a whole-valued finite double.
+std::string tamsayi_rakamlari(double d);
+
+// Parses bytes. BicimHatasi for a byte-order mark, bytes that are not UTF-8, text that is
+// not JSON, out-of-range numbers and nesting deeper than EN_DERIN.
+Deger coz(std::string_view bayt);
+// Reads and parses a file (DosyaHatasi when it cannot be read).
+Deger oku(const QString& yol);
+// As `oku`, and the top level must be an object: BicimHatasi "nesne değil" otherwise.
+Deger nesne_oku(const QString& yol);
+
+// The shortest form of a finite double that reads back to it, in positional form from
+// 1e-4 up to below 1e16 and in exponent form outside (80.0, 1e-05, 1e+16).
+// BicimHatasi for NaN and infinities, which JSON cannot hold.
+std::string sayi(double d);
+// The written layout of a value, lines joined by `satir_sonu`, without a final line end.
+std::string metin(const Deger& d, std::string_view satir_sonu = "\n");
+
+// Writes `d` atomically to `yol` (temporary file, synced, replaced in one step), with a
+// final line feed.
+void yaz(const QString& yol, const Deger& d);
+// Writes the same layout straight to `yol`, with `satir_sonu` line ends and no final one.
+void dogrudan_yaz(const QString& yol, const Deger& d, std::string_view satir_sonu);
+
+// UTF-8 boundary helpers.
+inline std::string u8(const QString& s)
+{
+    return s.toStdString();
+}
+inline QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+}  // namespace kr::json

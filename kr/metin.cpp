@@ -1,0 +1,224 @@
+#include "kr/metin.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <vector>
+
+namespace kr::metin {
+
+namespace {
+
+static_assert(sizeof(UChar) == sizeof(char16_t));
+
+const UChar* uc(const QString& s)
+{
+    return reinterpret_cast<const UChar*>(s.utf16());
+}
+
+// Runs an ICU conversion that writes into a buffer of a given capacity, growing it once
+// when ICU reports the size it needs.
+template <typename Islev>
+QString icu_donustur(const QString& s, Islev islev)
+{
+    if (s.isEmpty()) return s;
+    std::vector<UChar> tampon(static_cast<std::size_t>(s.size()) * 3 + 8);
+    UErrorCode durum = U_ZERO_ERROR;
+    int32_t n = islev(tampon.data(), static_cast<int32_t>(tampon.size()), &durum);
+    if (durum == U_BUFFER_OVERFLOW_ERROR) {
+        tampon.assign(static_cast<std::size_t>(n) + 1, 0);
+        durum = U_ZERO_ERROR;
+        n = islev(tampon.data(), static_cast<int32_t>(tampon.size()), &durum);
+    }
+    if (U_FAILURE(durum)) return s;
+    return QString(reinterpret_cast<const QChar*>(tampon.data()), n);
+}
+
+QString nfc(const QString& s)
+{
+    UErrorCode durum = U_ZERO_ERROR;
+    const UNormalizer2* n = unorm2_getNFCInstance(&durum);
+    if (U_FAILURE(durum)) return s;
+    return icu_donustur(s, [&](UChar* hedef, int32_t kapasite, UErrorCode* d) {
+        return unorm2_normalize(n, uc(s), static_cast<int32_t>(s.size()), hedef, kapasite, d);
+    });
+}
+
+QString tam_kucuk(const QString& s)
+{
+    return icu_donustur(s, [&](UChar* hedef, int32_t kapasite, UErrorCode* d) {
+        return u_strToLower(hedef, kapasite, uc(s), static_cast<int32_t>(s.size()), "", d);
+    });
+}
+
+QString tam_buyuk(const QString& s)
+{
+    return icu_donustur(s, [&](UChar* hedef, int32_t kapasite, UErrorCode* d) {
+        return u_strToUpper(hedef, kapasite, uc(s), static_cast<int32_t>(s.size()), "", d);
+    });
+}
+
+// Replaces single UTF-16 units by single units (every table here is in the BMP).
+QString tabloyla(QString s, std::initializer_list<std::pair<char16_t, char16_t>> tablo)
+{
+    for (QChar& c : s)
+        for (const auto& [eski, yeni] : tablo)
+            if (c.unicode() == eski) {
+                c = QChar(yeni);
+                break;
+            }
+    return s;
+}
+
+}  // namespace
+
+bool bosluk_mu(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+QString kirp(const QString& s)
+{
+    // Every character of the set is in the BMP, so UTF-16 units can be tested one by one.
+    qsizetype bas = 0, son = s.size();
+    while (bas < son && bosluk_mu(s[bas].unicode())) ++bas;
+    while (son > bas && bosluk_mu(s[son - 1].unicode())) --son;
+    return s.mid(bas, son - bas);
+}
+
+QStringList bosluklarla_bol(const QString& s)
+{
+    QStringList parcalar;
+    qsizetype bas = -1;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        const bool bosluk = i == s.size() || bosluk_mu(s[i].unicode());
+        if (bosluk && bas >= 0) {
+            parcalar << s.mid(bas, i - bas);
+            bas = -1;
+        } else if (!bosluk && bas < 0) {
+            bas = i;
+        }
+    }
+    return parcalar;
+}
+
+QString bosluklari_daralt(const QString& s)
+{
+    return bosluklarla_bol(s).join(QLatin1Char(' '));
+}
+
+qsizetype uzunluk(const QString& s)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        ++n;
+    }
+    return n;
+}
+
+QString bastan(const QString& s, qsizetype n)
+{
+    qsizetype i = 0;
+    for (qsizetype sayac = 0; i < s.size() && sayac < n; ++sayac) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        ++i;
+    }
+    return s.left(i);
+}
+
+QString kucuk(const QString& metin)
+{
+    QString s = tabloyla(nfc(metin), {{u'I', u'ı'}, {u'İ', u'i'}});
+    s = nfc(tam_kucuk(s));
+    // The default mapping makes "i" + U+0307 of "İ"; Turkish wants a plain "i".
+    s.replace(QStringLiteral("i\u0307"), QStringLiteral("i"));
+    return s;
+}
+
+QString buyuk(const QString& metin)
+{
+    return tam_buyuk(tabloyla(nfc(metin), {{u'i', u'İ'}, {u'ı', u'I'}}));
+}
+
+QString katla(const QString& metin)
+{
+    const QString s = tabloyla(kucuk(metin), {{u'ç', u'c'},
+                                              {u'ğ', u'g'},
+                                              {u'ı', u'i'},
+                                              {u'ö', u'o'},
+                                              {u'ş', u's'},
+                                              {u'ü', u'u'},
+                                              {u'â', u'a'},
+                                              {u'î', u'i'},
+                                              {u'û', u'u'}});
+    return bosluklari_daralt(s);
+}
+
+bool eslesir(const QString& sorgu, const QString& metin)
+{
+    const QString sozcukler = katla(sorgu);
+    if (sozcukler.isEmpty()) return true;
+    const QString aranan = katla(metin);
+    for (const auto& sozcuk : sozcukler.split(QLatin1Char(' ')))
+        if (!aranan.contains(sozcuk)) return false;
+    return true;
+}
+
+bool harf_ya_da_rakam(char32_t c)
+{
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER: return true;
+    default: return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    }
+}
+
+QString kisa_ad(const QString& baslik, qsizetype en_cok)
+{
+    const QString k = kucuk(baslik);
+    QString s;
+    bool tire = false;
+    for (qsizetype i = 0; i < k.size(); ++i) {
+        char32_t c = k[i].unicode();
+        qsizetype genislik = 1;
+        if (k[i].isHighSurrogate() && i + 1 < k.size() && k[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(k[i], k[i + 1]);
+            genislik = 2;
+        }
+        if (harf_ya_da_rakam(c)) {
+            s += k.mid(i, genislik);
+            tire = false;
+        } else if (!tire) {
+            s += QLatin1Char('-');
+            tire = true;
+        }
+        i += genislik - 1;
+    }
+    while (s.startsWith(QLatin1Char('-'))) s.remove(0, 1);
+    while (s.endsWith(QLatin1Char('-'))) s.chop(1);
+    if (uzunluk(s) > en_cok) {
+        const QString kesik = bastan(s, en_cok);
+        const qsizetype son_tire = kesik.lastIndexOf(QLatin1Char('-'));
+        s = son_tire > 0 ? kesik.left(son_tire) : kesik;
+    }
+    return s.isEmpty() ? QStringLiteral("fikir") : s;
+}
+
+int kod_sirasi(const QString& a, const QString& b)
+{
+    return u_strCompare(uc(a), static_cast<int32_t>(a.size()), uc(b), static_cast<int32_t>(b.size()), true);
+}
+
+QString kucuk_duz(const QString& metin)
+{
+    return tam_kucuk(metin);
+}
+
+}  // namespace kr::metin

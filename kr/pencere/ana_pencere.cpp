@@ -1,0 +1,58 @@
+#include "kr/pencere/ana_pencere.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+
+#include "kr/defter.h"
+#include "kr/kr.h"
+#include "kr/pencere/uygulama.h"
+
+namespace kr::pencere {
+
+AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> defter, QWidget* ust)
+    : QMainWindow(ust), df(defter ? std::move(defter) : std::make_shared<defter::Defter>())
+{
+    setWindowTitle(AD);
+    resize(1180, 760);
+    auto* zemin = new QWidget(this);
+    zemin->setObjectName(QStringLiteral("zemin"));
+    auto* duzen = new QHBoxLayout(zemin);
+    duzen->setContentsMargins(0, 0, 0, 0);
+    duzen->setSpacing(0);
+
+    menu = new QListWidget(zemin);
+    menu->setObjectName(QStringLiteral("menu"));
+    menu->setFixedWidth(190);
+    menu->addItems(SAYFALAR);
+    duzen->addWidget(menu);
+
+    sayfalar = new QStackedWidget(zemin);
+    sayfalar->setObjectName(QStringLiteral("sayfalar"));
+    for (const auto& ad : SAYFALAR) {
+        auto* sayfa = new QLabel(ad, sayfalar);
+        sayfa->setAlignment(Qt::AlignCenter);
+        sayfalar->addWidget(sayfa);
+    }
+    duzen->addWidget(sayfalar, 1);
+    setCentralWidget(zemin);
+
+    connect(menu, &QListWidget::currentRowChanged, this, korumali([this](int n) { _sayfa(n); }));
+    menu->setCurrentRow(0);
+}
+
+AnaPencere::~AnaPencere() = default;
+
+void AnaPencere::_sayfa(int n)
+{
+    if (n >= 0 && n < sayfalar->count()) sayfalar->setCurrentIndex(n);
+}
+
+void AnaPencere::closeEvent(QCloseEvent* olay)
+{
+    QMainWindow::closeEvent(olay);
+}
+
+}  // namespace kr::pencere

@@ -1,0 +1,74 @@
+// Our layer over the operating-system facilities the program needs. Standard C++ types
+// only (no Qt): the Windows side is compiled with MinGW-w64 where no Qt exists.
+// Failures are reported as std::system_error (code and the path concerned).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace kr::platform {
+
+namespace fs = std::filesystem;
+
+// --- folders ---------------------------------------------------------------------
+// The user's home folder.
+fs::path ev_klasoru();
+// The Documents known folder; empty when the system has none to give (elsewhere than
+// Windows always empty: callers fall back to "Documents" in the home folder).
+fs::path belgeler_klasoru();
+// LOCALAPPDATA when set and not empty, else the home folder (same rule everywhere).
+fs::path kullanici_klasoru();
+// The folder that holds the running executable.
+fs::path program_klasoru();
+
+// --- process and system ----------------------------------------------------------------
+// Sets the taskbar identity (Windows); failures are ignored; nothing elsewhere.
+void gorev_cubugu_kimligi(const std::wstring& kimlik);
+// Windows: major.minor.build of the running system; elsewhere the first three numbers of
+// the kernel release. Empty when it cannot be read.
+std::optional<std::array<unsigned, 3>> windows_surumu();
+std::int64_t surec_kimligi();
+// The process's arguments as UTF-8 (on Windows from the wide command line, since argv
+// there is in the ANSI code page), the program path first.
+std::vector<std::string> komut_satiri(int argc, char** argv);
+// The system's own text for an error code of this platform (errno, GetLastError), UTF-8.
+std::string hata_metni(int kod);
+
+// --- files -------------------------------------------------------------------------------
+// Writes `bayt` to "<hedef>.tmp" (a stale one removed first, the new one created
+// exclusively so that no link is followed), syncs it, then replaces `hedef` in one step.
+void atomik_yaz(const fs::path& hedef, std::string_view bayt);
+// Creates `yol` exclusively and writes `bayt`, synced. Returns false, touching nothing,
+// when an entry of that name exists (a dangling link included). A failure after the file
+// was created removes that file (and only it) and throws.
+bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt);
+// Copies `kaynak` to a new file `hedef` (created exclusively; false when it exists) and
+// gives it the source's modification time and attributes. The source is not changed.
+bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef);
+
+// --- diagnostics ----------------------------------------------------------------------------
+// Return addresses of the current stack (outermost last); empty where unavailable.
+std::vector<void*> yigin_yakala();
+// One line per address, innermost first, with symbol names where the platform has them.
+std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler);
+// A readable name for a mangled type name (typeid(...).name()).
+std::string tur_adi(const char* ham);
+
+// --- uninstall entries and program start ----------------------------------------------------
+enum class Kovan { Makine, Kullanici };
+enum class Gorunum { Bit64, Bit32 };
+// The text value `deger` (UTF-8) of the key `anahtar` below HKLM or HKCU, in the given
+// registry view. Absent when the key or the value cannot be read; elsewhere always absent.
+std::optional<std::string> kayit_degeri(Kovan kovan, Gorunum gorunum, const std::string& anahtar,
+                                        const std::string& deger);
+// Starts `program` detached with exactly `argumanlar` (UTF-8; no shell), the program's own
+// folder as working directory, no handles of ours inherited. Throws when it cannot start.
+void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar);
+
+}  // namespace kr::platform

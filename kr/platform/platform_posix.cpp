@@ -1,0 +1,309 @@
+// Stand-ins for the Windows facilities on POSIX systems (Linux, where we build and test).
+#include "kr/platform/platform.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace kr::platform {
+
+namespace {
+
+[[noreturn]] void firlat(int kod, const fs::path& yol)
+{
+    throw std::system_error(kod, std::system_category(), yol.string());
+}
+
+// Closes a descriptor when it leaves scope, unless released.
+struct Tanimlayici {
+    int fd = -1;
+    explicit Tanimlayici(int f) : fd(f) {}
+    Tanimlayici(const Tanimlayici&) = delete;
+    Tanimlayici& operator=(const Tanimlayici&) = delete;
+    ~Tanimlayici()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    int birak()
+    {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+void hepsini_yaz(int fd, std::string_view bayt, const fs::path& yol)
+{
+    const char* p = bayt.data();
+    std::size_t kalan = bayt.size();
+    while (kalan > 0) {
+        ssize_t n = ::write(fd, p, kalan);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            firlat(errno, yol);
+        }
+        p += n;
+        kalan -= static_cast<std::size_t>(n);
+    }
+}
+
+void kapat_denetle(Tanimlayici& t, const fs::path& yol)
+{
+    int fd = t.birak();
+    if (::close(fd) != 0 && errno != EINTR) firlat(errno, yol);
+}
+
+}  // namespace
+
+fs::path ev_klasoru()
+{
+    if (const char* ev = std::getenv("HOME"); ev && *ev) return fs::path(ev);
+    struct passwd pw{};
+    struct passwd* sonuc = nullptr;
+    std::vector<char> tampon(16384);
+    if (getpwuid_r(getuid(), &pw, tampon.data(), tampon.size(), &sonuc) == 0 && sonuc && pw.pw_dir)
+        return fs::path(pw.pw_dir);
+    return fs::path("/");
+}
+
+fs::path belgeler_klasoru()
+{
+    return {};
+}
+
+fs::path kullanici_klasoru()
+{
+    if (const char* yer = std::getenv("LOCALAPPDATA"); yer && *yer) return fs::path(yer);
+    return ev_klasoru();
+}
+
+fs::path program_klasoru()
+{
+    std::error_code hk;
+    fs::path exe = fs::read_symlink("/proc/self/exe", hk);
+    if (hk) return fs::current_path(hk);
+    return exe.parent_path();
+}
+
+void gorev_cubugu_kimligi(const std::wstring&) {}
+
+std::optional<std::array<unsigned, 3>> windows_surumu()
+{
+    struct utsname u{};
+    if (uname(&u) != 0) return std::nullopt;
+    std::array<unsigned, 3> sonuc{0, 0, 0};
+    const char* p = u.release;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (*p < '0' || *p > '9') break;
+        unsigned deger = 0;
+        while (*p >= '0' && *p <= '9') deger = deger * 10 + static_cast<unsigned>(*p++ - '0');
+        sonuc[i] = deger;
+        if (*p != '.') break;
+        ++p;
+    }
+    return sonuc;
+}
+
+std::int64_t surec_kimligi()
+{
+    return static_cast<std::int64_t>(::getpid());
+}
+
+std::vector<std::string> komut_satiri(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string hata_metni(int kod)
+{
+    return std::system_category().message(kod);
+}
+
+void atomik_yaz(const fs::path& hedef, std::string_view bayt)
+{
+    fs::path gecici = hedef;
+    gecici += ".tmp";
+    // A stale .tmp (ours from a failed save, or a link someone left) goes first, so that
+    // the exclusive create below never writes through a link.
+    if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) firlat(errno, gecici);
+    Tanimlayici t(::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (t.fd < 0) firlat(errno, gecici);
+    try {
+        hepsini_yaz(t.fd, bayt, gecici);
+        if (::fsync(t.fd) != 0) firlat(errno, gecici);
+        kapat_denetle(t, gecici);
+        if (::rename(gecici.c_str(), hedef.c_str()) != 0) firlat(errno, hedef);
+    } catch (...) {
+        ::unlink(gecici.c_str());
+        throw;
+    }
+}
+
+bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
+{
+    Tanimlayici t(::open(yol.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (t.fd < 0) {
+        if (errno == EEXIST) return false;
+        firlat(errno, yol);
+    }
+    try {
+        hepsini_yaz(t.fd, bayt, yol);
+        if (::fsync(t.fd) != 0) firlat(errno, yol);
+        kapat_denetle(t, yol);
+    } catch (...) {
+        ::unlink(yol.c_str());
+        throw;
+    }
+    return true;
+}
+
+bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
+{
+    Tanimlayici k(::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC));
+    if (k.fd < 0) firlat(errno, kaynak);
+    struct stat st{};
+    if (::fstat(k.fd, &st) != 0) firlat(errno, kaynak);
+    Tanimlayici h(::open(hedef.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (h.fd < 0) {
+        if (errno == EEXIST) return false;
+        firlat(errno, hedef);
+    }
+    try {
+        std::unique_ptr<char[]> tampon(new char[1 << 16]);
+        for (;;) {
+            ssize_t n = ::read(k.fd, tampon.get(), 1 << 16);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                firlat(errno, kaynak);
+            }
+            if (n == 0) break;
+            hepsini_yaz(h.fd, std::string_view(tampon.get(), static_cast<std::size_t>(n)), hedef);
+        }
+        if (::fsync(h.fd) != 0) firlat(errno, hedef);
+        const struct timespec zamanlar[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(h.fd, zamanlar) != 0) firlat(errno, hedef);
+        if (::fchmod(h.fd, st.st_mode & 07777) != 0) firlat(errno, hedef);
+        kapat_denetle(h, hedef);
+    } catch (...) {
+        ::unlink(hedef.c_str());
+        throw;
+    }
+    return true;
+}
+
+std::vector<void*> yigin_yakala()
+{
+    std::vector<void*> adresler(64);
+    int n = ::backtrace(adresler.data(), static_cast<int>(adresler.size()));
+    adresler.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return adresler;
+}
+
+std::string tur_adi(const char* ham)
+{
+    int durum = 0;
+    std::unique_ptr<char, void (*)(void*)> ad(abi::__cxa_demangle(ham, nullptr, nullptr, &durum), std::free);
+    if (durum == 0 && ad) return ad.get();
+    return ham;
+}
+
+std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
+{
+    std::vector<std::string> satirlar;
+    if (adresler.empty()) return satirlar;
+    std::unique_ptr<char*, void (*)(void*)> semboller(
+        ::backtrace_symbols(adresler.data(), static_cast<int>(adresler.size())), std::free);
+    for (std::size_t i = 0; i < adresler.size(); ++i) {
+        std::string satir = semboller ? semboller.get()[i] : std::string("?");
+        // "binary(_ZN2kr...+0x1c) [0x...]": show the function's readable name.
+        auto ac = satir.find('(');
+        auto arti = satir.find('+', ac == std::string::npos ? 0 : ac);
+        if (ac != std::string::npos && arti != std::string::npos && arti > ac + 1) {
+            std::string ham = satir.substr(ac + 1, arti - ac - 1);
+            int durum = 0;
+            std::unique_ptr<char, void (*)(void*)> ad(abi::__cxa_demangle(ham.c_str(), nullptr, nullptr, &durum),
+                                                     std::free);
+            if (durum == 0 && ad) satir = satir.substr(0, ac + 1) + ad.get() + satir.substr(arti);
+        }
+        satirlar.push_back(std::move(satir));
+    }
+    return satirlar;
+}
+
+std::optional<std::string> kayit_degeri(Kovan, Gorunum, const std::string&, const std::string&)
+{
+    // There is no registry here: every uninstall entry reads as absent, silently.
+    return std::nullopt;
+}
+
+void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar)
+{
+    // Everything the child needs is prepared before fork: after it only async-signal-safe
+    // calls are made.
+    const std::string yol = program.string();
+    const std::string klasor = program.parent_path().empty() ? std::string(".") : program.parent_path().string();
+    std::vector<std::string> parcalar;
+    parcalar.push_back(yol);
+    parcalar.insert(parcalar.end(), argumanlar.begin(), argumanlar.end());
+    std::vector<char*> argv;
+    for (auto& p : parcalar) argv.push_back(p.data());
+    argv.push_back(nullptr);
+
+    int boru[2];
+    if (::pipe2(boru, O_CLOEXEC) != 0) firlat(errno, program);
+    pid_t cocuk = ::fork();
+    if (cocuk < 0) {
+        int kod = errno;
+        ::close(boru[0]);
+        ::close(boru[1]);
+        firlat(kod, program);
+    }
+    if (cocuk == 0) {
+        // Intermediate child: a new session, then the grandchild runs the program so that
+        // it is nobody's zombie; the intermediate exits at once.
+        ::close(boru[0]);
+        ::setsid();
+        pid_t torun = ::fork();
+        if (torun < 0) {
+            int kod = errno;
+            (void)!::write(boru[1], &kod, sizeof kod);
+            ::_exit(1);
+        }
+        if (torun > 0) ::_exit(0);
+        // Our own descriptors are not handed on: only 0-2 and the CLOEXEC error pipe stay.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != boru[1]) ::close(fd);
+        if (::chdir(klasor.c_str()) != 0) {
+            int kod = errno;
+            (void)!::write(boru[1], &kod, sizeof kod);
+            ::_exit(127);
+        }
+        ::execv(yol.c_str(), argv.data());
+        int kod = errno;
+        (void)!::write(boru[1], &kod, sizeof kod);
+        ::_exit(127);
+    }
+    ::close(boru[1]);
+    int durum = 0;
+    while (::waitpid(cocuk, &durum, 0) < 0 && errno == EINTR) {
+    }
+    int kod = 0;
+    ssize_t n;
+    do {
+        n = ::read(boru[0], &kod, sizeof kod);
+    } while (n < 0 && errno == EINTR);
+    ::close(boru[0]);
+    if (n == static_cast<ssize_t>(sizeof kod)) firlat(kod, program);
+}
+
+}  // namespace kr::platform

@@ -1,0 +1,400 @@
+// The Windows facilities behind the platform layer, on the real API.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
+
+#include "kr/platform/platform.h"
+
+namespace kr::platform {
+
+namespace {
+
+std::wstring genis(const std::string& utf8)
+{
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring sonuc(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), sonuc.data(), n);
+    return sonuc;
+}
+
+std::string dar(const std::wstring& metin)
+{
+    if (metin.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string sonuc(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), n, nullptr,
+                        nullptr);
+    return sonuc;
+}
+
+[[noreturn]] void firlat(DWORD kod, const fs::path& yol)
+{
+    throw std::system_error(static_cast<int>(kod), std::system_category(), dar(yol.wstring()));
+}
+
+struct Tutamac {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    explicit Tutamac(HANDLE x) : h(x) {}
+    Tutamac(const Tutamac&) = delete;
+    Tutamac& operator=(const Tutamac&) = delete;
+    ~Tutamac()
+    {
+        if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
+    }
+    bool gecerli() const { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    void kapat(const fs::path& yol)
+    {
+        HANDLE x = h;
+        h = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(x)) firlat(GetLastError(), yol);
+    }
+};
+
+void hepsini_yaz(HANDLE h, std::string_view bayt, const fs::path& yol)
+{
+    const char* p = bayt.data();
+    std::size_t kalan = bayt.size();
+    while (kalan > 0) {
+        DWORD parca = static_cast<DWORD>(kalan > (1u << 30) ? (1u << 30) : kalan);
+        DWORD yazilan = 0;
+        if (!WriteFile(h, p, parca, &yazilan, nullptr)) firlat(GetLastError(), yol);
+        p += yazilan;
+        kalan -= yazilan;
+    }
+}
+
+HANDLE yeni_ac(const fs::path& yol)
+{
+    // CREATE_NEW fails on any existing entry; FILE_FLAG_OPEN_REPARSE_POINT keeps a link
+    // in the way from being followed.
+    return CreateFileW(yol.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool var_mi_hatasi(DWORD kod)
+{
+    return kod == ERROR_FILE_EXISTS || kod == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+fs::path ev_klasoru()
+{
+    if (const wchar_t* ev = _wgetenv(L"USERPROFILE"); ev && *ev) return fs::path(ev);
+    PWSTR yol = nullptr;
+    fs::path sonuc;
+    if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &yol) == S_OK && yol) sonuc = fs::path(yol);
+    if (yol) CoTaskMemFree(yol);
+    return sonuc;
+}
+
+fs::path belgeler_klasoru()
+{
+    // {FDD39AD0-238F-46AF-ADB4-6C85480369C7}: the Documents known folder, also when the
+    // user or a synchronisation service moved it.
+    PWSTR yol = nullptr;
+    fs::path sonuc;
+    HRESULT hr = SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &yol);
+    if (hr == 0 && yol) sonuc = fs::path(std::wstring(yol));
+    if (yol) CoTaskMemFree(yol);
+    return sonuc;
+}
+
+fs::path kullanici_klasoru()
+{
+    if (const wchar_t* yer = _wgetenv(L"LOCALAPPDATA"); yer && *yer) return fs::path(yer);
+    return ev_klasoru();
+}
+
+fs::path program_klasoru()
+{
+    std::wstring tampon(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, tampon.data(), static_cast<DWORD>(tampon.size()));
+        if (n == 0) return fs::current_path();
+        if (n < tampon.size()) {
+            tampon.resize(n);
+            break;
+        }
+        tampon.resize(tampon.size() * 2);
+    }
+    return fs::path(tampon).parent_path();
+}
+
+void gorev_cubugu_kimligi(const std::wstring& kimlik)
+{
+    using Islev = HRESULT(WINAPI*)(PCWSTR);
+    HMODULE kabuk = LoadLibraryW(L"shell32.dll");
+    if (!kabuk) return;
+    auto islev = reinterpret_cast<Islev>(reinterpret_cast<void*>(GetProcAddress(kabuk, "SetCurrentProcessExplicitAppUserModelID")));
+    if (islev) (void)islev(kimlik.c_str());
+}
+
+std::optional<std::array<unsigned, 3>> windows_surumu()
+{
+    // GetVersionEx reports the manifested version; RtlGetVersion reports the real one.
+    using Islev = LONG(WINAPI*)(OSVERSIONINFOW*);
+    HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+    if (!nt) return std::nullopt;
+    auto islev = reinterpret_cast<Islev>(reinterpret_cast<void*>(GetProcAddress(nt, "RtlGetVersion")));
+    if (!islev) return std::nullopt;
+    OSVERSIONINFOW bilgi{};
+    bilgi.dwOSVersionInfoSize = sizeof bilgi;
+    if (islev(&bilgi) != 0) return std::nullopt;
+    return std::array<unsigned, 3>{bilgi.dwMajorVersion, bilgi.dwMinorVersion, bilgi.dwBuildNumber};
+}
+
+std::int64_t surec_kimligi()
+{
+    return static_cast<std::int64_t>(GetCurrentProcessId());
+}
+
+std::vector<std::string> komut_satiri(int argc, char** argv)
+{
+    int n = 0;
+    LPWSTR* genis_argv = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!genis_argv) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> sonuc;
+    for (int i = 0; i < n; ++i) sonuc.push_back(dar(genis_argv[i]));
+    LocalFree(genis_argv);
+    return sonuc;
+}
+
+std::string hata_metni(int kod)
+{
+    wchar_t* tampon = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
+    std::wstring metin = n && tampon ? std::wstring(tampon, n) : std::wstring();
+    if (tampon) LocalFree(tampon);
+    while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
+        metin.pop_back();
+    if (metin.empty()) return "Windows hatası " + std::to_string(kod);
+    return dar(metin);
+}
+
+void atomik_yaz(const fs::path& hedef, std::string_view bayt)
+{
+    fs::path gecici = hedef;
+    gecici += L".tmp";
+    if (!DeleteFileW(gecici.c_str())) {
+        DWORD kod = GetLastError();
+        if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) firlat(kod, gecici);
+    }
+    Tutamac t(yeni_ac(gecici));
+    if (!t.gecerli()) firlat(GetLastError(), gecici);
+    try {
+        hepsini_yaz(t.h, bayt, gecici);
+        if (!FlushFileBuffers(t.h)) firlat(GetLastError(), gecici);
+        t.kapat(gecici);
+        if (!MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            firlat(GetLastError(), hedef);
+    } catch (...) {
+        DeleteFileW(gecici.c_str());
+        throw;
+    }
+}
+
+bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
+{
+    Tutamac t(yeni_ac(yol));
+    if (!t.gecerli()) {
+        DWORD kod = GetLastError();
+        if (var_mi_hatasi(kod)) return false;
+        firlat(kod, yol);
+    }
+    try {
+        hepsini_yaz(t.h, bayt, yol);
+        if (!FlushFileBuffers(t.h)) firlat(GetLastError(), yol);
+        t.kapat(yol);
+    } catch (...) {
+        if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
+        DeleteFileW(yol.c_str());
+        throw;
+    }
+    return true;
+}
+
+bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
+{
+    Tutamac k(CreateFileW(kaynak.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!k.gecerli()) firlat(GetLastError(), kaynak);
+    BY_HANDLE_FILE_INFORMATION bilgi{};
+    if (!GetFileInformationByHandle(k.h, &bilgi)) firlat(GetLastError(), kaynak);
+    Tutamac h(yeni_ac(hedef));
+    if (!h.gecerli()) {
+        DWORD kod = GetLastError();
+        if (var_mi_hatasi(kod)) return false;
+        firlat(kod, hedef);
+    }
+    try {
+        std::unique_ptr<char[]> tampon(new char[1 << 16]);
+        for (;;) {
+            DWORD okunan = 0;
+            if (!ReadFile(k.h, tampon.get(), 1 << 16, &okunan, nullptr)) firlat(GetLastError(), kaynak);
+            if (okunan == 0) break;
+            hepsini_yaz(h.h, std::string_view(tampon.get(), okunan), hedef);
+        }
+        if (!FlushFileBuffers(h.h)) firlat(GetLastError(), hedef);
+        if (!SetFileTime(h.h, &bilgi.ftCreationTime, &bilgi.ftLastAccessTime, &bilgi.ftLastWriteTime))
+            firlat(GetLastError(), hedef);
+        h.kapat(hedef);
+        // Attributes (read-only among them) go last: a read-only file takes no more writes.
+        DWORD nitelik = bilgi.dwFileAttributes &
+                        (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (!SetFileAttributesW(hedef.c_str(), nitelik ? nitelik : FILE_ATTRIBUTE_NORMAL))
+            firlat(GetLastError(), hedef);
+    } catch (...) {
+        if (h.gecerli()) CloseHandle(h.h), h.h = INVALID_HANDLE_VALUE;
+        SetFileAttributesW(hedef.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(hedef.c_str());
+        throw;
+    }
+    return true;
+}
+
+std::vector<void*> yigin_yakala()
+{
+    std::vector<void*> adresler(62);
+    USHORT n = CaptureStackBackTrace(0, static_cast<DWORD>(adresler.size()), adresler.data(), nullptr);
+    adresler.resize(n);
+    return adresler;
+}
+
+std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
+{
+    // No symbol files ship with the program: the module and offset identify each frame.
+    std::vector<std::string> satirlar;
+    for (void* a : adresler) {
+        HMODULE modul = nullptr;
+        wchar_t ad[MAX_PATH] = L"?";
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCWSTR>(a), &modul) &&
+            modul)
+            GetModuleFileNameW(modul, ad, MAX_PATH);
+        char sayi[32];
+        std::snprintf(sayi, sizeof sayi, "+0x%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<const char*>(a) -
+                                                      reinterpret_cast<const char*>(modul)));
+        satirlar.push_back(fs::path(ad).filename().string() + sayi);
+    }
+    return satirlar;
+}
+
+std::string tur_adi(const char* ham)
+{
+#if defined(__GNUC__)
+    int durum = 0;
+    std::unique_ptr<char, void (*)(void*)> ad(abi::__cxa_demangle(ham, nullptr, nullptr, &durum), std::free);
+    if (durum == 0 && ad) return ad.get();
+#endif
+    // MSVC's names are readable already ("class kr::X").
+    std::string s = ham;
+    for (const char* onek : {"class ", "struct "})
+        if (s.rfind(onek, 0) == 0) s.erase(0, std::strlen(onek));
+    return s;
+}
+
+std::optional<std::string> kayit_degeri(Kovan kovan, Gorunum gorunum, const std::string& anahtar,
+                                        const std::string& deger)
+{
+    HKEY kok = kovan == Kovan::Makine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    REGSAM hak = KEY_READ | (gorunum == Gorunum::Bit64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY);
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(kok, genis(anahtar).c_str(), 0, hak, &h) != ERROR_SUCCESS) return std::nullopt;
+    std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> kapatici(h, &RegCloseKey);
+    const std::wstring ad = genis(deger);
+    DWORD tur = 0;
+    DWORD boyut = 0;
+    if (RegQueryValueExW(h, ad.c_str(), nullptr, &tur, nullptr, &boyut) != ERROR_SUCCESS) return std::nullopt;
+    if (tur != REG_SZ && tur != REG_EXPAND_SZ) return std::nullopt;
+    std::wstring tampon(boyut / sizeof(wchar_t) + 1, L'\0');
+    DWORD bayt = static_cast<DWORD>(tampon.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(h, ad.c_str(), nullptr, &tur, reinterpret_cast<BYTE*>(tampon.data()), &bayt) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    // The stored text need not end with a terminator; cut at the first one if it does.
+    tampon.resize(bayt / sizeof(wchar_t));
+    if (auto son = tampon.find(L'\0'); son != std::wstring::npos) tampon.resize(son);
+    return dar(tampon);
+}
+
+namespace {
+
+// Quotes one argument so that CommandLineToArgvW and the C runtime give it back unchanged.
+void arguman_ekle(std::wstring& satir, const std::wstring& arguman)
+{
+    if (!satir.empty()) satir += L' ';
+    if (!arguman.empty() && arguman.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        satir += arguman;
+        return;
+    }
+    satir += L'"';
+    for (auto it = arguman.begin();; ++it) {
+        std::size_t ters = 0;
+        while (it != arguman.end() && *it == L'\\') {
+            ++it;
+            ++ters;
+        }
+        if (it == arguman.end()) {
+            satir.append(ters * 2, L'\\');
+            break;
+        }
+        if (*it == L'"') {
+            satir.append(ters * 2 + 1, L'\\');
+            satir += L'"';
+        } else {
+            satir.append(ters, L'\\');
+            satir += *it;
+        }
+    }
+    satir += L'"';
+}
+
+}  // namespace
+
+void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar)
+{
+    std::wstring satir;
+    arguman_ekle(satir, program.wstring());
+    for (const auto& a : argumanlar) arguman_ekle(satir, genis(a));
+    std::wstring klasor = program.parent_path().wstring();
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), satir.data(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                        klasor.empty() ? nullptr : klasor.c_str(), &si, &pi))
+        firlat(GetLastError(), program);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+}  // namespace kr::platform

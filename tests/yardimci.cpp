@@ -1,0 +1,55 @@
+#include "yardimci.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace sinama {
+
+GeciciKlasor::GeciciKlasor()
+{
+    if (!klasor_.isValid()) throw std::runtime_error("geçici klasör yapılamadı");
+}
+
+QByteArray oku(const QString& yol)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("okunamadı: " + yol).toStdString());
+    return f.readAll();
+}
+
+void yaz(const QString& yol, const QByteArray& bayt)
+{
+    QDir().mkpath(QFileInfo(yol).path());
+    QFile f(yol);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("yazılamadı: " + yol).toStdString());
+    f.write(bayt);
+}
+
+OrtamDegiskeni::OrtamDegiskeni(const char* ad, const std::optional<QByteArray>& deger) : ad_(ad)
+{
+    if (qEnvironmentVariableIsSet(ad)) eski_ = qgetenv(ad);
+    if (deger) qputenv(ad, *deger);
+    else qunsetenv(ad);
+}
+
+OrtamDegiskeni::~OrtamDegiskeni()
+{
+    if (eski_) qputenv(ad_.constData(), *eski_);
+    else qunsetenv(ad_.constData());
+}
+
+QString fikstur(const QString& ad)
+{
+    return ad.isEmpty() ? QStringLiteral(KR_TEST_VERI) : QDir(QStringLiteral(KR_TEST_VERI)).filePath(ad);
+}
+
+QString kaynak(const QString& ad)
+{
+    return ad.isEmpty() ? QStringLiteral(KR_KAYNAK_KOKU) : QDir(QStringLiteral(KR_KAYNAK_KOKU)).filePath(ad);
+}
+
+}  // namespace sinama

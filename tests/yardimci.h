@@ -1,0 +1,44 @@
+// Helpers shared by the tests: temporary folders, file reading and writing, and
+// setting environment variables for the length of a scope.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace sinama {
+
+// A fresh temporary folder, removed with everything in it at the end of the test.
+class GeciciKlasor {
+public:
+    GeciciKlasor();
+    QString yol() const { return klasor_.path(); }
+    QString dosya(const QString& ad) const { return klasor_.filePath(ad); }
+
+private:
+    QTemporaryDir klasor_;
+};
+
+QByteArray oku(const QString& yol);
+void yaz(const QString& yol, const QByteArray& bayt);
+
+// Sets (or with nullopt unsets) an environment variable, restoring it when it leaves scope.
+class OrtamDegiskeni {
+public:
+    OrtamDegiskeni(const char* ad, const std::optional<QByteArray>& deger);
+    ~OrtamDegiskeni();
+    OrtamDegiskeni(const OrtamDegiskeni&) = delete;
+    OrtamDegiskeni& operator=(const OrtamDegiskeni&) = delete;
+
+private:
+    QByteArray ad_;
+    std::optional<QByteArray> eski_;
+};
+
+// The folder of the test fixtures (tests/veri) and of the source tree.
+QString fikstur(const QString& ad = {});
+QString kaynak(const QString& ad = {});
+
+}  // namespace sinama
