@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,12 +64,16 @@ std::string tur_adi(const char* ham);
 // --- uninstall entries and program start ----------------------------------------------------
 enum class Kovan { Makine, Kullanici };
 enum class Gorunum { Bit64, Bit32 };
-// The text value `deger` (UTF-8) of the key `anahtar` below HKLM or HKCU, in the given
-// registry view. Absent when the key or the value cannot be read; elsewhere always absent.
-std::optional<std::string> kayit_degeri(Kovan kovan, Gorunum gorunum, const std::string& anahtar,
-                                        const std::string& deger);
-// Starts `program` detached with exactly `argumanlar` (UTF-8; no shell), the program's own
-// folder as working directory, no handles of ours inherited. Throws when it cannot start.
+// The text values named in `adlar` (UTF-8) of the key `anahtar` below HKLM or HKCU, read
+// in the given registry view through one open key. Absent when the key cannot be opened
+// (missing, access denied); a value the system cannot give is left out of the map.
+// Elsewhere than Windows every key reads as absent.
+std::optional<std::map<std::string, std::string>> kayit_degerleri(Kovan kovan, Gorunum gorunum,
+                                                                  const std::string& anahtar,
+                                                                  const std::vector<std::string>& adlar);
+// Starts `program` detached with exactly `argumanlar` (UTF-8), never through a shell, the
+// program's own folder as working directory and no handles of ours inherited. Returns
+// without waiting; throws std::system_error when the program cannot be started.
 void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar);
 
 }  // namespace kr::platform

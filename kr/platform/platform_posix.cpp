@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace kr::platform {
@@ -240,25 +242,48 @@ std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
     return satirlar;
 }
 
-std::optional<std::string> kayit_degeri(Kovan, Gorunum, const std::string&, const std::string&)
+std::optional<std::map<std::string, std::string>> kayit_degerleri(Kovan, Gorunum, const std::string&,
+                                                                  const std::vector<std::string>&)
 {
     // There is no registry here: every uninstall entry reads as absent, silently.
     return std::nullopt;
 }
 
+namespace {
+
+// Sends errno to the waiting parent through the error pipe and ends the child.
+[[noreturn]] void cocuk_hatasi(int boru)
+{
+    int kod = errno;
+    (void)!::write(boru, &kod, sizeof kod);
+    ::_exit(127);
+}
+
+}  // namespace
+
 void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar)
 {
+    if (program.empty()) firlat(ENOENT, program);
+    // The child changes folder before exec, so a relative name would no longer resolve.
+    std::error_code hk;
+    const fs::path tam = fs::absolute(program, hk);
+    if (hk) firlat(hk.value(), program);
+
     // Everything the child needs is prepared before fork: after it only async-signal-safe
-    // calls are made.
-    const std::string yol = program.string();
-    const std::string klasor = program.parent_path().empty() ? std::string(".") : program.parent_path().string();
+    // calls are made (we may have other threads).
+    const std::string yol = tam.string();
+    const std::string klasor = tam.parent_path().string();
     std::vector<std::string> parcalar;
     parcalar.push_back(yol);
     parcalar.insert(parcalar.end(), argumanlar.begin(), argumanlar.end());
     std::vector<char*> argv;
     for (auto& p : parcalar) argv.push_back(p.data());
     argv.push_back(nullptr);
+    long en_cok = ::sysconf(_SC_OPEN_MAX);
+    const int son_fd = en_cok > 0 && en_cok < 65536 ? static_cast<int>(en_cok) : 65536;
 
+    Tanimlayici bos(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (bos.fd < 0) firlat(errno, "/dev/null");
     int boru[2];
     if (::pipe2(boru, O_CLOEXEC) != 0) firlat(errno, program);
     pid_t cocuk = ::fork();
@@ -274,29 +299,46 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
         ::close(boru[0]);
         ::setsid();
         pid_t torun = ::fork();
-        if (torun < 0) {
-            int kod = errno;
-            (void)!::write(boru[1], &kod, sizeof kod);
-            ::_exit(1);
-        }
+        if (torun < 0) cocuk_hatasi(boru[1]);
         if (torun > 0) ::_exit(0);
-        // Our own descriptors are not handed on: only 0-2 and the CLOEXEC error pipe stay.
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != boru[1]) ::close(fd);
-        if (::chdir(klasor.c_str()) != 0) {
-            int kod = errno;
-            (void)!::write(boru[1], &kod, sizeof kod);
-            ::_exit(127);
+
+        // The program starts with default signal handling and an empty mask, whatever
+        // this process had set up.
+        sigset_t bos_kume;
+        ::sigemptyset(&bos_kume);
+        ::sigprocmask(SIG_SETMASK, &bos_kume, nullptr);
+        struct sigaction varsayilan{};
+        varsayilan.sa_handler = SIG_DFL;
+        for (int s = 1; s < NSIG; ++s) ::sigaction(s, &varsayilan, nullptr);
+
+        // None of our descriptors is handed on: the standard three read and write
+        // /dev/null, every other one except the CLOEXEC error pipe is closed. The pipe is
+        // first moved above the standard three, which the dup2 calls may overwrite.
+        const int hata_fd = ::fcntl(boru[1], F_DUPFD_CLOEXEC, 3);
+        if (hata_fd < 0) cocuk_hatasi(boru[1]);
+        for (int fd = 0; fd < 3; ++fd) {
+            // dup2 onto itself keeps CLOEXEC, so /dev/null already standing there is unflagged.
+            const int sonuc = bos.fd == fd ? ::fcntl(fd, F_SETFD, 0) : ::dup2(bos.fd, fd);
+            if (sonuc < 0) cocuk_hatasi(hata_fd);
         }
+        const auto kapat_aralik = [son_fd](int ilk, int son) {
+            if (ilk > son) return;
+            if (::close_range(static_cast<unsigned>(ilk), static_cast<unsigned>(son), 0) != 0)
+                for (int fd = ilk; fd <= son && fd < son_fd; ++fd) ::close(fd);
+        };
+        kapat_aralik(3, hata_fd - 1);
+        kapat_aralik(hata_fd + 1, std::numeric_limits<int>::max());
+
+        if (::chdir(klasor.c_str()) != 0) cocuk_hatasi(hata_fd);
         ::execv(yol.c_str(), argv.data());
-        int kod = errno;
-        (void)!::write(boru[1], &kod, sizeof kod);
-        ::_exit(127);
+        cocuk_hatasi(hata_fd);
     }
     ::close(boru[1]);
     int durum = 0;
     while (::waitpid(cocuk, &durum, 0) < 0 && errno == EINTR) {
     }
+    // The pipe reads end-of-file once exec succeeded (CLOEXEC) or the child died; an
+    // errno arrives only on failure.
     int kod = 0;
     ssize_t n;
     do {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <memory>
 #include <type_traits>
 
@@ -322,28 +323,60 @@ std::string tur_adi(const char* ham)
     return s;
 }
 
-std::optional<std::string> kayit_degeri(Kovan kovan, Gorunum gorunum, const std::string& anahtar,
-                                        const std::string& deger)
+namespace {
+
+// One text value of an open key; none when the system cannot give it or it is not text.
+std::optional<std::wstring> metin_degeri(HKEY h, const std::wstring& ad)
+{
+    DWORD tur = 0;
+    DWORD boyut = 0;
+    LSTATUS durum = RegQueryValueExW(h, ad.c_str(), nullptr, &tur, nullptr, &boyut);
+    std::wstring tampon;
+    // The value may grow between the size query and the read: ask again until it fits.
+    for (int deneme = 0; durum == ERROR_SUCCESS && deneme < 8; ++deneme) {
+        if (tur != REG_SZ && tur != REG_EXPAND_SZ) return std::nullopt;
+        tampon.assign(boyut / sizeof(wchar_t) + 1, L'\0');
+        DWORD bayt = static_cast<DWORD>(tampon.size() * sizeof(wchar_t));
+        durum = RegQueryValueExW(h, ad.c_str(), nullptr, &tur, reinterpret_cast<BYTE*>(tampon.data()), &bayt);
+        if (durum == ERROR_MORE_DATA) {
+            boyut = bayt;
+            durum = ERROR_SUCCESS;
+            continue;
+        }
+        if (durum != ERROR_SUCCESS) break;
+        if (tur != REG_SZ && tur != REG_EXPAND_SZ) return std::nullopt;
+        // The stored text need not end with a terminator; cut at the first one if it does.
+        tampon.resize(bayt / sizeof(wchar_t));
+        if (auto son = tampon.find(L'\0'); son != std::wstring::npos) tampon.resize(son);
+        if (tur == REG_EXPAND_SZ) {
+            DWORD n = ExpandEnvironmentStringsW(tampon.c_str(), nullptr, 0);
+            if (n == 0) return std::nullopt;
+            std::wstring acik(n, L'\0');
+            n = ExpandEnvironmentStringsW(tampon.c_str(), acik.data(), n);
+            if (n == 0 || n > acik.size()) return std::nullopt;
+            acik.resize(n - 1);
+            return acik;
+        }
+        return tampon;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> kayit_degerleri(Kovan kovan, Gorunum gorunum,
+                                                                  const std::string& anahtar,
+                                                                  const std::vector<std::string>& adlar)
 {
     HKEY kok = kovan == Kovan::Makine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     REGSAM hak = KEY_READ | (gorunum == Gorunum::Bit64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY);
     HKEY h = nullptr;
     if (RegOpenKeyExW(kok, genis(anahtar).c_str(), 0, hak, &h) != ERROR_SUCCESS) return std::nullopt;
     std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> kapatici(h, &RegCloseKey);
-    const std::wstring ad = genis(deger);
-    DWORD tur = 0;
-    DWORD boyut = 0;
-    if (RegQueryValueExW(h, ad.c_str(), nullptr, &tur, nullptr, &boyut) != ERROR_SUCCESS) return std::nullopt;
-    if (tur != REG_SZ && tur != REG_EXPAND_SZ) return std::nullopt;
-    std::wstring tampon(boyut / sizeof(wchar_t) + 1, L'\0');
-    DWORD bayt = static_cast<DWORD>(tampon.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(h, ad.c_str(), nullptr, &tur, reinterpret_cast<BYTE*>(tampon.data()), &bayt) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    // The stored text need not end with a terminator; cut at the first one if it does.
-    tampon.resize(bayt / sizeof(wchar_t));
-    if (auto son = tampon.find(L'\0'); son != std::wstring::npos) tampon.resize(son);
-    return dar(tampon);
+    std::map<std::string, std::string> sonuc;
+    for (const auto& ad : adlar)
+        if (auto deger = metin_degeri(h, genis(ad))) sonuc.emplace(ad, dar(*deger));
+    return sonuc;
 }
 
 namespace {
@@ -382,16 +415,33 @@ void arguman_ekle(std::wstring& satir, const std::wstring& arguman)
 
 void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar)
 {
+    // CreateProcess runs a batch file through cmd.exe, which would read our arguments as
+    // commands; only real programs are started. Windows ignores trailing dots and blanks.
+    std::wstring ad = program.filename().wstring();
+    while (!ad.empty() && (ad.back() == L'.' || ad.back() == L' ')) ad.pop_back();
+    const std::size_t nokta = ad.rfind(L'.');
+    if (nokta != std::wstring::npos) {
+        std::wstring uzanti = ad.substr(nokta);
+        for (auto& c : uzanti) c = static_cast<wchar_t>(std::towlower(c));
+        if (uzanti == L".bat" || uzanti == L".cmd") firlat(ERROR_BAD_EXE_FORMAT, program);
+    }
+    // The working folder must be a full path; a relative program name would otherwise be
+    // resolved against two different folders.
+    std::error_code hk;
+    const fs::path tam = fs::absolute(program, hk);
+    if (hk || tam.empty()) firlat(hk ? static_cast<DWORD>(hk.value()) : ERROR_FILE_NOT_FOUND, program);
+
     std::wstring satir;
-    arguman_ekle(satir, program.wstring());
+    arguman_ekle(satir, tam.wstring());
     for (const auto& a : argumanlar) arguman_ekle(satir, genis(a));
-    std::wstring klasor = program.parent_path().wstring();
+    const std::wstring klasor = tam.parent_path().wstring();
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program.c_str(), satir.data(), nullptr, nullptr, FALSE,
-                        DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                        klasor.empty() ? nullptr : klasor.c_str(), &si, &pi))
+    // The application name is given as well as the quoted command line, so that nothing is
+    // searched for along the path or guessed from an unquoted name.
+    if (!CreateProcessW(tam.c_str(), satir.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        klasor.c_str(), &si, &pi))
         firlat(GetLastError(), program);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

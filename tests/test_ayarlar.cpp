@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "kr/ayarlar.h"
+#include "yardimci.h"
+
+namespace a = kr::ayarlar;
+using kr::json::Deger;
+
+namespace {
+
+class Ayarlar : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    QString yol = kok.dosya("alt/klasor/ayarlar.json");
+    sinama::OrtamDegiskeni ortam{"VQ_KIRESTA_AYAR", yol.toUtf8()};
+};
+
+}  // namespace
+
+TEST_F(Ayarlar, DosyaYokkenBosVeKoyKlasoruYapar)
+{
+    EXPECT_EQ(a::oku(), Deger::object());
+    EXPECT_EQ(a::al("dovrani_adresi"), Deger(""));
+    a::koy("dovrani_adresi", "https://yonetim.ornek.com.tr/");
+    EXPECT_EQ(sinama::oku(yol), QByteArray("{\n \"dovrani_adresi\": \"https://yonetim.ornek.com.tr/\"\n}\n"));
+    EXPECT_FALSE(QFileInfo::exists(yol + ".tmp"));
+    EXPECT_EQ(a::al("dovrani_adresi"), Deger("https://yonetim.ornek.com.tr/"));
+}
+
+TEST_F(Ayarlar, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
+{
+    const QByteArray icerikler[] = {"[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}",
+                                    "{\"a\": \"\xFF\"}"};
+    for (const auto& icerik : icerikler) {
+        sinama::yaz(yol, icerik);
+        EXPECT_EQ(a::oku(), Deger::object()) << icerik.toStdString();
+        EXPECT_EQ(a::al("a", "v"), Deger("v"));
+        EXPECT_EQ(sinama::oku(yol), icerik);
+        a::koy("dovrani_adresi", "x");
+        EXPECT_EQ(a::oku(), (Deger{{"dovrani_adresi", "x"}}));
+    }
+    // A folder in the file's place also reads as empty.
+    sinama::OrtamDegiskeni klasor("VQ_KIRESTA_AYAR", kok.yol().toUtf8());
+    EXPECT_EQ(a::oku(), Deger::object());
+}
+
+TEST_F(Ayarlar, UyelerSiralariylaKalir)
+{
+    sinama::yaz(yol, "{\"b\": 1, \"dovrani_adresi\": \"eski\", \"c\": {\"d\": [true]}, \"n\": null}");
+    EXPECT_EQ(a::al("n", "varsayılan"), Deger(nullptr));
+    a::koy("dovrani_adresi", "yeni");
+    a::koy("z", "son");
+    EXPECT_EQ(sinama::oku(yol), QByteArray("{\n \"b\": 1,\n \"dovrani_adresi\": \"yeni\",\n \"c\": {\n  \"d\": [\n   true\n  "
+                                           "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
+}
+
+TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
+{
+    sinama::OrtamDegiskeni bos("VQ_KIRESTA_AYAR", QByteArray());
+    {
+        sinama::OrtamDegiskeni yerel("LOCALAPPDATA", kok.yol().toUtf8());
+        EXPECT_EQ(a::yol(), QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json"));
+    }
+    sinama::OrtamDegiskeni yerel("LOCALAPPDATA", QByteArray());
+    sinama::OrtamDegiskeni ev("HOME", kok.yol().toUtf8());
+    EXPECT_EQ(a::yol(), QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json"));
+
+    // A plain file where the folder should be: a file error reaches the caller.
+    sinama::yaz(kok.dosya("engel"), "x");
+    sinama::OrtamDegiskeni engel("VQ_KIRESTA_AYAR", kok.dosya("engel/ayarlar.json").toUtf8());
+    EXPECT_THROW(a::koy("dovrani_adresi", "x"), kr::DosyaHatasi);
+}

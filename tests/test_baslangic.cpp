@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "kr/defter.h"
+#include "velmora_kiresta.h"
+#include "yardimci.h"
+
+using velmora_kiresta::secenekleri_ayristir;
+
+namespace {
+
+QStringList bol(const char* s)
+{
+    return QString::fromUtf8(s).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+struct Calisma {
+    int cikis;
+    QString cikti;
+    QString hata;
+};
+
+Calisma calistir(const QStringList& argumanlar, const QString& gunluk)
+{
+    QProcess p;
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert("QT_QPA_PLATFORM", "offscreen");
+    ortam.insert("VQ_KIRESTA_GUNLUK", gunluk);
+    p.setProcessEnvironment(ortam);
+    p.start(QStringLiteral(KR_PROGRAM), argumanlar);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(SecenekAyristirici, KabulEdilenler)
+{
+    struct Durum {
+        const char* argumanlar;
+        QString defter;
+        bool ekran_disi;
+        QString goruntu;
+        int sayfa;
+        bool cik;
+    };
+    const Durum tablo[] = {
+        {"", "", false, "", 0, false},
+        {"--say 1", "", false, "", 1, false},
+        {"--sayfa=2", "", false, "", 2, false},
+        {"--sayfa 1 --sayfa 3", "", false, "", 3, false},
+        {"--sayfa -1", "", false, "", -1, false},
+        {"--sayfa=-1", "", false, "", -1, false},
+        {"--sayfa 7", "", false, "", 7, false},
+        {"--sayfa +2", "", false, "", 2, false},
+        {"--sayfa 99999999999999999999", "", false, "", -1, false},
+        {"--cik --defter /tmp/x", "/tmp/x", false, "", 0, true},
+        {"--defter=a=b --c", "a=b", false, "", 0, true},
+        {"--ekran-d --ekran-g=s.png", "", true, "s.png", 0, false},
+        {"--defter a --defter b", "b", false, "", 0, false},
+        {"--defter=", "", false, "", 0, false},
+    };
+    for (const auto& d : tablo) {
+        const auto a = secenekleri_ayristir(bol(d.argumanlar), "VelmoraKiresta");
+        ASSERT_TRUE(a.secenekler) << d.argumanlar << a.hata.toStdString();
+        EXPECT_EQ(a.secenekler->defter, d.defter) << d.argumanlar;
+        EXPECT_EQ(a.secenekler->ekran_disi, d.ekran_disi) << d.argumanlar;
+        EXPECT_EQ(a.secenekler->ekran_goruntusu, d.goruntu) << d.argumanlar;
+        EXPECT_EQ(a.secenekler->sayfa, d.sayfa) << d.argumanlar;
+        EXPECT_EQ(a.secenekler->cik, d.cik) << d.argumanlar;
+        EXPECT_TRUE(a.hata.isEmpty());
+    }
+}
+
+TEST(SecenekAyristirici, Reddedilenler)
+{
+    const std::pair<const char*, const char*> tablo[] = {
+        {"--ekran", "belirsiz seçenek: --ekran"},
+        {"--cik=1", "--cik: değer almaz"},
+        {"--sayfa x", "--sayfa: geçersiz tam sayı: 'x'"},
+        {"--sayfa 1.5", "geçersiz tam sayı"},
+        {"--sayfa", "--sayfa: bir değer bekleniyor"},
+        {"--defter --cik", "--defter: bir değer bekleniyor"},
+        {"-style fusion", "tanınmayan argümanlar: -style fusion"},
+        {"fazla", "tanınmayan argümanlar: fazla"},
+        {"--bilinmeyen", "tanınmayan argümanlar: --bilinmeyen"},
+        {"--duman", "tanınmayan argümanlar: --duman"},
+        {"-- --cik", "tanınmayan argümanlar: --cik"},
+        {"-hx", "-h: değer almaz"},
+    };
+    for (const auto& [argumanlar, parca] : tablo) {
+        const auto a = secenekleri_ayristir(bol(argumanlar), "VelmoraKiresta");
+        EXPECT_FALSE(a.secenekler) << argumanlar;
+        EXPECT_EQ(a.cikis, 2) << argumanlar;
+        EXPECT_TRUE(a.hata.startsWith("kullanım: VelmoraKiresta [-h] [--defter DEFTER]")) << a.hata.toStdString();
+        EXPECT_TRUE(a.hata.contains(QStringLiteral("VelmoraKiresta: hata: ") + QString::fromUtf8(parca)) ||
+                    a.hata.contains(QString::fromUtf8(parca)))
+            << argumanlar << " → " << a.hata.toStdString();
+        EXPECT_TRUE(a.cikti.isEmpty());
+    }
+}
+
+TEST(SecenekAyristirici, Yardim)
+{
+    for (const char* arg : {"-h", "--help", "--he", "--cik -h --sayfa x"}) {
+        const auto a = secenekleri_ayristir(bol(arg), "VelmoraKiresta");
+        EXPECT_FALSE(a.secenekler) << arg;
+        EXPECT_EQ(a.cikis, 0) << arg;
+        EXPECT_TRUE(a.cikti.contains("\nVELMORA KIRESTA\n")) << arg;
+        EXPECT_TRUE(a.cikti.contains(QStringLiteral("--cik                 açıp hemen kapat (sınama)")));
+        EXPECT_FALSE(a.cikti.contains("--duman"));
+        // Options in their order: help first, --cik last.
+        EXPECT_LT(a.cikti.indexOf("-h, --help"), a.cikti.indexOf("--defter DEFTER\n"));
+        EXPECT_LT(a.cikti.indexOf("--sayfa SAYFA\n"), a.cikti.indexOf("--cik  "));
+    }
+}
+
+TEST(Baslangic, CikGunlugeAcilisDefterVeKapanisYazar)
+{
+    sinama::GeciciKlasor k;
+    const QString gunluk = k.dosya("gunluk");
+    const QString defter_yolu = k.dosya("defter");
+    kr::defter::Defter df(defter_yolu);
+    df.yeni("Birinci");
+    df.yeni("İkinci");
+    sinama::yaz(k.dosya("defter/bozuk/fikir.json"), "[1]");
+
+    const Calisma c = calistir({"--cik", "--defter", defter_yolu, "--sayfa", "7"}, gunluk);
+    EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
+    const QStringList dosyalar = QDir(gunluk).entryList({"*.log"}, QDir::Files);
+    ASSERT_EQ(dosyalar.size(), 1);
+    const QStringList satirlar =
+        QString::fromUtf8(sinama::oku(QDir(gunluk).filePath(dosyalar[0]))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(satirlar.size(), 3);
+    EXPECT_TRUE(satirlar[0].contains(" | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · "));
+    EXPECT_TRUE(satirlar[1].endsWith(" | BİLGİ | Fikir Defteri | 2 fikir")) << satirlar[1].toStdString();
+    EXPECT_TRUE(satirlar[2].endsWith(" | BİLGİ | Kapandı"));
+}
+
+TEST(Baslangic, YardimVeHataGunlugeDokunmaz)
+{
+    sinama::GeciciKlasor k;
+    const QString gunluk = k.dosya("gunluk");
+    const Calisma yardim = calistir({"-h"}, gunluk);
+    EXPECT_EQ(yardim.cikis, 0);
+    EXPECT_TRUE(yardim.cikti.contains(QStringLiteral("açıp hemen kapat (sınama)")));
+    const Calisma hata = calistir({"--sayfa", "x"}, gunluk);
+    EXPECT_EQ(hata.cikis, 2);
+    EXPECT_TRUE(hata.hata.contains("kullanım: VelmoraKiresta"));
+    EXPECT_TRUE(hata.cikti.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gunluk));
+}
+
+TEST(Baslangic, EkranGoruntusuKaydedipCikar)
+{
+    sinama::GeciciKlasor k;
+    const QString resim = k.dosya("ekran.png");
+    const Calisma c = calistir({"--ekran-goruntusu", resim, "--defter", k.dosya("defter"), "--sayfa", "2"},
+                               k.dosya("gunluk"));
+    EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
+    EXPECT_TRUE(sinama::oku(resim).startsWith("\x89PNG"));
+    // A folder that does not exist: no image, no error.
+    const Calisma yok = calistir({"--ekran-goruntusu", k.dosya("yok/ekran.png"), "--defter", k.dosya("defter")},
+                                 k.dosya("gunluk"));
+    EXPECT_EQ(yok.cikis, 0);
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
+    // The notebook's root was never created by looking at it.
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("defter")));
+}
+
+TEST(Baslangic, GunlukAcilamazsaIzStandartHatayaCikis1)
+{
+    sinama::GeciciKlasor k;
+    sinama::yaz(k.dosya("engel"), "dosya");
+    const Calisma c = calistir({"--cik"}, k.dosya("engel/gunluk"));
+    EXPECT_EQ(c.cikis, 1);
+    EXPECT_TRUE(c.hata.contains("DosyaHatasi: ")) << c.hata.toStdString();
+}

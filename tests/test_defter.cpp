@@ -1,0 +1,539 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <clocale>
+#include <filesystem>
+
+#include "kr/defter.h"
+#include "yardimci.h"
+
+using namespace kr::defter;
+using kr::json::Deger;
+
+namespace {
+
+QString hata_mesaji(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kr::Hata& e) {
+        return e.mesaj();
+    }
+    return QStringLiteral("<hata yok>");
+}
+
+Fikir bos_fikir(const QString& klasor = QStringLiteral("/yok"))
+{
+    return Fikir(QStringLiteral("x"), Deger::object(), klasor);
+}
+
+}  // namespace
+
+// --- the number parser ----------------------------------------------------------------
+
+TEST(SayiOku, Tablo)
+{
+    const std::pair<Deger, double> kabul[] = {
+        {Deger(80), 80.0},           {Deger("0,2"), 0.2},       {Deger("0.2"), 0.2},
+        {Deger("1,5"), 1.5},         {Deger("1.250"), 1.25},    {Deger("1,250"), 1.25},
+        {Deger("1.250,5"), 1250.5},  {Deger("1 250"), 1250.0},  {Deger("1\u00a0250"), 1250.0},
+        {Deger("1,250.5"), 1.2505},  {Deger("1.234.567,89"), 1234567.89},
+        {Deger("1e3"), 1000.0},      {Deger(",5"), 0.5},        {Deger("5."), 5.0},
+        {Deger("  7  "), 7.0},       {Deger("+3"), 3.0},        {Deger(2.5), 2.5},
+        {Deger("\t8\n"), 8.0},
+    };
+    for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
+
+    const std::pair<Deger, const char*> ret[] = {
+        {Deger("1.234.567"), "sayı okunamadı: 1.234.567"},
+        {Deger("12 kg"), "sayı okunamadı: 12 kg"},
+        {Deger("1\t2"), "sayı okunamadı: 1\t2"},
+        {Deger("abc"), "sayı okunamadı: abc"},
+        {Deger("."), "sayı okunamadı: ."},
+        {Deger(true), "sayı okunamadı: true"},
+        {Deger("0,0"), "sayı sıfırdan büyük olmalı: 0,0"},
+        {Deger("-3"), "sayı sıfırdan büyük olmalı: -3"},
+        {Deger("inf"), "sayı sıfırdan büyük olmalı: inf"},
+        {Deger("-Infinity"), "sayı sıfırdan büyük olmalı: -Infinity"},
+        {Deger("NaN"), "sayı sıfırdan büyük olmalı: NaN"},
+        {Deger("1e400"), "sayı sıfırdan büyük olmalı: 1e400"},
+        {Deger("1e-400"), "sayı sıfırdan büyük olmalı: 1e-400"},
+        {Deger(0), "sayı sıfırdan büyük olmalı: 0"},
+        {Deger(-2.5), "sayı sıfırdan büyük olmalı: -2.5"},
+        {Deger(" -1 "), "sayı sıfırdan büyük olmalı:  -1 "},
+    };
+    for (const auto& [girdi, beklenen] : ret)
+        EXPECT_EQ(hata_mesaji([&] { sayi_oku(girdi); }), QString::fromUtf8(beklenen)) << girdi.dump();
+}
+
+TEST(SayiOku, TurkceYerelAyarlaDegismez)
+{
+    const char* eski = std::setlocale(LC_ALL, nullptr);
+    const std::string sakla = eski ? eski : "C";
+    std::setlocale(LC_ALL, "tr_TR.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_DOUBLE_EQ(sayi_oku(Deger("1,5")), 1.5);
+    EXPECT_DOUBLE_EQ(sayi_oku(Deger("1.250,5")), 1250.5);
+    EXPECT_DOUBLE_EQ(sayi_oku(Deger("0.2")), 0.2);
+    Fikir f = bos_fikir();
+    f.sayi_ayarla("agirlik", Deger("2,75"), QStringLiteral("kilogram"));
+    EXPECT_EQ(kr::json::metin(f.sayilar()), "{\n \"agirlik\": {\n  \"deger\": 2.75,\n  \"birim\": \"kilogram\"\n }\n}");
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, sakla.c_str());
+}
+
+// --- the record ------------------------------------------------------------------------
+
+TEST(Fikir, VarsayilanlarVeOkumalar)
+{
+    const Fikir f = bos_fikir();
+    EXPECT_EQ(f.baslik(), "");
+    EXPECT_EQ(f.anlatim(), "");
+    EXPECT_TRUE(f.etiketler().isEmpty());
+    EXPECT_EQ(f.asama(), 1);
+    EXPECT_EQ(f.ihtiyac(), Deger::object());
+    EXPECT_EQ(f.eskizler(), Deger::array());
+    EXPECT_EQ(f.olusturma(), "");
+    EXPECT_EQ(f.degisme(), "");
+    EXPECT_EQ(f.aranan_metin(), "   ");
+
+    // Stages as stored, with the reader's rules.
+    const std::pair<Deger, int> asamalar[] = {{Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4},
+                                             {Deger(-2.7), -2}};
+    for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
+    for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki")})
+        EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
+
+    // Members of an unexpected kind never crash the readers.
+    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})},
+                                 {"degisme", 12}},
+                      "/");
+    EXPECT_EQ(garip.baslik(), "5");
+    EXPECT_TRUE(garip.etiketler().isEmpty());
+    EXPECT_EQ(garip.ihtiyac(), Deger::object());
+    EXPECT_EQ(garip.degisme(), "");
+}
+
+TEST(Fikir, AyarlamaIslemleri)
+{
+    Fikir f = bos_fikir();
+    f.etiketleri_ayarla(QStringLiteral("Ahşap, ahsap ,  iç   mekân,,"));
+    EXPECT_EQ(f.etiketler(), QStringList({"Ahşap", "iç mekân"}));
+    f.etiketleri_ayarla(QStringList{"a,b"});
+    EXPECT_EQ(f.etiketler(), QStringList({"a,b"}));
+    f.etiketleri_ayarla(QStringLiteral("a,b"));
+    EXPECT_EQ(f.etiketler(), QStringList({"a", "b"}));
+    f.etiketleri_ayarla(QStringList{"  "});
+    EXPECT_TRUE(f.etiketler().isEmpty());
+    f.etiketleri_ayarla(QString());
+    EXPECT_TRUE(f.etiketler().isEmpty());
+
+    f.asama_ayarla(1);
+    f.asama_ayarla(7);
+    EXPECT_EQ(hata_mesaji([&] { f.asama_ayarla(0); }), "aşama 1–7 arasında olmalı: 0");
+    EXPECT_EQ(hata_mesaji([&] { f.asama_ayarla(8); }), "aşama 1–7 arasında olmalı: 8");
+    EXPECT_EQ(f.asama(), 7);
+
+    f.cevap_ayarla("a", "  metin  ");
+    f.cevap_ayarla("b", "ikinci");
+    f.cevap_ayarla("a", "değişti");
+    EXPECT_EQ(kr::json::metin(f.ihtiyac()), "{\n \"a\": \"değişti\",\n \"b\": \"ikinci\"\n}");
+    f.cevap_ayarla("a", " \u3000 ");
+    f.cevap_ayarla("a", "geri");
+    EXPECT_EQ(kr::json::metin(f.ihtiyac()), "{\n \"b\": \"ikinci\",\n \"a\": \"geri\"\n}");
+    f.cevap_ayarla("yok", "");
+
+    f.sayi_ayarla("s", Deger(80));
+    EXPECT_EQ(kr::json::metin(f.sayilar()), "{\n \"s\": {\n  \"deger\": 80.0,\n  \"birim\": null\n }\n}");
+    f.sayi_ayarla("s", Deger("1,5"), QStringLiteral("   "));
+    EXPECT_EQ(f.sayilar()["s"], (Deger{{"deger", 1.5}, {"birim", nullptr}}));
+    EXPECT_THROW(f.sayi_ayarla("s", Deger(0)), DefterHatasi);
+    EXPECT_THROW(f.sayi_ayarla("s", Deger("-3")), DefterHatasi);
+    EXPECT_THROW(f.sayi_ayarla("s", Deger("x")), DefterHatasi);
+    EXPECT_EQ(f.sayilar()["s"]["deger"], Deger(1.5));
+    f.sayi_ayarla("s", Deger("  "));
+    EXPECT_EQ(f.sayilar(), Deger::object());
+    f.sayi_ayarla("s", Deger(nullptr));
+
+    f.hazirlik_isaretle("madde", false);
+    EXPECT_EQ(f.hazirlik(), Deger::object());
+    f.hazirlik_isaretle("madde", true, QDate(2026, 1, 2));
+    f.hazirlik_isaretle("madde", true, QDate(2026, 3, 4));
+    EXPECT_EQ(f.hazirlik(), (Deger{{"madde", "2026-03-04"}}));
+    f.hazirlik_isaretle("bugun", true);
+    EXPECT_EQ(f.hazirlik()["bugun"], Deger(kr::json::u8(QDate::currentDate().toString(Qt::ISODate))));
+
+    // Copies: changing a returned collection does not change the idea.
+    Deger kopya = f.ihtiyac();
+    kopya["b"] = "başka";
+    EXPECT_EQ(f.ihtiyac()["b"], Deger("ikinci"));
+
+    f.baslik_ayarla(QStringLiteral("  Masa \t"));
+    f.etiketleri_ayarla(QStringLiteral("x, y"));
+    EXPECT_EQ(f.aranan_metin(), "Masa  x y ikinci geri");
+}
+
+TEST(Fikir, EskizYoluYalnizEskizKlasorunde)
+{
+    const Fikir f = bos_fikir(QStringLiteral("/defter/fikir"));
+    const std::pair<const char*, std::optional<QString>> tablo[] = {
+        {"eskizler/001.png", QStringLiteral("/defter/fikir/eskizler/001.png")},
+        {"eskizler\\002.jpg", QStringLiteral("/defter/fikir/eskizler/002.jpg")},
+        {"eskizler/alt/003.png", QStringLiteral("/defter/fikir/eskizler/alt/003.png")},
+        {"../eskizler/001.png", std::nullopt},
+        {"eskizler/../fikir.json", std::nullopt},
+        {"eskizler\\..\\..\\x.png", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"C:/x.png", std::nullopt},
+        {"eskizler", std::nullopt},
+        {"eskizler/", std::nullopt},
+        {"belgeler/a.png", std::nullopt},
+        {"eskizler/a.png:akis", std::nullopt},
+    };
+    for (const auto& [dosya, beklenen] : tablo)
+        EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", dosya}, {"ad", "a"}}), beklenen) << dosya;
+    EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", 5}}), std::nullopt);
+    EXPECT_THROW(f.eskiz_yolu(Deger{{"ad", "a"}}), kr::AnahtarHatasi);
+}
+
+// --- the notebook --------------------------------------------------------------------------
+
+TEST(Defter, YeniVeAltinFikirDosyasi)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.dosya("kök/Fikir Defteri"));
+    EXPECT_FALSE(QFileInfo::exists(df.kok));  // making a notebook creates nothing
+
+    Fikir f = df.yeni(QStringLiteral("  Katlanır \t masa\n"), QStringLiteral(" not  "), QDate(2026, 11, 10));
+    EXPECT_EQ(f.kimlik, "2026-11-10_katlanır-masa");
+    EXPECT_TRUE(QFileInfo(f.klasor + "/eskizler").isDir());
+    EXPECT_EQ(f.olusturma(), f.degisme());
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
+                    .match(f.olusturma())
+                    .hasMatch());
+    const QString beklenen = QStringLiteral(
+                                 "{\n"
+                                 " \"bicim\": 1,\n"
+                                 " \"baslik\": \"Katlanır masa\",\n"
+                                 " \"anlatim\": \" not  \",\n"
+                                 " \"etiketler\": [],\n"
+                                 " \"asama\": 1,\n"
+                                 " \"ihtiyac\": {},\n"
+                                 " \"sayilar\": {},\n"
+                                 " \"hazirlik\": {},\n"
+                                 " \"eskizler\": [],\n"
+                                 " \"olusturma\": \"%1\",\n"
+                                 " \"degisme\": \"%1\"\n"
+                                 "}\n")
+                                 .arg(f.olusturma());
+    EXPECT_EQ(QString::fromUtf8(sinama::oku(f.klasor + "/fikir.json")), beklenen);
+
+    // Same title on the same day: -2, -3; a plain file in the way counts as taken too.
+    EXPECT_EQ(df.yeni("Katlanır masa", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_katlanır-masa-2");
+    sinama::yaz(df.kok + "/2026-11-10_katlanır-masa-3", "kullanıcının dosyası");
+    EXPECT_EQ(df.yeni("Katlanır masa", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_katlanır-masa-4");
+    EXPECT_EQ(sinama::oku(df.kok + "/2026-11-10_katlanır-masa-3"), QByteArray("kullanıcının dosyası"));
+    // A dangling link in the way is taken as well: nothing is ever created through it.
+    ASSERT_TRUE(QFile::link(k.dosya("hic-yok"), df.kok + "/2026-11-10_baska"));
+    EXPECT_EQ(df.yeni("Başka", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_başka");
+    EXPECT_EQ(df.yeni("baska", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_baska-2");
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("hic-yok")));
+}
+
+TEST(Defter, BosBaslikHicbirSeyYapmaz)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.dosya("yok"));
+    for (const char* b : {"", "   ", "\t\n\u00a0"})
+        EXPECT_EQ(hata_mesaji([&] { df.yeni(QString::fromUtf8(b)); }), "Fikre bir ad verin.");
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
+}
+
+TEST(Defter, KaydetSirayiVeBilinmeyenUyeleriKorur)
+{
+    sinama::GeciciKlasor k;
+    const QString klasor = k.dosya("fikir");
+    QDir().mkpath(klasor);
+    sinama::yaz(klasor + "/fikir.json",
+                "{\"kardes\": {\"ozel\": [1, 2.0]}, \"degisme\": \"2026-01-01T00:00:00\", \"bicim\": 2, "
+                "\"baslik\": \"Çay ocağı\", \"asama\": \"3\", \"ihtiyac\": {\"b\": \"1\", \"a\": \"2\"}, "
+                "\"z_son\": 123456789012345678901234567890}");
+    Defter df(k.yol());
+    auto f = df.getir("fikir");
+    ASSERT_TRUE(f);
+    f->cevap_ayarla("b", "değişti");
+    df.kaydet(*f, "2026-02-02T10:00:00");
+    const QString beklenen =
+        "{\n"
+        " \"bicim\": 1,\n"
+        " \"baslik\": \"Çay ocağı\",\n"
+        " \"anlatim\": \"\",\n"
+        " \"etiketler\": [],\n"
+        " \"asama\": \"3\",\n"
+        " \"ihtiyac\": {\n"
+        "  \"b\": \"değişti\",\n"
+        "  \"a\": \"2\"\n"
+        " },\n"
+        " \"sayilar\": {},\n"
+        " \"hazirlik\": {},\n"
+        " \"eskizler\": [],\n"
+        " \"degisme\": \"2026-02-02T10:00:00\",\n"
+        " \"kardes\": {\n"
+        "  \"ozel\": [\n"
+        "   1,\n"
+        "   2.0\n"
+        "  ]\n"
+        " },\n"
+        " \"z_son\": 123456789012345678901234567890\n"
+        "}\n";
+    EXPECT_EQ(QString::fromUtf8(sinama::oku(klasor + "/fikir.json")), beklenen);
+
+    // An empty or null title is refused and nothing changes.
+    f->baslik_ayarla("   ");
+    EXPECT_EQ(hata_mesaji([&] { df.kaydet(*f); }), "Fikre bir ad verin.");
+    Fikir bos("n", Deger{{"baslik", nullptr}}, klasor);
+    EXPECT_THROW(df.kaydet(bos), DefterHatasi);
+    EXPECT_EQ(QString::fromUtf8(sinama::oku(klasor + "/fikir.json")), beklenen);
+
+    // A stale .tmp does not stop the save; a missing folder is a file error and creates nothing.
+    sinama::yaz(klasor + "/fikir.json.tmp", "yarım");
+    f->baslik_ayarla("Yeni ad");
+    df.kaydet(*f);
+    EXPECT_FALSE(QFileInfo::exists(klasor + "/fikir.json.tmp"));
+    EXPECT_EQ(df.getir("fikir")->baslik(), "Yeni ad");
+    Fikir kayip("k", Deger{{"baslik", "x"}}, k.dosya("silinmis"));
+    EXPECT_THROW(df.kaydet(kayip), kr::DosyaHatasi);
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("silinmis")));
+}
+
+TEST(Defter, TaramaSiralamaVeBozuklar)
+{
+    sinama::GeciciKlasor k;
+    auto fikir = [&](const QString& ad, const QByteArray& icerik) { sinama::yaz(k.dosya(ad + "/fikir.json"), icerik); };
+    fikir("a", "{\"baslik\": \"A\", \"degisme\": \"2026-05-01T10:00:00\"}");
+    fikir("b", "{\"baslik\": \"B\", \"degisme\": \"2026-05-01T10:00:00\"}");
+    fikir("c", "{\"baslik\": \"C\", \"degisme\": \"2026-06-01T10:00:00\"}");
+    fikir("d", "{\"baslik\": \"D\"}");
+    fikir("e", "{\"baslik\": \"E\", \"degisme\": 5, \"asama\": \"yok\"}");
+    fikir("f", "{\"baslik\": \"F\", \"degisme\": null}");
+    fikir("dizi", "[1, 2]");
+    fikir("bom", "\xEF\xBB\xBF{\"baslik\": \"x\"}");
+    fikir("utf", "{\"baslik\": \"\xFF\"}");
+    fikir("json", "{\"baslik\": ");
+    QDir().mkpath(k.dosya("bos-klasor"));
+    QDir().mkpath(k.dosya("klasor-dosyasi/fikir.json"));
+    sinama::yaz(k.dosya("duz.txt"), "x");
+
+    Defter df(k.yol());
+    QStringList sira;
+    for (const auto& f : df.fikirler()) sira << f.kimlik;
+    EXPECT_EQ(sira, QStringList({"c", "b", "a", "f", "e", "d"}));
+    ASSERT_EQ(df.bozuklar.size(), 4);
+    QStringList bozuk_adlar;
+    for (const auto& [yol, mesaj] : df.bozuklar) {
+        EXPECT_TRUE(yol.endsWith(QDir::separator() + QStringLiteral("fikir.json"))) << yol.toStdString();
+        bozuk_adlar << QFileInfo(yol).dir().dirName();
+        EXPECT_FALSE(mesaj.isEmpty());
+    }
+    bozuk_adlar.sort();
+    EXPECT_EQ(bozuk_adlar, QStringList({"bom", "dizi", "json", "utf"}));
+    for (const auto& [yol, mesaj] : df.bozuklar) {
+        if (yol.contains("dizi")) EXPECT_EQ(mesaj, "nesne değil");
+    }
+
+    EXPECT_TRUE(df.getir("c"));
+    EXPECT_FALSE(df.getir("C"));
+    EXPECT_FALSE(df.getir("dizi"));
+    EXPECT_EQ(df.bozuklar.size(), 4);
+
+    // A missing root, or a plain file as root: nothing, and no error.
+    Defter yok(k.dosya("yok"));
+    EXPECT_TRUE(yok.fikirler().isEmpty());
+    EXPECT_TRUE(yok.bozuklar.isEmpty());
+    Defter duz(k.dosya("duz.txt"));
+    EXPECT_TRUE(duz.fikirler().isEmpty());
+}
+
+TEST(Defter, Arama)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir masa = df.yeni("Katlanır masa", "AHŞAP, balkon için");
+    masa.etiketleri_ayarla(QStringLiteral("mobilya"));
+    masa.cevap_ayarla("kim", "KÜÇÜK işletmeler");
+    df.kaydet(masa);
+    df.yeni("Çay ocağı");
+    auto kimlikler = [](const QList<Fikir>& l) {
+        QStringList s;
+        for (const auto& f : l) s << f.kimlik;
+        return s;
+    };
+    EXPECT_EQ(kimlikler(df.ara("ahsap MASA")), QStringList({masa.kimlik}));
+    EXPECT_EQ(kimlikler(df.ara("kucuk isletme")), QStringList({masa.kimlik}));
+    EXPECT_EQ(kimlikler(df.ara("mobilya")), QStringList({masa.kimlik}));
+    EXPECT_EQ(df.ara("").size(), 2);
+    EXPECT_EQ(df.ara("   ").size(), 2);
+    EXPECT_EQ(kimlikler(df.ara("   ")), kimlikler(df.fikirler()));
+    EXPECT_TRUE(df.ara("yok-böyle").isEmpty());
+}
+
+TEST(Defter, VarsayilanKok)
+{
+    sinama::GeciciKlasor k;
+    {
+        sinama::OrtamDegiskeni ortam("VQ_KIRESTA_DEFTER", k.yol().toUtf8());
+        EXPECT_EQ(Defter().kok, k.yol());
+        EXPECT_EQ(Defter(QString()).kok, k.yol());
+    }
+    sinama::OrtamDegiskeni bos("VQ_KIRESTA_DEFTER", QByteArray());
+    sinama::OrtamDegiskeni ev("HOME", k.yol().toUtf8());
+    EXPECT_EQ(Defter().kok, QDir(k.yol()).filePath("Documents/VELMORA/Fikir Defteri"));
+}
+
+// --- sub-folders and sketches ----------------------------------------------------------------
+
+TEST(Defter, AltKlasorlerVeDosyaSayisi)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    const Fikir f = df.yeni("Masa");
+    for (const char* ad : {"eskizler", "", "Devir", "çay", "a b", "a.b", "a/b", "a\\b", "x\n", ".."})
+        EXPECT_TRUE(hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
+            << ad;
+    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
+    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
+    for (const char* ad : {"belgeler", "devir", "belvani", "x_1-2"}) EXPECT_NO_THROW(df.alt_klasor(f, ad));
+
+    const QString yol = df.alt_klasor(f, "belvani");
+    EXPECT_FALSE(QFileInfo::exists(yol));
+    EXPECT_EQ(df.dosya_sayisi(f, "belvani"), std::nullopt);
+    EXPECT_EQ(df.alt_klasor(f, "belvani", true), yol);
+    EXPECT_NO_THROW(df.alt_klasor(f, "belvani", true));
+    EXPECT_EQ(df.dosya_sayisi(f, "belvani"), 0);
+    sinama::yaz(yol + "/a.txt", "1");
+    sinama::yaz(yol + "/b.txt", "2");
+    for (const char* ad : {"ic/1", "ic/2", "ic/3"}) sinama::yaz(yol + "/" + ad, "x");
+    QDir().mkpath(yol + "/bos/daha-bos");
+    // A link to a folder is not followed.
+    ASSERT_TRUE(QFile::link(yol + "/ic", yol + "/baglanti"));
+    EXPECT_EQ(df.dosya_sayisi(f, "belvani"), 5);
+    sinama::yaz(f.klasor + "/devir", "düz dosya");
+    EXPECT_EQ(df.dosya_sayisi(f, "devir"), std::nullopt);
+    EXPECT_THROW(df.alt_klasor(f, "devir", true), kr::DosyaHatasi);
+}
+
+TEST(Defter, EskizNumaralari)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/001.png");
+
+    auto kayitlar = [&](std::initializer_list<const char*> dosyalar) {
+        Deger l = Deger::array();
+        for (const char* d : dosyalar) l.push_back(Deger{{"dosya", d}, {"ad", "a"}, {"eklendi", "t"}});
+        f.veri["eskizler"] = l;
+    };
+    kayitlar({"eskizler/001.png", "eskizler/002.png"});
+    EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/003.png");
+    kayitlar({"eskizler/001.png", "eskizler/003.jpg"});
+    EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/004.png");
+    kayitlar({"eskizler/001.png", "eskizler/002.png"});
+    sinama::yaz(f.klasor + "/eskizler/003.png", "elle konmuş");
+    EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/004.png");
+    EXPECT_EQ(df._eskiz_adi(f, ".jpg"), "eskizler/003.jpg");
+    Deger cok = Deger::array();
+    for (int i = 1; i <= 999; ++i) cok.push_back(Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
+    f.veri["eskizler"] = cok;
+    EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/1000.png");
+    f.veri["eskizler"] = Deger::array({Deger{{"ad", "dosyasız"}}});
+    EXPECT_THROW(df._eskiz_adi(f, ".png"), kr::AnahtarHatasi);
+
+    // The sketch folder comes back when the user removed it.
+    f.veri["eskizler"] = Deger::array();
+    QDir(f.klasor + "/eskizler").removeRecursively();
+    EXPECT_EQ(df._eskiz_adi(f, ".gif"), "eskizler/001.gif");
+    EXPECT_TRUE(QFileInfo(f.klasor + "/eskizler").isDir());
+}
+
+TEST(Defter, EskizEkleKopyalarHicbirSeyinUstuneYazmaz)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol() + "/defter");
+    Fikir f = df.yeni("Masa");
+    const QString kaynak = k.dosya("Foto.JPEG");
+    QImage resim(4, 3, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kaynak, "JPEG"));
+    const QDateTime eski = QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9));
+    {
+        QFile d(kaynak);
+        ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(d.setFileTime(eski, QFileDevice::FileModificationTime));
+    }
+    const QByteArray kaynak_bayt = sinama::oku(kaynak);
+
+    // Someone else's file already at 001.jpg stays untouched.
+    sinama::yaz(f.klasor + "/eskizler/001.jpg", "kardeş programın dosyası");
+    const Deger kayit = df.eskiz_ekle(f, kaynak);
+    EXPECT_EQ(kayit["dosya"], Deger("eskizler/002.jpg"));
+    EXPECT_EQ(kayit["ad"], Deger("Foto.JPEG"));
+    EXPECT_EQ(sinama::oku(f.klasor + "/eskizler/001.jpg"), QByteArray("kardeş programın dosyası"));
+    EXPECT_EQ(sinama::oku(f.klasor + "/eskizler/002.jpg"), kaynak_bayt);
+    EXPECT_EQ(QFileInfo(f.klasor + "/eskizler/002.jpg").lastModified(), eski);
+    EXPECT_EQ(QFileInfo(kaynak).lastModified(), eski);
+    EXPECT_EQ(sinama::oku(kaynak), kaynak_bayt);
+    EXPECT_EQ(df.getir(f.kimlik)->eskizler().size(), 1u);
+
+    sinama::yaz(k.dosya("Plan.PNG"), "png değil ama uzantısı doğru");
+    EXPECT_EQ(df.eskiz_ekle(f, k.dosya("Plan.PNG"))["dosya"], Deger("eskizler/003.png"));
+
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
+    sinama::yaz(k.dosya("notlar.txt"), "x");
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya(".png")); }), "Resim dosyası değil: .png");
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("yok.png")); }), "Dosya bulunamadı: " + k.dosya("yok.png"));
+    QDir().mkpath(k.dosya("klasor.png"));
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("klasor.png")); }),
+              "Dosya bulunamadı: " + k.dosya("klasor.png"));
+}
+
+TEST(Defter, EskizEkleVeri)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    EXPECT_EQ(df.eskiz_ekle_veri(f, "resim olmayan baytlar", "PNG")["dosya"], Deger("eskizler/001.png"));
+    const Deger j = df.eskiz_ekle_veri(f, "x", ".JPEG", "Ekran");
+    EXPECT_EQ(j["dosya"], Deger("eskizler/002.jpeg"));
+    EXPECT_EQ(j["ad"], Deger("Ekran"));
+    EXPECT_EQ(df.eskiz_ekle_veri(f, "x")["ad"], Deger("pano"));
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
+    // A dangling link where the next sketch would go is never written through.
+    ASSERT_TRUE(QFile::link(k.dosya("hedef"), f.klasor + "/eskizler/004.png"));
+    EXPECT_EQ(df.eskiz_ekle_veri(f, "y")["dosya"], Deger("eskizler/005.png"));
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("hedef")));
+    EXPECT_EQ(sinama::oku(f.klasor + "/eskizler/001.png"), QByteArray("resim olmayan baytlar"));
+    EXPECT_EQ(df.getir(f.kimlik)->eskizler().size(), 4u);
+}
+
+TEST(Defter, KaydedilemeyenEskizKaydiBellekteKalir)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    const QByteArray once = sinama::oku(f.klasor + "/fikir.json");
+    f.baslik_ayarla("");
+    EXPECT_THROW(df.eskiz_ekle_veri(f, "x"), DefterHatasi);
+    EXPECT_TRUE(QFileInfo::exists(f.klasor + "/eskizler/001.png"));
+    EXPECT_EQ(f.eskizler().size(), 1u);
+    EXPECT_EQ(sinama::oku(f.klasor + "/fikir.json"), once);
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "kr/defter.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "yardimci.h"
+
+namespace g = kr::gunluk;
+
+namespace {
+
+const QDateTime SIMDI(QDate(2026, 11, 10), QTime(14, 3, 27));
+
+class Gunluk : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    QString klasor = kok.dosya("gunluk");
+    std::unique_ptr<sinama::OrtamDegiskeni> ortam;
+
+    void SetUp() override
+    {
+        ortam = std::make_unique<sinama::OrtamDegiskeni>("VQ_KIRESTA_GUNLUK", klasor.toUtf8());
+        g::saat = [] { return SIMDI; };
+    }
+    void TearDown() override
+    {
+        g::kapat();
+        g::saat = [] { return QDateTime::currentDateTime(); };
+    }
+    QStringList satirlar() const
+    {
+        QString s = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
+        if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
+        return s.split(QLatin1Char('\n'));
+    }
+};
+
+}  // namespace
+
+TEST_F(Gunluk, KapaliykenKayitlarDuserSeyrekSayar)
+{
+    g::bilgi("olay", "ayrıntı");
+    g::uyari("olay");
+    g::hata("olay");
+    EXPECT_FALSE(QFileInfo::exists(klasor));
+    EXPECT_TRUE(g::seyrek("kapalı", "", 60, 0));
+    EXPECT_FALSE(g::seyrek("kapalı", "", 60, 10));
+    g::kapat();  // nothing happens, the count survives
+    EXPECT_FALSE(QFileInfo::exists(klasor));
+    g::kur();
+    g::kapat();
+    const QStringList s = satirlar();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[1], "14:03:27 | BİLGİ | kapalı |  · arada yazılmayan 1 tekrar (kapanış)");
+}
+
+TEST_F(Gunluk, AcilisKayitlarVeKapanis)
+{
+    const QString yol = g::kur();
+    EXPECT_EQ(yol, QDir(klasor).filePath("2026-11-10.log"));
+    EXPECT_EQ(g::kur(), yol);  // already open: no second opening line
+    g::bilgi("Fikir kaydedildi", "2026-11-10_masa");
+    g::uyari("Eskiz eklenemedi");
+    g::hata("Fikir kaydedilemedi", nullptr, "2026-11-10_masa");
+    kr::defter::DefterHatasi e("Fikre bir ad verin.");
+    g::hata("Kaydedilemedi", &e, "x");
+    g::kapat();
+    g::kapat();
+
+    const QStringList s = satirlar();
+    ASSERT_GE(s.size(), 7);
+    EXPECT_TRUE(s[0].startsWith("14:03:27 | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · derlenmiş · pid ")) << s[0].toStdString();
+    EXPECT_TRUE(s[0].contains(QRegularExpression(" · Windows [0-9]+\\.[0-9]+\\.[0-9]+ · Qt 6\\.")));
+    EXPECT_EQ(s[1], "14:03:27 | BİLGİ | Fikir kaydedildi | 2026-11-10_masa");
+    EXPECT_EQ(s[2], "14:03:27 | UYARI | Eskiz eklenemedi");
+    EXPECT_EQ(s[3], "14:03:27 | HATA | Fikir kaydedilemedi | 2026-11-10_masa");
+    EXPECT_EQ(s[4], "14:03:27 | HATA | Kaydedilemedi | x");
+    // The trace follows without time or level and ends with the kind and the message.
+    EXPECT_FALSE(s[5].contains(" | "));
+    EXPECT_EQ(s[s.size() - 2], "DefterHatasi: Fikre bir ad verin.");
+    EXPECT_EQ(s.back(), "14:03:27 | BİLGİ | Kapandı");
+    // "BİLGİ" in UTF-8, two bytes for each İ; no carriage returns here.
+    const QByteArray bayt = sinama::oku(g::dosya_yolu());
+    EXPECT_TRUE(bayt.contains("B\xC4\xB0LG\xC4\xB0"));
+    EXPECT_FALSE(bayt.contains('\r'));
+
+    // Every run of the day appends to the same file.
+    g::kur();
+    g::kapat();
+    EXPECT_EQ(satirlar().size(), s.size() + 2);
+}
+
+TEST_F(Gunluk, SeyrekAraliklariVeKapanisSayilari)
+{
+    g::kur();
+    const std::pair<double, bool> tablo[] = {{0, true}, {30, false}, {59.9, false}, {60, true}, {61, false}};
+    for (const auto& [t, beklenen] : tablo) EXPECT_EQ(g::seyrek("Fikir kaydedildi", "a", 60, t), beklenen) << t;
+    EXPECT_TRUE(g::seyrek("Fikir kaydedildi", "b", 60, 61));  // another detail counts apart
+    EXPECT_TRUE(g::seyrek("boş", "", 60, 0));
+    EXPECT_FALSE(g::seyrek("boş", "", 60, 1));
+    EXPECT_TRUE(g::seyrek("boş", "", 60, 100));
+    g::kapat();
+    const QStringList s = satirlar();
+    const QStringList beklenen = {
+        "14:03:27 | BİLGİ | Fikir kaydedildi | a",
+        "14:03:27 | BİLGİ | Fikir kaydedildi | a · arada yazılmayan 2 tekrar",
+        "14:03:27 | BİLGİ | Fikir kaydedildi | b",
+        "14:03:27 | BİLGİ | boş",
+        "14:03:27 | BİLGİ | boş |  · arada yazılmayan 1 tekrar",
+        "14:03:27 | BİLGİ | Fikir kaydedildi | a · arada yazılmayan 1 tekrar (kapanış)",
+        "14:03:27 | BİLGİ | Kapandı",
+    };
+    EXPECT_EQ(s.mid(1), beklenen);
+}
+
+TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)
+{
+    QDir().mkpath(klasor);
+    auto dosya = [&](const QString& ad) {
+        sinama::yaz(QDir(klasor).filePath(ad), "x");
+        return QDir(klasor).filePath(ad);
+    };
+    const QString otuzbir = dosya("2026-10-10.log");  // 31 days back
+    const QString otuz = dosya("2026-10-11.log");     // exactly 30
+    const QString gelecek = dosya("2027-01-01.log");
+    const QString ekli = dosya("2020-01-01-eski.log");
+    const QString buyuk_harf = dosya("2020-01-01.LOG");
+    const QString tarihsiz = dosya("notlar.log");
+    const QString olmayan_gun = dosya("2020-02-30.log");
+    const QString baska = dosya("2020-01-01.txt");
+    QDir().mkpath(QDir(klasor).filePath("2020-01-02.log"));
+    const QString hedef = kok.dosya("hedef.log");
+    sinama::yaz(hedef, "hedef");
+    ASSERT_TRUE(QFile::link(hedef, QDir(klasor).filePath("2020-01-03.log")));
+
+    g::kur();
+    EXPECT_FALSE(QFileInfo::exists(otuzbir));
+    EXPECT_FALSE(QFileInfo::exists(ekli));
+    for (const QString& kalan : {otuz, gelecek, buyuk_harf, tarihsiz, olmayan_gun, baska})
+        EXPECT_TRUE(QFileInfo::exists(kalan)) << kalan.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(klasor).filePath("2020-01-02.log")).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(klasor).filePath("2020-01-03.log")).isSymLink());
+    EXPECT_EQ(sinama::oku(hedef), QByteArray("hedef"));
+}
+
+TEST_F(Gunluk, KlasorOrtamdanYaDaKullaniciKlasorunden)
+{
+    EXPECT_EQ(g::klasor(), klasor);
+    sinama::OrtamDegiskeni bos("VQ_KIRESTA_GUNLUK", QByteArray());
+    {
+        sinama::OrtamDegiskeni yerel("LOCALAPPDATA", kok.yol().toUtf8());
+        EXPECT_EQ(g::klasor(), QDir(kok.yol()).filePath("VelmoraKiresta/gunluk"));
+    }
+    sinama::OrtamDegiskeni yerel("LOCALAPPDATA", QByteArray());
+    sinama::OrtamDegiskeni ev("HOME", kok.yol().toUtf8());
+    EXPECT_EQ(g::klasor(), QDir(kok.yol()).filePath("VelmoraKiresta/gunluk"));
+}
+
+TEST_F(Gunluk, AcilamayanKlasorDosyaHatasi)
+{
+    sinama::yaz(klasor, "bir dosya, klasör değil");
+    EXPECT_THROW(g::kur(), kr::DosyaHatasi);
+    EXPECT_FALSE(g::acik());
+}
+
+TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
+{
+    // Closed: straight into the day's file, the log stays closed.
+    EXPECT_EQ(g::beklenmeyen("ValueError", "bozuk", "iz satırı\nValueError: bozuk\n\n"), klasor);
+    EXPECT_FALSE(g::acik());
+    QStringList s = satirlar();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], "14:03:27 | HATA | Beklenmeyen hata | ValueError: bozuk");
+    EXPECT_EQ(s[1], "iz satırı");
+    EXPECT_EQ(s[2], "ValueError: bozuk");
+
+    g::kur();
+    try {
+        throw kr::BicimHatasi("nesne değil");
+    } catch (...) {
+        g::beklenmeyen(std::current_exception());
+    }
+    try {
+        throw std::runtime_error("std hatası");
+    } catch (...) {
+        g::beklenmeyen(std::current_exception());
+    }
+    g::kapat();
+    const QString hepsi = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
+    EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | BicimHatasi: nesne değil\n"));
+    EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | std::runtime_error: std hatası\nstd::runtime_error: std hatası\n"));
+}
+
+TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)
+{
+    sinama::yaz(klasor, "klasörün yerinde bir dosya");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(g::beklenmeyen("X", "y", "iz\nX: y"), klasor);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "iz\nX: y\n");
+}
