@@ -41,8 +41,8 @@ struct Yer {
 };
 // Probe order: 64-bit installs land in the machine hive's 64-bit view, per-user installs in
 // the user hive; the machine hive's 32-bit view is a safety margin.
-inline const std::array<Yer, 3> YERLER = {
-    Yer{QStringLiteral("HKLM"), 64}, Yer{QStringLiteral("HKCU"), 64}, Yer{QStringLiteral("HKLM"), 32}};
+inline const std::array<Yer, 3> YERLER = {Yer{QStringLiteral("HKLM"), 64}, Yer{QStringLiteral("HKCU"), 64},
+                                          Yer{QStringLiteral("HKLM"), 32}};
 
 // Value name to value; none when the key could not be opened.
 using Degerler = QMap<QString, QString>;

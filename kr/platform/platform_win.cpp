@@ -27,6 +27,7 @@
 #endif
 
 #include "kr/platform/platform.h"
+#include "kr/platform/komut_satiri.h"
 
 namespace kr::platform {
 
@@ -378,40 +379,6 @@ std::optional<std::map<std::string, std::string>> kayit_degerleri(Kovan kovan, G
         if (auto deger = metin_degeri(h, genis(ad))) sonuc.emplace(ad, dar(*deger));
     return sonuc;
 }
-
-namespace {
-
-// Quotes one argument so that CommandLineToArgvW and the C runtime give it back unchanged.
-void arguman_ekle(std::wstring& satir, const std::wstring& arguman)
-{
-    if (!satir.empty()) satir += L' ';
-    if (!arguman.empty() && arguman.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        satir += arguman;
-        return;
-    }
-    satir += L'"';
-    for (auto it = arguman.begin();; ++it) {
-        std::size_t ters = 0;
-        while (it != arguman.end() && *it == L'\\') {
-            ++it;
-            ++ters;
-        }
-        if (it == arguman.end()) {
-            satir.append(ters * 2, L'\\');
-            break;
-        }
-        if (*it == L'"') {
-            satir.append(ters * 2 + 1, L'\\');
-            satir += L'"';
-        } else {
-            satir.append(ters, L'\\');
-            satir += *it;
-        }
-    }
-    satir += L'"';
-}
-
-}  // namespace
 
 void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar)
 {
