@@ -362,10 +362,29 @@ std::optional<QString> Fikir::eskiz_yolu(const Deger& kayit) const
 
 QString Fikir::aranan_metin() const
 {
-    QStringList cevaplar;
-    for (const auto& c : ihtiyac()) cevaplar << metin_olarak(c);
-    return baslik() + QLatin1Char(' ') + anlatim() + QLatin1Char(' ') + etiketler().join(QLatin1Char(' ')) +
-           QLatin1Char(' ') + cevaplar.join(QLatin1Char(' '));
+    // Read straight from the record: the search runs once per idea on every keystroke.
+    QString s = baslik();
+    s += QLatin1Char(' ');
+    s += anlatim();
+    s += QLatin1Char(' ');
+    if (auto it = veri.find("etiketler"); it != veri.end() && it->is_array()) {
+        bool ilk = true;
+        for (const auto& e : *it) {
+            if (!ilk) s += QLatin1Char(' ');
+            s += metin_olarak(e);
+            ilk = false;
+        }
+    }
+    s += QLatin1Char(' ');
+    if (auto it = veri.find("ihtiyac"); it != veri.end() && it->is_object()) {
+        bool ilk = true;
+        for (const auto& c : *it) {
+            if (!ilk) s += QLatin1Char(' ');
+            s += metin_olarak(c);
+            ilk = false;
+        }
+    }
+    return s;
 }
 
 // --- Defter ----------------------------------------------------------------------------
@@ -406,23 +425,29 @@ QList<Fikir> Defter::fikirler()
         const QString ad = dosya::qyol(it->path().filename());
         const QString klasor = dosya::birlestir(kok, ad);
         const QString yol = dosya::birlestir(klasor, DOSYA);
-        std::error_code hk2;
-        if (!fs::is_regular_file(dosya::fsyol(yol), hk2)) continue;
         try {
-            sonuc.append(Fikir(ad, json::nesne_oku(yol), klasor));
+            // One open per entry: no regular fikir.json there means no idea, silently.
+            if (auto veri = json::varsa_nesne_oku(yol)) sonuc.append(Fikir(ad, std::move(*veri), klasor));
         } catch (const DosyaHatasi& e) {
             bozuklar.append({yol, e.mesaj()});
         } catch (const BicimHatasi& e) {
             bozuklar.append({yol, e.mesaj()});
         }
     }
-    // Newest change first, ties by folder name descending; compared by code point.
-    std::sort(sonuc.begin(), sonuc.end(), [](const Fikir& a, const Fikir& b) {
-        const int d = metin::kod_sirasi(a.degisme(), b.degisme());
+    // Newest change first, ties by folder name descending; compared by code point. The keys
+    // are taken once per idea, not once per comparison.
+    std::vector<std::pair<QString, qsizetype>> anahtarlar;
+    anahtarlar.reserve(static_cast<std::size_t>(sonuc.size()));
+    for (qsizetype i = 0; i < sonuc.size(); ++i) anahtarlar.emplace_back(sonuc[i].degisme(), i);
+    std::sort(anahtarlar.begin(), anahtarlar.end(), [&](const auto& a, const auto& b) {
+        const int d = metin::kod_sirasi(a.first, b.first);
         if (d != 0) return d > 0;
-        return metin::kod_sirasi(a.kimlik, b.kimlik) > 0;
+        return metin::kod_sirasi(sonuc[a.second].kimlik, sonuc[b.second].kimlik) > 0;
     });
-    return sonuc;
+    QList<Fikir> sirali;
+    sirali.reserve(sonuc.size());
+    for (const auto& [anahtar, i] : anahtarlar) sirali.append(std::move(sonuc[i]));
+    return sirali;
 }
 
 std::optional<Fikir> Defter::getir(const QString& kimlik)
@@ -435,8 +460,9 @@ std::optional<Fikir> Defter::getir(const QString& kimlik)
 QList<Fikir> Defter::ara(const QString& sorgu)
 {
     QList<Fikir> sonuc;
+    const metin::Sorgu s(sorgu);
     for (auto& f : fikirler())
-        if (metin::eslesir(sorgu, f.aranan_metin())) sonuc.append(std::move(f));
+        if (s.eslesir(f.aranan_metin())) sonuc.append(std::move(f));
     return sonuc;
 }
 
@@ -476,6 +502,11 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
 
+    json::yaz(dosya::birlestir(fikir.klasor, DOSYA), dosya_nesnesi(fikir));
+}
+
+json::Deger dosya_nesnesi(const Fikir& fikir)
+{
     Deger yazilacak = Deger::object();
     for (const auto& alan : _ALANLAR) {
         const std::string a = json::u8(alan);
@@ -483,7 +514,7 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
     }
     for (auto it = fikir.veri.begin(); it != fikir.veri.end(); ++it)
         if (!_ALANLAR.contains(json::q(it.key()))) yazilacak[it.key()] = it.value();
-    json::yaz(dosya::birlestir(fikir.klasor, DOSYA), yazilacak);
+    return yazilacak;
 }
 
 QString Defter::alt_klasor(const Fikir& fikir, const QString& ad, bool olustur) const

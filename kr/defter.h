@@ -89,6 +89,10 @@ public:
     QString aranan_metin() const;
 };
 
+// The object a save writes: the known members in their order, then every other member
+// of the record (a sibling program's own) in its stored order, values untouched.
+json::Deger dosya_nesnesi(const Fikir& fikir);
+
 // The user's Documents folder (the Windows known folder, else "Documents" at home).
 QString belgeler_klasoru();
 // VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.

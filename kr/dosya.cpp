@@ -34,14 +34,27 @@ DosyaHatasi hata(const std::system_error& e, const QString& yol)
     return dosya_hatasi(e.code().value(), yol);
 }
 
+std::optional<QByteArray> varsa_oku(const QString& yol)
+{
+    try {
+        auto icerik = platform::dosya_oku(fsyol(yol));
+        if (!icerik) return std::nullopt;
+        return QByteArray::fromStdString(*icerik);
+    } catch (const std::system_error& e) {
+        throw hata(e, yol);
+    }
+}
+
 QByteArray oku(const QString& yol)
 {
-    QFile f(yol);
-    if (QFileInfo(yol).isDir()) throw dosya_hatasi(QStringLiteral("Bir klasör, dosya değil"), yol);
-    if (!f.open(QIODevice::ReadOnly)) throw dosya_hatasi(f.errorString(), yol);
-    QByteArray bayt = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw dosya_hatasi(f.errorString(), yol);
-    return bayt;
+    auto icerik = varsa_oku(yol);
+    if (!icerik) {
+        std::error_code hk;
+        const bool klasor = std::filesystem::is_directory(fsyol(yol), hk);
+        throw dosya_hatasi(klasor ? QStringLiteral("Bir klasör, dosya değil") : QStringLiteral("Böyle bir dosya yok"),
+                           yol);
+    }
+    return *icerik;
 }
 
 void atomik_yaz(const QString& yol, const QByteArray& bayt)

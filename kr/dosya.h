@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "kr/hatalar.h"
@@ -21,6 +22,8 @@ QString birlestir(const QString& a, const QString& b);
 
 // The whole content of a file.
 QByteArray oku(const QString& yol);
+// The whole content of the regular file `yol`, or none when there is no regular file there.
+std::optional<QByteArray> varsa_oku(const QString& yol);
 // Replaces `yol` atomically with `bayt` (see platform::atomik_yaz).
 void atomik_yaz(const QString& yol, const QByteArray& bayt);
 // Creates `yol` exclusively with `bayt`; false when the name is taken.

@@ -351,6 +351,15 @@ Deger nesne_oku(const QString& yol)
     return d;
 }
 
+std::optional<Deger> varsa_nesne_oku(const QString& yol)
+{
+    const auto bayt = dosya::varsa_oku(yol);
+    if (!bayt) return std::nullopt;
+    Deger d = coz(std::string_view(bayt->constData(), static_cast<std::size_t>(bayt->size())));
+    if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
+    return d;
+}
+
 std::string metin(const Deger& d, std::string_view satir_sonu)
 {
     std::string cikti;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ Deger coz(std::string_view bayt);
 Deger oku(const QString& yol);
 // As `oku`, and the top level must be an object: BicimHatasi "nesne değil" otherwise.
 Deger nesne_oku(const QString& yol);
+// The object of the regular file `yol`, or none when there is no regular file there.
+std::optional<Deger> varsa_nesne_oku(const QString& yol);
 
 // The shortest form of a finite double that reads back to it, in positional form from
 // 1e-4 up to below 1e16 and in exponent form outside (80.0, 1e-05, 1e+16).

@@ -40,6 +40,10 @@ QString nfc(const QString& s)
     UErrorCode durum = U_ZERO_ERROR;
     const UNormalizer2* n = unorm2_getNFCInstance(&durum);
     if (U_FAILURE(durum)) return s;
+    // Most text is already in NFC: answer without copying.
+    if (unorm2_quickCheck(n, uc(s), static_cast<int32_t>(s.size()), &durum) == UNORM_YES && U_SUCCESS(durum))
+        return s;
+    durum = U_ZERO_ERROR;
     return icu_donustur(s, [&](UChar* hedef, int32_t kapasite, UErrorCode* d) {
         return unorm2_normalize(n, uc(s), static_cast<int32_t>(s.size()), hedef, kapasite, d);
     });
@@ -146,26 +150,56 @@ QString buyuk(const QString& metin)
 
 QString katla(const QString& metin)
 {
-    const QString s = tabloyla(kucuk(metin), {{u'ç', u'c'},
-                                              {u'ğ', u'g'},
-                                              {u'ı', u'i'},
-                                              {u'ö', u'o'},
-                                              {u'ş', u's'},
-                                              {u'ü', u'u'},
-                                              {u'â', u'a'},
-                                              {u'î', u'i'},
-                                              {u'û', u'u'}});
-    return bosluklari_daralt(s);
+    // The nine letters folded and white space collapsed in one pass over the lower case.
+    const QString k = kucuk(metin);
+    QString s;
+    s.reserve(k.size());
+    bool bosluk = false;
+    for (QChar c : k) {
+        char16_t u = c.unicode();
+        if (bosluk_mu(u)) {
+            bosluk = !s.isEmpty();
+            continue;
+        }
+        switch (u) {
+        case u'ç': u = u'c'; break;
+        case u'ğ': u = u'g'; break;
+        case u'ı': u = u'i'; break;
+        case u'ö': u = u'o'; break;
+        case u'ş': u = u's'; break;
+        case u'ü': u = u'u'; break;
+        case u'â': u = u'a'; break;
+        case u'î': u = u'i'; break;
+        case u'û': u = u'u'; break;
+        default: break;
+        }
+        if (bosluk) {
+            s += QLatin1Char(' ');
+            bosluk = false;
+        }
+        s += QChar(u);
+    }
+    return s;
+}
+
+Sorgu::Sorgu(const QString& sorgu)
+{
+    const QString k = katla(sorgu);
+    if (!k.isEmpty()) sozcukler_ = k.split(QLatin1Char(' '));
+}
+
+bool Sorgu::eslesir(const QString& metin) const
+{
+    if (sozcukler_.isEmpty()) return true;
+    const QString aranan = katla(metin);
+    for (const auto& sozcuk : sozcukler_)
+        if (!aranan.contains(sozcuk)) return false;
+    return true;
 }
 
 bool eslesir(const QString& sorgu, const QString& metin)
 {
-    const QString sozcukler = katla(sorgu);
-    if (sozcukler.isEmpty()) return true;
-    const QString aranan = katla(metin);
-    for (const auto& sozcuk : sozcukler.split(QLatin1Char(' ')))
-        if (!aranan.contains(sozcuk)) return false;
-    return true;
+    return Sorgu(sorgu).eslesir(metin);
 }
 
 bool harf_ya_da_rakam(char32_t c)

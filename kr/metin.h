@@ -27,6 +27,16 @@ QString kucuk(const QString& metin);
 QString buyuk(const QString& metin);
 QString katla(const QString& metin);
 bool eslesir(const QString& sorgu, const QString& metin);
+
+// A query folded once, for matching many texts with the rule of `eslesir`.
+class Sorgu {
+public:
+    explicit Sorgu(const QString& sorgu);
+    bool eslesir(const QString& metin) const;
+
+private:
+    QStringList sozcukler_;
+};
 QString kisa_ad(const QString& baslik, qsizetype en_cok = 40);
 
 // The plain (not Turkish) Unicode lower case, for file names and extensions: ".TIF" is ".tif".

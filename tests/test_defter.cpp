@@ -345,7 +345,9 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     bozuk_adlar.sort();
     EXPECT_EQ(bozuk_adlar, QStringList({"bom", "dizi", "json", "utf"}));
     for (const auto& [yol, mesaj] : df.bozuklar) {
-        if (yol.contains("dizi")) EXPECT_EQ(mesaj, "nesne değil");
+        if (yol.contains("dizi")) {
+            EXPECT_EQ(mesaj, "nesne değil");
+        }
     }
 
     EXPECT_TRUE(df.getir("c"));

@@ -42,6 +42,9 @@ std::vector<std::string> komut_satiri(int argc, char** argv);
 std::string hata_metni(int kod);
 
 // --- files -------------------------------------------------------------------------------
+// The whole content of the regular file `yol`; absent when there is no regular file there
+// (missing, a folder). Other failures (no access, a read error) throw.
+std::optional<std::string> dosya_oku(const fs::path& yol);
 // Writes `bayt` to "<hedef>.tmp" (a stale one removed first, the new one created
 // exclusively so that no link is followed), syncs it, then replaces `hedef` in one step.
 void atomik_yaz(const fs::path& hedef, std::string_view bayt);

@@ -131,6 +131,33 @@ std::string hata_metni(int kod)
     return std::system_category().message(kod);
 }
 
+std::optional<std::string> dosya_oku(const fs::path& yol)
+{
+    Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC));
+    if (t.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        firlat(errno, yol);
+    }
+    struct stat st{};
+    if (::fstat(t.fd, &st) != 0) firlat(errno, yol);
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    std::string icerik;
+    icerik.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t dolu = 0;
+    for (;;) {
+        if (dolu == icerik.size()) icerik.resize(icerik.size() + 4096);
+        ssize_t n = ::read(t.fd, icerik.data() + dolu, icerik.size() - dolu);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            firlat(errno, yol);
+        }
+        if (n == 0) break;
+        dolu += static_cast<std::size_t>(n);
+    }
+    icerik.resize(dolu);
+    return icerik;
+}
+
 void atomik_yaz(const fs::path& hedef, std::string_view bayt)
 {
     fs::path gecici = hedef;

@@ -200,6 +200,30 @@ std::string hata_metni(int kod)
     return dar(metin);
 }
 
+std::optional<std::string> dosya_oku(const fs::path& yol)
+{
+    const DWORD nitelik = GetFileAttributesW(yol.c_str());
+    if (nitelik == INVALID_FILE_ATTRIBUTES) {
+        const DWORD kod = GetLastError();
+        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND || kod == ERROR_INVALID_NAME)
+            return std::nullopt;
+        firlat(kod, yol);
+    }
+    if (nitelik & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    Tutamac t(CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!t.gecerli()) firlat(GetLastError(), yol);
+    std::string icerik;
+    char tampon[1 << 16];
+    for (;;) {
+        DWORD okunan = 0;
+        if (!ReadFile(t.h, tampon, sizeof tampon, &okunan, nullptr)) firlat(GetLastError(), yol);
+        if (okunan == 0) break;
+        icerik.append(tampon, okunan);
+    }
+    return icerik;
+}
+
 void atomik_yaz(const fs::path& hedef, std::string_view bayt)
 {
     fs::path gecici = hedef;

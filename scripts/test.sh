@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every test, checks that the Windows sources compile, and fuzzes the JSON and
+# idea-file readers for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+KOK=$(pwd)
+
+bash scripts/deps.sh
+
+IS=${KR_IS:-$(nproc)}
+DERLEME=${KR_TEST_DERLEME:-build-test}
+
+echo "== Derleme (sanitizer'lı) =="
+cmake -S . -B "$DERLEME" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKR_SANITIZE=ON -DKR_TESTS=ON -DKR_BENCH=ON
+cmake --build "$DERLEME" -j "$IS"
+
+echo "== Sınamalar =="
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$KOK/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$DERLEME" --output-on-failure -j "$IS"
+
+echo "== Windows kaynakları (MinGW-w64 sözdizimi denetimi) =="
+bash scripts/windows_denetimi.sh "$DERLEME/generated"
+
+echo "== Bulanıklaştırma (libFuzzer) =="
+bash scripts/bulanik.sh "${KR_BULANIK_SN:-30}"
+
+echo "Tüm sınamalar geçti."
