@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include "kr/defter.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/pencere/uygulama.h"
 #include "velmora_kiresta.h"
 #include "yardimci.h"
 
@@ -178,4 +183,37 @@ TEST(Baslangic, GunlukAcilamazsaIzStandartHatayaCikis1)
     const Calisma c = calistir({"--cik"}, k.dosya("engel/gunluk"));
     EXPECT_EQ(c.cikis, 1);
     EXPECT_TRUE(c.hata.contains("DosyaHatasi: ")) << c.hata.toStdString();
+}
+
+namespace {
+
+class AtanNesne : public QObject {
+protected:
+    bool event(QEvent* olay) override
+    {
+        if (olay->type() == QEvent::User) throw kr::BicimHatasi("olay hatası");
+        return QObject::event(olay);
+    }
+};
+
+}  // namespace
+
+TEST(Baslangic, OlayVeYuvalardanKacanHataGunlugeGiderDonguSurer)
+{
+    sinama::GeciciKlasor k;
+    sinama::OrtamDegiskeni ortam("VQ_KIRESTA_GUNLUK", k.dosya("gunluk").toUtf8());
+    kr::gunluk::kur();
+    AtanNesne nesne;
+    QEvent olay(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&nesne, &olay));
+    auto yuva = kr::pencere::korumali([](int n) { throw std::runtime_error("yuva " + std::to_string(n)); });
+    yuva(3);
+    // The loop goes on: a later event is delivered normally.
+    QEvent sonraki(QEvent::None);
+    QCoreApplication::sendEvent(&nesne, &sonraki);
+    kr::gunluk::kapat();
+    const QString gunluk = QString::fromUtf8(sinama::oku(kr::gunluk::dosya_yolu()));
+    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | BicimHatasi: olay hatası\n"));
+    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | std::runtime_error: yuva 3\n"));
+    EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }
