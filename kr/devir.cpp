@@ -99,11 +99,7 @@ void iki_basamak(std::string& s, int n)
 // A sketch file that, links resolved, lies inside the idea's sketch folder.
 bool eskiz_dosyasi(const defter::Fikir& fikir, const QString& yol)
 {
-    const QFileInfo bilgi(yol);
-    if (!bilgi.isFile()) return false;
-    const QString gercek = bilgi.canonicalFilePath();
-    const QString klasor = QFileInfo(dosya::birlestir(fikir.klasor, defter::ESKIZ_KLASORU)).canonicalFilePath();
-    return !gercek.isEmpty() && !klasor.isEmpty() && gercek.startsWith(klasor + QLatin1Char('/'));
+    return dosya::klasorde_dosya(dosya::birlestir(fikir.klasor, defter::ESKIZ_KLASORU), yol);
 }
 
 Deger karsilastirilan(Deger d)

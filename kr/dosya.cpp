@@ -29,6 +29,21 @@ QString birlestir(const QString& a, const QString& b)
     return a + QDir::separator() + b;
 }
 
+bool klasorde_dosya(const QString& klasor, const QString& yol)
+{
+    const QFileInfo bilgi(yol);
+    if (!bilgi.isFile()) return false;
+    const QString gercek = bilgi.canonicalFilePath();
+    QString kok = QFileInfo(klasor).canonicalFilePath();
+    if (gercek.isEmpty() || kok.isEmpty()) return false;
+    if (!kok.endsWith(QLatin1Char('/'))) kok += QLatin1Char('/');
+#ifdef Q_OS_WIN
+    return gercek.startsWith(kok, Qt::CaseInsensitive);
+#else
+    return gercek.startsWith(kok);
+#endif
+}
+
 DosyaHatasi hata(const std::system_error& e, const QString& yol)
 {
     return dosya_hatasi(e.code().value(), yol);

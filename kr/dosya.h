@@ -33,6 +33,10 @@ bool kopyala_zamanla(const QString& kaynak, const QString& hedef);
 // Creates a folder with its missing parents; an existing folder is fine.
 void klasor_olustur(const QString& yol);
 
+// True when `yol` is an existing regular file that, links resolved, lies inside the folder
+// `klasor` (also with links resolved): a path that leads elsewhere counts as no file.
+bool klasorde_dosya(const QString& klasor, const QString& yol);
+
 DosyaHatasi hata(const std::system_error& e, const QString& yol);
 
 }  // namespace kr::dosya

@@ -57,22 +57,6 @@ QString birlestir(const QString& klasor, const QString& dosya)
 #endif
 }
 
-// An existing regular file that, links resolved, still lies inside the install folder.
-bool klasorde_dosya(const QString& klasor, const QString& program)
-{
-    const QFileInfo bilgi(program);
-    if (!bilgi.isFile()) return false;
-    const QString gercek = bilgi.canonicalFilePath();
-    QString kok = QFileInfo(klasor).canonicalFilePath();
-    if (gercek.isEmpty() || kok.isEmpty()) return false;
-    if (!kok.endsWith(QLatin1Char('/'))) kok += QLatin1Char('/');
-#ifdef Q_OS_WIN
-    return gercek.startsWith(kok, Qt::CaseInsensitive);
-#else
-    return gercek.startsWith(kok);
-#endif
-}
-
 }  // namespace
 
 Kurulu::Kurulu(QString yer_, QString surum_, QString exe_, QString kaynak_)
@@ -122,7 +106,7 @@ std::optional<Kurulu> bul(const std::optional<json::Deger>& masaustu, const Okuy
         if (konum.isEmpty()) continue;
         const QString program = birlestir(konum, exe);
         // An entry whose program was deleted by hand (or points outside its folder) does not count.
-        if (!klasorde_dosya(konum, program)) continue;
+        if (!dosya::klasorde_dosya(konum, program)) continue;
         return Kurulu(konum, d->value(QStringLiteral("DisplayVersion")), program,
                       yer.bit == 64 ? yer.kok : yer.kok + QStringLiteral(" 32 bit"));
     }
