@@ -9,12 +9,18 @@ namespace {
 QString tur_adi(const Deger& d)
 {
     switch (d.type()) {
-    case Deger::value_t::null: return QStringLiteral("boş değer");
-    case Deger::value_t::boolean: return QStringLiteral("mantıksal değer");
-    case Deger::value_t::string: return QStringLiteral("metin");
-    case Deger::value_t::array: return QStringLiteral("liste");
-    case Deger::value_t::object: return QStringLiteral("nesne");
-    default: return QStringLiteral("sayı");
+        case Deger::value_t::null:
+            return QStringLiteral("boş değer");
+        case Deger::value_t::boolean:
+            return QStringLiteral("mantıksal değer");
+        case Deger::value_t::string:
+            return QStringLiteral("metin");
+        case Deger::value_t::array:
+            return QStringLiteral("liste");
+        case Deger::value_t::object:
+            return QStringLiteral("nesne");
+        default:
+            return QStringLiteral("sayı");
     }
 }
 
@@ -40,22 +46,32 @@ bool bos(const Deger* d)
 {
     if (!d) return true;
     switch (d->type()) {
-    case Deger::value_t::null: return true;
-    case Deger::value_t::boolean: return !d->get<bool>();
-    case Deger::value_t::number_integer: return d->get<Deger::number_integer_t>() == 0;
-    case Deger::value_t::number_unsigned: return d->get<Deger::number_unsigned_t>() == 0;
-    case Deger::value_t::number_float: return d->get<double>() == 0.0;
-    case Deger::value_t::string:
-    case Deger::value_t::array:
-    case Deger::value_t::object: return d->empty();
-    default: return false;  // a whole number beyond 64 bits is never zero
+        case Deger::value_t::null:
+            return true;
+        case Deger::value_t::boolean:
+            return !d->get<bool>();
+        case Deger::value_t::number_integer:
+            return d->get<Deger::number_integer_t>() == 0;
+        case Deger::value_t::number_unsigned:
+            return d->get<Deger::number_unsigned_t>() == 0;
+        case Deger::value_t::number_float:
+            return d->get<double>() == 0.0;
+        // nlohmann's empty() is false for every text, so texts are measured on their own.
+        case Deger::value_t::string:
+            return d->get_ref<const std::string&>().empty();
+        case Deger::value_t::array:
+        case Deger::value_t::object:
+            return d->empty();
+        default:
+            return false;  // a whole number beyond 64 bits is never zero
     }
 }
 
 bool yok_sayilir(const Deger* d)
 {
     if (!d || d->is_null()) return true;
-    if (d->is_string() || d->is_array() || d->is_object()) return d->empty();
+    if (d->is_string()) return d->get_ref<const std::string&>().empty();
+    if (d->is_array() || d->is_object()) return d->empty();
     return false;
 }
 

@@ -86,7 +86,8 @@ Destekler::Destekler(const QString& yol_) : yol(yol_.isEmpty() ? DOSYA() : yol_)
     const QString kne = NE + QStringLiteral(" kaydı");
     for (std::size_t i = 0; i < kayitlar_.size(); ++i) {
         const json::Deger& k = kayitlar_[i];
-        const std::string kimlik = json::u8(alan::metin(alan::gerekli(k, "kimlik", kne), kne + QStringLiteral(".kimlik")));
+        const std::string kimlik =
+            json::u8(alan::metin(alan::gerekli(k, "kimlik", kne), kne + QStringLiteral(".kimlik")));
         _tum[kimlik] = i;  // a later record with the same id wins
     }
 
@@ -219,8 +220,7 @@ std::vector<json::Deger> Destekler::liste(const std::optional<QString>& durum, c
         }
     }
     if (!secili.isEmpty())
-        std::stable_partition(sonuc.begin(), sonuc.end(),
-                              [&](const json::Deger& k) { return sizin_icin(k, secili); });
+        std::stable_partition(sonuc.begin(), sonuc.end(), [&](const json::Deger& k) { return sizin_icin(k, secili); });
     return sonuc;
 }
 

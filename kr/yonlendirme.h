@@ -16,8 +16,8 @@ namespace kr::yonlendirme {
 // The only format version read.
 inline constexpr int BICIM = 1;
 // The order of the gates everywhere in the program, whatever their order in the file.
-inline const QStringList KAPI_SIRASI = {QStringLiteral("fikir"), QStringLiteral("kurulum"),
-                                        QStringLiteral("asamalar"), QStringLiteral("hangisi")};
+inline const QStringList KAPI_SIRASI = {QStringLiteral("fikir"), QStringLiteral("kurulum"), QStringLiteral("asamalar"),
+                                        QStringLiteral("hangisi")};
 
 // The data folder (the seam of kr::veri) and the default file in it.
 QString VERI();
