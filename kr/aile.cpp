@@ -28,7 +28,7 @@ void metinler(const json::Deger& d, std::initializer_list<const char*> uyeler, c
 
 // The whole form, checked once when the file is read: every function below and every page
 // that reads the product records directly can then take each member as the kind it expects.
-void bicim_denetle(const json::Deger& s)
+void sicil_denetle(const json::Deger& s)
 {
     alan::nesne(s, NE);
     if (const json::Deger* urunler = alan::secimli_liste(s, "urunler", NE)) {
@@ -97,7 +97,7 @@ const json::Deger& sicil()
         const QFileInfo bilgi(aday);
         if (!bilgi.exists() || !bilgi.isFile()) continue;
         json::Deger okunan = json::oku(aday);
-        bicim_denetle(okunan);
+        sicil_denetle(okunan);
         *_SICIL = std::move(okunan);
         break;
     }

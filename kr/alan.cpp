@@ -1,5 +1,7 @@
 #include "kr/alan.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace kr::alan {
@@ -156,6 +158,19 @@ QString deger_yazisi(const Deger* d)
     if (json::buyuk_tamsayi_mi(*d)) return json::q(json::buyuk_tamsayi_rakamlari(*d));
     if (d->is_number_float()) return json::q(json::sayi(d->get<double>()));
     return json::q(json::metin(*d));
+}
+
+QString veri_dosyasi(const QString& ad)
+{
+    return QDir(veri::klasor()).filePath(ad);
+}
+
+Deger bicimli_oku(const QString& yol, int bicim, const QString& onek, const QString& ne)
+{
+    Deger d = json::oku(yol);
+    nesne(d, ne);
+    bicim_denetle(d, bicim, onek);
+    return d;
 }
 
 void bicim_denetle(const Deger& veri, int bicim, const QString& onek)

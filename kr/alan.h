@@ -43,6 +43,12 @@ QString secimli_metin(const Deger& d, std::string_view ad, const QString& ne);
 const Deger* secimli_liste(const Deger& d, std::string_view ad, const QString& ne);
 const Deger* secimli_nesne(const Deger& d, std::string_view ad, const QString& ne);
 
+// A file of the data folder (kr::veri::klasor()).
+QString veri_dosyasi(const QString& ad);
+// Reads a curated file whose top level must be an object carrying the format version
+// `bicim` (see bicim_denetle).
+Deger bicimli_oku(const QString& yol, int bicim, const QString& onek, const QString& ne);
+
 // A whole number (an integer, or a number with no fraction such as 2.0), else BicimHatasi.
 long long tamsayi(const Deger& d, const QString& ne);
 

@@ -1,7 +1,5 @@
 #include "kr/birimler.h"
 
-#include <QDir>
-
 #include "kr/alan.h"
 #include "kr/metin.h"
 #include "kr/veri.h"
@@ -32,7 +30,7 @@ QString VERI()
 
 QString YOL()
 {
-    return QDir(VERI()).filePath(QStringLiteral("birimler.json"));
+    return alan::veri_dosyasi(QStringLiteral("birimler.json"));
 }
 
 Birimler::Birimler(const QString& yol_) : yol(yol_)

@@ -1,7 +1,5 @@
 #include "kr/destekler.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <set>
 
@@ -72,14 +70,12 @@ QString VERI()
 
 QString DOSYA()
 {
-    return QDir(VERI()).filePath(QStringLiteral("destekler.json"));
+    return alan::veri_dosyasi(QStringLiteral("destekler.json"));
 }
 
 Destekler::Destekler(const QString& yol_) : yol(yol_.isEmpty() ? DOSYA() : yol_)
 {
-    veri = json::oku(yol);
-    alan::nesne(veri, NE);
-    alan::bicim_denetle(veri, BICIM, QStringLiteral("destekler"));
+    veri = alan::bicimli_oku(yol, BICIM, QStringLiteral("destekler"), NE);
     surum = alan::gerekli(veri, "surum", NE);
 
     const json::Deger& kayitlar_ = ust_liste(veri, "kayitlar");

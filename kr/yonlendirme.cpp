@@ -1,7 +1,5 @@
 #include "kr/yonlendirme.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 #include "kr/alan.h"
@@ -75,14 +73,12 @@ QString VERI()
 
 QString DOSYA()
 {
-    return QDir(VERI()).filePath(QStringLiteral("yonlendirme.json"));
+    return alan::veri_dosyasi(QStringLiteral("yonlendirme.json"));
 }
 
 Yonlendirme::Yonlendirme(const QString& yol_) : yol(yol_.isEmpty() ? DOSYA() : yol_)
 {
-    veri = json::oku(yol);
-    alan::nesne(veri, NE);
-    alan::bicim_denetle(veri, BICIM, QStringLiteral("yönlendirme"));
+    veri = alan::bicimli_oku(yol, BICIM, QStringLiteral("yönlendirme"), NE);
     const json::Deger* s = alan::uye(veri, "surum", NE);
     if (alan::yok_sayilir(s)) throw AnahtarHatasi(NE + QStringLiteral(": 'surum' eksik"));
     surum = alan::metin(*s, NE + QStringLiteral(".surum"));

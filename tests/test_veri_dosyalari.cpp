@@ -333,3 +333,15 @@ TEST_F(VeriDosyalari, DestekKatalogu)
         EXPECT_TRUE(kr::destekler::eskimis(k));
     }
 }
+
+TEST(VeriKlasoru, ProgramYanindakiKopyaOkunur)
+{
+    // The build copies the data beside the programs, as the installer does.
+    kr::veri::klasor_ayarla({});
+    EXPECT_TRUE(kr::yonlendirme::DOSYA().endsWith("kr/veri/yonlendirme.json"));
+    EXPECT_EQ(kr::yonlendirme::Yonlendirme().kapilar().size(), 4u);
+    EXPECT_FALSE(kr::destekler::Destekler().liste().empty());
+    EXPECT_FALSE(kr::birimler::Birimler().surum.isEmpty());
+    EXPECT_GE(kr::aile::urunler().size(), 7u);
+    kr::veri::klasor_ayarla({});
+}
