@@ -531,13 +531,7 @@ std::optional<qint64> Defter::dosya_sayisi(const Fikir& fikir, const QString& ad
     const QString yol = alt_klasor(fikir, ad);
     if (!QFileInfo(yol).isDir()) return std::nullopt;
     qint64 sayi = 0;
-    std::error_code hk;
-    fs::recursive_directory_iterator it(dosya::fsyol(yol), fs::directory_options::skip_permission_denied, hk);
-    for (; !hk && it != fs::recursive_directory_iterator(); it.increment(hk)) {
-        std::error_code hk2;
-        // A link to a folder counts as a folder and is not followed.
-        if (!it->is_directory(hk2)) ++sayi;
-    }
+    dosya::agaci_dolas(yol, [&](const fs::path&) { ++sayi; });
     return sayi;
 }
 

@@ -434,25 +434,7 @@ std::u32string kod_noktalari(const QString& s)
 QStringList dosya_adlari(const QString& kok)
 {
     QStringList adlar;
-    std::vector<fs::path> bekleyen{dosya::fsyol(kok)};
-    while (!bekleyen.empty()) {
-        const fs::path klasor = std::move(bekleyen.back());
-        bekleyen.pop_back();
-        std::error_code hk;
-        fs::directory_iterator it(klasor, fs::directory_options::skip_permission_denied, hk);
-        for (; !hk && it != fs::directory_iterator(); it.increment(hk)) {
-            std::error_code hk2;
-            const fs::file_status kendi = it->symlink_status(hk2);
-            if (hk2) continue;
-            if (fs::is_symlink(kendi)) {
-                if (fs::is_directory(it->status(hk2))) continue;
-            } else if (fs::is_directory(kendi)) {
-                bekleyen.push_back(it->path());
-                continue;
-            }
-            adlar << dosya::qyol(it->path().filename());
-        }
-    }
+    dosya::agaci_dolas(kok, [&](const fs::path& yol) { adlar << dosya::qyol(yol.filename()); });
     return adlar;
 }
 

@@ -6,6 +6,8 @@
 
 #include "kr/platform/platform.h"
 
+#include <vector>
+
 namespace kr::dosya {
 
 std::filesystem::path fsyol(const QString& yol)
@@ -42,6 +44,29 @@ bool klasorde_dosya(const QString& klasor, const QString& yol)
 #else
     return gercek.startsWith(kok);
 #endif
+}
+
+void agaci_dolas(const QString& kok, const std::function<void(const std::filesystem::path&)>& dosya_icin)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> bekleyen{fsyol(kok)};
+    while (!bekleyen.empty()) {
+        const fs::path klasor = std::move(bekleyen.back());
+        bekleyen.pop_back();
+        std::error_code hk;
+        fs::directory_iterator it(klasor, fs::directory_options::skip_permission_denied, hk);
+        for (; !hk && it != fs::directory_iterator(); it.increment(hk)) {
+            std::error_code hk2;
+            const bool klasor_mu = fs::is_directory(it->status(hk2));
+            if (platform::baglanti_mi(it->path())) {
+                if (!klasor_mu) dosya_icin(it->path());
+            } else if (klasor_mu) {
+                bekleyen.push_back(it->path());
+            } else {
+                dosya_icin(it->path());
+            }
+        }
+    }
 }
 
 DosyaHatasi hata(const std::system_error& e, const QString& yol)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -36,6 +37,11 @@ void klasor_olustur(const QString& yol);
 // True when `yol` is an existing regular file that, links resolved, lies inside the folder
 // `klasor` (also with links resolved): a path that leads elsewhere counts as no file.
 bool klasorde_dosya(const QString& klasor, const QString& yol);
+
+// Walks the tree below `kok` and calls `dosya_icin` with every entry that is not a folder.
+// Links to folders are neither followed nor reported; a folder that cannot be listed adds
+// nothing and raises nothing.
+void agaci_dolas(const QString& kok, const std::function<void(const std::filesystem::path&)>& dosya_icin);
 
 DosyaHatasi hata(const std::system_error& e, const QString& yol);
 

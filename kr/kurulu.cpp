@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kr/alan.h"
 #include "kr/dosya.h"
 #include "kr/hatalar.h"
 #include "kr/platform/platform.h"
@@ -91,7 +92,8 @@ std::optional<Degerler> kayit_oku(const QString& kok, const QString& yol, int bi
 
 std::optional<Kurulu> bul(const std::optional<json::Deger>& masaustu, const Okuyucu& okuyucu)
 {
-    if (!masaustu || masaustu->is_null()) return std::nullopt;
+    // No record, or an empty one ([], "", {}): nothing to look up, the registry is not read.
+    if (!masaustu || alan::bos(&*masaustu)) return std::nullopt;
     if (!masaustu->is_object()) throw BicimHatasi(QStringLiteral("masaustu bir nesne değil"));
     const QString appid = uye_metni(*masaustu, "appid");
     const QString exe = uye_metni(*masaustu, "exe");

@@ -440,6 +440,20 @@ TEST_F(Devir, Guncelleme)
     EXPECT_THROW(kr::devir::guncelle(df, f, bozuk_yon), kr::AnahtarHatasi);
 }
 
+TEST_F(Devir, GuncellemeYaridaKesilirseOncekilerYenilenmisSonrakilerDokunulmamisKalir)
+{
+    auto f = fikir();
+    for (const char* urun : {"belvani", "galvoti", "dovrani"}) kr::devir::yaz(df, f, QString::fromUtf8(urun), yon);
+    const QByteArray dovrani_once = sinama::oku(devir_dosyasi(QStringLiteral("dovrani")));
+    // A folder standing where galvoti's temporary file goes: only that write fails.
+    sinama::yaz(devir_dosyasi(QStringLiteral("galvoti")) + QStringLiteral(".tmp/engel"), "x");
+    f.baslik_ayarla(QStringLiteral("Yeni başlık"));
+    EXPECT_THROW(kr::devir::guncelle(df, f, yon), kr::DosyaHatasi);
+    EXPECT_EQ(kr::devir::oku(devir_dosyasi(QStringLiteral("belvani")))["fikir"]["baslik"], Deger("Yeni başlık"));
+    EXPECT_NE(kr::devir::oku(devir_dosyasi(QStringLiteral("galvoti")))["fikir"]["baslik"], Deger("Yeni başlık"));
+    EXPECT_EQ(sinama::oku(devir_dosyasi(QStringLiteral("dovrani"))), dovrani_once);
+}
+
 TEST(DevirEsitlik, IcerikKarsilastirmasi)
 {
     const std::tuple<const char*, const char*, bool> tablo[] = {

@@ -42,6 +42,9 @@ std::vector<std::string> komut_satiri(int argc, char** argv);
 std::string hata_metni(int kod);
 
 // --- files -------------------------------------------------------------------------------
+// True when `yol` itself is a link (a symbolic link, or on Windows any reparse point such
+// as a junction), whatever it points to. std::filesystem cannot tell on every toolchain.
+bool baglanti_mi(const fs::path& yol);
 // The whole content of the regular file `yol`; absent when there is no regular file there
 // (missing, a folder). Other failures (no access, a read error) throw.
 std::optional<std::string> dosya_oku(const fs::path& yol);

@@ -131,6 +131,12 @@ std::string hata_metni(int kod)
     return std::system_category().message(kod);
 }
 
+bool baglanti_mi(const fs::path& yol)
+{
+    struct stat st{};
+    return ::lstat(yol.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<std::string> dosya_oku(const fs::path& yol)
 {
     Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC));

@@ -194,10 +194,28 @@ std::string hata_metni(int kod)
                              nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
     std::wstring metin = n && tampon ? std::wstring(tampon, n) : std::wstring();
     if (tampon) LocalFree(tampon);
+    // Some system texts hold inserts ("%1 geçerli bir Win32 uygulaması değil."); the path
+    // follows the message anyway, so the placeholders go.
+    for (std::size_t i = 0; (i = metin.find(L'%', i)) != std::wstring::npos;) {
+        std::size_t son = i + 1;
+        while (son < metin.size() && metin[son] >= L'0' && metin[son] <= L'9') ++son;
+        if (son == i + 1) {
+            ++i;
+            continue;
+        }
+        while (son < metin.size() && metin[son] == L' ') ++son;
+        metin.erase(i, son - i);
+    }
     while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
         metin.pop_back();
     if (metin.empty()) return "Windows hatası " + std::to_string(kod);
     return dar(metin);
+}
+
+bool baglanti_mi(const fs::path& yol)
+{
+    const DWORD nitelik = GetFileAttributesW(yol.c_str());
+    return nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 std::optional<std::string> dosya_oku(const fs::path& yol)
