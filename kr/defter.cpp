@@ -144,7 +144,7 @@ double sayi_oku(const Deger& deger)
         const std::string r = json::buyuk_tamsayi_rakamlari(deger);
         auto [p, hk] = std::from_chars(r.data(), r.data() + r.size(), deger_);
         if (hk == std::errc::result_out_of_range) deger_ = r.starts_with('-') ? -INFINITY : INFINITY;
-        (void)p;
+        else if (hk != std::errc() || p != r.data() + r.size()) throw okunamadi();
     } else {
         QString s = metin::kirp(gosterim);
         s.remove(QChar(0x20));
@@ -162,10 +162,9 @@ double sayi_oku(const Deger& deger)
         std::string t = s.toStdString();
         if (t.front() == '+') t.erase(0, 1);
         auto [p, hk] = std::from_chars(t.data(), t.data() + t.size(), deger_);
-        (void)p;
         // Out of range: an overflow is infinite and an underflow zero, both refused below.
         if (hk == std::errc::result_out_of_range) throw sifir();
-        if (hk != std::errc()) throw okunamadi();
+        if (hk != std::errc() || p != t.data() + t.size()) throw okunamadi();
     }
     if (!std::isfinite(deger_) || deger_ <= 0) throw sifir();
     return deger_;
@@ -231,11 +230,12 @@ int Fikir::asama() const
     }
     if (d.is_string()) {
         static const QRegularExpression TAM(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-        const QString s = metin::kirp(json::q(d.get_ref<const std::string&>()));
-        if (!TAM.match(s).hasMatch()) throw okunamaz();
-        bool tamam = false;
-        const int n = s.toInt(&tamam);
-        if (!tamam) throw okunamaz();
+        const std::string s = json::u8(metin::kirp(json::q(d.get_ref<const std::string&>())));
+        if (!TAM.match(json::q(s)).hasMatch()) throw okunamaz();
+        const std::size_t bas = s[0] == '+' ? 1 : 0;
+        int n = 0;
+        auto [p, hk] = std::from_chars(s.data() + bas, s.data() + s.size(), n);
+        if (hk != std::errc() || p != s.data() + s.size()) throw okunamaz();
         return n;
     }
     throw okunamaz();

@@ -76,7 +76,13 @@ bool tarihli_ad(const QString& ad, const QDate& sinir)
     if (!ad.endsWith(QLatin1String(".log"))) return false;
     const auto m = TARIH.match(ad);
     if (!m.hasMatch()) return false;
-    const QDate gun(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // Ten ASCII characters, checked by the pattern: the digits are read one by one.
+    auto sayi = [&](qsizetype bas, qsizetype uzunluk) {
+        int n = 0;
+        for (qsizetype i = bas; i < bas + uzunluk; ++i) n = n * 10 + (ad[i].unicode() - u'0');
+        return n;
+    };
+    const QDate gun(sayi(0, 4), sayi(5, 2), sayi(8, 2));
     return gun.isValid() && gun < sinir;
 }
 

@@ -65,7 +65,12 @@ public:
     bool number_unsigned(Deger::number_unsigned_t v) { return koy(Deger(v)); }
     bool number_float(Deger::number_float_t v, const std::string& s)
     {
-        if (s.find_first_of(".eE") == std::string::npos) return koy(buyuk_tamsayi(s));
+        // Only a token of plain digits is an integer too long for 64 bits. (The lexer hands
+        // over the token with the C locale's decimal sign, a comma under some locales, so
+        // the test looks for digits rather than for a point.)
+        const std::size_t bas = !s.empty() && s[0] == '-' ? 1 : 0;
+        if (s.size() > bas && s.find_first_not_of("0123456789", bas) == std::string::npos)
+            return koy(buyuk_tamsayi(s));
         return koy(Deger(v));
     }
     bool string(std::string& s) { return koy(Deger(std::move(s))); }
@@ -224,6 +229,7 @@ std::string buyuk_tamsayi_rakamlari(const Deger& d)
 
 std::string tamsayi_rakamlari(double d)
 {
+    if (!std::isfinite(d)) throw BicimHatasi(QStringLiteral("Sonlu olmayan sayı tam sayı olarak yazılamaz"));
     if (std::fabs(d) < 9.2e18) return std::to_string(static_cast<std::int64_t>(d));
     // d = m * 2^e with m a 53-bit integer; multiply out in base 1e9.
     int us = 0;
@@ -259,6 +265,7 @@ std::string tamsayi_rakamlari(double d)
 
 Deger tamsayi(double d)
 {
+    if (!std::isfinite(d)) throw BicimHatasi(QStringLiteral("Sonlu olmayan sayı tam sayı olarak yazılamaz"));
     if (d >= -9.2e18 && d <= 9.2e18) return Deger(static_cast<std::int64_t>(d));
     return buyuk_tamsayi(tamsayi_rakamlari(d));
 }

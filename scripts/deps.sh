@@ -11,7 +11,7 @@ PAKETLER=(
   clang libclang-rt-14-dev
   mingw-w64
   libreoffice-writer-nogui poppler-utils
-  fonts-dejavu-core python3
+  fonts-dejavu-core python3 locales
 )
 
 eksik=()
@@ -21,13 +21,17 @@ for p in "${PAKETLER[@]}"; do
   fi
 done
 
-if [ ${#eksik[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-echo "Kurulacak paketler: ${eksik[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
+
+if [ ${#eksik[@]} -gt 0 ]; then
+  echo "Kurulacak paketler: ${eksik[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
+fi
+
+# The tests read and write numbers under a Turkish locale (decimal comma) too.
+if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
+  $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+fi

@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <clocale>
 #include <filesystem>
 
 #include "kr/defter.h"
@@ -74,18 +73,35 @@ TEST(SayiOku, Tablo)
 
 TEST(SayiOku, TurkceYerelAyarlaDegismez)
 {
-    const char* eski = std::setlocale(LC_ALL, nullptr);
-    const std::string sakla = eski ? eski : "C";
-    std::setlocale(LC_ALL, "tr_TR.UTF-8");
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    sinama::TurkceYerel yerel;
+    ASSERT_TRUE(yerel.kuruldu()) << "tr_TR.UTF-8 yerel ayarı yok (scripts/deps.sh kurar)";
     EXPECT_DOUBLE_EQ(sayi_oku(Deger("1,5")), 1.5);
     EXPECT_DOUBLE_EQ(sayi_oku(Deger("1.250,5")), 1250.5);
     EXPECT_DOUBLE_EQ(sayi_oku(Deger("0.2")), 0.2);
     Fikir f = bos_fikir();
     f.sayi_ayarla("agirlik", Deger("2,75"), QStringLiteral("kilogram"));
+    f.veri["asama"] = "3";
+    EXPECT_EQ(f.asama(), 3);
     EXPECT_EQ(kr::json::metin(f.sayilar()), "{\n \"agirlik\": {\n  \"deger\": 2.75,\n  \"birim\": \"kilogram\"\n }\n}");
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_ALL, sakla.c_str());
+}
+
+TEST(Defter, TurkceYerelAyardaKaydedilenDosyaOkunurKalir)
+{
+    sinama::TurkceYerel yerel;
+    ASSERT_TRUE(yerel.kuruldu());
+    sinama::GeciciKlasor k;
+    sinama::yaz(k.dosya("f/fikir.json"), "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
+                                         "\"k\": [2.0, 1e3, -0.25]}");
+    Defter df(k.yol());
+    auto f = df.getir("f");
+    ASSERT_TRUE(f);
+    EXPECT_DOUBLE_EQ(f->sayilar()["a"]["deger"].get<double>(), 1.5);
+    df.kaydet(*f);
+    const QString yazilan = QString::fromUtf8(sinama::oku(k.dosya("f/fikir.json")));
+    EXPECT_TRUE(yazilan.contains("\"deger\": 1.5,")) << yazilan.toStdString();
+    EXPECT_TRUE(yazilan.contains("  2.0,\n  1000.0,\n  -0.25\n")) << yazilan.toStdString();
+    EXPECT_TRUE(df.getir("f"));
+    EXPECT_TRUE(df.bozuklar.isEmpty());
 }
 
 // --- the record ------------------------------------------------------------------------

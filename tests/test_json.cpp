@@ -193,3 +193,15 @@ TEST(JsonGidisDonus, YazilanAyniDegereOkunur)
         EXPECT_EQ(kr::json::metin(kr::json::coz(yazilan)), yazilan);
     }
 }
+
+TEST(JsonOkuyucu, TurkceYerelAyardaOndaliklarDegismez)
+{
+    sinama::TurkceYerel yerel;
+    ASSERT_TRUE(yerel.kuruldu()) << "tr_TR.UTF-8 yerel ayarı yok (scripts/deps.sh kurar)";
+    const Deger d = kr::json::coz("[1.5, 2.0, 1e3, -0.25, 12345678901234567890123, 7]");
+    EXPECT_FALSE(kr::json::buyuk_tamsayi_mi(d[0]));
+    EXPECT_DOUBLE_EQ(d[0].get<double>(), 1.5);
+    EXPECT_TRUE(kr::json::buyuk_tamsayi_mi(d[4]));
+    EXPECT_EQ(kr::json::metin(d), "[\n 1.5,\n 2.0,\n 1000.0,\n -0.25,\n 12345678901234567890123,\n 7\n]");
+    EXPECT_EQ(kr::json::sayi(1250.5), "1250.5");
+}

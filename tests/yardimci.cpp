@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QLocale>
+
+#include <clocale>
 #include <stdexcept>
 
 namespace sinama {
@@ -40,6 +43,20 @@ OrtamDegiskeni::~OrtamDegiskeni()
 {
     if (eski_) qputenv(ad_.constData(), *eski_);
     else qunsetenv(ad_.constData());
+}
+
+TurkceYerel::TurkceYerel()
+{
+    const char* eski = std::setlocale(LC_ALL, nullptr);
+    eski_ = eski ? QByteArray(eski) : QByteArray("C");
+    kuruldu_ = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+TurkceYerel::~TurkceYerel()
+{
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, eski_.constData());
 }
 
 QString fikstur(const QString& ad)

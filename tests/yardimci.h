@@ -37,6 +37,21 @@ private:
     std::optional<QByteArray> eski_;
 };
 
+// The process's C locale and Qt's default locale set to Turkish (decimal comma) for the
+// length of a scope. `kuruldu()` is false when the system has no Turkish locale.
+class TurkceYerel {
+public:
+    TurkceYerel();
+    ~TurkceYerel();
+    TurkceYerel(const TurkceYerel&) = delete;
+    TurkceYerel& operator=(const TurkceYerel&) = delete;
+    bool kuruldu() const { return kuruldu_; }
+
+private:
+    QByteArray eski_;
+    bool kuruldu_ = false;
+};
+
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
