@@ -339,12 +339,12 @@ QStringList klasor_adlari(const QString& klasor)
     QStringList adlar;
     std::error_code hk;
     fs::directory_iterator it(dosya::fsyol(klasor), hk);
-    if (hk) throw dosya_hatasi(hk.value(), klasor);
+    if (hk) throw dosya_hatasi(hk, klasor);
     for (const fs::directory_iterator son; it != son; it.increment(hk)) {
         if (hk) break;
         adlar.append(dosya::qyol(it->path().filename()));
     }
-    if (hk) throw dosya_hatasi(hk.value(), klasor);
+    if (hk) throw dosya_hatasi(hk, klasor);
     return adlar;
 }
 

@@ -419,9 +419,9 @@ QList<Fikir> Defter::fikirler()
     if (!QFileInfo(kok).isDir()) return sonuc;
     std::error_code hk;
     fs::directory_iterator it(dosya::fsyol(kok), hk);
-    if (hk) throw dosya_hatasi(hk.value(), kok);
+    if (hk) throw dosya_hatasi(hk, kok);
     for (; it != fs::directory_iterator(); it.increment(hk)) {
-        if (hk) throw dosya_hatasi(hk.value(), kok);
+        if (hk) throw dosya_hatasi(hk, kok);
         const QString ad = dosya::qyol(it->path().filename());
         const QString klasor = dosya::birlestir(kok, ad);
         const QString yol = dosya::birlestir(klasor, DOSYA);
@@ -481,7 +481,7 @@ Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<
         klasor = dosya::birlestir(kok, ad);
         std::error_code hk;
         if (fs::create_directory(dosya::fsyol(klasor), hk)) break;
-        if (hk && hk != std::errc::file_exists) throw dosya_hatasi(hk.value(), klasor);
+        if (hk && hk != std::errc::file_exists) throw dosya_hatasi(hk, klasor);
         ad = taban + QLatin1Char('-') + QString::number(n);
     }
     dosya::klasor_olustur(dosya::birlestir(klasor, ESKIZ_KLASORU));

@@ -71,7 +71,10 @@ void agaci_dolas(const QString& kok, const std::function<void(const std::filesys
 
 DosyaHatasi hata(const std::system_error& e, const QString& yol)
 {
-    return dosya_hatasi(e.code().value(), yol);
+    // The platform names the path its operation failed on (the source or the target of a copy).
+    if (const auto* y = dynamic_cast<const platform::YolHatasi*>(&e); y && !y->yol().empty())
+        return dosya_hatasi(e.code(), qyol(y->yol()));
+    return dosya_hatasi(e.code(), yol);
 }
 
 std::optional<QByteArray> varsa_oku(const QString& yol)
@@ -121,9 +124,7 @@ bool kopyala_zamanla(const QString& kaynak, const QString& hedef)
     try {
         return platform::kopyala_zamanla(fsyol(kaynak), fsyol(hedef));
     } catch (const std::system_error& e) {
-        // The platform names the path that failed first in its message.
-        const bool kaynakta = std::string_view(e.what()).starts_with(fsyol(kaynak).string());
-        throw hata(e, kaynakta ? kaynak : hedef);
+        throw hata(e, hedef);
     }
 }
 
@@ -131,7 +132,7 @@ void klasor_olustur(const QString& yol)
 {
     std::error_code hk;
     std::filesystem::create_directories(fsyol(yol), hk);
-    if (hk) throw dosya_hatasi(hk.value(), yol);
+    if (hk) throw dosya_hatasi(hk, yol);
     // create_directories is content with an existing entry of any kind: a plain file
     // standing at the path is an error here.
     if (!QFileInfo(yol).isDir()) throw dosya_hatasi(QStringLiteral("Klasör oluşturulamadı (yolda bir dosya var)"), yol);

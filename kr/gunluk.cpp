@@ -92,7 +92,7 @@ void buda()
     const QDate sinir = saat().date().addDays(-SAKLA_GUN);
     std::error_code hk;
     std::filesystem::directory_iterator it(dosya::fsyol(yer), hk);
-    if (hk) throw dosya_hatasi(hk.value(), yer);
+    if (hk) throw dosya_hatasi(hk, yer);
     for (; it != std::filesystem::directory_iterator(); it.increment(hk)) {
         if (hk) break;
         const QString ad = dosya::qyol(it->path().filename());

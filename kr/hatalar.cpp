@@ -17,6 +17,12 @@ DosyaHatasi dosya_hatasi(int kod, const QString& yol)
     return dosya_hatasi(QString::fromStdString(platform::hata_metni(kod)), yol);
 }
 
+DosyaHatasi dosya_hatasi(const std::error_code& kod, const QString& yol)
+{
+    if (kod.category() == std::system_category()) return dosya_hatasi(kod.value(), yol);
+    return dosya_hatasi(QString::fromLocal8Bit(kod.message()), yol);
+}
+
 DosyaHatasi dosya_hatasi(const QString& sistem_mesaji, const QString& yol)
 {
     return DosyaHatasi(sistem_mesaji + QStringLiteral(": '") + yol + QLatin1Char('\''));

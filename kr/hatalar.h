@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kr {
@@ -51,9 +52,12 @@ public:
     QString tur() const override { return QStringLiteral("AnahtarHatasi"); }
 };
 
-// A file error for `yol` with the system's message for `kod` (an errno or Win32 code),
-// in the form "<system message>: '<path>'".
+// A file error for `yol` with the system's message for `kod`, in the form
+// "<system message>: '<path>'". An int is a code of the platform (errno, Win32); an
+// error_code may also be of the generic (errno) category, as std::filesystem gives on
+// some toolchains, and is described accordingly.
 DosyaHatasi dosya_hatasi(int kod, const QString& yol);
+DosyaHatasi dosya_hatasi(const std::error_code& kod, const QString& yol);
 DosyaHatasi dosya_hatasi(const QString& sistem_mesaji, const QString& yol);
 
 // The kind name of any caught error: Hata::tur() for ours, the demangled type otherwise.

@@ -1,6 +1,6 @@
 // Our layer over the operating-system facilities the program needs. Standard C++ types
 // only (no Qt): the Windows side is compiled with MinGW-w64 where no Qt exists.
-// Failures are reported as std::system_error (code and the path concerned).
+// Failures are reported as YolHatasi (a std::system_error with the path concerned).
 #pragma once
 
 #include <array>
@@ -16,6 +16,16 @@
 namespace kr::platform {
 
 namespace fs = std::filesystem;
+
+// A failed operation on a file or folder, with the path it failed on.
+class YolHatasi : public std::system_error {
+public:
+    YolHatasi(int kod, fs::path yol) : std::system_error(kod, std::system_category()), yol_(std::move(yol)) {}
+    const fs::path& yol() const noexcept { return yol_; }
+
+private:
+    fs::path yol_;
+};
 
 // --- folders ---------------------------------------------------------------------
 // The user's home folder.

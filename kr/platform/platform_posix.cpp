@@ -23,7 +23,7 @@ namespace {
 
 [[noreturn]] void firlat(int kod, const fs::path& yol)
 {
-    throw std::system_error(kod, std::system_category(), yol.string());
+    throw YolHatasi(kod, yol);
 }
 
 // Closes a descriptor when it leaves scope, unless released.

@@ -55,7 +55,7 @@ std::string dar(const std::wstring& metin)
 
 [[noreturn]] void firlat(DWORD kod, const fs::path& yol)
 {
-    throw std::system_error(static_cast<int>(kod), std::system_category(), dar(yol.wstring()));
+    throw YolHatasi(static_cast<int>(kod), yol);
 }
 
 struct Tutamac {
@@ -347,7 +347,7 @@ std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
         std::snprintf(sayi, sizeof sayi, "+0x%llx",
                       static_cast<unsigned long long>(reinterpret_cast<const char*>(a) -
                                                       reinterpret_cast<const char*>(modul)));
-        satirlar.push_back(fs::path(ad).filename().string() + sayi);
+        satirlar.push_back(dar(fs::path(ad).filename().wstring()) + sayi);
     }
     return satirlar;
 }
