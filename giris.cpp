@@ -1,7 +1,6 @@
 // Process entry: the smoke test when "--duman" is on the command line, else the program.
 #include <QString>
 
-#include <cstdio>
 #include <exception>
 
 #include "kr/hatalar.h"
@@ -16,11 +15,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         // Only what leaves main before the log and its hook exist arrives here (a log
         // folder that cannot be made): the standard error stream is all there is.
-        const QByteArray iz = (kr::hata_izi(e) + QLatin1Char('\n')).toUtf8();
-        std::fwrite(iz.constData(), 1, static_cast<std::size_t>(iz.size()), stderr);
+        kr::platform::akisa_yaz(true, (kr::hata_izi(e) + QLatin1Char('\n')).toStdString());
         return 1;
     } catch (...) {
-        std::fputs("bilinmeyen hata\n", stderr);
+        kr::platform::akisa_yaz(true, "bilinmeyen hata\n");
         return 1;
     }
 }

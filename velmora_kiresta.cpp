@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-#include <cstdio>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -220,13 +219,6 @@ bool turkce_kur(QApplication& uygulama)
 
 namespace {
 
-void yaz(std::FILE* akis, const QString& metin)
-{
-    const QByteArray bayt = metin.toUtf8();
-    std::fwrite(bayt.constData(), 1, static_cast<std::size_t>(bayt.size()), akis);
-    std::fflush(akis);
-}
-
 // What std::terminate reaches (an exception thrown where nothing can catch it) is
 // recorded before the process ends with 1.
 [[noreturn]] void son_care()
@@ -293,8 +285,8 @@ int main(std::optional<QStringList> argv)
     }
 
     const Ayristirma a = secenekleri_ayristir(argumanlar, program);
-    if (!a.cikti.isEmpty()) yaz(stdout, a.cikti);
-    if (!a.hata.isEmpty()) yaz(stderr, a.hata);
+    if (!a.cikti.isEmpty()) kr::platform::akisa_yaz(false, a.cikti.toStdString());
+    if (!a.hata.isEmpty()) kr::platform::akisa_yaz(true, a.hata.toStdString());
     if (!a.secenekler) return a.cikis;
 
     kr::gunluk::kur();

@@ -1,7 +1,6 @@
 #include "kr/gunluk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
@@ -39,7 +38,7 @@ struct SeyrekKayit {
     qint64 sayi;
 };
 
-std::unique_ptr<QFile> _isleyici;
+std::unique_ptr<platform::EkDosya> _isleyici;
 QList<SeyrekKayit> _seyrek;
 
 QString zaman_metni()
@@ -59,9 +58,9 @@ void kayit(const QString& seviye, const QString& metin)
     if (!_isleyici) return;
     const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | ") + seviye + QStringLiteral(" | ") +
                                           metin + QLatin1Char('\n'));
-    // A record that cannot be written (a full disk) is lost; the caller goes on.
-    _isleyici->write(bayt);
-    _isleyici->flush();
+    // One write per record, unbuffered; a record that cannot be written (a full disk) is
+    // lost and the caller goes on.
+    (void)_isleyici->yaz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
 }
 
 QString sondaki_bosluksuz(QString s)
@@ -147,9 +146,11 @@ QString kur()
     dosya::klasor_olustur(klasor());
     buda();
     const QString yol = dosya_yolu();
-    auto f = std::make_unique<QFile>(yol);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) throw dosya_hatasi(f->errorString(), yol);
-    _isleyici = std::move(f);
+    try {
+        _isleyici = std::make_unique<platform::EkDosya>(dosya::fsyol(yol));
+    } catch (const std::system_error& e) {
+        throw dosya::hata(e, yol);
+    }
     bilgi(QStringLiteral("Açıldı"), acilis_ayrintisi());
     return yol;
 }
@@ -163,7 +164,6 @@ void kapat()
                               QStringLiteral(" tekrar (kapanış)"));
     _seyrek.clear();
     bilgi(QStringLiteral("Kapandı"));
-    _isleyici->close();
     _isleyici.reset();
 }
 
@@ -226,15 +226,18 @@ QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz)
     try {
         dosya::klasor_olustur(klasor());
         const QString yol = dosya_yolu();
-        QFile f(yol);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) throw dosya_hatasi(f.errorString(), yol);
         const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | HATA | ") + baslik +
                                               QLatin1Char('\n') + izm + QLatin1Char('\n'));
-        if (f.write(bayt) != bayt.size() || !f.flush()) throw dosya_hatasi(f.errorString(), yol);
+        std::unique_ptr<platform::EkDosya> f;
+        try {
+            f = std::make_unique<platform::EkDosya>(dosya::fsyol(yol));
+        } catch (const std::system_error& e) {
+            throw dosya::hata(e, yol);
+        }
+        if (!f->yaz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size()))))
+            throw dosya_hatasi(QStringLiteral("Günlüğe yazılamadı"), yol);
     } catch (const DosyaHatasi&) {
-        const QByteArray bayt = (izm + QLatin1Char('\n')).toUtf8();
-        std::fwrite(bayt.constData(), 1, static_cast<std::size_t>(bayt.size()), stderr);
-        std::fflush(stderr);
+        platform::akisa_yaz(true, (izm + QLatin1Char('\n')).toStdString());
     }
     return klasor();
 }

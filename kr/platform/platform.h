@@ -69,6 +69,26 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt);
 // gives it the source's modification time and attributes. The source is not changed.
 bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef);
 
+// A file opened for appending only: every write lands at the end, also while another
+// process appends to the same file (the daily log is shared by every run of a day).
+class EkDosya {
+public:
+    explicit EkDosya(const fs::path& yol);  // created when missing; YolHatasi on failure
+    ~EkDosya();
+    EkDosya(const EkDosya&) = delete;
+    EkDosya& operator=(const EkDosya&) = delete;
+    // Writes `bayt` in one piece; false when it could not be written (a full disk).
+    bool yaz(std::string_view bayt) noexcept;
+
+private:
+    std::intptr_t tutamac_;
+};
+
+// Writes UTF-8 text to the standard output or error stream. A windowed program on Windows
+// has no console of its own: it attaches to the console of the process that started it,
+// and writes wide text to a console so that Turkish letters show.
+void akisa_yaz(bool hata_akisi, std::string_view metin);
+
 // --- diagnostics ----------------------------------------------------------------------------
 // Return addresses of the current stack (outermost last); empty where unavailable.
 std::vector<void*> yigin_yakala();

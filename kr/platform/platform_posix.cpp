@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -234,6 +235,39 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
         throw;
     }
     return true;
+}
+
+EkDosya::EkDosya(const fs::path& yol) : tutamac_(::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
+{
+    if (tutamac_ < 0) firlat(errno, yol);
+}
+
+EkDosya::~EkDosya()
+{
+    ::close(static_cast<int>(tutamac_));
+}
+
+bool EkDosya::yaz(std::string_view bayt) noexcept
+{
+    const char* p = bayt.data();
+    std::size_t kalan = bayt.size();
+    while (kalan > 0) {
+        ssize_t n = ::write(static_cast<int>(tutamac_), p, kalan);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        kalan -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void akisa_yaz(bool hata_akisi, std::string_view metin)
+{
+    std::FILE* akis = hata_akisi ? stderr : stdout;
+    std::fwrite(metin.data(), 1, metin.size(), akis);
+    std::fflush(akis);
 }
 
 std::vector<void*> yigin_yakala()

@@ -324,6 +324,59 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
     return true;
 }
 
+EkDosya::EkDosya(const fs::path& yol)
+    : tutamac_(reinterpret_cast<std::intptr_t>(
+          CreateFileW(yol.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))
+{
+    if (reinterpret_cast<HANDLE>(tutamac_) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
+}
+
+EkDosya::~EkDosya()
+{
+    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+}
+
+bool EkDosya::yaz(std::string_view bayt) noexcept
+{
+    // With append-only access every WriteFile goes to the current end of the file.
+    const char* p = bayt.data();
+    std::size_t kalan = bayt.size();
+    while (kalan > 0) {
+        DWORD yazilan = 0;
+        DWORD parca = static_cast<DWORD>(kalan > (1u << 30) ? (1u << 30) : kalan);
+        if (!WriteFile(reinterpret_cast<HANDLE>(tutamac_), p, parca, &yazilan, nullptr) || yazilan == 0) return false;
+        p += yazilan;
+        kalan -= yazilan;
+    }
+    return true;
+}
+
+void akisa_yaz(bool hata_akisi, std::string_view metin)
+{
+    const DWORD hangisi = hata_akisi ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    HANDLE h = GetStdHandle(hangisi);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+        // No stream given: write to the starting process's console, when it has one.
+        static HANDLE konsol = [] {
+            if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return INVALID_HANDLE_VALUE;
+            return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        }();
+        h = konsol;
+    }
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    DWORD kip = 0;
+    if (GetConsoleMode(h, &kip)) {
+        const std::wstring w = genis(std::string(metin));
+        DWORD yazilan = 0;
+        WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &yazilan, nullptr);
+        return;
+    }
+    DWORD yazilan = 0;
+    WriteFile(h, metin.data(), static_cast<DWORD>(metin.size()), &yazilan, nullptr);
+}
+
 std::vector<void*> yigin_yakala()
 {
     std::vector<void*> adresler(62);
