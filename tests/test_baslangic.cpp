@@ -217,3 +217,55 @@ TEST(Baslangic, OlayVeYuvalardanKacanHataGunlugeGiderDonguSurer)
     EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | std::runtime_error: yuva 3\n"));
     EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }
+
+namespace {
+
+// Runs a copy of the program whose data folder has one file replaced (the program finds
+// its data beside itself); gives the exit code and the day's log.
+std::pair<int, QString> bozuk_veriyle_calistir(const sinama::GeciciKlasor& k, const QString& dosya,
+                                               const QByteArray& icerik)
+{
+    const QString program = k.dosya("VelmoraKiresta");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KR_PROGRAM), program));
+    QFile::setPermissions(program, QFile::permissions(QStringLiteral(KR_PROGRAM)));
+    const QString kaynak = QFileInfo(QStringLiteral(KR_PROGRAM)).dir().filePath("kr/veri");
+    QDir().mkpath(k.dosya("kr/veri"));
+    for (const QString& ad : QDir(kaynak).entryList(QDir::Files))
+        if (ad != dosya) QFile::copy(kaynak + "/" + ad, k.dosya("kr/veri/" + ad));
+    sinama::yaz(k.dosya("kr/veri/" + dosya), icerik);
+
+    QProcess p;
+    QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
+    ortam.insert("QT_QPA_PLATFORM", "offscreen");
+    ortam.insert("VQ_KIRESTA_GUNLUK", k.dosya("gunluk"));
+    p.setProcessEnvironment(ortam);
+    p.start(program, {"--cik", "--defter", k.dosya("defter")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QStringList dosyalar = QDir(k.dosya("gunluk")).entryList({"*.log"}, QDir::Files);
+    EXPECT_EQ(dosyalar.size(), 1);
+    return {p.exitCode(), dosyalar.isEmpty() ? QString() : QString::fromUtf8(sinama::oku(k.dosya("gunluk/" + dosyalar[0])))};
+}
+
+}  // namespace
+
+TEST(Baslangic, OkunamayanYonlendirmeVerisiPencereyiDurdururCikis1)
+{
+    sinama::GeciciKlasor k;
+    const auto [cikis, gunluk] = bozuk_veriyle_calistir(k, "yonlendirme.json", "{\"bicim\": 1,");
+    EXPECT_EQ(cikis, 1);
+    const QStringList satirlar = gunluk.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(satirlar.size(), 3);
+    EXPECT_TRUE(satirlar[0].contains(" | Açıldı | "));
+    EXPECT_TRUE(satirlar[1].endsWith(" | Fikir Defteri | 0 fikir"));
+    EXPECT_TRUE(satirlar[2].contains(" | HATA | Beklenmeyen hata | BicimHatasi: ")) << satirlar[2].toStdString();
+    EXPECT_FALSE(gunluk.contains("Kapandı"));
+}
+
+TEST(Baslangic, OkunamayanDestekVerisiGunlugeYazilirProgramSurer)
+{
+    sinama::GeciciKlasor k;
+    const auto [cikis, gunluk] = bozuk_veriyle_calistir(k, "destekler.json", "[]");
+    EXPECT_EQ(cikis, 0);
+    EXPECT_TRUE(gunluk.contains(" | HATA | Destek verisi okunamadı\n")) << gunluk.toStdString();
+    EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
+}

@@ -6,15 +6,49 @@
 #include <QListWidget>
 #include <QStackedWidget>
 
+#include "kr/aile.h"
 #include "kr/defter.h"
+#include "kr/destekler.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/yonlendirme.h"
 #include "kr/kr.h"
 #include "kr/pencere/uygulama.h"
 
 namespace kr::pencere {
 
-AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> defter, QWidget* ust)
-    : QMainWindow(ust), df(defter ? std::move(defter) : std::make_shared<defter::Defter>())
+namespace {
+
+const destekler::Destekler* katalog(const destekler::Destekler* verilen)
 {
+    if (verilen) return verilen;
+    try {
+        return &destekler::ortak();
+    } catch (const DosyaHatasi& e) {
+        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+    } catch (const BicimHatasi& e) {
+        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+    } catch (const AnahtarHatasi& e) {
+        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> defter, const yonlendirme::Yonlendirme* yon_,
+                       const destekler::Destekler* destekler_, QWidget* ust)
+    : QMainWindow(ust),
+      df(defter ? std::move(defter) : std::make_shared<defter::Defter>()),
+      yon(yon_ ? yon_ : &yonlendirme::ortak())
+{
+    // What the pages take from the reference data is read now, so that data the program
+    // cannot use stops the start before any window is shown.
+    (void)yon->kapilar();
+    (void)yon->fikir_asamalari();
+    (void)aile::sicil();
+    ds = katalog(destekler_);
+
     setWindowTitle(AD);
     resize(1180, 760);
     auto* zemin = new QWidget(this);
