@@ -32,6 +32,24 @@ QString tur_adi(const Deger& d)
                       QStringLiteral(" bulundu"));
 }
 
+// A value as compact JSON on one line ([1, 2], {"a": true}), so that an error message never
+// spans lines; scalars as the program's writer gives them (big whole numbers keep their digits).
+std::string tek_satir(const Deger& d)
+{
+    if (d.is_array() || d.is_object()) {
+        std::string s(1, d.is_object() ? '{' : '[');
+        bool ilk = true;
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            if (!ilk) s += ", ";
+            ilk = false;
+            if (d.is_object()) s += json::metin(Deger(it.key())) + ": ";
+            s += tek_satir(it.value());
+        }
+        return s + (d.is_object() ? '}' : ']');
+    }
+    return json::metin(d);
+}
+
 QString alt(const QString& ne, std::string_view ad)
 {
     return ne + QStringLiteral(".") + ad_yazisi(ad);
@@ -157,7 +175,7 @@ QString deger_yazisi(const Deger* d)
     if (d->is_string()) return QLatin1Char('\'') + json::q(d->get_ref<const std::string&>()) + QLatin1Char('\'');
     if (json::buyuk_tamsayi_mi(*d)) return json::q(json::buyuk_tamsayi_rakamlari(*d));
     if (d->is_number_float()) return json::q(json::sayi(d->get<double>()));
-    return json::q(json::metin(*d));
+    return json::q(tek_satir(*d));
 }
 
 QString veri_dosyasi(const QString& ad)

@@ -53,7 +53,7 @@ Deger bicimli_oku(const QString& yol, int bicim, const QString& onek, const QStr
 long long tamsayi(const Deger& d, const QString& ne);
 
 // A found value as the format-version message writes it: a number in decimal (2, 2.5),
-// a text between single quotes, None for absent or null, other kinds as JSON.
+// a text between single quotes, None for absent or null, other kinds as JSON on one line.
 QString deger_yazisi(const Deger* d);
 // BicimHatasi "<onek> biçimi <found>; program biçim <bicim>'i okur" unless `bicim` of the
 // object equals `bicim` (1.0 counts as 1).

@@ -82,6 +82,12 @@ TEST_F(YonlendirmeTest, BicimSurumuOkunamazsaIletisiDegeriGosterir)
         {R"({"bicim": "1", "surum": "x"})", "yönlendirme biçimi '1'; program biçim 1'i okur"},
         {R"({"bicim": 2.5, "surum": "x"})", "yönlendirme biçimi 2.5; program biçim 1'i okur"},
         {R"({"bicim": true})", "yönlendirme biçimi true; program biçim 1'i okur"},
+        // Lists and objects are written on one line; big whole numbers keep their digits.
+        {R"({"bicim": [1, 2]})", "yönlendirme biçimi [1, 2]; program biçim 1'i okur"},
+        {R"({"bicim": {"a": [1, "x"], "b": {}}})",
+         "yönlendirme biçimi {\"a\": [1, \"x\"], \"b\": {}}; program biçim 1'i okur"},
+        {R"({"bicim": [123456789012345678901234567890, 2.5]})",
+         "yönlendirme biçimi [123456789012345678901234567890, 2.5]; program biçim 1'i okur"},
         // The format is tested before `surum`, so a foreign format without one reports the format.
         {R"({"bicim": 2})", "yönlendirme biçimi 2; program biçim 1'i okur"},
     };
