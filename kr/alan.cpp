@@ -115,6 +115,19 @@ const Deger& gerekli(const Deger& d, std::string_view ad, const QString& ne)
     return *u;
 }
 
+const Deger* dolu(const Deger& d, std::string_view ad, const QString& ne)
+{
+    const Deger* u = uye(d, ad, ne);
+    return yok_sayilir(u) ? nullptr : u;
+}
+
+const Deger& gerekli_dolu(const Deger& d, std::string_view ad, const QString& ne)
+{
+    const Deger* u = dolu(d, ad, ne);
+    if (!u) throw AnahtarHatasi(ne + QStringLiteral(": '") + ad_yazisi(ad) + QStringLiteral("' eksik"));
+    return *u;
+}
+
 QString metin(const Deger& d, const QString& ne)
 {
     if (!d.is_string()) tur_hatasi(d, ne, QStringLiteral("metin"));

@@ -29,6 +29,10 @@ const Deger& nesne(const Deger& d, const QString& ne);
 const Deger* uye(const Deger& d, std::string_view ad, const QString& ne);
 // The member, required: AnahtarHatasi "<ne>: '<ad>' eksik" when absent.
 const Deger& gerekli(const Deger& d, std::string_view ad, const QString& ne);
+// The member unless it is left out in the guidance data's sense (see yok_sayilir): nullptr then.
+const Deger* dolu(const Deger& d, std::string_view ad, const QString& ne);
+// As `gerekli`, and a member that is left out (null, "", [], {}) counts as absent too.
+const Deger& gerekli_dolu(const Deger& d, std::string_view ad, const QString& ne);
 
 // `d` must be a text (BicimHatasi otherwise).
 QString metin(const Deger& d, const QString& ne);

@@ -33,6 +33,7 @@ struct Sayim {
 // Reader of one guidance file. The constructor reads the file and checks only the format
 // version and `surum`; every other part is checked when an accessor reaches it, so that a
 // record of the wrong form raises BicimHatasi and an absent required member AnahtarHatasi.
+// A member that is null or an empty text, list or object counts as left out.
 class Yonlendirme {
 public:
     // `yol` empty: DOSYA(). DosyaHatasi, BicimHatasi (bytes, JSON, top level, format version),
@@ -43,9 +44,13 @@ public:
     json::Deger veri;  // the whole file as read; never changed
     QString surum;     // the data version stamp, as the file gives it
 
-    // The first gate in file order with that id; AnahtarHatasi when none has it.
+    // The first gate in file order with that id; AnahtarHatasi when none has it. The kinds of
+    // all its members are checked, and the required members of the records inside it (setup
+    // boxes and topics, ten-stage records, lines and notes, cards, links, section texts).
     const json::Deger& kapi(const QString& kimlik) const;
-    // The four gates in the order of KAPI_SIRASI (copies).
+    // The four gates in the order of KAPI_SIRASI (copies), each also with the members the
+    // roadmap reads that kapi() leaves to its callers: title, summary, section, the gate's
+    // list and the idea stages' ids, titles and summaries.
     std::vector<json::Deger> kapilar() const;
     // The idea stages of the gate "fikir", ascending by `no`, equal numbers in file order (copies).
     std::vector<json::Deger> fikir_asamalari() const;

@@ -52,6 +52,20 @@ Deger J(const char* metin)
     return kr::json::coz(metin);
 }
 
+// A gate with every member that the roadmap reads, as kapilar() requires.
+Deger tam_kapi(const char* kimlik, Deger ek = Deger::object())
+{
+    Deger k = kapi(kimlik, J(R"({"ozet": {"tr": "Özet"},
+        "bolum": {"ust_yazi": {"tr": "Düğme"}, "baslik": {"tr": "Bölüm"}, "giris": {"tr": "Giriş"}}})"));
+    const std::string id = kimlik;
+    if (id == "fikir") k["asamalar"] = Deger::array({asama("bir", 1)});
+    if (id == "kurulum") k["kutular"] = J(R"([{"urun": "belvani", "konular": []}])");
+    if (id == "asamalar") k["asamalar"] = J(R"([{"no": 1, "baslik": {"tr": "Bir"}, "satirlar": []}])");
+    if (id == "hangisi") k["kartlar"] = J(R"([{"etiket": {"tr": "Etiket"}, "baslik": {"tr": "Kart"}}])");
+    for (auto& [a, v] : ek.items()) k[a] = v;
+    return k;
+}
+
 Deger liste(std::initializer_list<Deger> ogeler)
 {
     Deger l = Deger::array();
@@ -143,8 +157,9 @@ TEST_F(YonlendirmeTest, BosYolVeriKlasorundekiDosyayiOkur)
 
 TEST_F(YonlendirmeTest, KapilarHepSabitSirada)
 {
-    Yonlendirme y(yaz(veri_ile(liste({kapi("hangisi"), kapi("fikir", J(R"({"sira": 1})")), kapi("ek"), kapi("asamalar"),
-                                      kapi("kurulum"), kapi("fikir", J(R"({"sira": 2})"))}))));
+    Yonlendirme y(
+        yaz(veri_ile(liste({tam_kapi("hangisi"), tam_kapi("fikir", J(R"({"sira": 1})")), kapi("ek"),
+                            tam_kapi("asamalar"), tam_kapi("kurulum"), kapi("fikir", J(R"({"sira": 2})"))}))));
     EXPECT_EQ(kimlikler(y.kapilar()), (std::vector<std::string>{"fikir", "kurulum", "asamalar", "hangisi"}));
     EXPECT_EQ(y.kapi("ek")["kimlik"], "ek");
     // Of two gates with one id the first in the file counts.
@@ -188,6 +203,216 @@ TEST_F(YonlendirmeTest, YanlisTurlerBicimHatasiOlur)
     EXPECT_THROW(eksik.fikir_asamalari(), kr::AnahtarHatasi);
     Yonlendirme ondalik(yaz(veri_ile(J(R"([{"kimlik": "fikir", "asamalar": [{"kimlik": "a", "no": 2.0}]}])"))));
     EXPECT_EQ(ondalik.asama(2)["kimlik"], "a");
+}
+
+TEST_F(YonlendirmeTest, AsamaUyelerininTurleriDenetlenir)
+{
+    enum Sonuc { UYGUN, BICIM, ANAHTAR, YOL_HARITASINDA_ANAHTAR };
+    const std::pair<const char*, Sonuc> tablo[] = {
+        {R"({"baslik": "düz metin"})", BICIM},
+        {R"({"baslik": {"tr": 5}})", BICIM},
+        {R"({"ozet": ["özet"]})", BICIM},
+        {R"({"ozet": {"tr": "Özet", "en": 1}})", BICIM},
+        {R"({"urunler": "belvani"})", BICIM},
+        {R"({"urunler": ["belvani", 1]})", BICIM},
+        {R"({"baglanti": "asamalar"})", BICIM},
+        {R"({"baglanti": {"kapi": 3}})", BICIM},
+        {R"({"hazirlik": "madde"})", BICIM},
+        {R"({"kimlik": 1})", BICIM},
+        // A link must name a gate of the file.
+        {R"({"baglanti": {"kapi": "yok"}})", ANAHTAR},
+        // Left out: null, an empty text, list or object.
+        {R"({"urunler": [], "baglanti": {}, "sorular": {}, "hazirlik": ""})", UYGUN},
+        {R"({"baglanti": {"kapi": ""}, "urunler": null})", UYGUN},
+        {R"({"baglanti": {"kapi": "kurulum"}, "urunler": ["belvani"]})", UYGUN},
+        // What only the roadmap and the idea card read is required by kapilar(): the titles'
+        // Turkish texts and the stage id.
+        {R"({"baslik": {"en": "Title"}})", YOL_HARITASINDA_ANAHTAR},
+        {R"({"ozet": {}})", YOL_HARITASINDA_ANAHTAR},
+        {R"({"ozet": {"tr": ""}})", YOL_HARITASINDA_ANAHTAR},
+        {R"({"kimlik": ""})", YOL_HARITASINDA_ANAHTAR},
+    };
+    for (const auto& [ek, beklenen] : tablo) {
+        const Deger a = asama("a", 1, J(ek));
+        Deger kapilar = liste({tam_kapi("fikir"), tam_kapi("kurulum"), tam_kapi("asamalar"), tam_kapi("hangisi")});
+        kapilar[0]["asamalar"] = liste({a});
+        Yonlendirme y(yaz(veri_ile(kapilar)));
+        switch (beklenen) {
+            case UYGUN:
+                EXPECT_NO_THROW(y.kapilar()) << ek;
+                break;
+            case BICIM:
+                EXPECT_THROW(y.fikir_asamalari(), kr::BicimHatasi) << ek;
+                EXPECT_THROW(y.kapi("fikir"), kr::BicimHatasi) << ek;
+                break;
+            case ANAHTAR:
+                EXPECT_THROW(y.fikir_asamalari(), kr::AnahtarHatasi) << ek;
+                break;
+            case YOL_HARITASINDA_ANAHTAR:
+                EXPECT_EQ(y.fikir_asamalari().size(), 1u) << ek;
+                EXPECT_THROW(y.kapilar(), kr::AnahtarHatasi) << ek;
+                break;
+        }
+    }
+}
+
+TEST_F(YonlendirmeTest, KapiUyeleriDenetlenir)
+{
+    enum Sonuc { UYGUN, BICIM, ANAHTAR, YOL_HARITASINDA_ANAHTAR };
+    struct Durum {
+        const char* kapi;
+        const char* yer;    // JSON pointer into the file
+        const char* deger;  // nullptr: the member is removed
+        Sonuc beklenen;
+    };
+    const Durum tablo[] = {
+        // Wrong kinds, wherever they stand in the gate.
+        {"fikir", "/kapilar/0/baslik", R"("Fikir")", BICIM},
+        {"kurulum", "/kapilar/1/ozet", R"({"tr": ["x"]})", BICIM},
+        {"kurulum", "/kapilar/1/durum_notu", R"(["not"])", BICIM},
+        {"kurulum", "/kapilar/1/bolum", R"("bölüm")", BICIM},
+        {"kurulum", "/kapilar/1/bolum/ust_yazi", R"("Düğme")", BICIM},
+        {"kurulum", "/kapilar/1/kutular", R"({"belvani": {}})", BICIM},
+        {"kurulum", "/kapilar/1/kutular/0", R"("kutu")", BICIM},
+        {"kurulum", "/kapilar/1/kutular/0/urun", "3", BICIM},
+        {"kurulum", "/kapilar/1/kutular/0/konular", R"("konu")", BICIM},
+        {"kurulum", "/kapilar/1/kutular/0/konular", R"([{"metin": "düz"}])", BICIM},
+        {"kurulum", "/kapilar/1/kutular/0/konular",
+         R"([{"metin": {"tr": "K"}, "kopruler": {"tr": [{"etiket": "E", "adres": 1}]}}])", BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/no", R"("1")", BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/baslik", R"("Bir")", BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/satirlar", R"([{"urun": "a", "metin": "düz"}])", BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/satirlar", R"([{"urun": "a", "metin": {"tr": "M"}, "kopruler": ["x"]}])",
+         BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/not", R"("not")", BICIM},
+        {"asamalar", "/kapilar/2/asamalar/0/not", R"({"metin": {"tr": 1}})", BICIM},
+        {"hangisi", "/kapilar/3/kartlar/0/urun", R"(["belvani"])", BICIM},
+        {"hangisi", "/kapilar/3/kartlar/0/metin", R"("düz")", BICIM},
+        {"hangisi", "/kapilar/3/kartlar/0/kopruler", R"({"tr": "bağlantı"})", BICIM},
+        // Required members of the records inside a gate.
+        {"kurulum", "/kapilar/1/bolum/giris", nullptr, ANAHTAR},
+        {"kurulum", "/kapilar/1/bolum/baslik", "{}", ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular/0/urun", nullptr, ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular/0/urun", R"("")", ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular/0/konular", nullptr, ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular/0/konular", R"([{"kopruler": {"tr": [{"etiket": "E"}]}}])", ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular/0/konular",
+         R"([{"metin": {"tr": "K"}, "kopruler": {"tr": [{"adres": "https://a.example/"}]}}])", ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/no", nullptr, ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/baslik", nullptr, ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/satirlar", nullptr, ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/satirlar", R"([{"metin": {"tr": "M"}}])", ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/satirlar", R"([{"urun": "belvani"}])", ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar/0/not", R"({"kopruler": {"tr": [{"etiket": "E"}]}})", ANAHTAR},
+        {"hangisi", "/kapilar/3/kartlar/0/etiket", nullptr, ANAHTAR},
+        {"hangisi", "/kapilar/3/kartlar/0/baslik", "{}", ANAHTAR},
+        // The gate's own members: required where the roadmap reads the gates, not by kapi().
+        {"fikir", "/kapilar/0/baslik", nullptr, YOL_HARITASINDA_ANAHTAR},
+        {"kurulum", "/kapilar/1/ozet", "{}", YOL_HARITASINDA_ANAHTAR},
+        {"asamalar", "/kapilar/2/bolum", nullptr, YOL_HARITASINDA_ANAHTAR},
+        {"fikir", "/kapilar/0/asamalar", "[]", YOL_HARITASINDA_ANAHTAR},
+        {"kurulum", "/kapilar/1/kutular", nullptr, YOL_HARITASINDA_ANAHTAR},
+        {"asamalar", "/kapilar/2/asamalar", nullptr, YOL_HARITASINDA_ANAHTAR},
+        {"hangisi", "/kapilar/3/kartlar", "[]", YOL_HARITASINDA_ANAHTAR},
+        // Left out, or empty where the roadmap shows an empty list.
+        {"kurulum", "/kapilar/1/durum_notu", R"("")", UYGUN},
+        {"kurulum", "/kapilar/1/kutular/0/durum_notu", "{}", UYGUN},
+        {"kurulum", "/kapilar/1/kutular/0/konular", R"([{"metin": {"tr": "K"}, "kopruler": ""}])", UYGUN},
+        {"kurulum", "/kapilar/1/kutular/0/konular", R"([{"metin": {"tr": "K"}, "kopruler": {"tr": []}}])", UYGUN},
+        {"asamalar", "/kapilar/2/asamalar/0/not", "{}", UYGUN},
+        {"asamalar", "/kapilar/2/asamalar/0/not", R"({"metin": {"tr": ""}, "kopruler": {"tr": [{"etiket": "E"}]}})",
+         UYGUN},
+        {"hangisi", "/kapilar/3/kartlar/0/urun", R"("")", UYGUN},
+        {"hangisi", "/kapilar/3/kartlar/0/metin", R"({"tr": "Metin"})", UYGUN},
+    };
+    for (const auto& [kimlik, yer, deger, beklenen] : tablo) {
+        Deger d = veri_ile(liste({tam_kapi("fikir"), tam_kapi("kurulum"), tam_kapi("asamalar"), tam_kapi("hangisi")}));
+        const Deger::json_pointer p(yer);
+        if (deger)
+            d[p] = J(deger);
+        else
+            d[p.parent_pointer()].erase(p.back());
+        Yonlendirme y(yaz(d));
+        const std::string ne = std::string(yer) + " = " + (deger ? deger : "(yok)");
+        switch (beklenen) {
+            case UYGUN:
+                EXPECT_NO_THROW(y.kapilar()) << ne;
+                break;
+            case BICIM:
+                EXPECT_THROW(y.kapi(kimlik), kr::BicimHatasi) << ne;
+                EXPECT_THROW(y.kapilar(), kr::BicimHatasi) << ne;
+                break;
+            case ANAHTAR:
+                EXPECT_THROW(y.kapi(kimlik), kr::AnahtarHatasi) << ne;
+                break;
+            case YOL_HARITASINDA_ANAHTAR:
+                EXPECT_NO_THROW(y.kapi(kimlik)) << ne;
+                EXPECT_THROW(y.kapilar(), kr::AnahtarHatasi) << ne;
+                break;
+        }
+    }
+}
+
+TEST_F(YonlendirmeTest, GerekliUyelerVeBosDegerler)
+{
+    enum Sonuc { UYGUN, BICIM, ANAHTAR };
+    // Questions of the need stage.
+    const std::pair<const char*, Sonuc> sorular[] = {
+        {R"({"kimlik": "a", "tr": "?", "ipucu": "", "sayi": [], "en": ""})", UYGUN},
+        {R"({"kimlik": "a", "tr": "?", "ipucu": {}, "sayi": {"birimler": [], "urunler": ""}})", UYGUN},
+        {R"({"tr": "?"})", ANAHTAR},
+        {R"({"kimlik": "a"})", ANAHTAR},
+        {R"({"kimlik": "", "tr": "?"})", ANAHTAR},
+        {R"({"kimlik": "a", "tr": ""})", ANAHTAR},
+        // A wrong kind is told before a missing member.
+        {R"({"tr": 5})", BICIM},
+    };
+    for (const auto& [soru, beklenen] : sorular) {
+        Deger d = J(R"([{"kimlik": "fikir", "asamalar": [{"kimlik": "ihtiyac", "no": 2}]}])");
+        d[0]["asamalar"][0]["sorular"] = liste({J(soru)});
+        d[0]["asamalar"][0]["ayrinti_sorular"] = liste({J(soru)});
+        Yonlendirme y(yaz(veri_ile(d)));
+        for (auto erisim : {&Yonlendirme::ihtiyac_sorulari, &Yonlendirme::ayrinti_sorulari}) {
+            if (beklenen == UYGUN)
+                EXPECT_EQ((y.*erisim)().size(), 1u) << soru;
+            else if (beklenen == BICIM)
+                EXPECT_THROW((y.*erisim)(), kr::BicimHatasi) << soru;
+            else
+                EXPECT_THROW((y.*erisim)(), kr::AnahtarHatasi) << soru;
+        }
+    }
+
+    // Preparation items.
+    const std::pair<const char*, Sonuc> maddeler[] = {
+        {R"({"kimlik": "m", "metin": {"tr": "M"}, "sorular": {}, "kopruler": "", "taslak": "", "urun": ""})", UYGUN},
+        {R"({"kimlik": "m", "metin": {"tr": "M"}, "kopruler": {"tr": []}})", UYGUN},
+        {R"({"kimlik": "m", "metin": {"en": "M"}})", UYGUN},
+        {R"({"metin": {"tr": "M"}})", ANAHTAR},
+        {R"({"kimlik": "m"})", ANAHTAR},
+        {R"({"kimlik": "m", "metin": ""})", ANAHTAR},
+        {R"({"kimlik": "m", "metin": {}})", ANAHTAR},
+        {R"({"kimlik": "m", "metin": {"tr": "M"}, "kopruler": {"tr": [{"adres": "https://a.example/"}]}})", ANAHTAR},
+        {R"({"kimlik": "m", "metin": {"tr": "M"}, "kopruler": {"tr": [{"etiket": ""}]}})", ANAHTAR},
+        {R"({"metin": "düz"})", BICIM},
+    };
+    for (const auto& [madde, beklenen] : maddeler) {
+        Deger d = J(R"([{"kimlik": "fikir", "asamalar": [{"kimlik": "a", "no": 1}]}])");
+        d[0]["asamalar"][0]["hazirlik"] = liste({J(madde)});
+        Yonlendirme y(yaz(veri_ile(d)));
+        if (beklenen == UYGUN)
+            EXPECT_EQ(y.hazirlik(1).size(), 1u) << madde;
+        else if (beklenen == BICIM)
+            EXPECT_THROW(y.hazirlik(1), kr::BicimHatasi) << madde;
+        else
+            EXPECT_THROW(y.hazirlik(1), kr::AnahtarHatasi) << madde;
+    }
+
+    // Empty lists on a stage mean none.
+    Yonlendirme bos(yaz(veri_ile(J(R"([{"kimlik": "fikir", "asamalar": [
+        {"kimlik": "ihtiyac", "no": 1, "sorular": {}, "ayrinti_sorular": "", "hazirlik": {}}]}])"))));
+    EXPECT_TRUE(bos.ihtiyac_sorulari().empty());
+    EXPECT_TRUE(bos.ayrinti_sorulari().empty());
+    EXPECT_TRUE(bos.hazirlik(1).empty());
 }
 
 TEST_F(YonlendirmeTest, IhtiyacVeAyrintiSorulari)
