@@ -247,11 +247,10 @@ bool eskimis(const json::Deger& kayit, std::optional<QDate> bugun)
     QString metin;
     if (kayit.is_object()) {
         auto it = kayit.find("dogrulama_tarihi");
-        // A date of another kind than text is unreadable, and unreadable means stale.
-        if (it != kayit.end() && !it->is_null()) {
-            if (!it->is_string()) return true;
-            metin = json::q(it->get_ref<const std::string&>());
-        }
+        // Null stands for an absent date, as when loading; any other kind than text is no date
+        // at all, and loading refuses it too.
+        if (it != kayit.end() && !it->is_null())
+            metin = alan::metin(*it, NE + QStringLiteral(" kaydı.dogrulama_tarihi"));
     }
     const std::optional<QDate> tarih = iso_tarih(metin);
     if (!tarih) return true;

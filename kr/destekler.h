@@ -68,7 +68,8 @@ private:
 };
 
 // True when the record's verification is older than ESKIME_GUN days before `bugun`
-// (default: today's local date), and when its date is not a readable YYYY-MM-DD.
+// (default: today's local date), and when its date is absent or not a readable YYYY-MM-DD.
+// BicimHatasi when the date is there but is no text.
 bool eskimis(const json::Deger& kayit, std::optional<QDate> bugun = std::nullopt);
 
 // The shared catalogue, read from DOSYA() by the first successful call and never

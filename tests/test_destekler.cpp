@@ -244,12 +244,14 @@ TEST(DesteklerEskime, YuzSeksenGunSiniri)
         {R"({"dogrulama_tarihi": "0000-01-01"})", true},
         {R"({"dogrulama_tarihi": " 2026-06-30"})", true},
         {R"({"dogrulama_tarihi": "2026-06-٣0"})", true},
-        {R"({"dogrulama_tarihi": 20260630})", true},
-        {R"({"dogrulama_tarihi": ["2026-06-30"]})", true},
         {R"("kayıt değil")", true},
     };
     for (const auto& [kayit, beklenen] : tablo)
         EXPECT_EQ(kr::destekler::eskimis(Deger::parse(kayit), bugun), beklenen) << kayit;
+    // A date that is not text is no date at all (a loaded catalogue never holds one).
+    for (const char* kayit : {R"({"dogrulama_tarihi": 20260630})", R"({"dogrulama_tarihi": ["2026-06-30"]})",
+                              R"({"dogrulama_tarihi": true})", R"({"dogrulama_tarihi": {}})"})
+        EXPECT_THROW(kr::destekler::eskimis(Deger::parse(kayit), bugun), kr::BicimHatasi) << kayit;
     // 2024 is a leap year.
     EXPECT_FALSE(kr::destekler::eskimis(Deger::parse(R"({"dogrulama_tarihi": "2024-02-29"})"), QDate(2024, 8, 27)));
     EXPECT_TRUE(kr::destekler::eskimis(Deger::parse(R"({"dogrulama_tarihi": "2024-02-29"})"), QDate(2024, 8, 28)));
