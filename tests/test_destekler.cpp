@@ -71,6 +71,7 @@ TEST_F(DesteklerTest, BicimSurumuIletileri)
         {R"({"surum": "x"})", "destekler biçimi None; program biçim 1'i okur"},
         {R"({"bicim": "1", "surum": "x"})", "destekler biçimi '1'; program biçim 1'i okur"},
         {R"({"bicim": 2})", "destekler biçimi 2; program biçim 1'i okur"},
+        {R"({"bicim": {"surum": [1, 0]}})", "destekler biçimi {\"surum\": [1, 0]}; program biçim 1'i okur"},
     };
     for (const auto& [metin, ileti] : tablo) {
         try {
@@ -215,6 +216,21 @@ TEST_F(DesteklerTest, KayitlarVeKodlar)
     EXPECT_EQ(d.durum_aciklamasi("KISMEN"), "");
     EXPECT_EQ(d.asamalar().size(), 3u);
     EXPECT_EQ(d.ozel_gruplar().size(), 2u);
+}
+
+TEST_F(DesteklerTest, KaldirmaDegeriBosDegilseKayitKaldirilmistir)
+{
+    // Any set value removes the record, not only a day; zero counts as empty like "", null and false.
+    const Destekler d(katalog(R"("ozel_gruplar": [{"kod": "kadin", "ad": "Kadın"}], "kayitlar": [
+        {"kimlik": "dogru", "asamalar": ["A"], "ozel": ["kadin"], "kaldirildi": true},
+        {"kimlik": "bir", "asamalar": ["A"], "ozel": ["kadin"], "kaldirildi": 1},
+        {"kimlik": "eksi", "asamalar": ["A"], "kaldirildi": -2.5},
+        {"kimlik": "sifir", "asamalar": ["A"], "kaldirildi": 0},
+        {"kimlik": "sifir-ondalik", "kaldirildi": 0.0}])"));
+    EXPECT_EQ(kimlikler(d.kayitlar()), (Liste{"sifir", "sifir-ondalik"}));
+    EXPECT_EQ(kimlikler(d.liste()), (Liste{"sifir", "sifir-ondalik"}));
+    EXPECT_EQ(kimlikler(d.liste(QStringLiteral("A"), {"kadin"})), Liste{"sifir"});
+    for (const char* kimlik : {"dogru", "bir", "eksi"}) EXPECT_TRUE(d.kayit(kimlik).has_value()) << kimlik;
 }
 
 TEST_F(DesteklerTest, AyniKimlikliIkiKayit)
