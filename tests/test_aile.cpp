@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "kr/aile.h"
+#include "kr/dosya.h"
 #include "kr/hatalar.h"
 #include "kr/json.h"
 #include "kr/veri.h"
@@ -47,6 +50,29 @@ const char* ORNEK = R"({
  ],
  "durum_adlari": {"beta": "Deneme sürümü", "yayinda": "Yayında"}
 })";
+
+// Makes the regular file `yol` unreadable: without read permission, or where permissions do
+// not hold (the superuser), as a link to a file that the system refuses to read. False when
+// neither works here.
+bool okunamaz_yap(const QString& yol)
+{
+    auto okunamaz = [&] {
+        try {
+            kr::dosya::oku(yol);
+            return false;
+        } catch (const kr::DosyaHatasi&) {
+            return true;
+        }
+    };
+    QFile::setPermissions(yol, QFileDevice::Permissions());
+    if (okunamaz()) return true;
+#ifdef Q_OS_LINUX
+    // Reading the process's own memory from offset 0 fails with an input/output error.
+    QFile::remove(yol);
+    if (QFile::link(QStringLiteral("/proc/self/mem"), yol) && QFileInfo(yol).isFile() && okunamaz()) return true;
+#endif
+    return false;
+}
 
 }  // namespace
 
@@ -136,6 +162,29 @@ TEST_F(AileTest, BozukKopyaIlkCagiraniHataylaSonrakileriBosSicilleKarsilar)
     kopya("\xEF\xBB\xBF{}");
     EXPECT_THROW(kr::aile::slogan(), kr::BicimHatasi);
     EXPECT_EQ(kr::aile::slogan(), "");
+}
+
+TEST_F(AileTest, OkunamayanKopyaIlkCagiraniDosyaHatasiylaSonrakileriBosSicilleKarsilar)
+{
+    ana_kopya(R"({"urunler": [{"anahtar": "ana", "ad": "ANA"}]})");
+    const QString yol = QDir(veri).filePath("aile.json");
+    kopya(R"({"urunler": [{"anahtar": "kopya", "ad": "KOPYA"}]})");
+    if (!okunamaz_yap(yol)) GTEST_SKIP() << "okunamayan bir dosya burada yapılamıyor";
+
+    try {
+        kr::aile::urunler();
+        ADD_FAILURE() << "okunamayan sicil hata vermedi";
+    } catch (const kr::DosyaHatasi& e) {
+        EXPECT_TRUE(e.mesaj().contains("aile.json")) << e.mesaj().toStdString();
+    }
+    // The failed read is final: the master copy is never read, and a readable file later is
+    // not seen either.
+    EXPECT_TRUE(kr::aile::urunler().empty());
+    EXPECT_FALSE(kr::aile::urun("ana").has_value());
+    EXPECT_FALSE(kr::aile::urun("kopya").has_value());
+    QFile::remove(yol);
+    kopya(R"({"urunler": [{"anahtar": "kopya", "ad": "KOPYA"}]})");
+    EXPECT_FALSE(kr::aile::urun("kopya").has_value());
 }
 
 TEST_F(AileTest, YanlisBicimliSicilOkunurkenReddedilir)
