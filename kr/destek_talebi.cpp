@@ -44,7 +44,11 @@ bool _izinsiz(char32_t c)
 
 QString windows_yapisi()
 {
-    const auto surum = platform::windows_surumu();
+    return _yapi_metni(platform::windows_surumu());
+}
+
+QString _yapi_metni(const std::optional<std::array<unsigned, 3>>& surum)
+{
     if (!surum) return {};
     QString sonuc;
     for (std::size_t i = 0; i < surum->size(); ++i) {

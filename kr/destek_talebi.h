@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 #include "kr/kr.h"
@@ -22,6 +23,9 @@ bool _izinsiz(char32_t c);
 
 // The running Windows version as "major.minor.build"; "" when the system cannot tell.
 QString windows_yapisi();
+// The text of a version as the system gives it: the three numbers in decimal joined by ".";
+// "" for none.
+QString _yapi_metni(const std::optional<std::array<unsigned, 3>>& surum);
 // `deger` without the characters _izinsiz names, cut to its first `sinir` code points.
 QString _temiz(const QString& deger, qsizetype sinir);
 // KOK, "en/" when `dil` is exactly "en", "?" and the form-encoded query

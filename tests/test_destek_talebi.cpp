@@ -80,3 +80,19 @@ TEST(DestekTalebi, VarsayilanAdresProgramVeSistemSurumunuTasir)
         QRegularExpression(QRegularExpression::anchoredPattern("[0-9]+\\.[0-9]+\\.[0-9]+")).match(windows).hasMatch())
         << windows.toStdString();
 }
+
+TEST(DestekTalebi, SistemSurumuOkunamazsaWindowsDegeriBosKalir)
+{
+    using kr::destek_talebi::_yapi_metni;
+    EXPECT_EQ(_yapi_metni(std::array<unsigned, 3>{10, 0, 19045}), "10.0.19045");
+    EXPECT_EQ(_yapi_metni(std::array<unsigned, 3>{6, 1, 7601}), "6.1.7601");
+    EXPECT_EQ(_yapi_metni(std::array<unsigned, 3>{4294967295u, 0, 0}), "4294967295.0.0");
+    EXPECT_EQ(_yapi_metni(std::nullopt), "");
+
+    // What windows_yapisi gives when the system cannot tell still leaves the key in the query.
+    const QString a = adres("0.0.5", _yapi_metni(std::nullopt));
+    EXPECT_EQ(a, KOK + "?urun=kiresta&surum=0.0.5&windows=&kaynak=program");
+    const QUrlQuery q(QUrl(a).query());
+    EXPECT_TRUE(q.hasQueryItem("windows"));
+    EXPECT_EQ(q.queryItemValue("windows"), "");
+}
