@@ -13,6 +13,7 @@
 #include "kr/birimler.h"
 #include "kr/destekler.h"
 #include "kr/json.h"
+#include "kr/metin.h"
 #include "kr/veri.h"
 #include "kr/yonlendirme.h"
 #include "yardimci.h"
@@ -214,6 +215,36 @@ TEST_F(VeriDosyalari, YolHaritasiSayfalarininOkuduklari)
             EXPECT_FALSE(metin.contains('<') || metin.contains('>') || metin.contains('&')) << yol;
         });
     }
+}
+
+TEST_F(VeriDosyalari, KurulumKutulariUrunlerinDurumunaUyar)
+{
+    const kr::yonlendirme::Yonlendirme y;
+    const QRegularExpression durum_notu(QStringLiteral("^Bu program <b>([^<]+)</b>"));
+    int durumu_anilan = 0;
+    for (const auto& kutu : y.kapi("kurulum").at("kutular")) {
+        const QString urun = m(kutu.at("urun"));
+        const auto kayit = kr::aile::urun(urun);
+        ASSERT_TRUE(kayit.has_value()) << urun.toStdString();
+        // An installer is offered only for a desktop program that has a version out.
+        const QString durum = m(kayit->value("durum", Deger()));
+        const bool indirilir =
+            kayit->contains("masaustu") && (durum == QLatin1String("yayinda") || durum == QLatin1String("beta"));
+        for (const auto& konu : kutu.at("konular")) {
+            for (const auto& k : konu.value("kopruler", Deger::object()).value("tr", Deger::array())) {
+                if (m(k.value("ek", Deger())).contains(QStringLiteral("kurulum dosyası"))) {
+                    EXPECT_TRUE(indirilir) << urun.toStdString();
+                }
+            }
+        }
+        // A note that names the program's status says what the registry calls it.
+        const auto eslesme = durum_notu.match(m(kutu.value("durum_notu", Deger::object()).value("tr", Deger())));
+        if (eslesme.hasMatch()) {
+            ++durumu_anilan;
+            EXPECT_EQ(eslesme.captured(1), kr::metin::kucuk(kr::aile::durum_adi(urun))) << urun.toStdString();
+        }
+    }
+    EXPECT_GE(durumu_anilan, 1);
 }
 
 TEST_F(VeriDosyalari, YonlendirmeninAndigiUrunlerSicilde)
