@@ -247,6 +247,23 @@ TEST_F(VeriDosyalari, KurulumKutulariUrunlerinDurumunaUyar)
     EXPECT_GE(durumu_anilan, 1);
 }
 
+TEST_F(VeriDosyalari, ButceIpucuTaslaklarlaUyusur)
+{
+    // The budget's hint tells where the answer goes; the draft templates decide it.
+    const kr::yonlendirme::Yonlendirme y;
+    QString ipucu;
+    for (const auto& s : y.ihtiyac_sorulari())
+        if (m(s["kimlik"]) == "butce") ipucu = m(s.at("ipucu").at("tr"));
+    ASSERT_FALSE(ipucu.isEmpty());
+    auto konmaz = [](const char* taslak) {
+        const Deger t = kr::json::oku(sinama::kaynak(QStringLiteral("kr/veri/taslaklar/%1.json").arg(taslak)));
+        const Deger& l = t.at("konmaz");
+        return std::find(l.begin(), l.end(), Deger("butce")) != l.end();
+    };
+    EXPECT_EQ(ipucu.contains(QStringLiteral("ihtiyaç özetinizde yer alır")), !konmaz("ihtiyac_ozeti"));
+    EXPECT_EQ(ipucu.contains(QStringLiteral("teklif talebine girmez")), konmaz("teklif_talebi"));
+}
+
 TEST_F(VeriDosyalari, YonlendirmeninAndigiUrunlerSicilde)
 {
     const kr::yonlendirme::Yonlendirme y;
