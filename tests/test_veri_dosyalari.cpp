@@ -379,6 +379,8 @@ TEST_F(VeriDosyalari, DestekKatalogu)
         EXPECT_EQ(m(k.value("durum", Deger())), "DOGRULANMADI") << kimlik.toStdString();
         EXPECT_FALSE(k.contains("dogrulama_tarihi")) << kimlik.toStdString();
         EXPECT_TRUE(kr::destekler::eskimis(k));
+        // The card shows the status already; a note says only what is particular to the programme.
+        EXPECT_FALSE(m(k.value("not", Deger())).contains(QStringLiteral("doğrulanmadı"))) << kimlik.toStdString();
     }
 }
 
