@@ -381,7 +381,7 @@ void Belge::varsayilan_dil_ayarla(const QString& dil)
     if (!rpr) throw Hata(QStringLiteral("Şablonun stillerinde w:docDefaults/w:rPrDefault/w:rPr yok"));
     const QString w = onek(ic_->stiller.get(), xml::W, QStringLiteral("w"), true);
     Dugum* lang = rpr->cocuk(xml::W, QStringLiteral("lang"));
-    if (!lang) lang = rpr->ekle(xml::W, nitelikli(w, QStringLiteral("lang")));
+    if (!lang) lang = rpr->sirali(xml::W, nitelikli(w, QStringLiteral("lang")), SIRA_RPR);
     lang->oznitelik_ayarla(xml::W, nitelikli(w, QStringLiteral("val")), dil);
 }
 

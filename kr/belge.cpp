@@ -427,6 +427,7 @@ Bloklar icerik(const Deger& taslak, const defter::Fikir& fikir, const Deger& sor
                 bloklar.append(blok);
                 continue;
             }
+            const QString eskiz_klasoru = dosya::birlestir(fikir.klasor, defter::ESKIZ_KLASORU);
             const QString alt_yazi = sekil.metin(b, "alt_yazi");
             const QString eklenemedi = sekil.metin(b, "eklenemedi");
             int n = 0;
@@ -435,10 +436,12 @@ Bloklar icerik(const Deger& taslak, const defter::Fikir& fikir, const Deger& sor
                 Blok blok;
                 blok.tur = QStringLiteral("resim");
                 // A record that names no file of the idea's own sketch folder gives no
-                // path, so its picture falls back to the text below.
+                // path, so its picture falls back to the text below; so does a link that
+                // leads out of the folder.
                 QString dosya_adi;
                 if (kayit.is_object() && kayit.contains("dosya")) {
-                    blok.yol = fikir.eskiz_yolu(kayit).value_or(QString());
+                    const QString yol = fikir.eskiz_yolu(kayit).value_or(QString());
+                    if (!yol.isEmpty() && dosya::klasorde_dosya(eskiz_klasoru, yol)) blok.yol = yol;
                     if (kayit["dosya"].is_string()) dosya_adi = q(kayit["dosya"]);
                 }
                 dosya_adi.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -532,8 +535,17 @@ QByteArray docx_bayt(const Deger& taslak, const Bloklar& bloklar, const QString&
                     _yaz(p, satir[i]);
                 }
             }
-            for (int i = 0; i < std::min<int>(sutun, static_cast<int>(SUTUN_CM.size())); ++i)
-                t.sutun_genisligi_ayarla(i, emu(SUTUN_CM[static_cast<std::size_t>(i)]));
+            // The first two cells of every row get their widths. With exactly two columns the
+            // grid follows them too (word processors that lay a table out from its grid then
+            // show what Word shows); a wider table keeps its equal grid inside the margins.
+            for (int i = 0; i < std::min<int>(sutun, static_cast<int>(SUTUN_CM.size())); ++i) {
+                const auto genislik = emu(SUTUN_CM[static_cast<std::size_t>(i)]);
+                if (sutun == static_cast<int>(SUTUN_CM.size())) {
+                    t.sutun_genisligi_ayarla(i, genislik);
+                } else {
+                    for (int r = 0; r < t.satir_sayisi(); ++r) t.hucre(r, i).genislik_ayarla(genislik);
+                }
+            }
         } else if (b.tur == QLatin1String("resim")) {
             const auto resim = resim_yokla(b.yol);
             if (!resim) {

@@ -311,17 +311,23 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
     kayitlar.push_back({{"dosya", "eskizler/../../gizli.png"}});
     kayitlar.push_back({{"dosya", kr::json::u8(QDir(fikir->klasor).filePath(QStringLiteral("../gizli.png")))}});
     kayitlar.push_back({{"ad", "dosyasız"}});
+    // A link inside the sketch folder that leads out of it counts as no picture either.
+    ASSERT_TRUE(QFile::link(QDir(fikir->klasor).filePath(QStringLiteral("../gizli.png")),
+                            QDir(fikir->klasor).filePath(QStringLiteral("eskizler/baglanti.png"))));
+    kayitlar.push_back({{"dosya", "eskizler/baglanti.png"}});
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n}: {dosya} yok",
                                      "yoksa": "hiç"}])");
     const auto b = belge::icerik(t, *fikir, sorular(), GUN);
-    ASSERT_EQ(b.size(), 5);
+    ASSERT_EQ(b.size(), 6);
     EXPECT_EQ(b[0].tur, QStringLiteral("resim"));
     EXPECT_EQ(QFileInfo(b[0].yol).canonicalFilePath(),
               QFileInfo(QDir(fikir->klasor).filePath(bir)).canonicalFilePath());
     EXPECT_EQ(b[0].alt_yazi, QStringLiteral("Eskiz 1"));
+    // The plain view shows a picture by its caption.
+    EXPECT_EQ(belge::duz_metin({b[0], b[1]}), QStringLiteral("Eskiz 1\nEskiz 2"));
     EXPECT_EQ(b[1].eklenemedi, QStringLiteral("2: ") + QString(iki).replace('/', '\\') + QStringLiteral(" yok"));
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(b[i].yol, QString()) << i;
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(b[i].yol, QString()) << i;
     EXPECT_EQ(b[2].eklenemedi, QStringLiteral("3: eskizler\\..\\..\\gizli.png yok"));
     EXPECT_EQ(b[4].eklenemedi, QStringLiteral("5:  yok"));
 
@@ -334,7 +340,7 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
         if (p.metin().endsWith(QStringLiteral(" yok"))) ++yedek;
     }
     EXPECT_EQ(resim, 2);
-    EXPECT_EQ(yedek, 3);
+    EXPECT_EQ(yedek, 4);
 }
 
 TEST_F(BelgeSinama, Yanlis_bicimli_taslak_taninmadi)

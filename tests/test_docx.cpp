@@ -60,6 +60,112 @@ struct YoklamaDurumu {
     std::int64_t yukseklik = 0;
 };
 
+// A JFIF JPEG header with the given density unit (0 aspect only, 1 inch, 2 cm), an optional
+// Exif segment stating `exif_dpi`, fill bytes and the frame header.
+QByteArray jfif(quint8 birim, quint16 yogunluk, quint16 g, quint16 y, std::optional<quint32> exif_dpi = {})
+{
+    using namespace sinama::ayrinti;
+    QByteArray b("\xFF\xD8\xFF\xE0", 4);
+    be16(b, 16);
+    b.append("JFIF\0\x01\x02", 7);
+    b.append(static_cast<char>(birim));
+    be16(b, yogunluk);
+    be16(b, yogunluk);
+    b.append("\x00\x00", 2);
+    if (exif_dpi) {
+        const QByteArray t = tiff(0, 0, *exif_dpi, 2, false);
+        b.append("\xFF\xE1", 2);
+        be16(b, static_cast<quint16>(2 + 6 + t.size()));
+        b.append("Exif\0\0", 6);
+        b.append(t);
+    }
+    b.append("\xFF\xFF\xFF\xC0", 4);
+    be16(b, 17);
+    b.append('\x08');
+    be16(b, y);
+    be16(b, g);
+    b.append(QByteArray(10, '\0'));
+    b.append("\xFF\xD9", 2);
+    return b;
+}
+
+// A big-endian ("MM") TIFF header stating its size and its resolution in dots per inch.
+QByteArray tiff_mm(quint32 g, quint32 y, quint32 dpi)
+{
+    using namespace sinama::ayrinti;
+    QByteArray b("MM");
+    be16(b, 42);
+    be32(b, 8);
+    be16(b, 5);
+    const quint32 oranlar = 8 + 2 + 5 * 12 + 4;
+    auto giris = [&](quint16 etiket, quint16 tur, quint32 deger) {
+        be16(b, etiket);
+        be16(b, tur);
+        be32(b, 1);
+        if (tur == 3) {
+            be16(b, static_cast<quint16>(deger));
+            be16(b, 0);
+        } else {
+            be32(b, deger);
+        }
+    };
+    giris(256, 4, g);
+    giris(257, 4, y);
+    giris(282, 5, oranlar);
+    giris(283, 5, oranlar + 8);
+    giris(296, 3, 2);
+    be32(b, 0);
+    for (int i = 0; i < 2; ++i) {
+        be32(b, dpi);
+        be32(b, 1);
+    }
+    return b;
+}
+
+// A BMP header: the 40-byte info header (a negative height is a top-down bitmap) or the
+// old 12-byte core header.
+QByteArray bmp(qint32 g, qint32 y, quint32 dpm, quint32 baslik = 40)
+{
+    using namespace sinama::ayrinti;
+    QByteArray b("BM");
+    le32(b, 0);
+    le32(b, 0);
+    le32(b, 14 + baslik);
+    le32(b, baslik);
+    if (baslik == 12) {
+        le16(b, static_cast<quint16>(g));
+        le16(b, static_cast<quint16>(y));
+        le16(b, 1);
+        le16(b, 24);
+        return b;
+    }
+    le32(b, static_cast<quint32>(g));
+    le32(b, static_cast<quint32>(y));
+    le16(b, 1);
+    le16(b, 24);
+    for (quint32 v : {0u, 0u, dpm, dpm, 0u, 0u}) le32(b, v);
+    return b;
+}
+
+// A PNG header whose pHYs states only the aspect ratio (unit 0).
+QByteArray png_oransal(quint32 g, quint32 y)
+{
+    using namespace sinama::ayrinti;
+    QByteArray b("\x89PNG\r\n\x1A\n", 8);
+    QByteArray ihdr;
+    be32(ihdr, g);
+    be32(ihdr, y);
+    ihdr.append("\x08\x02\x00\x00\x00", 5);
+    png_parcasi(b, "IHDR", ihdr);
+    QByteArray phys;
+    be32(phys, 5000);
+    be32(phys, 5000);
+    phys.append('\x00');
+    png_parcasi(b, "pHYs", phys);
+    png_parcasi(b, "IEND", {});
+    return b;
+}
+
 TEST(Docx, ResimYoklama_tur_ilk_baytlardan_boyut_basliktan)
 {
     QByteArray bmp_sifir = sinama::resim("BMP", 120, 60, 96);
@@ -81,6 +187,15 @@ TEST(Docx, ResimYoklama_tur_ilk_baytlardan_boyut_basliktan)
         {"GIF", sinama::gif(144, 72), ResimTuru::Gif, 1828800, 914400},
         {"TIFF inç", sinama::tiff_basligi(300, 150, 150, 2), ResimTuru::Tiff, 1828800, 914400},
         {"TIFF santim", sinama::tiff_basligi(590, 295, 59, 3), ResimTuru::Tiff, 3596640, 1798320},
+        {"JPEG JFIF santim", jfif(2, 118, 600, 300), ResimTuru::Jpeg, 1828800, 914400},
+        {"JPEG oransız JFIF, Exif 300 dpi", jfif(0, 1, 600, 300, 300), ResimTuru::Jpeg, 1828800, 914400},
+        {"JPEG JFIF 96 dpi önce gelir", jfif(1, 96, 96, 48, 300), ResimTuru::Jpeg, 914400, 457200},
+        {"TIFF MM", tiff_mm(300, 150, 150), ResimTuru::Tiff, 1828800, 914400},
+        {"BMP yukarıdan aşağı", bmp(192, -96, 3780), ResimTuru::Bmp, 1828800, 914400},
+        {"BMP eski başlık", bmp(96, 48, 0, 12), ResimTuru::Bmp, 914400, 457200},
+        {"PNG pHYs birimsiz", png_oransal(144, 72), ResimTuru::Png, 1828800, 914400},
+        {"PNG sıfır boyut", sinama::png_basligi(0, 10), std::nullopt},
+        {"PNG aşırı büyük", sinama::png_basligi(2000000, 10), std::nullopt},
         {"WebP", sinama::resim("WEBP", 10, 10), std::nullopt},
         {"JPEG JFIF'siz", QByteArray("\xFF\xD8\xFF\xDB\x00\x43\x00\x00\x00\x00\x00\x00", 12), std::nullopt},
         {"kesik PNG", bozuk_png, std::nullopt},

@@ -2,6 +2,8 @@
 // guidance names exists, every template fills against the shipped need questions, and
 // every draft they make (empty idea, full idea with pictures) is a package that a real
 // word processor opens. Set KR_TASLAK_CIKTI to a folder to keep the drafts and PDFs.
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -108,6 +110,12 @@ TEST_F(Taslaklar, Rehberin_adlandirdigi_her_taslak_var)
     }
 }
 
+// Whether the JSON list holds the text (nlohmann's contains() looks up object keys only).
+bool listede(const Deger& liste, const std::string& metin)
+{
+    return liste.is_array() && std::find(liste.begin(), liste.end(), Deger(metin)) != liste.end();
+}
+
 TEST_F(Taslaklar, Her_taslak_dolar_ve_acilir)
 {
     ASSERT_FALSE(sorular.empty());
@@ -133,14 +141,38 @@ TEST_F(Taslaklar, Her_taslak_dolar_ve_acilir)
             const auto konmaz = taslak.value("konmaz", Deger::array());
             for (const QString& gizli : {BUTCE, FIYAT}) {
                 const bool yasak =
-                    (gizli == BUTCE && konmaz.contains("butce")) || (gizli == FIYAT && konmaz.contains("hedef_fiyat"));
+                    (gizli == BUTCE && listede(konmaz, "butce")) || (gizli == FIYAT && listede(konmaz, "hedef_fiyat"));
                 if (!yasak) continue;
                 EXPECT_FALSE(duz.contains(gizli));
                 EXPECT_FALSE(QString::fromUtf8(docx::Paket::ac(bayt).parca(QStringLiteral("word/document.xml")))
                                  .contains(gizli));
             }
             if (f == &dolu) {
-                // Every answer that may enter shows up; pictures are placed.
+                // Every answer the template takes (through its question table or a {soru:...}
+                // tag) shows up, in the plain view and in the document; pictures are placed.
+                const std::string metin = taslak.dump();
+                Deger haric = Deger::array();
+                bool tablo = false;
+                QStringList bloklu;
+                for (const Deger& b : taslak["bloklar"]) {
+                    if (b.value("tur", "") == "sorular") {
+                        tablo = true;
+                        haric = b.value("haric", Deger::array());
+                    }
+                    if (b.value("tur", "") == "soru") bloklu << kr::json::q(b.value("soru", ""));
+                }
+                const QString xml = QString::fromUtf8(docx::Paket::ac(bayt).parca(QStringLiteral("word/document.xml")));
+                for (const Deger& soru : sorular) {
+                    const std::string sid = soru["kimlik"].get<std::string>();
+                    if (listede(konmaz, sid)) continue;
+                    const bool etiketli =
+                        metin.find("{soru:" + sid + "}") != std::string::npos || bloklu.contains(kr::json::q(sid));
+                    if (!etiketli && !(tablo && !listede(haric, sid))) continue;
+                    const QString cevap = QStringLiteral("Cevap: ") + kr::json::q(sid);
+                    if (sid == "butce" || sid == "hedef_fiyat") continue;
+                    EXPECT_TRUE(duz.contains(cevap)) << sid;
+                    EXPECT_TRUE(xml.contains(cevap)) << sid;
+                }
                 int resim = 0;
                 for (const auto& p : okunan.paragraflar)
                     for (const auto& c : p.calismalar) resim += static_cast<int>(c.resimler.size());

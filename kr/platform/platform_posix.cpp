@@ -197,7 +197,9 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
         if (::fsync(t.fd) != 0) firlat(errno, yol);
         kapat_denetle(t, yol);
     } catch (...) {
-        ::unlink(yol.c_str());
+        // The half-written file goes; should that fail too, its error is the one to report,
+        // so that a damaged file is never left behind unannounced.
+        if (::unlink(yol.c_str()) != 0 && errno != ENOENT) firlat(errno, yol);
         throw;
     }
     return true;

@@ -278,7 +278,8 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
         t.kapat(yol);
     } catch (...) {
         if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
-        DeleteFileW(yol.c_str());
+        // Should removing the half-written file fail too, that is the error to report.
+        if (!DeleteFileW(yol.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) firlat(GetLastError(), yol);
         throw;
     }
     return true;
