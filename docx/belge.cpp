@@ -15,13 +15,7 @@ using xml::Dugum;
 
 namespace {
 
-const QString TUR_BELGE =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument");
-const QString TUR_STILLER =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
 const QString TUR_RESIM = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image");
-const QString TUR_CEKIRDEK =
-    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
 const QString ICERIK_CEKIRDEK = QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml");
 const QString ICERIK_ILISKI = QStringLiteral("application/vnd.openxmlformats-package.relationships+xml");
 const QString RESIM_VERISI = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture");

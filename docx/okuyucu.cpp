@@ -14,12 +14,6 @@ using xml::Dugum;
 
 namespace {
 
-const QString TUR_BELGE =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument");
-const QString TUR_STILLER =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
-const QString TUR_CEKIRDEK =
-    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
 
 struct Baglam {
     const Paket& paket;

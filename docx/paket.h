@@ -12,6 +12,14 @@
 
 namespace docx {
 
+// Relationship types of the parts that both the writer and the reader look for.
+inline const QString TUR_BELGE =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument");
+inline const QString TUR_STILLER =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
+inline const QString TUR_CEKIRDEK =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
+
 class Paket {
 public:
     // The parts of a zip held in memory. docx::Hata when it is not a readable zip.

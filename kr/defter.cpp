@@ -363,27 +363,23 @@ std::optional<QString> Fikir::eskiz_yolu(const Deger& kayit) const
 QString Fikir::aranan_metin() const
 {
     // Read straight from the record: the search runs once per idea on every keystroke.
+    auto ekle = [&](QString& s, const char* ad, bool nesne) {
+        const auto it = veri.find(ad);
+        if (it == veri.end() || (nesne ? !it->is_object() : !it->is_array())) return;
+        bool ilk = true;
+        for (const auto& d : *it) {
+            if (!ilk) s += QLatin1Char(' ');
+            s += metin_olarak(d);
+            ilk = false;
+        }
+    };
     QString s = baslik();
     s += QLatin1Char(' ');
     s += anlatim();
     s += QLatin1Char(' ');
-    if (auto it = veri.find("etiketler"); it != veri.end() && it->is_array()) {
-        bool ilk = true;
-        for (const auto& e : *it) {
-            if (!ilk) s += QLatin1Char(' ');
-            s += metin_olarak(e);
-            ilk = false;
-        }
-    }
+    ekle(s, "etiketler", false);
     s += QLatin1Char(' ');
-    if (auto it = veri.find("ihtiyac"); it != veri.end() && it->is_object()) {
-        bool ilk = true;
-        for (const auto& c : *it) {
-            if (!ilk) s += QLatin1Char(' ');
-            s += metin_olarak(c);
-            ilk = false;
-        }
-    }
+    ekle(s, "ihtiyac", true);
     return s;
 }
 
@@ -554,6 +550,17 @@ QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
     return ESKIZ_KLASORU + QLatin1Char('/') + sayi3(n) + uzanti;
 }
 
+json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad) const
+{
+    Deger kayit = Deger::object();
+    kayit["dosya"] = json::u8(goreli);
+    kayit["ad"] = json::u8(ad);
+    kayit["eklendi"] = json::u8(_simdi());
+    kap(fikir.veri, "eskizler", false).push_back(kayit);
+    kaydet(fikir);
+    return kayit;
+}
+
 json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
 {
     const QString ad = son_bilesen(kaynak);
@@ -566,13 +573,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
         goreli = _eskiz_adi(fikir, eskiz_uzantisi);
     } while (!dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli)));
 
-    Deger kayit = Deger::object();
-    kayit["dosya"] = json::u8(goreli);
-    kayit["ad"] = json::u8(ad);
-    kayit["eklendi"] = json::u8(_simdi());
-    kap(fikir.veri, "eskizler", false).push_back(kayit);
-    kaydet(fikir);
-    return kayit;
+    return eskiz_kaydi_ekle(fikir, goreli, ad);
 }
 
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_,
@@ -587,13 +588,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
         goreli = _eskiz_adi(fikir, uzanti);
     } while (!dosya::yeni_yaz(dosya::birlestir(fikir.klasor, goreli), bayt));
 
-    Deger kayit = Deger::object();
-    kayit["dosya"] = json::u8(goreli);
-    kayit["ad"] = json::u8(ad);
-    kayit["eklendi"] = json::u8(_simdi());
-    kap(fikir.veri, "eskizler", false).push_back(kayit);
-    kaydet(fikir);
-    return kayit;
+    return eskiz_kaydi_ekle(fikir, goreli, ad);
 }
 
 }  // namespace kr::defter

@@ -120,6 +120,10 @@ public:
     json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak) const;
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
                                 const QString& ad = QStringLiteral("pano")) const;
+
+private:
+    // Appends the record of a sketch file just made and saves the idea.
+    json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad) const;
 };
 
 }  // namespace kr::defter
