@@ -4,7 +4,6 @@
 
 #include "kr/dosya.h"
 #include "kr/kr.h"
-#include "kr/platform/platform.h"
 
 namespace kr::ayarlar {
 
@@ -12,8 +11,7 @@ QString yol()
 {
     const QString ortam = qEnvironmentVariable("VQ_KIRESTA_AYAR");
     if (!ortam.isEmpty()) return ortam;
-    return dosya::birlestir(dosya::birlestir(dosya::qyol(platform::kullanici_klasoru()), TEKNIK_AD),
-                            QStringLiteral("ayarlar.json"));
+    return dosya::birlestir(dosya::kullanici_klasoru(), QStringLiteral("ayarlar.json"));
 }
 
 json::Deger oku()

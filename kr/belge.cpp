@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -14,6 +13,7 @@
 
 #include "docx/resim.h"
 #include "kr/dosya.h"
+#include "kr/zaman.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"
 #include "kr/veri.h"
@@ -33,21 +33,6 @@ const QString YER_TUTUCU_RENGI = QStringLiteral("yellow");
 std::int64_t emu(double cm)
 {
     return std::llround(cm * static_cast<double>(docx::EMU_CM));
-}
-
-QString iki(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-QString gosterilen_tarih(const QDate& g)
-{
-    return QStringLiteral("%1.%2.%3").arg(iki(g.day()), iki(g.month())).arg(g.year(), 4, 10, QLatin1Char('0'));
-}
-
-QString iso_tarih(const QDate& g)
-{
-    return QStringLiteral("%1-%2-%3").arg(g.year(), 4, 10, QLatin1Char('0')).arg(iki(g.month()), iki(g.day()));
 }
 
 QString q(const Deger& d)
@@ -256,7 +241,7 @@ public:
         degerler_.insert(QStringLiteral("baslik"), fikir.baslik());
         degerler_.insert(QStringLiteral("anlatim"), metin::kirp(fikir.anlatim()));
         degerler_.insert(QStringLiteral("etiketler"), fikir.etiketler().join(QStringLiteral(", ")));
-        degerler_.insert(QStringLiteral("tarih"), gosterilen_tarih(gun));
+        degerler_.insert(QStringLiteral("tarih"), zaman::gosterilen(gun));
     }
 
     const Sekil& sekil() const { return sekil_; }
@@ -323,15 +308,18 @@ QString tur_metni(const Deger& blok)
 // The picture file's bytes and header, or none when it cannot be placed for any reason.
 std::optional<std::pair<QByteArray, docx::ResimBilgisi>> resim_yokla(const QString& yol)
 {
-    // Only a regular file is opened: a pipe or device would block or never end.
-    if (yol.isEmpty() || !QFileInfo(yol).isFile()) return std::nullopt;
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bayt = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    auto bilgi = docx::resim_yokla(bayt);
+    if (yol.isEmpty()) return std::nullopt;
+    std::optional<QByteArray> bayt;
+    try {
+        // Only a regular file is read: a pipe or device would block or never end.
+        bayt = dosya::varsa_oku(yol);
+    } catch (const DosyaHatasi&) {
+        return std::nullopt;
+    }
+    if (!bayt) return std::nullopt;
+    auto bilgi = docx::resim_yokla(*bayt);
     if (!bilgi) return std::nullopt;
-    return std::pair{std::move(bayt), *bilgi};
+    return std::pair{std::move(*bayt), *bilgi};
 }
 
 QStringList klasor_adlari(const QString& klasor)
@@ -607,7 +595,7 @@ QString olustur(const defter::Defter& defter, const defter::Fikir& fikir, const 
     // Everything is built in memory first: a failure up to here leaves the idea untouched.
     const QByteArray bayt = docx_bayt(taslak, icerik(taslak, fikir, sorular, gun), fikir.baslik());
     const QString klasor = defter.alt_klasor(fikir, defter::BELGELER_KLASORU, true);
-    const QString kok = iso_tarih(gun) + QLatin1Char('_') + kimlik;
+    const QString kok = zaman::tarih(gun) + QLatin1Char('_') + kimlik;
     for (qint64 n = 1;; ++n) {
         const QString ad = n == 1 ? kok + UZANTI : kok + QLatin1Char('_') + QString::number(n) + UZANTI;
         const QString yol = dosya::birlestir(klasor, ad);

@@ -13,6 +13,7 @@
 #include "kr/dosya.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"
+#include "kr/zaman.h"
 
 namespace kr::defter {
 
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 using json::Deger;
 
 namespace {
-
-QString iki(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-QString tarih_metni(const QDate& g)
-{
-    return QStringLiteral("%1-%2-%3").arg(g.year(), 4, 10, QLatin1Char('0')).arg(iki(g.month()), iki(g.day()));
-}
 
 // A JSON value in the text form the record shows: texts as they are, null as nothing,
 // anything else in its JSON form (a stored member of an unexpected kind never crashes).
@@ -75,18 +66,6 @@ QString arguman_metni(const Deger& d)
     return json::q(json::metin(d));
 }
 
-QString tirnakla(const QString& ad)
-{
-    QString s = QStringLiteral("'");
-    for (QChar c : ad) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('\\')) s += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.category() == QChar::Other_Format))
-            s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else s += c;
-    }
-    return s + QLatin1Char('\'');
-}
-
 // The extension of the last path component from its last dot on, leading dots not
 // counting; empty when there is none.
 QString uzanti_of(const QString& ad)
@@ -125,10 +104,7 @@ QString sayi3(qint64 n)
 
 QString _simdi()
 {
-    const QDateTime t = QDateTime::currentDateTime();
-    const QTime s = t.time();
-    return tarih_metni(t.date()) + QLatin1Char('T') + iki(s.hour()) + QLatin1Char(':') + iki(s.minute()) +
-           QLatin1Char(':') + iki(s.second());
+    return zaman::an(QDateTime::currentDateTime());
 }
 
 double sayi_oku(const Deger& deger)
@@ -340,7 +316,7 @@ void Fikir::hazirlik_isaretle(const QString& kimlik_, bool isaretli, std::option
         if (it != veri.end() && it->is_object()) it->erase(anahtar);
         return;
     }
-    kap(veri, "hazirlik", true)[anahtar] = json::u8(tarih_metni(tarih.value_or(QDate::currentDate())));
+    kap(veri, "hazirlik", true)[anahtar] = json::u8(zaman::tarih(tarih.value_or(QDate::currentDate())));
 }
 
 std::optional<QString> Fikir::eskiz_yolu(const Deger& kayit) const
@@ -467,7 +443,7 @@ Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<
     const QString temiz = metin::bosluklari_daralt(baslik);
     if (temiz.isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
     hazirla();
-    const QString taban = tarih_metni(tarih.value_or(QDate::currentDate())) + QLatin1Char('_') + metin::kisa_ad(temiz);
+    const QString taban = zaman::tarih(tarih.value_or(QDate::currentDate())) + QLatin1Char('_') + metin::kisa_ad(temiz);
 
     // The folder is claimed by creating it: an entry of any kind (a dangling link too)
     // makes the name taken, and nothing existing is ever reused.
@@ -516,7 +492,7 @@ json::Deger dosya_nesnesi(const Fikir& fikir)
 QString Defter::alt_klasor(const Fikir& fikir, const QString& ad, bool olustur) const
 {
     if (!_ALT_KLASOR_ADI.match(ad).hasMatch() || ad == ESKIZ_KLASORU)
-        throw DefterHatasi(QStringLiteral("Geçersiz alt klasör adı: ") + tirnakla(ad));
+        throw DefterHatasi(QStringLiteral("Geçersiz alt klasör adı: ") + metin::tirnakla(ad));
     const QString yol = dosya::birlestir(fikir.klasor, ad);
     if (olustur) dosya::klasor_olustur(yol);
     return yol;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "kr/alan.h"
+#include "kr/zaman.h"
 #include "kr/veri.h"
 
 namespace kr::destekler {
@@ -222,23 +223,7 @@ std::vector<json::Deger> Destekler::liste(const std::optional<QString>& durum, c
 
 namespace {
 
-// YYYY-MM-DD with ASCII digits, years 0001 to 9999, a day the calendar has.
-std::optional<QDate> iso_tarih(const QString& s)
-{
-    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return std::nullopt;
-    auto sayi = [&](int bas, int uzunluk) {
-        int n = 0;
-        for (int i = bas; i < bas + uzunluk; ++i) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    const int yil = sayi(0, 4), ay = sayi(5, 2), gun = sayi(8, 2);
-    if (yil < 1 || ay < 0 || gun < 0 || !QDate::isValid(yil, ay, gun)) return std::nullopt;
-    return QDate(yil, ay, gun);
-}
+
 
 }  // namespace
 
@@ -252,7 +237,7 @@ bool eskimis(const json::Deger& kayit, std::optional<QDate> bugun)
         if (it != kayit.end() && !it->is_null())
             metin = alan::metin(*it, NE + QStringLiteral(" kaydı.dogrulama_tarihi"));
     }
-    const std::optional<QDate> tarih = iso_tarih(metin);
+    const std::optional<QDate> tarih = zaman::tarih_oku(metin);
     if (!tarih) return true;
     const QDate gun = bugun && bugun->isValid() ? *bugun : QDate::currentDate();
     return tarih->daysTo(gun) > ESKIME_GUN;

@@ -15,6 +15,7 @@
 #include "kr/dosya.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
+#include "kr/zaman.h"
 
 namespace kr::devir {
 
@@ -87,15 +88,6 @@ bool sayi_mi(const Deger& d)
     return d.is_number() || json::buyuk_tamsayi_mi(d);
 }
 
-void iki_basamak(std::string& s, int n)
-{
-    char t[8];
-    auto [son, hk] = std::to_chars(t, t + sizeof t, n);
-    (void)hk;
-    if (son - t < 2) s += '0';
-    s.append(t, son);
-}
-
 // A sketch file that, links resolved, lies inside the idea's sketch folder.
 bool eskiz_dosyasi(const defter::Fikir& fikir, const QString& yol)
 {
@@ -162,30 +154,7 @@ std::pair<Deger, Deger> sayi_degeri(const std::optional<Deger>& tanim, const std
 
 QString tarih_metni(const QDateTime& an)
 {
-    const QDate g = an.date();
-    const QTime s = an.time();
-    const int fark = an.offsetFromUtc();
-    std::string m;
-    char yil[16];
-    auto [son, hk] = std::to_chars(yil, yil + sizeof yil, g.year());
-    (void)hk;
-    m.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 4 - (son - yil))), '0');
-    m.append(yil, son);
-    m += '-';
-    iki_basamak(m, g.month());
-    m += '-';
-    iki_basamak(m, g.day());
-    m += 'T';
-    iki_basamak(m, s.hour());
-    m += ':';
-    iki_basamak(m, s.minute());
-    m += ':';
-    iki_basamak(m, s.second());
-    m += fark < 0 ? '-' : '+';
-    iki_basamak(m, std::abs(fark) / 3600);
-    m += ':';
-    iki_basamak(m, std::abs(fark) % 3600 / 60);
-    return json::q(m);
+    return zaman::an_farkli(an);
 }
 
 Deger icerik(const defter::Fikir& fikir, const QString& urun, const yonlendirme::Yonlendirme& yon,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "kr/kr.h"
 #include "kr/platform/platform.h"
 
 #include <vector>
@@ -26,8 +27,10 @@ QString qyol(const std::filesystem::path& yol)
 QString birlestir(const QString& a, const QString& b)
 {
     if (a.isEmpty()) return b;
+    // A folder given with either separator at its end (an install folder from the registry
+    // ends with "\\") gets no second one.
     const QChar son = a.back();
-    if (son == QLatin1Char('/') || son == QDir::separator()) return a + b;
+    if (son == QLatin1Char('/') || son == QLatin1Char('\\') || son == QDir::separator()) return a + b;
     return a + QDir::separator() + b;
 }
 
@@ -67,6 +70,11 @@ void agaci_dolas(const QString& kok, const std::function<void(const std::filesys
             }
         }
     }
+}
+
+QString kullanici_klasoru()
+{
+    return birlestir(qyol(platform::kullanici_klasoru()), TEKNIK_AD);
 }
 
 DosyaHatasi hata(const std::system_error& e, const QString& yol)

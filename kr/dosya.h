@@ -18,8 +18,12 @@ std::filesystem::path fsyol(const QString& yol);
 QString qyol(const std::filesystem::path& yol);
 
 // Joins like a path join: `b` after `a` with the platform's separator, unless `a` is
-// empty or already ends with a separator.
+// empty or already ends with "/" or "\\".
 QString birlestir(const QString& a, const QString& b);
+
+// The program's per-user folder: TEKNIK_AD in LOCALAPPDATA (or in the home folder), which
+// holds the log folder and the settings file.
+QString kullanici_klasoru();
 
 // The whole content of a file.
 QByteArray oku(const QString& yol);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QRegularExpression>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "kr/hatalar.h"
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
+#include "kr/zaman.h"
 
 namespace kr::gunluk {
 
@@ -43,7 +43,7 @@ QList<SeyrekKayit> _seyrek;
 
 QString zaman_metni()
 {
-    return saat().time().toString(QStringLiteral("HH:mm:ss"));
+    return zaman::saat(saat().time());
 }
 
 QByteArray satir_sonlari(const QString& metin)
@@ -69,20 +69,13 @@ QString sondaki_bosluksuz(QString s)
     return s;
 }
 
-bool tarihli_ad(const QString& ad, const QDate& sinir)
+// A name that counts for pruning: ".log" at its end and a calendar date in its first
+// ten characters, earlier than the limit.
+bool eski_gun_dosyasi(const QString& ad, const QDate& sinir)
 {
-    static const QRegularExpression TARIH(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})"));
     if (!ad.endsWith(QLatin1String(".log"))) return false;
-    const auto m = TARIH.match(ad);
-    if (!m.hasMatch()) return false;
-    // Ten ASCII characters, checked by the pattern: the digits are read one by one.
-    auto sayi = [&](qsizetype bas, qsizetype uzunluk) {
-        int n = 0;
-        for (qsizetype i = bas; i < bas + uzunluk; ++i) n = n * 10 + (ad[i].unicode() - u'0');
-        return n;
-    };
-    const QDate gun(sayi(0, 4), sayi(5, 2), sayi(8, 2));
-    return gun.isValid() && gun < sinir;
+    const auto gun = zaman::tarih_oku(QStringView(ad).left(10));
+    return gun && *gun < sinir;
 }
 
 void buda()
@@ -95,7 +88,7 @@ void buda()
     for (; it != std::filesystem::directory_iterator(); it.increment(hk)) {
         if (hk) break;
         const QString ad = dosya::qyol(it->path().filename());
-        if (!tarihli_ad(ad, sinir)) continue;
+        if (!eski_gun_dosyasi(ad, sinir)) continue;
         // Only regular files: never a folder, and never through a link.
         std::error_code hk2;
         if (!it->is_symlink(hk2) && it->is_regular_file(hk2)) std::filesystem::remove(it->path(), hk2);
@@ -125,14 +118,13 @@ QString klasor()
 {
     const QString ortam = qEnvironmentVariable("VQ_KIRESTA_GUNLUK");
     if (!ortam.isEmpty()) return ortam;
-    return dosya::birlestir(dosya::birlestir(dosya::qyol(platform::kullanici_klasoru()), TEKNIK_AD),
-                            QStringLiteral("gunluk"));
+    return dosya::birlestir(dosya::kullanici_klasoru(), QStringLiteral("gunluk"));
 }
 
 QString dosya_yolu(std::optional<QDate> gun)
 {
     const QDate g = gun.value_or(saat().date());
-    return dosya::birlestir(klasor(), g.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    return dosya::birlestir(klasor(), zaman::tarih(g) + QStringLiteral(".log"));
 }
 
 bool acik()

@@ -9,19 +9,12 @@
 #include "kr/alan.h"
 #include "kr/dosya.h"
 #include "kr/hatalar.h"
+#include "kr/metin.h"
 #include "kr/platform/platform.h"
 
 namespace kr::kurulu {
 
 namespace {
-
-QString tirnakla(const QString& s)
-{
-    QString sonuc = s;
-    sonuc.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    sonuc.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + sonuc + QLatin1Char('\'');
-}
 
 // A member of the desktop record as text; "" when absent or null.
 QString uye_metni(const json::Deger& kayit, const char* ad)
@@ -47,16 +40,6 @@ bool goreli_ve_icerde(const QString& exe)
     return true;
 }
 
-// One separator between folder and file, none when the folder already ends with one.
-QString birlestir(const QString& klasor, const QString& dosya)
-{
-    if (klasor.endsWith(QLatin1Char('\\')) || klasor.endsWith(QLatin1Char('/'))) return klasor + dosya;
-#ifdef Q_OS_WIN
-    return klasor + QLatin1Char('\\') + dosya;
-#else
-    return klasor + QLatin1Char('/') + dosya;
-#endif
-}
 
 }  // namespace
 
@@ -67,7 +50,7 @@ Kurulu::Kurulu(QString yer_, QString surum_, QString exe_, QString kaynak_)
 
 QString Kurulu::metin() const
 {
-    return QStringLiteral("Kurulu(") + tirnakla(exe) + QStringLiteral(", ") + tirnakla(surum) + QStringLiteral(", ") +
+    return QStringLiteral("Kurulu(") + metin::tirnakla(exe) + QStringLiteral(", ") + metin::tirnakla(surum) + QStringLiteral(", ") +
            kaynak + QLatin1Char(')');
 }
 
@@ -106,7 +89,7 @@ std::optional<Kurulu> bul(const std::optional<json::Deger>& masaustu, const Okuy
         if (!d || d->isEmpty()) continue;
         const QString konum = d->value(QStringLiteral("InstallLocation"));
         if (konum.isEmpty()) continue;
-        const QString program = birlestir(konum, exe);
+        const QString program = dosya::birlestir(konum, exe);
         // An entry whose program was deleted by hand (or points outside its folder) does not count.
         if (!dosya::klasorde_dosya(konum, program)) continue;
         return Kurulu(konum, d->value(QStringLiteral("DisplayVersion")), program,

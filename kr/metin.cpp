@@ -245,6 +245,18 @@ QString kisa_ad(const QString& baslik, qsizetype en_cok)
     return s.isEmpty() ? QStringLiteral("fikir") : s;
 }
 
+QString tirnakla(const QString& ad)
+{
+    QString s = QStringLiteral("'");
+    for (QChar c : ad) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\')) s += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.category() == QChar::Other_Format))
+            s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else s += c;
+    }
+    return s + QLatin1Char('\'');
+}
+
 int kod_sirasi(const QString& a, const QString& b)
 {
     return u_strCompare(uc(a), static_cast<int32_t>(a.size()), uc(b), static_cast<int32_t>(b.size()), true);

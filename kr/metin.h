@@ -42,6 +42,10 @@ QString kisa_ad(const QString& baslik, qsizetype en_cok = 40);
 // The plain (not Turkish) Unicode lower case, for file names and extensions: ".TIF" is ".tif".
 QString kucuk_duz(const QString& metin);
 
+// A name between single quotes for messages: quote marks and backslashes escaped, control
+// and format characters as \uXXXX, so that the quoted text shows what is really there.
+QString tirnakla(const QString& ad);
+
 // Compares by Unicode code point (not UTF-16 unit, not locale collation): <0, 0, >0.
 int kod_sirasi(const QString& a, const QString& b);
 

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "kr/defter.h"
 #include "yardimci.h"
 
@@ -345,6 +347,9 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     fikir("json", "{\"baslik\": ");
     QDir().mkpath(k.dosya("bos-klasor"));
     QDir().mkpath(k.dosya("klasor-dosyasi/fikir.json"));
+    // A pipe named like the idea file never holds the scan up.
+    QDir().mkpath(k.dosya("boru"));
+    ASSERT_EQ(::mkfifo(k.dosya("boru/fikir.json").toLocal8Bit().constData(), 0600), 0);
     sinama::yaz(k.dosya("duz.txt"), "x");
 
     Defter df(k.yol());

@@ -140,7 +140,9 @@ bool baglanti_mi(const fs::path& yol)
 
 std::optional<std::string> dosya_oku(const fs::path& yol)
 {
-    Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a pipe named like the file must not hold the open up; it is then no
+    // regular file and counts as none. Reads of a regular file are not affected.
+    Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (t.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         firlat(errno, yol);
