@@ -361,6 +361,21 @@ QString Fikir::aranan_metin() const
 
 // --- Defter ----------------------------------------------------------------------------
 
+QString dosya_adi(const QString& yol)
+{
+    return son_bilesen(yol);
+}
+
+QString resim_uzantisi(const QString& yol)
+{
+    return metin::kucuk_duz(uzanti_of(son_bilesen(yol)));
+}
+
+bool resim_dosyasi_mi(const QString& yol)
+{
+    return RESIM_UZANTILARI.contains(resim_uzantisi(yol));
+}
+
 QString belgeler_klasoru()
 {
     const fs::path yer = platform::belgeler_klasoru();
@@ -539,8 +554,8 @@ json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const 
 
 json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
 {
-    const QString ad = son_bilesen(kaynak);
-    const QString uzanti = metin::kucuk_duz(uzanti_of(ad));
+    const QString ad = dosya_adi(kaynak);
+    const QString uzanti = resim_uzantisi(kaynak);
     if (!RESIM_UZANTILARI.contains(uzanti)) throw DefterHatasi(QStringLiteral("Resim dosyası değil: ") + ad);
     if (!QFileInfo(kaynak).isFile()) throw DefterHatasi(QStringLiteral("Dosya bulunamadı: ") + kaynak);
     const QString eskiz_uzantisi = uzanti == QLatin1String(".jpeg") ? QStringLiteral(".jpg") : uzanti;

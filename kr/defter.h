@@ -93,6 +93,16 @@ public:
 // of the record (a sibling program's own) in its stored order, values untouched.
 json::Deger dosya_nesnesi(const Fikir& fikir);
 
+// The last component of a path: after the last "/" (on Windows also "\\").
+QString dosya_adi(const QString& yol);
+// The extension by which the notebook judges an image file, lower-cased with the plain
+// Unicode rule: the file name from its last dot on, leading dots not counting, so that a
+// file named only ".png" has none.
+QString resim_uzantisi(const QString& yol);
+// True when that extension is one of RESIM_UZANTILARI: the one test of an image file
+// name, shared by the notebook and the window.
+bool resim_dosyasi_mi(const QString& yol);
+
 // The user's Documents folder (the Windows known folder, else "Documents" at home).
 QString belgeler_klasoru();
 // VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.

@@ -1,5 +1,7 @@
 #include "yardimci.h"
 
+#include "kr/gunluk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,14 +37,18 @@ void yaz(const QString& yol, const QByteArray& bayt)
 OrtamDegiskeni::OrtamDegiskeni(const char* ad, const std::optional<QByteArray>& deger) : ad_(ad)
 {
     if (qEnvironmentVariableIsSet(ad)) eski_ = qgetenv(ad);
-    if (deger) qputenv(ad, *deger);
-    else qunsetenv(ad);
+    if (deger)
+        qputenv(ad, *deger);
+    else
+        qunsetenv(ad);
 }
 
 OrtamDegiskeni::~OrtamDegiskeni()
 {
-    if (eski_) qputenv(ad_.constData(), *eski_);
-    else qunsetenv(ad_.constData());
+    if (eski_)
+        qputenv(ad_.constData(), *eski_);
+    else
+        qunsetenv(ad_.constData());
 }
 
 TurkceYerel::TurkceYerel()
@@ -57,6 +63,40 @@ TurkceYerel::~TurkceYerel()
 {
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, eski_.constData());
+}
+
+GeciciGunluk::GeciciGunluk() : ortam_("VQ_KIRESTA_GUNLUK", klasor_.dosya("gunluk").toUtf8())
+{
+    kr::gunluk::kur();
+}
+
+GeciciGunluk::~GeciciGunluk()
+{
+    kr::gunluk::kapat();
+}
+
+QStringList GeciciGunluk::satirlar() const
+{
+    QFile f(kr::gunluk::dosya_yolu());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString s = QString::fromUtf8(f.readAll());
+    s.remove(QLatin1Char('\r'));
+    QStringList satir = s.split(QLatin1Char('\n'));
+    if (!satir.isEmpty() && satir.last().isEmpty()) satir.removeLast();
+    return satir;
+}
+
+bool GeciciGunluk::icerir(const QString& parca) const
+{
+    return say(parca) > 0;
+}
+
+int GeciciGunluk::say(const QString& parca) const
+{
+    int n = 0;
+    for (const auto& s : satirlar())
+        if (s.contains(parca)) ++n;
+    return n;
 }
 
 QString fikstur(const QString& ad)

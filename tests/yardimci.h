@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -50,6 +51,25 @@ public:
 private:
     QByteArray eski_;
     bool kuruldu_ = false;
+};
+
+// The daily log opened in a folder of its own for the length of a scope (and closed
+// after). `satirlar()` gives the lines written so far, line ends of either platform
+// removed; `icerir(parca)` whether some line holds `parca`.
+class GeciciGunluk {
+public:
+    GeciciGunluk();
+    ~GeciciGunluk();
+    GeciciGunluk(const GeciciGunluk&) = delete;
+    GeciciGunluk& operator=(const GeciciGunluk&) = delete;
+    QStringList satirlar() const;
+    bool icerir(const QString& parca) const;
+    // How many lines hold `parca`.
+    int say(const QString& parca) const;
+
+private:
+    GeciciKlasor klasor_;
+    OrtamDegiskeni ortam_;
 };
 
 // The folder of the test fixtures (tests/veri) and of the source tree.

@@ -1,19 +1,33 @@
 #include "kr/pencere/ana_pencere.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "kr/aile.h"
 #include "kr/defter.h"
+#include "kr/destek_talebi.h"
 #include "kr/destekler.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
-#include "kr/yonlendirme.h"
 #include "kr/kr.h"
+#include "kr/metin.h"
+#include "kr/pencere/aile_kapisi.h"
+#include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/yol_haritasi.h"
+#include "kr/yonlendirme.h"
 
 namespace kr::pencere {
 
@@ -22,70 +36,137 @@ namespace {
 const destekler::Destekler* katalog(const destekler::Destekler* verilen)
 {
     if (verilen) return verilen;
+    const QString olay = QStringLiteral("Destek verisi okunamadı");
     try {
         return &destekler::ortak();
     } catch (const DosyaHatasi& e) {
-        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+        gunluk::hata(olay, &e);
     } catch (const BicimHatasi& e) {
-        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+        gunluk::hata(olay, &e);
     } catch (const AnahtarHatasi& e) {
-        gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e);
+        gunluk::hata(olay, &e);
     }
     return nullptr;
 }
 
+QFrame* ust_cubuk()
+{
+    auto* ust = new QFrame;
+    ust->setObjectName(QStringLiteral("ust"));
+    auto* duzen = new QHBoxLayout(ust);
+    duzen->setContentsMargins(18, 10, 18, 10);
+    duzen->addWidget(_etiket(AD, {.boy = 13, .kalin = true}, false));
+    duzen->addStretch(1);
+    duzen->addWidget(_etiket(QStringLiteral("sürüm ") + SURUM, {}, false));
+    return ust;
+}
+
 }  // namespace
 
-AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> defter, const yonlendirme::Yonlendirme* yon_,
-                       const destekler::Destekler* destekler_, QWidget* ust)
-    : QMainWindow(ust),
-      df(defter ? std::move(defter) : std::make_shared<defter::Defter>()),
+AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_, kurulu::Bulucu bulucu,
+                       kurulu::Acici acici, const destekler::Destekler* destekler_, std::optional<QDate> bugun)
+    : QMainWindow(nullptr),
+      df(df_ ? std::move(df_) : std::make_shared<defter::Defter>()),
       yon(yon_ ? yon_ : &yonlendirme::ortak())
 {
-    // What the pages take from the reference data is read now, so that data the program
-    // cannot use stops the start before any window is shown.
+    // What the pages still to come take from the reference data is read now, so that data
+    // the program cannot use stops the start before any window is shown.
     (void)yon->kapilar();
     (void)yon->fikir_asamalari();
     (void)aile::sicil();
-    ds = katalog(destekler_);
+    const destekler::Destekler* ds = katalog(destekler_);
 
     setWindowTitle(AD);
-    resize(1180, 760);
-    auto* zemin = new QWidget(this);
-    zemin->setObjectName(QStringLiteral("zemin"));
-    auto* duzen = new QHBoxLayout(zemin);
-    duzen->setContentsMargins(0, 0, 0, 0);
-    duzen->setSpacing(0);
+    simge_koy(this, SIMGE);
+    setStyleSheet(STIL);
+    resize(1280, 820);
 
-    menu = new QListWidget(zemin);
+    auto* govde = new QWidget;
+    govde->setObjectName(QStringLiteral("zemin"));
+    auto* govde_duzeni = new QVBoxLayout(govde);
+    govde_duzeni->setContentsMargins(0, 0, 0, 0);
+    govde_duzeni->setSpacing(0);
+    govde_duzeni->addWidget(ust_cubuk());
+
+    auto* satir = new QHBoxLayout;
+    satir->setSpacing(0);
+    menu = new QListWidget;
     menu->setObjectName(QStringLiteral("menu"));
-    menu->setFixedWidth(190);
     menu->addItems(SAYFALAR);
-    duzen->addWidget(menu);
+    menu->setFixedWidth(190);
+    satir->addWidget(menu);
 
-    sayfalar = new QStackedWidget(zemin);
-    sayfalar->setObjectName(QStringLiteral("sayfalar"));
-    for (const auto& ad : SAYFALAR) {
-        auto* sayfa = new QLabel(ad, sayfalar);
-        sayfa->setAlignment(Qt::AlignCenter);
-        sayfalar->addWidget(sayfa);
-    }
-    duzen->addWidget(sayfalar, 1);
-    setCentralWidget(zemin);
+    sayfalar = new QStackedWidget;
+    defter_sayfasi = new DefterSayfasi(df, yon, bulucu, acici);
+    sayfalar->addWidget(defter_sayfasi);
+    yol_haritasi = new YolHaritasi(yon);
+    sayfalar->addWidget(yol_haritasi);
+    destek_rehberi = new DestekRehberi(ds, bugun);
+    sayfalar->addWidget(destek_rehberi);
+    aile_kapisi = new AileKapisi(bulucu, acici);
+    sayfalar->addWidget(aile_kapisi);
 
+    satir->addWidget(sayfalar, 1);
+    govde_duzeni->addLayout(satir, 1);
+    setCentralWidget(govde);
+
+    yardim_menusu = menuBar()->addMenu(QStringLiteral("&Yardım"));
+    destek_eylemi = yardim_menusu->addAction(QStringLiteral("Destek talebi"));
+    connect(destek_eylemi, &QAction::triggered, this, korumali([this](bool) { destek_talebi(); }));
+
+    // Connected before the first selection, so that row 0 runs through _sayfa like any later one.
     connect(menu, &QListWidget::currentRowChanged, this, korumali([this](int n) { _sayfa(n); }));
     menu->setCurrentRow(0);
 }
 
 AnaPencere::~AnaPencere() = default;
 
+void AnaPencere::sayfa_sec(const QString& ad)
+{
+    const auto sira = SAYFALAR.indexOf(ad);
+    if (sira < 0) throw BicimHatasi(QStringLiteral("Bilinmeyen sayfa: ") + metin::tirnakla(ad));
+    menu->setCurrentRow(static_cast<int>(sira));
+}
+
+void AnaPencere::_kart_kaydet()
+{
+    // Leaving a page or closing the window must never be refused: what the card does not
+    // handle itself goes to the log and the switch or the close goes on.
+    try {
+        defter_sayfasi->kart->kaydet();
+    } catch (...) {
+        beklenmeyene_ver(std::current_exception());
+    }
+}
+
 void AnaPencere::_sayfa(int n)
 {
+    _kart_kaydet();
     if (n >= 0 && n < sayfalar->count()) sayfalar->setCurrentIndex(n);
+}
+
+bool AnaPencere::destek_talebi()
+{
+    const QString adres = destek_talebi::adres();
+    if (adresi_ac(adres)) {
+        gunluk::bilgi(QStringLiteral("Destek talebi açıldı"));
+        return true;
+    }
+    gunluk::uyari(QStringLiteral("Destek talebi: tarayıcı açılamadı"));
+    if (destek_uyarisi) destek_uyarisi->deleteLater();
+    auto* kutu = new QMessageBox(QMessageBox::Information, QStringLiteral("Destek talebi"),
+                                 QStringLiteral("Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n") + adres,
+                                 QMessageBox::Ok, this);
+    kutu->setTextFormat(Qt::PlainText);
+    kutu->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    destek_uyarisi = kutu;
+    kutu->open();
+    return false;
 }
 
 void AnaPencere::closeEvent(QCloseEvent* olay)
 {
+    _kart_kaydet();
     QMainWindow::closeEvent(olay);
 }
 

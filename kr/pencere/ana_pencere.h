@@ -1,12 +1,22 @@
-// The main window: the side menu of the four pages and the page stack.
+// The main window: a top bar with the program's name and version, the side menu of the
+// four pages beside the page stack, and the help menu that opens the support-request form.
+// It builds every page at once and makes the idea card save before a page switch or close.
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
+#include "kr/kurulu.h"
+
+class QAction;
 class QListWidget;
+class QMenu;
+class QMessageBox;
 class QStackedWidget;
 
 namespace kr::defter {
@@ -21,29 +31,54 @@ class Destekler;
 
 namespace kr::pencere {
 
+class AileKapisi;
+class DefterSayfasi;
+class DestekRehberi;
+class YolHaritasi;
+
 class AnaPencere : public QMainWindow {
     Q_OBJECT
 public:
+    // The page names in menu order: row, stack index and position here are one number.
     inline static const QStringList SAYFALAR = {QStringLiteral("Fikir Defteri"), QStringLiteral("Yol Haritası"),
                                                 QStringLiteral("Destek Rehberi"), QStringLiteral("Aile Kapısı")};
 
-    // `df` none: a notebook at its default place; `yon` none: the shared guidance data (its
-    // errors are not caught); `destekler` none: the shared catalogue (its errors are logged
-    // and the window goes on without it).
+    // Every argument may be left out: `df` a notebook at its default place; `yon` the
+    // shared guidance data (its errors are not caught); `bulucu`/`acici` the installed-program
+    // finder and launcher of kr::kurulu; `destekler` the shared catalogue (its read errors are
+    // logged and the support guide goes without it); `bugun` today.
     explicit AnaPencere(std::shared_ptr<defter::Defter> df = nullptr, const yonlendirme::Yonlendirme* yon = nullptr,
-                        const destekler::Destekler* destekler = nullptr, QWidget* ust = nullptr);
+                        kurulu::Bulucu bulucu = {}, kurulu::Acici acici = {},
+                        const destekler::Destekler* destekler = nullptr, std::optional<QDate> bugun = std::nullopt);
     ~AnaPencere() override;
 
     std::shared_ptr<defter::Defter> df;
     const yonlendirme::Yonlendirme* yon = nullptr;
-    const destekler::Destekler* ds = nullptr;
     QListWidget* menu = nullptr;
     QStackedWidget* sayfalar = nullptr;
+    DefterSayfasi* defter_sayfasi = nullptr;
+    YolHaritasi* yol_haritasi = nullptr;
+    DestekRehberi* destek_rehberi = nullptr;
+    AileKapisi* aile_kapisi = nullptr;
+    QMenu* yardim_menusu = nullptr;
+    QAction* destek_eylemi = nullptr;
+    // The notice of the last support request the browser did not take; none before one.
+    QPointer<QMessageBox> destek_uyarisi;
 
+    // Makes the row of the page named `ad` current. BicimHatasi for a name not in SAYFALAR.
+    void sayfa_sec(const QString& ad);
+    // The menu's row change: the idea card saves, then the stack shows page `n` (a row
+    // outside the stack keeps the page on show).
     void _sayfa(int n);
+    // Opens the support-request form in the browser; false (and a notice with the address,
+    // which never waits for the user) when the browser did not take it.
+    bool destek_talebi();
 
 protected:
     void closeEvent(QCloseEvent* olay) override;
+
+private:
+    void _kart_kaydet();
 };
 
 }  // namespace kr::pencere

@@ -1,0 +1,77 @@
+#include "kr/pencere/eskiz_listesi.h"
+
+#include <QColor>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QUrl>
+
+#include "kr/pencere/stil.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
+
+namespace kr::pencere {
+
+EskizListesi::EskizListesi(QWidget* ust) : QListWidget(ust)
+{
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(KUCUK_RESIM, KUCUK_RESIM));
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setSpacing(6);
+    setMinimumHeight(KUCUK_RESIM + 50);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    // A static list view switches drops off on its viewport, where drags arrive, and the
+    // list's own flag no longer reaches it once set: switch it on there directly.
+    viewport()->setAcceptDrops(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, korumali([](QListWidgetItem* oge) {
+                (void)QDesktopServices::openUrl(QUrl::fromLocalFile(oge->data(Qt::UserRole).toString()));
+            }));
+}
+
+void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
+{
+    clear();
+    for (const auto& [yol, ad] : yollar_adlar) {
+        QImage resim(yol);
+        if (resim.isNull()) {
+            // An unreadable sketch keeps its place, name and path; only its picture is grey.
+            resim = QImage(KUCUK_RESIM, KUCUK_RESIM, QImage::Format_RGB32);
+            resim.fill(QColor(CIZGI));
+        }
+        const QImage kucuk = resim.scaled(KUCUK_RESIM, KUCUK_RESIM, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        auto* oge = new QListWidgetItem(QIcon(QPixmap::fromImage(kucuk)), ad);
+        oge->setData(Qt::UserRole, yol);
+        oge->setToolTip(ad + QStringLiteral("\nAçmak için çift tıklayın"));
+        addItem(oge);
+    }
+}
+
+void EskizListesi::dragEnterEvent(QDragEnterEvent* olay)
+{
+    dragMoveEvent(olay);
+}
+
+void EskizListesi::dragMoveEvent(QDragMoveEvent* olay)
+{
+    // Evaluated afresh on entering and on every move: only local image files can land.
+    if (!resim_dosyalari(olay->mimeData()).isEmpty())
+        olay->acceptProposedAction();
+    else
+        olay->ignore();
+}
+
+void EskizListesi::dropEvent(QDropEvent* olay)
+{
+    const QStringList yollar = resim_dosyalari(olay->mimeData());
+    if (yollar.isEmpty()) return;
+    olay->acceptProposedAction();
+    emit birakildi(yollar);
+}
+
+}  // namespace kr::pencere

@@ -1,0 +1,32 @@
+// The sketch list: a row of thumbnails with their names. Image files dragged onto it are
+// handed to its owner through `birakildi`; a double click opens the image with the
+// desktop's default program. It never adds, copies or removes files itself.
+#pragma once
+
+#include <QList>
+#include <QListWidget>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace kr::pencere {
+
+class EskizListesi : public QListWidget {
+    Q_OBJECT
+public:
+    explicit EskizListesi(QWidget* ust = nullptr);
+
+    // Replaces the content with one item per (path, name to show), in order.
+    void doldur(const QList<QPair<QString, QString>>& yollar_adlar);
+
+signals:
+    // The local image files of one accepted drop, in the order of the dragged data.
+    void birakildi(const QStringList& yollar);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* olay) override;
+    void dragMoveEvent(QDragMoveEvent* olay) override;
+    void dropEvent(QDropEvent* olay) override;
+};
+
+}  // namespace kr::pencere

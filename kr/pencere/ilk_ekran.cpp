@@ -1,0 +1,230 @@
+#include "kr/pencere/ilk_ekran.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "kr/aile.h"
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/metin.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
+
+namespace kr::pencere {
+
+IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(ust), df(std::move(df_))
+{
+    dosya_sec = [this] {
+        return QFileDialog::getOpenFileNames(this, QStringLiteral("Eskiz ekle"), QString(), resim_suzgeci());
+    };
+
+    auto* duzen = new QVBoxLayout(this);
+    duzen->setContentsMargins(40, 30, 40, 30);
+
+    auto* kart = new QFrame;
+    kart->setObjectName(QStringLiteral("kart"));
+    kart->setFixedWidth(720);
+    duzen->addWidget(kart, 0, Qt::AlignHCenter);
+    auto* k = new QVBoxLayout(kart);
+    k->setContentsMargins(36, 30, 36, 30);
+    k->setSpacing(12);
+
+    k->addWidget(_etiket(QStringLiteral("Fikriniz ne?"), {.boy = 26, .kalin = true, .renk = LACIVERT}, false));
+    k->addWidget(_etiket(QStringLiteral("Aklınızdakini bir cümleyle yazın, eskiziniz varsa ekleyin.<br>"
+                                        "Fikir Defteri'ne kaydolur; yol haritası sonraki adımı gösterir."),
+                         {.boy = 11, .renk = SOLUK}, false));
+
+    baslik = new QLineEdit;
+    baslik->setPlaceholderText(QStringLiteral("ör. Rafa kendi giden kaldıraç"));
+    baslik->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    k->addWidget(baslik);
+
+    anlatim = new QPlainTextEdit;
+    anlatim->setPlaceholderText(QStringLiteral("Kısa not (isteğe bağlı): ne işe yarar, nereden aklınıza geldi?"));
+    anlatim->setFixedHeight(90);
+    k->addWidget(anlatim);
+
+    k->addWidget(_etiket(QStringLiteral("Eskiz: fotoğrafını ya da taramasını buraya sürükleyin, panodan "
+                                        "yapıştırın (Ctrl+V) ya da seçin."),
+                         {.renk = SOLUK}, false));
+
+    eskizler = new EskizListesi;
+    eskizler->setMinimumHeight(KUCUK_RESIM + 40);
+    k->addWidget(eskizler);
+
+    auto* dugmeler = new QHBoxLayout;
+    auto* ekle = new QPushButton(QStringLiteral("Eskiz ekle…"));
+    dugmeler->addWidget(ekle);
+    dugmeler->addStretch(1);
+    vazgec = new QPushButton(QStringLiteral("Vazgeç"));
+    dugmeler->addWidget(vazgec);
+    kaydet_dugme = new QPushButton(QStringLiteral("Kaydet"));
+    kaydet_dugme->setObjectName(QStringLiteral("birincil"));
+    dugmeler->addWidget(kaydet_dugme);
+    k->addLayout(dugmeler);
+
+    ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")}, false);
+    // Error texts and file names are shown as they are, never read as markup.
+    ileti->setTextFormat(Qt::PlainText);
+    k->addWidget(ileti);
+
+    const QString slogan_metni = aile::slogan();
+    if (!slogan_metni.isEmpty()) {
+        duzen->addSpacing(12);
+        slogan = _etiket(slogan_metni, {.boy = 11, .renk = SOLUK}, false);
+        slogan->setTextFormat(Qt::PlainText);
+        duzen->addWidget(slogan, 0, Qt::AlignHCenter);
+    }
+    duzen->addStretch(1);
+
+    connect(baslik, &QLineEdit::returnPressed, this, korumali([this] { kaydet(); }));
+    connect(eskizler, &EskizListesi::birakildi, this, korumali([this](const QStringList& y) { _ekle(y); }));
+    connect(ekle, &QPushButton::clicked, this, korumali([this](bool) { _sec(); }));
+    connect(vazgec, &QPushButton::clicked, this, korumali([this](bool) { emit vazgecildi(); }));
+    connect(kaydet_dugme, &QPushButton::clicked, this, korumali([this](bool) { kaydet(); }));
+
+    auto* yapistir = new QShortcut(QKeySequence::Paste, this);
+    yapistir->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(yapistir, &QShortcut::activated, this, korumali([this] { _yapistir(); }));
+    // The text boxes take Ctrl+V for themselves before the shortcut sees it; their paste key
+    // comes here too, so that image files on the clipboard become sketches there as well.
+    baslik->installEventFilter(this);
+    anlatim->installEventFilter(this);
+}
+
+IlkEkran::~IlkEkran() = default;
+
+bool IlkEkran::eventFilter(QObject* nesne, QEvent* olay)
+{
+    if ((nesne == baslik || nesne == anlatim) && olay->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(olay)->matches(QKeySequence::Paste)) {
+        _yapistir();
+        return true;
+    }
+    return QWidget::eventFilter(nesne, olay);
+}
+
+void IlkEkran::sifirla(bool vazgecilebilir)
+{
+    baslik->clear();
+    anlatim->clear();
+    bekleyen.clear();
+    _goster();
+    ileti->clear();
+    vazgec->setVisible(vazgecilebilir);
+    baslik->setFocus();
+}
+
+void IlkEkran::_goster()
+{
+    QList<QPair<QString, QString>> ogeler;
+    for (const auto& yol : bekleyen) ogeler.append({yol, defter::dosya_adi(yol)});
+    eskizler->doldur(ogeler);
+}
+
+void IlkEkran::_ekle(const QStringList& yollar)
+{
+    for (const auto& yol : yollar)
+        if (!bekleyen.contains(yol)) bekleyen << yol;
+    _goster();
+}
+
+void IlkEkran::_sec()
+{
+    _ekle(dosya_sec());
+}
+
+std::optional<QString> IlkEkran::_pano_resmi_yaz(const QImage& resim)
+{
+    const QString hata_basi = QStringLiteral("Panodaki resim kaydedilemedi: ");
+    const QByteArray bayt = png_bayt(resim);
+    if (bayt.isEmpty()) {
+        ileti->setText(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
+        return std::nullopt;
+    }
+    // Created exclusively from the next number on: a file of an earlier paste (or anything
+    // else of that name, a link included) is never overwritten.
+    const QDir gecici(QDir::tempPath());
+    try {
+        for (qsizetype n = bekleyen.size() + 1;; ++n) {
+            const QString yol = QDir::toNativeSeparators(gecici.filePath(QStringLiteral("kiresta_pano_%1.png").arg(n)));
+            if (dosya::yeni_yaz(yol, bayt)) return yol;
+        }
+    } catch (const DosyaHatasi& e) {
+        gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), e.mesaj());
+        ileti->setText(hata_basi + e.mesaj());
+    }
+    return std::nullopt;
+}
+
+void IlkEkran::_yapistir()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    const QStringList dosyalar = resim_dosyalari(mime);
+    if (!dosyalar.isEmpty()) {
+        _ekle(dosyalar);
+        return;
+    }
+    if (mime && mime->hasImage() && !baslik->hasFocus() && !anlatim->hasFocus()) {
+        if (auto yol = _pano_resmi_yaz(qvariant_cast<QImage>(mime->imageData()))) _ekle({*yol});
+        return;
+    }
+    if (baslik->hasFocus())
+        baslik->paste();
+    else if (anlatim->hasFocus())
+        anlatim->paste();
+}
+
+std::optional<defter::Fikir> IlkEkran::kaydet()
+{
+    std::optional<defter::Fikir> fikir;
+    try {
+        fikir = df->yeni(baslik->text(), metin::kirp(anlatim->toPlainText()));
+    } catch (const defter::DefterHatasi& e) {
+        ileti->setText(e.mesaj());
+        baslik->setFocus();
+        return std::nullopt;
+    } catch (const DosyaHatasi& e) {
+        // The disk's refusal is the user's to see, not only the log's.
+        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
+        ileti->setText(e.mesaj());
+        baslik->setFocus();
+        return std::nullopt;
+    }
+
+    QStringList kusurlar;
+    for (const auto& yol : bekleyen) {
+        try {
+            (void)df->eskiz_ekle(*fikir, yol);
+        } catch (const defter::DefterHatasi& e) {
+            kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj();
+        } catch (const DosyaHatasi& e) {
+            kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj();
+        }
+    }
+    gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
+                                                           QString::number(bekleyen.size() - kusurlar.size()) +
+                                                           QStringLiteral(" eskiz"));
+    for (const auto& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+    emit kaydedildi(fikir->kimlik);
+    return fikir;
+}
+
+}  // namespace kr::pencere

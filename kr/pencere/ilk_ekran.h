@@ -1,0 +1,71 @@
+// The first screen: a new idea's title, short note and sketches (chosen, dropped or pasted).
+// Until "Kaydet" the sketches are only pending paths; then the notebook creates the idea,
+// copies them in and the screen announces the new idea's folder name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kr::defter {
+class Defter;
+class Fikir;
+}  // namespace kr::defter
+
+namespace kr::pencere {
+
+class EskizListesi;
+
+class IlkEkran : public QWidget {
+    Q_OBJECT
+public:
+    explicit IlkEkran(std::shared_ptr<defter::Defter> df, QWidget* ust = nullptr);
+    ~IlkEkran() override;
+
+    std::shared_ptr<defter::Defter> df;
+    // Pending sketch paths in the order added; a path already pending is not added again.
+    QStringList bekleyen;
+    QLineEdit* baslik = nullptr;
+    QPlainTextEdit* anlatim = nullptr;
+    EskizListesi* eskizler = nullptr;
+    QPushButton* vazgec = nullptr;
+    QPushButton* kaydet_dugme = nullptr;
+    QLabel* ileti = nullptr;
+    // The family slogan under the card; none when the registry gives none.
+    QLabel* slogan = nullptr;
+
+    // The sketch file dialog: the chosen paths, none when cancelled. Tests replace it.
+    std::function<QStringList()> dosya_sec;
+
+    // Empties the screen; "Vazgeç" is shown only when `vazgecilebilir`.
+    void sifirla(bool vazgecilebilir);
+    // Creates the idea with the pending sketches; none when it could not be created (the
+    // reason is in the red message line).
+    std::optional<defter::Fikir> kaydet();
+    void _ekle(const QStringList& yollar);
+    void _sec();
+    void _yapistir();
+    void _goster();
+
+signals:
+    void kaydedildi(const QString& kimlik);
+    void vazgecildi();
+
+protected:
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+
+private:
+    // Writes the clipboard's image as a new kiresta_pano_<n>.png in the temporary folder.
+    std::optional<QString> _pano_resmi_yaz(const QImage& resim);
+};
+
+}  // namespace kr::pencere

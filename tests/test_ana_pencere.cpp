@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "kr/defter.h"
+#include "kr/destek_talebi.h"
+#include "kr/destekler.h"
+#include "kr/hatalar.h"
+#include "kr/kr.h"
+#include "kr/pencere/aile_kapisi.h"
+#include "kr/pencere/ana_pencere.h"
+#include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/yol_haritasi.h"
+#include "kr/veri.h"
+#include "kr/yonlendirme.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+
+namespace {
+
+class AnaPencereSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    kr::kurulu::Bulucu bulucu = [](const std::optional<kr::json::Deger>&) {
+        return std::optional<kr::kurulu::Kurulu>();
+    };
+    kr::kurulu::Acici acici = [](const QString&, const QStringList&) {};
+    std::function<bool(const QString&)> eski_acici = p::adresi_ac;
+
+    void TearDown() override { p::adresi_ac = eski_acici; }
+
+    std::unique_ptr<p::AnaPencere> yap() { return std::make_unique<p::AnaPencere>(df, nullptr, bulucu, acici); }
+};
+
+}  // namespace
+
+TEST_F(AnaPencereSinama, KurulusSonrasi)
+{
+    auto w = yap();
+    EXPECT_EQ(w->windowTitle(), kr::AD);
+    EXPECT_EQ(w->size(), QSize(1280, 820));
+    EXPECT_EQ(w->styleSheet(), p::STIL);
+    EXPECT_EQ(w->yon, &kr::yonlendirme::ortak());
+    EXPECT_EQ(w->df, df);
+    ASSERT_EQ(w->menu->count(), 4);
+    QStringList adlar;
+    for (int i = 0; i < w->menu->count(); ++i) adlar << w->menu->item(i)->text();
+    EXPECT_EQ(adlar, (QStringList{"Fikir Defteri", "Yol Haritası", "Destek Rehberi", "Aile Kapısı"}));
+    EXPECT_EQ(w->menu->objectName(), "menu");
+    EXPECT_EQ(w->menu->width(), 190);
+    EXPECT_EQ(w->menu->currentRow(), 0);
+    ASSERT_EQ(w->sayfalar->count(), 4);
+    EXPECT_EQ(w->sayfalar->widget(0), w->defter_sayfasi);
+    EXPECT_EQ(w->sayfalar->widget(1), w->yol_haritasi);
+    EXPECT_EQ(w->sayfalar->widget(2), w->destek_rehberi);
+    EXPECT_EQ(w->sayfalar->widget(3), w->aile_kapisi);
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->defter_sayfasi);
+    EXPECT_NE(w->defter_sayfasi->kart, nullptr);
+    EXPECT_EQ(w->destek_rehberi->ds, &kr::destekler::ortak());
+    EXPECT_EQ(w->centralWidget()->objectName(), "zemin");
+
+    // The top bar: the name and the version, white through the sheet (no colour of their own).
+    auto* ust = w->findChild<QFrame*>("ust");
+    ASSERT_NE(ust, nullptr);
+    QStringList yazilar;
+    for (auto* e : ust->findChildren<QLabel*>()) yazilar << e->text();
+    EXPECT_EQ(yazilar, (QStringList{kr::AD, "sürüm " + kr::SURUM}));
+    EXPECT_EQ(ust->findChildren<QLabel*>()[0]->styleSheet(), "font-size: 13pt; font-weight: 700;");
+
+    EXPECT_EQ(w->yardim_menusu->title(), "&Yardım");
+    EXPECT_EQ(w->yardim_menusu->actions().size(), 1);
+    EXPECT_EQ(w->destek_eylemi->text(), "Destek talebi");
+    EXPECT_EQ(w->destek_uyarisi, nullptr);
+}
+
+TEST_F(AnaPencereSinama, SayfaSecAdla)
+{
+    auto w = yap();
+    w->sayfa_sec("Destek Rehberi");
+    EXPECT_EQ(w->menu->currentRow(), 2);
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->destek_rehberi);
+    w->sayfa_sec("Aile Kapısı");
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->aile_kapisi);
+    EXPECT_THROW(w->sayfa_sec("aile kapısı"), kr::BicimHatasi);
+    EXPECT_THROW(w->sayfa_sec(""), kr::BicimHatasi);
+    EXPECT_EQ(w->menu->currentRow(), 3);
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->aile_kapisi);
+    // A row outside the list leaves the page on show.
+    w->menu->setCurrentRow(9);
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->aile_kapisi);
+}
+
+TEST_F(AnaPencereSinama, DestekTalebiTarayiciAcarsa)
+{
+    auto w = yap();
+    QStringList acilan;
+    p::adresi_ac = [&](const QString& a) {
+        acilan << a;
+        return true;
+    };
+    w->destek_eylemi->trigger();
+    EXPECT_EQ(acilan, QStringList{kr::destek_talebi::adres()});
+    EXPECT_EQ(gunluk.say("BİLGİ | Destek talebi açıldı"), 1);
+    EXPECT_EQ(w->destek_uyarisi, nullptr);
+    EXPECT_TRUE(w->destek_talebi());
+}
+
+TEST_F(AnaPencereSinama, DestekTalebiTarayiciAcmazsaAdresGorunur)
+{
+    auto w = yap();
+    w->show();
+    p::adresi_ac = [](const QString&) { return false; };
+    // Returns at once: the notice never runs a modal loop of its own.
+    EXPECT_FALSE(w->destek_talebi());
+    EXPECT_EQ(gunluk.say("UYARI | Destek talebi: tarayıcı açılamadı"), 1);
+    ASSERT_NE(w->destek_uyarisi, nullptr);
+    QMessageBox* kutu = w->destek_uyarisi;
+    EXPECT_EQ(kutu->windowTitle(), "Destek talebi");
+    EXPECT_EQ(kutu->text(), "Tarayıcı açılamadı. Destek talebi için bu adresi açın:\n\n" + kr::destek_talebi::adres());
+    EXPECT_EQ(kutu->icon(), QMessageBox::Information);
+    EXPECT_EQ(kutu->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(kutu->textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_EQ(kutu->parent(), w.get());
+    EXPECT_TRUE(kutu->isVisible());
+    EXPECT_EQ(kutu->windowModality(), Qt::WindowModal);
+
+    // A second failure replaces the notice.
+    w->destek_eylemi->trigger();
+    EXPECT_NE(w->destek_uyarisi, nullptr);
+    EXPECT_EQ(gunluk.say("UYARI | Destek talebi: tarayıcı açılamadı"), 2);
+}
+
+TEST_F(AnaPencereSinama, VerilenKatalogVeBozukKatalog)
+{
+    {
+        kr::destekler::Destekler ds(kr::destekler::DOSYA());
+        auto w = std::make_unique<p::AnaPencere>(df, nullptr, bulucu, acici, &ds, QDate(2026, 1, 2));
+        EXPECT_EQ(w->destek_rehberi->ds, &ds);
+        EXPECT_EQ(w->destek_rehberi->bugun, QDate(2026, 1, 2));
+    }
+    // A catalogue that cannot be read: logged once, and the window opens without it.
+    sinama::GeciciKlasor veri;
+    for (const auto& ad : {"aile.json", "birimler.json", "yonlendirme.json"})
+        QFile::copy(QDir(kr::veri::klasor()).filePath(ad), veri.dosya(ad));
+    sinama::yaz(veri.dosya("destekler.json"), "{ bozuk");
+    kr::veri::klasor_ayarla(veri.yol());
+    {
+        auto w = yap();
+        EXPECT_EQ(w->destek_rehberi->ds, nullptr);
+    }
+    kr::veri::klasor_ayarla({});
+    EXPECT_EQ(gunluk.say("HATA | Destek verisi okunamadı"), 1);
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "kr/defter.h"
+#include "kr/json.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/ilk_ekran.h"
+#include "kr/veri.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+
+namespace {
+
+class IlkEkranSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    sinama::GeciciKlasor gecici;
+    sinama::OrtamDegiskeni tmpdir{"TMPDIR", gecici.yol().toUtf8()};
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    std::unique_ptr<p::IlkEkran> ekran;
+
+    void SetUp() override
+    {
+        ekran = std::make_unique<p::IlkEkran>(df);
+        ekran->sifirla(true);
+    }
+    void TearDown() override { QApplication::clipboard()->clear(); }
+
+    QString resim(const QString& ad)
+    {
+        QImage r(8, 8, QImage::Format_RGB32);
+        r.fill(Qt::green);
+        const QString yol = kok.dosya(ad);
+        r.save(yol);
+        return yol;
+    }
+    void goster_etkinlestir()
+    {
+        ekran->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ekran.get()));
+    }
+    static void pano_resmi()
+    {
+        QImage r(5, 4, QImage::Format_RGB32);
+        r.fill(Qt::red);
+        auto* m = new QMimeData;
+        m->setImageData(r);
+        QApplication::clipboard()->setMimeData(m);
+    }
+    static void pano_dosyalari(const QStringList& yollar)
+    {
+        auto* m = new QMimeData;
+        QList<QUrl> u;
+        for (const auto& y : yollar) u << QUrl::fromLocalFile(y);
+        m->setUrls(u);
+        QApplication::clipboard()->setMimeData(m);
+    }
+    QString pano(int n) const
+    {
+        return QDir::toNativeSeparators(gecici.dosya(QStringLiteral("kiresta_pano_%1.png").arg(n)));
+    }
+};
+
+}  // namespace
+
+TEST_F(IlkEkranSinama, BosBaslikReddedilir)
+{
+    goster_etkinlestir();
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->anlatim->setFocus();
+    ekran->baslik->setText(" \t\u00a0 ");
+    EXPECT_FALSE(ekran->kaydet().has_value());
+    EXPECT_EQ(ekran->ileti->text(), "Fikre bir ad verin.");
+    EXPECT_EQ(ekran->ileti->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(ekran->baslik->hasFocus());
+    EXPECT_EQ(kaydedilen.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(df->kok));
+    EXPECT_EQ(gunluk.satirlar().size(), 1);  // only the opening line
+}
+
+TEST_F(IlkEkranSinama, EnterKaydederNotKirpilir)
+{
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->baslik->setText("  Rafa   kendi giden kaldıraç ");
+    ekran->anlatim->setPlainText(" \n  \t\n");
+    QTest::keyClick(ekran->baslik, Qt::Key_Return);
+    ASSERT_EQ(kaydedilen.count(), 1);
+    const QString kimlik = kaydedilen.at(0).at(0).toString();
+    const auto fikir = df->getir(kimlik);
+    ASSERT_TRUE(fikir);
+    EXPECT_EQ(fikir->baslik(), "Rafa kendi giden kaldıraç");
+    EXPECT_EQ(fikir->anlatim(), "");
+    EXPECT_EQ(gunluk.say("BİLGİ | Fikir oluşturuldu | " + kimlik + " · 0 eskiz"), 1);
+    // Saving leaves the screen as it was until the next reset.
+    EXPECT_EQ(ekran->baslik->text(), "  Rafa   kendi giden kaldıraç ");
+}
+
+TEST_F(IlkEkranSinama, BekleyenEskizlerVeEksikDosya)
+{
+    const QString a = resim("a.png");
+    const QString yok = kok.dosya("yok.png");
+    ekran->dosya_sec = [] { return QStringList(); };  // cancelled
+    ekran->_sec();
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    ekran->dosya_sec = [&] { return QStringList{a, yok}; };
+    ekran->_sec();
+    ekran->_ekle({a});
+    ekran->_ekle({a.toUpper()});  // another path, another entry
+    EXPECT_EQ(ekran->bekleyen, (QStringList{a, yok, a.toUpper()}));
+    ASSERT_EQ(ekran->eskizler->count(), 3);
+    EXPECT_EQ(ekran->eskizler->item(1)->text(), "yok.png");
+    ekran->bekleyen.removeLast();
+    ekran->_goster();
+
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->baslik->setText("Kalem");
+    const auto fikir = ekran->kaydet();
+    ASSERT_TRUE(fikir);
+    ASSERT_EQ(kaydedilen.count(), 1);
+    EXPECT_EQ(df->getir(fikir->kimlik)->eskizler().size(), 1u);
+    const QStringList s = gunluk.satirlar();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(s[1].endsWith("BİLGİ | Fikir oluşturuldu | " + fikir->kimlik + " · 1 eskiz"));
+    EXPECT_TRUE(s[2].endsWith("UYARI | Eskiz eklenemedi | yok.png: Dosya bulunamadı: " + yok)) << s[2].toStdString();
+    EXPECT_EQ(ekran->ileti->text(), "");
+}
+
+TEST_F(IlkEkranSinama, SifirlaVeVazgec)
+{
+    goster_etkinlestir();
+    QSignalSpy vazgecilen(ekran.get(), &p::IlkEkran::vazgecildi);
+    ekran->baslik->setText("x");
+    ekran->anlatim->setPlainText("y");
+    ekran->_ekle({resim("a.png")});
+    ekran->ileti->setText("eski");
+    ekran->kaydet_dugme->setFocus();
+    ekran->sifirla(false);
+    EXPECT_TRUE(ekran->baslik->text().isEmpty());
+    EXPECT_TRUE(ekran->anlatim->toPlainText().isEmpty());
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_EQ(ekran->eskizler->count(), 0);
+    EXPECT_TRUE(ekran->ileti->text().isEmpty());
+    EXPECT_FALSE(ekran->vazgec->isVisible());
+    EXPECT_TRUE(ekran->baslik->hasFocus());
+    ekran->sifirla(true);
+    EXPECT_TRUE(ekran->vazgec->isVisible());
+    QTest::mouseClick(ekran->vazgec, Qt::LeftButton);
+    EXPECT_EQ(vazgecilen.count(), 1);
+    EXPECT_EQ(ekran->kaydet_dugme->objectName(), "birincil");
+}
+
+TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
+{
+    goster_etkinlestir();
+    ekran->eskizler->setFocus();
+    pano_resmi();
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->bekleyen, QStringList{pano(1)});
+    EXPECT_EQ(QImage(pano(1)).size(), QSize(5, 4));
+    ekran->_ekle({resim("a.png")});
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->bekleyen.last(), pano(3));
+
+    // After a reset the numbering starts again, but a file of an earlier paste is kept.
+    const QByteArray ilk = sinama::oku(pano(1));
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->bekleyen, QStringList{pano(2)});
+    EXPECT_EQ(sinama::oku(pano(1)), ilk);
+}
+
+TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
+{
+    goster_etkinlestir();
+    const QString a = resim("a.png");
+    // Image files win whatever has the focus, through the text box's own Ctrl+V too.
+    pano_dosyalari({a, kok.dosya("not.txt")});
+    ekran->baslik->setFocus();
+    QTest::keySequence(ekran->baslik, QKeySequence::Paste);
+    EXPECT_EQ(ekran->bekleyen, QStringList{a});
+    EXPECT_TRUE(ekran->baslik->text().isEmpty());
+    ekran->anlatim->setFocus();
+    QTest::keySequence(ekran->anlatim, QKeySequence::Paste);
+    EXPECT_EQ(ekran->bekleyen, QStringList{a});
+    EXPECT_TRUE(ekran->anlatim->toPlainText().isEmpty());
+
+    // Image data with the note box focused pastes into the box: no temporary file.
+    pano_resmi();
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->bekleyen, QStringList{a});
+    EXPECT_FALSE(QFileInfo::exists(pano(2)));
+
+    // Plain text goes into the focused box; with a button focused nothing happens.
+    QApplication::clipboard()->setText("yapıştırılan");
+    ekran->baslik->setFocus();
+    QTest::keySequence(ekran->baslik, QKeySequence::Paste);
+    EXPECT_EQ(ekran->baslik->text(), "yapıştırılan");
+    ekran->kaydet_dugme->setFocus();
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->baslik->text(), "yapıştırılan");
+    EXPECT_EQ(ekran->bekleyen, QStringList{a});
+}
+
+TEST_F(IlkEkranSinama, PanoResmiYazilamazsaEklenmez)
+{
+    const QString dosya = kok.dosya("dosya");
+    sinama::yaz(dosya, "x");
+    sinama::OrtamDegiskeni yanlis("TMPDIR", dosya.toUtf8());
+    pano_resmi();
+    ekran->eskizler->setFocus();
+    ekran->_yapistir();
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_TRUE(ekran->ileti->text().startsWith("Panodaki resim kaydedilemedi: "))
+        << ekran->ileti->text().toStdString();
+}
+
+TEST_F(IlkEkranSinama, FikirKlasoruYapilamazsaKirmiziSatir)
+{
+    // The notebook's root is a file: the folder cannot be made.
+    sinama::yaz(df->kok, "dosya");
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->baslik->setText("Kalem");
+    EXPECT_FALSE(ekran->kaydet().has_value());
+    EXPECT_EQ(kaydedilen.count(), 0);
+    EXPECT_FALSE(ekran->ileti->text().isEmpty());
+    EXPECT_EQ(gunluk.say("HATA | Fikir oluşturulamadı"), 1);
+    EXPECT_EQ(ekran->baslik->text(), "Kalem");
+}
+
+TEST(IlkEkranSlogan, DuzMetinYaDaHic)
+{
+    sinama::GeciciKlasor veri;
+    for (const auto& ad : {"birimler.json", "yonlendirme.json", "destekler.json"})
+        QFile::copy(QDir(kr::veri::klasor()).filePath(ad), veri.dosya(ad));
+    auto sicil = kr::json::oku(QDir(kr::veri::klasor()).filePath("aile.json"));
+    auto df = std::make_shared<kr::defter::Defter>(veri.dosya("defter"));
+    for (auto& u : sicil["urunler"])
+        if (u["anahtar"] == "kiresta") u["slogan"]["tr"] = "<b>Fikir</b> & ürün";
+    kr::json::yaz(veri.dosya("aile.json"), sicil);
+    kr::veri::klasor_ayarla(veri.yol());
+    {
+        p::IlkEkran e(df);
+        ASSERT_NE(e.slogan, nullptr);
+        EXPECT_EQ(e.slogan->text(), "<b>Fikir</b> & ürün");
+        EXPECT_EQ(e.slogan->textFormat(), Qt::PlainText);
+    }
+    for (auto& u : sicil["urunler"])
+        if (u["anahtar"] == "kiresta") u.erase("slogan");
+    kr::json::yaz(veri.dosya("aile.json"), sicil);
+    kr::veri::klasor_ayarla(veri.yol());
+    {
+        p::IlkEkran e(df);
+        EXPECT_EQ(e.slogan, nullptr);
+    }
+    kr::veri::klasor_ayarla({});
+}

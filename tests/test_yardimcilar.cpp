@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "kr/hatalar.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/uygulama.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+using kr::json::Deger;
+
+TEST(Stil, KurallarSiraylaVeRenklerYerinde)
+{
+    const QString& s = p::STIL;
+    ASSERT_TRUE(s.startsWith('\n'));
+    ASSERT_TRUE(s.endsWith("}\n"));
+    QStringList satirlar = s.mid(1).split('\n');
+    ASSERT_EQ(satirlar.takeLast(), "");
+    const QStringList seciciler = {"QWidget",
+                                   "QMainWindow, #zemin",
+                                   "#ust",
+                                   "#ust QLabel",
+                                   "#menu",
+                                   "#menu::item",
+                                   "#menu::item:selected",
+                                   "#kart",
+                                   "QLineEdit, QPlainTextEdit",
+                                   "QLineEdit:focus, QPlainTextEdit:focus",
+                                   "QPushButton",
+                                   "QPushButton:hover",
+                                   "QPushButton#birincil",
+                                   "QPushButton#asama",
+                                   "QPushButton#asama:checked",
+                                   "QPushButton#kapi",
+                                   "QPushButton#kapi:checked",
+                                   "QPushButton#gecmis",
+                                   "QGroupBox",
+                                   "QGroupBox::title",
+                                   "QListWidget#fikirler",
+                                   "QListWidget#fikirler::item",
+                                   "QListWidget#fikirler::item:selected",
+                                   "QMenuBar",
+                                   "QMenuBar::item",
+                                   "QMenuBar::item:selected",
+                                   "QMenu",
+                                   "QMenu::item",
+                                   "QMenu::item:selected"};
+    ASSERT_EQ(satirlar.size(), seciciler.size());
+    // Each line: "selector { prop: value; ... }".
+    const QRegularExpression bicim(QRegularExpression::anchoredPattern(R"((.+) \{( [a-z-]+: [^;]+;)+ \})"));
+    for (int i = 0; i < satirlar.size(); ++i) {
+        const auto m = bicim.match(satirlar[i]);
+        ASSERT_TRUE(m.hasMatch()) << satirlar[i].toStdString();
+        EXPECT_EQ(m.captured(1), seciciler[i]);
+    }
+    EXPECT_EQ(satirlar[0], "QWidget { font-family: 'Segoe UI'; font-size: 10pt; color: #1A2330; }");
+    EXPECT_EQ(satirlar[4], "#menu { background: #0F2440; border: none; color: white; font-size: 11pt; outline: 0; }");
+    EXPECT_EQ(satirlar[5], "#menu::item { padding: 12px 16px; color: #C9D3E0; background: transparent; }");
+    EXPECT_EQ(satirlar[6],
+              "#menu::item:selected { background: #18365C; color: white; border-left: 4px solid #F39C12; }");
+    EXPECT_EQ(satirlar[14],
+              "QPushButton#asama:checked { background: #F39C12; border-color: #F39C12; color: #0F2440; "
+              "font-weight: 600; }");
+    EXPECT_EQ(satirlar[17],
+              "QPushButton#gecmis { padding: 6px 8px; background: #FDEBD0; border-color: #F5CBA7; color: #0F2440; }");
+    EXPECT_EQ(satirlar[22],
+              "QListWidget#fikirler::item:selected { background: #E8EEF6; color: #1A2330; border-left: 3px solid "
+              "#F39C12; }");
+    // Every colour constant reaches the sheet as its value, none as its name.
+    for (const QString& renk :
+         {p::LACIVERT, p::LACIVERT_KOYU, p::TURUNCU, p::ZEMIN, p::YUZEY, p::METIN, p::SOLUK, p::CIZGI})
+        EXPECT_TRUE(s.contains(renk)) << renk.toStdString();
+    EXPECT_FALSE(s.contains("LACIVERT"));
+}
+
+TEST(Stil, DurumAdlari)
+{
+    std::vector<std::pair<QString, QString>> beklenen = {{"DOGRULANDI", "Doğrulandı"},
+                                                         {"ONCEKI", "Önceden doğrulandı"},
+                                                         {"KISMEN", "Kısmen doğrulandı"},
+                                                         {"DOGRULANMADI", "Doğrulanmadı"}};
+    std::vector<std::pair<QString, QString>> var(p::DURUM_ADI.begin(), p::DURUM_ADI.end());
+    EXPECT_EQ(var, beklenen);
+}
+
+TEST(SiraliHarita, EklemeSirasiniTutar)
+{
+    p::SiraliHarita<QString, int> h;
+    h.ekle("zeta", 1);
+    h.ekle("alfa", 2);
+    h["mu"] = 3;
+    h.ekle("zeta", 9);  // keeps its place
+    EXPECT_EQ(h.anahtarlar(), (std::vector<QString>{"zeta", "alfa", "mu"}));
+    EXPECT_EQ(h.at("zeta"), 9);
+    EXPECT_EQ(h.value("yok", -1), -1);
+    EXPECT_FALSE(h.contains("yok"));
+    EXPECT_THROW((void)h.at("yok"), std::out_of_range);
+}
+
+TEST(Kacis, TirnaklaVeTirnaksiz)
+{
+    const QString s = R"(a & b <c> "d" 'e')";
+    EXPECT_EQ(p::kacis(s), R"(a &amp; b &lt;c&gt; "d" 'e')");
+    EXPECT_EQ(p::kacis_tirnakli(s), "a &amp; b &lt;c&gt; &quot;d&quot; &#x27;e&#x27;");
+    EXPECT_EQ(p::kacis("&amp;"), "&amp;amp;");
+}
+
+TEST(Etiket, BicimKendiSayfasinda)
+{
+    struct Durum {
+        p::Bicim bicim;
+        bool kaydir;
+        QString sayfa;
+    };
+    const Durum tablo[] = {
+        {{}, true, ""},
+        {{.boy = 26, .kalin = true, .renk = p::LACIVERT}, true, "font-size: 26pt; font-weight: 700; color: #18365C;"},
+        {{.boy = 0, .renk = ""}, false, ""},
+        {{.boy = 10.5}, true, "font-size: 10.5pt;"},
+        {{.kalin = true}, true, "font-weight: 700;"},
+        {{.renk = "#B03A2E"}, false, "color: #B03A2E;"},
+    };
+    for (const auto& d : tablo) {
+        std::unique_ptr<QLabel> e(p::_etiket("metin", d.bicim, d.kaydir));
+        EXPECT_EQ(e->styleSheet(), d.sayfa);
+        EXPECT_EQ(e->wordWrap(), d.kaydir);
+        EXPECT_EQ(e->textFormat(), Qt::AutoText);
+        EXPECT_EQ(e->parent(), nullptr);
+    }
+    // Automatic detection: a tag before the first line break makes the text rich.
+    std::unique_ptr<QLabel> zengin(p::_etiket("bir<br>iki"));
+    EXPECT_TRUE(Qt::mightBeRichText(zengin->text()));
+
+    std::unique_ptr<QLabel> z(p::_zengin("<a href='https://ornek.com.tr'>x</a>", {.boy = 11}));
+    EXPECT_EQ(z->textFormat(), Qt::RichText);
+    EXPECT_TRUE(z->openExternalLinks());
+    EXPECT_TRUE(z->wordWrap());
+    EXPECT_EQ(z->textInteractionFlags(), Qt::TextBrowserInteraction);
+    EXPECT_EQ(z->styleSheet(), "font-size: 11pt;");
+}
+
+TEST(IkiDilli, TrUyesi)
+{
+    EXPECT_EQ(p::_tr(Deger()), "");
+    EXPECT_EQ(p::_tr(Deger::object()), "");
+    EXPECT_EQ(p::_tr(Deger{{"en", "only"}}), "");
+    EXPECT_EQ(p::_tr(Deger{{"tr", "Aşama"}, {"en", "Stage"}}), "Aşama");
+    EXPECT_THROW(p::_tr(Deger("düz metin")), kr::BicimHatasi);
+    EXPECT_THROW(p::_tr(Deger{{"tr", 5}}), kr::BicimHatasi);
+}
+
+TEST(KopruMetni, KayitlarVeKacis)
+{
+    const auto liste = [](Deger kayitlar) { return Deger{{"tr", std::move(kayitlar)}, {"en", Deger::array()}}; };
+    EXPECT_EQ(p::kopru_metni(Deger()), "");
+    EXPECT_EQ(p::kopru_metni(Deger{{"en", Deger::array()}}), "");
+    EXPECT_EQ(p::kopru_metni(liste(Deger::array())), "");
+    EXPECT_EQ(p::kopru_metni(liste({{{"etiket", "El kitabı s. 4"}, {"adres", ""}}})), "El kitabı s. 4");
+    EXPECT_EQ(p::kopru_metni(
+                  liste({{{"etiket", "A & B <c>"}, {"adres", "https://a.tr/?x='1'&y=\"2\""}, {"ek", "(PDF) & 'not'"}},
+                         {{"etiket", "İkinci"}, {"adres", "https://b.tr/"}}})),
+              "<a href='https://a.tr/?x=&#x27;1&#x27;&amp;y=&quot;2&quot;'>A &amp; B &lt;c&gt;</a> (PDF) &amp; 'not'"
+              " · <a href='https://b.tr/'>İkinci</a>");
+    EXPECT_THROW(p::kopru_metni(liste({{{"adres", "https://a.tr/"}}})), kr::AnahtarHatasi);
+    EXPECT_THROW(p::kopru_metni(liste({Deger("metin")})), kr::BicimHatasi);
+    EXPECT_THROW(p::kopru_metni(liste({{{"etiket", 3}}})), kr::BicimHatasi);
+    EXPECT_THROW(p::kopru_metni(liste({{{"etiket", "x"}, {"adres", 3}}})), kr::BicimHatasi);
+    EXPECT_THROW(p::kopru_metni(Deger("düz")), kr::BicimHatasi);
+}
+
+TEST(Tarih, GunAyYil)
+{
+    EXPECT_EQ(p::_tarih(QString("2026-11-10")), "10.11.2026");
+    EXPECT_EQ(p::_tarih(QString("2026-11-10T14:03:27")), "10.11.2026");
+    EXPECT_EQ(p::_tarih(QString("2026-11-1")), "");
+    EXPECT_EQ(p::_tarih(QString("")), "");
+    // Counted in characters: a letter outside the basic plane is one.
+    EXPECT_EQ(p::_tarih(QString::fromUtf8("\xF0\x9D\x90\x80"
+                                          "026-11-10")),
+              QString::fromUtf8("10.11.\xF0\x9D\x90\x80"
+                                "026"));
+    EXPECT_EQ(p::_tarih(Deger("2026-01-02")), "02.01.2026");
+    EXPECT_THROW(p::_tarih(Deger(20260102)), kr::BicimHatasi);
+}
+
+TEST(ResimDosyalari, YerelResimlerSirasiyla)
+{
+    QMimeData bos;
+    EXPECT_TRUE(p::resim_dosyalari(&bos).isEmpty());
+    EXPECT_TRUE(p::resim_dosyalari(nullptr).isEmpty());
+
+    QMimeData m;
+    m.setUrls({QUrl::fromLocalFile("/k/a.JPG"), QUrl("https://site.tr/b.png"), QUrl::fromLocalFile("/k/not.txt"),
+               QUrl::fromLocalFile("/k/uzantisiz"), QUrl::fromLocalFile("/k/.png"), QUrl::fromLocalFile("/k/c.TIF"),
+               QUrl::fromLocalFile("/k/a.JPG"), QUrl::fromLocalFile("/k/..gif")});
+    EXPECT_EQ(p::resim_dosyalari(&m), (QStringList{"/k/a.JPG", "/k/c.TIF", "/k/a.JPG"}));
+    EXPECT_EQ(p::resim_suzgeci(), "Resimler (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.tif *.tiff)");
+}
+
+TEST(GecerliAdres, YalnizcaWebAdresleri)
+{
+    const std::pair<QString, QString> tablo[] = {
+        {"  https://firma.dovrani.com.tr/  ", "https://firma.dovrani.com.tr/"},
+        {"http://192.168.1.5:8080/giris", "http://192.168.1.5:8080/giris"},
+        {"HTTPS://Firma.tr", "HTTPS://Firma.tr"},
+        {"firma.com.tr", ""},
+        {"ftp://firma.tr", ""},
+        {"file:///etc/passwd", ""},
+        {"https://", ""},
+        {"javascript:alert(1)", ""},
+        {"", ""},
+    };
+    for (const auto& [girdi, beklenen] : tablo) EXPECT_EQ(p::gecerli_adres(girdi), beklenen) << girdi.toStdString();
+}
+
+TEST(PngBayt, KodlarVeBosResim)
+{
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    const QByteArray b = p::png_bayt(r);
+    ASSERT_TRUE(b.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(b).size(), QSize(4, 3));
+    EXPECT_TRUE(p::png_bayt(QImage()).isEmpty());
+}
+
+TEST(Acicilar, SonradanKonanYerineGecer)
+{
+    // A handler connected before the replacement still reaches the replacement.
+    QAction eylem;
+    QObject::connect(&eylem, &QAction::triggered, [] {
+        p::klasoru_ac("/klasor");
+        p::belgeyi_ac("/belge.docx");
+        (void)p::adresi_ac("https://a.tr/");
+    });
+    const auto eski_k = p::klasoru_ac;
+    const auto eski_b = p::belgeyi_ac;
+    const auto eski_a = p::adresi_ac;
+    QStringList cagrilar;
+    p::klasoru_ac = [&](const QString& y) { cagrilar << "klasor " + y; };
+    p::belgeyi_ac = [&](const QString& y) { cagrilar << "belge " + y; };
+    p::adresi_ac = [&](const QString& a) {
+        cagrilar << "adres " + a;
+        return true;
+    };
+    eylem.trigger();
+    EXPECT_EQ(cagrilar, (QStringList{"klasor /klasor", "belge /belge.docx", "adres https://a.tr/"}));
+
+    // Only web addresses reach the address opener; anything else is logged and refused.
+    cagrilar.clear();
+    {
+        sinama::GeciciGunluk gunluk;
+        EXPECT_TRUE(p::web_adresini_ac(" https://b.tr/x "));
+        EXPECT_FALSE(p::web_adresini_ac("file:///etc/passwd"));
+        EXPECT_FALSE(p::web_adresini_ac("ms-settings:privacy"));
+        EXPECT_EQ(gunluk.say("UYARI | Bağlantı açılmadı | file:///etc/passwd"), 1);
+        EXPECT_EQ(gunluk.say("UYARI | Bağlantı açılmadı | ms-settings:privacy"), 1);
+    }
+    EXPECT_EQ(cagrilar, (QStringList{"adres https://b.tr/x"}));
+    p::klasoru_ac = eski_k;
+    p::belgeyi_ac = eski_b;
+    p::adresi_ac = eski_a;
+}
+
+TEST(Simge, YalnizcaVarOlanDosyadan)
+{
+    sinama::GeciciKlasor k;
+    QWidget w;
+    p::simge_koy(&w, k.dosya("yok.ico"));
+    EXPECT_TRUE(w.windowIcon().isNull() || w.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    p::simge_koy(&w, k.yol());  // a folder is no icon file
+    EXPECT_TRUE(w.windowIcon().isNull() || w.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    ASSERT_TRUE(QFileInfo(p::SIMGE).isFile()) << p::SIMGE.toStdString();
+    p::simge_koy(&w, p::SIMGE);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_TRUE(p::SIMGE.endsWith("kiresta.ico"));
+}
