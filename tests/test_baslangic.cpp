@@ -254,7 +254,7 @@ TEST(Baslangic, OlayVeYuvalardanKacanHataGunlugeGiderDonguSurer)
     kr::gunluk::kapat();
     const QString gunluk = QString::fromUtf8(sinama::oku(kr::gunluk::dosya_yolu()));
     EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | BicimHatasi: olay hatası\n"));
-    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | std::runtime_error: yuva 3\n"));
+    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | runtime_error: yuva 3\n"));
     EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }
 

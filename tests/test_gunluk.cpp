@@ -192,7 +192,10 @@ TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
     g::kapat();
     const QString hepsi = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
     EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | BicimHatasi: nesne değil\n"));
-    EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | std::runtime_error: std hatası\nstd::runtime_error: std hatası\n"));
+    // The header names the kind by its short name; the trace keeps the qualified one.
+    EXPECT_TRUE(
+        hepsi.contains("| HATA | Beklenmeyen hata | runtime_error: std hatası\nstd::runtime_error: std hatası\n"))
+        << hepsi.toStdString();
 }
 
 TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)
