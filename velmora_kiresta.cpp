@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "kr/defter.h"
 #include "kr/gunluk.h"
 #include "kr/kr.h"
+#include "kr/metin.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -79,6 +81,7 @@ QString yardim(const QString& program)
     return s;
 }
 
+// "-1", "-1.5", "-.5" and "-1." read as numbers, so they are values: no option looks like one.
 bool eksi_sayi(const QString& s)
 {
     static const QRegularExpression SAYI(
@@ -86,15 +89,19 @@ bool eksi_sayi(const QString& s)
     return SAYI.match(s).hasMatch();
 }
 
-// An argument that the parser takes for an option rather than for a value.
+// An argument that the parser takes for an option rather than for a value. One that holds
+// white space was quoted on purpose ("-Fikir Defterim"): no option is written that way.
+// Any other one that begins with "-" is far likelier a forgotten value or a mistyped
+// option than a path; such a path can still be given after "=".
 bool secenek_gibi(const QString& s)
 {
-    return s.size() > 1 && s.startsWith(QLatin1Char('-')) && !eksi_sayi(s);
+    if (s.size() < 2 || !s.startsWith(QLatin1Char('-')) || eksi_sayi(s)) return false;
+    return std::none_of(s.begin(), s.end(), [](QChar c) { return kr::metin::bosluk_mu(c.unicode()); });
 }
 
 std::optional<int> tam_sayi(const QString& ham)
 {
-    const QString s = ham.trimmed();
+    const QString s = kr::metin::kirp(ham);
     qsizetype i = 0;
     bool eksi = false;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) eksi = s[i++] == QLatin1Char('-');
@@ -104,8 +111,10 @@ std::optional<int> tam_sayi(const QString& ham)
     for (; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (c < u'0' || c > u'9') return std::nullopt;
-        if (deger < 100000000000LL) deger = deger * 10 + (c - u'0');
-        else tasti = true;
+        if (deger < 100000000000LL)
+            deger = deger * 10 + (c - u'0');
+        else
+            tasti = true;
     }
     if (eksi) deger = -deger;
     // Any whole number is accepted; beyond int it can only name no row at all.
@@ -140,8 +149,8 @@ Ayristirma secenekleri_ayristir(const QStringList& argumanlar, const QString& pr
 
             std::vector<const Secenek*> adaylar;
             const Secenek* tam = nullptr;
-            for (const Secenek* o : {&YARDIM, &SECENEKLER[0], &SECENEKLER[1], &SECENEKLER[2], &SECENEKLER[3],
-                                     &SECENEKLER[4]}) {
+            for (const Secenek* o :
+                 {&YARDIM, &SECENEKLER[0], &SECENEKLER[1], &SECENEKLER[2], &SECENEKLER[3], &SECENEKLER[4]}) {
                 const QString oad = QString::fromUtf8(o->ad);
                 if (oad == ad) tam = o;
                 if (oad.startsWith(ad)) adaylar.push_back(o);
@@ -165,8 +174,10 @@ Ayristirma secenekleri_ayristir(const QStringList& argumanlar, const QString& pr
                     sonuc.cikti = yardim(program_adi);
                     return sonuc;
                 }
-                if (oad == QLatin1String("--ekran-disi")) s.ekran_disi = true;
-                else s.cik = true;
+                if (oad == QLatin1String("--ekran-disi"))
+                    s.ekran_disi = true;
+                else
+                    s.cik = true;
                 continue;
             }
             if (!deger) {
@@ -185,13 +196,17 @@ Ayristirma secenekleri_ayristir(const QStringList& argumanlar, const QString& pr
             }
             continue;
         }
-        if (secenek_gibi(arg)) {
-            if (arg == QLatin1String("-h")) {
+        if (arg.startsWith(QLatin1String("-h"))) {
+            // Short flags may be run together: "-hh" is -h twice, the help all the same.
+            qsizetype n = 1;
+            while (n < arg.size() && arg[n] == QLatin1Char('h')) ++n;
+            if (n == arg.size()) {
                 sonuc.cikti = yardim(program_adi);
                 return sonuc;
             }
-            if (arg.startsWith(QLatin1String("-h")))
-                return hata(QStringLiteral("-h: değer almaz: '%1'").arg(arg.mid(2)));
+            QString fazla = arg.mid(n);
+            if (fazla.startsWith(QLatin1Char('='))) fazla.remove(0, 1);
+            return hata(QStringLiteral("-h: değer almaz: '%1'").arg(fazla));
         }
         taninmayan << arg;
     }
@@ -232,8 +247,8 @@ int calistir(const Secenekler& s)
     kr::platform::gorev_cubugu_kimligi(L"Velmora.Kiresta");
 
     // Qt sees only the program path, never the program's own arguments.
-    static std::string program_yolu = kayitli_argumanlar().empty() ? std::string("VelmoraKiresta")
-                                                                    : kayitli_argumanlar().front();
+    static std::string program_yolu =
+        kayitli_argumanlar().empty() ? std::string("VelmoraKiresta") : kayitli_argumanlar().front();
     static int qt_argc = 1;
     static char* qt_argv[] = {program_yolu.data(), nullptr};
     std::unique_ptr<QApplication> sahip;
@@ -246,8 +261,8 @@ int calistir(const Secenekler& s)
     if (QFileInfo(kr::pencere::SIMGE).isFile()) QApplication::setWindowIcon(QIcon(kr::pencere::SIMGE));
     turkce_kur(*uygulama);
 
-    auto df = std::make_shared<kr::defter::Defter>(s.defter.isEmpty() ? std::nullopt
-                                                                      : std::optional<QString>(s.defter));
+    auto df =
+        std::make_shared<kr::defter::Defter>(s.defter.isEmpty() ? std::nullopt : std::optional<QString>(s.defter));
     kr::gunluk::bilgi(QStringLiteral("Fikir Defteri"),
                       QString::number(df->fikirler().size()) + QStringLiteral(" fikir"));
 

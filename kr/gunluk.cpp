@@ -89,9 +89,11 @@ void buda()
         if (hk) break;
         const QString ad = dosya::qyol(it->path().filename());
         if (!eski_gun_dosyasi(ad, sinir)) continue;
-        // Only regular files: never a folder, and never through a link.
+        // A folder stays. A link named like a day file goes like one: removing it leaves
+        // what it points to untouched. A failure (a day file another run holds open on
+        // Windows) leaves the entry in place.
         std::error_code hk2;
-        if (!it->is_symlink(hk2) && it->is_regular_file(hk2)) std::filesystem::remove(it->path(), hk2);
+        if (platform::baglanti_mi(it->path()) || !it->is_directory(hk2)) std::filesystem::remove(it->path(), hk2);
     }
 }
 

@@ -28,10 +28,40 @@ DosyaHatasi dosya_hatasi(const QString& sistem_mesaji, const QString& yol)
     return DosyaHatasi(sistem_mesaji + QStringLiteral(": '") + yol + QLatin1Char('\''));
 }
 
+namespace {
+
+// The qualified type name of an error from outside the program ("std::logic_error").
+QString tam_tur_adi(const std::exception& e)
+{
+    return QString::fromStdString(platform::tur_adi(typeid(e).name()));
+}
+
+// The type's own name without the scopes that hold it: what follows the last "::" outside
+// template arguments, parentheses and braces ("(anonymous namespace)::X" gives "X",
+// "ns::Sablon<std::string>" gives "Sablon<std::string>").
+QString kisa_tur_adi(const QString& ad)
+{
+    static const QString ACAN = QStringLiteral("<([{"), KAPAYAN = QStringLiteral(">)]}");
+    qsizetype derinlik = 0, bas = 0;
+    for (qsizetype i = 0; i < ad.size(); ++i) {
+        if (ACAN.contains(ad[i])) {
+            ++derinlik;
+        } else if (KAPAYAN.contains(ad[i])) {
+            --derinlik;
+        } else if (derinlik == 0 && ad[i] == QLatin1Char(':') && i + 1 < ad.size() && ad[i + 1] == QLatin1Char(':')) {
+            ++i;
+            bas = i + 1;
+        }
+    }
+    return ad.mid(bas);
+}
+
+}  // namespace
+
 QString hata_turu(const std::exception& e)
 {
     if (const auto* h = dynamic_cast<const Hata*>(&e)) return h->tur();
-    return QString::fromStdString(platform::tur_adi(typeid(e).name()));
+    return kisa_tur_adi(tam_tur_adi(e));
 }
 
 QString hata_mesaji(const std::exception& e)
@@ -43,12 +73,14 @@ QString hata_mesaji(const std::exception& e)
 QString hata_izi(const std::exception& e)
 {
     QStringList satirlar;
-    if (const auto* h = dynamic_cast<const Hata*>(&e); h && !h->yigin().empty()) {
+    const auto* h = dynamic_cast<const Hata*>(&e);
+    if (h && !h->yigin().empty()) {
         satirlar << QStringLiteral("Yığın (en içteki çağrı en üstte):");
         for (const auto& s : platform::yigin_satirlari(h->yigin()))
             satirlar << QStringLiteral("  ") + QString::fromStdString(s);
     }
-    satirlar << hata_turu(e) + QStringLiteral(": ") + hata_mesaji(e);
+    // The trace names the type in full, so that the same short name in two libraries stays apart.
+    satirlar << (h ? h->tur() : tam_tur_adi(e)) + QStringLiteral(": ") + hata_mesaji(e);
     return satirlar.join(QLatin1Char('\n'));
 }
 

@@ -60,12 +60,13 @@ DosyaHatasi dosya_hatasi(int kod, const QString& yol);
 DosyaHatasi dosya_hatasi(const std::error_code& kod, const QString& yol);
 DosyaHatasi dosya_hatasi(const QString& sistem_mesaji, const QString& yol);
 
-// The kind name of any caught error: Hata::tur() for ours, the demangled type otherwise.
+// The kind name of any caught error: Hata::tur() for ours, otherwise the type's own name
+// without its namespaces ("logic_error" for std::logic_error).
 QString hata_turu(const std::exception& e);
 // The message of any caught error (Hata::mesaj() for ours, what() as UTF-8 otherwise).
 QString hata_mesaji(const std::exception& e);
 // The trace text of a caught error: the stack where it was made (where known), ending
-// with "<kind>: <message>".
+// with "<type>: <message>"; an outside error's type is named in full ("std::logic_error").
 QString hata_izi(const std::exception& e);
 
 }  // namespace kr

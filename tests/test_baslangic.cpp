@@ -17,9 +17,27 @@ using velmora_kiresta::secenekleri_ayristir;
 
 namespace {
 
+// Splits a command line on blanks, keeping a "quoted piece" whole as a shell would.
 QStringList bol(const char* s)
 {
-    return QString::fromUtf8(s).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList parcalar;
+    QString parca;
+    bool tirnakta = false, var = false;
+    for (const QChar c : QString::fromUtf8(s)) {
+        if (c == QLatin1Char('"')) {
+            tirnakta = !tirnakta;
+            var = true;
+        } else if (c == QLatin1Char(' ') && !tirnakta) {
+            if (var) parcalar << parca;
+            parca.clear();
+            var = false;
+        } else {
+            parca += c;
+            var = true;
+        }
+    }
+    if (var) parcalar << parca;
+    return parcalar;
 }
 
 struct Calisma {
@@ -67,6 +85,17 @@ TEST(SecenekAyristirici, KabulEdilenler)
         {"--ekran-d --ekran-g=s.png", "", true, "s.png", 0, false},
         {"--defter a --defter b", "b", false, "", 0, false},
         {"--defter=", "", false, "", 0, false},
+        // The next argument is the value when it holds white space (quoted on purpose) or
+        // reads as a number, even when it begins with "-".
+        {"--defter \"-Fikir Defterim\"", "-Fikir Defterim", false, "", 0, false},
+        {"--defter \"--my folder\"", "--my folder", false, "", 0, false},
+        {"--defter \"-5 x\"", "-5 x", false, "", 0, false},
+        {"--sayfa \"-3 \"", "", false, "", -3, false},
+        {"--defter -1.", "-1.", false, "", 0, false},
+        {"--defter=-notlar", "-notlar", false, "", 0, false},
+        // "--" ends the options; with nothing after it there is no plain argument.
+        {"--", "", false, "", 0, false},
+        {"--cik --", "", false, "", 0, true},
     };
     for (const auto& d : tablo) {
         const auto a = secenekleri_ayristir(bol(d.argumanlar), "VelmoraKiresta");
@@ -94,7 +123,17 @@ TEST(SecenekAyristirici, Reddedilenler)
         {"--bilinmeyen", "tanınmayan argümanlar: --bilinmeyen"},
         {"--duman", "tanınmayan argümanlar: --duman"},
         {"-- --cik", "tanınmayan argümanlar: --cik"},
-        {"-hx", "-h: değer almaz"},
+        {"-hx", "-h: değer almaz: 'x'"},
+        {"-hhx", "-h: değer almaz: 'x'"},
+        {"-h=1", "-h: değer almaz: '1'"},
+        {"--ekran -h", "belirsiz seçenek: --ekran"},
+        {"--defter -x", "--defter: bir değer bekleniyor"},
+        {"--defter --", "--defter: bir değer bekleniyor"},
+        {"--defter -h", "--defter: bir değer bekleniyor"},
+        {"--cik -- --", "tanınmayan argümanlar: --"},
+        {"--sayfa -1.", "--sayfa: geçersiz tam sayı: '-1.'"},
+        {"--sayfa 1_0", "--sayfa: geçersiz tam sayı: '1_0'"},
+        {"--sayfa ١٢", "--sayfa: geçersiz tam sayı: '١٢'"},
     };
     for (const auto& [argumanlar, parca] : tablo) {
         const auto a = secenekleri_ayristir(bol(argumanlar), "VelmoraKiresta");
@@ -110,7 +149,8 @@ TEST(SecenekAyristirici, Reddedilenler)
 
 TEST(SecenekAyristirici, Yardim)
 {
-    for (const char* arg : {"-h", "--help", "--he", "--cik -h --sayfa x"}) {
+    // The line is read from the left: -h before any fault shows the help. "-hh" is -h twice.
+    for (const char* arg : {"-h", "--help", "--he", "--cik -h --sayfa x", "-hh", "-h --ekran", "fazla -h"}) {
         const auto a = secenekleri_ayristir(bol(arg), "VelmoraKiresta");
         EXPECT_FALSE(a.secenekler) << arg;
         EXPECT_EQ(a.cikis, 0) << arg;
@@ -163,13 +203,13 @@ TEST(Baslangic, EkranGoruntusuKaydedipCikar)
 {
     sinama::GeciciKlasor k;
     const QString resim = k.dosya("ekran.png");
-    const Calisma c = calistir({"--ekran-goruntusu", resim, "--defter", k.dosya("defter"), "--sayfa", "2"},
-                               k.dosya("gunluk"));
+    const Calisma c =
+        calistir({"--ekran-goruntusu", resim, "--defter", k.dosya("defter"), "--sayfa", "2"}, k.dosya("gunluk"));
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
     EXPECT_TRUE(sinama::oku(resim).startsWith("\x89PNG"));
     // A folder that does not exist: no image, no error.
-    const Calisma yok = calistir({"--ekran-goruntusu", k.dosya("yok/ekran.png"), "--defter", k.dosya("defter")},
-                                 k.dosya("gunluk"));
+    const Calisma yok =
+        calistir({"--ekran-goruntusu", k.dosya("yok/ekran.png"), "--defter", k.dosya("defter")}, k.dosya("gunluk"));
     EXPECT_EQ(yok.cikis, 0);
     EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
     // The notebook's root was never created by looking at it.
@@ -214,7 +254,7 @@ TEST(Baslangic, OlayVeYuvalardanKacanHataGunlugeGiderDonguSurer)
     kr::gunluk::kapat();
     const QString gunluk = QString::fromUtf8(sinama::oku(kr::gunluk::dosya_yolu()));
     EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | BicimHatasi: olay hatası\n"));
-    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | std::runtime_error: yuva 3\n"));
+    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | runtime_error: yuva 3\n"));
     EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }
 
@@ -243,7 +283,8 @@ std::pair<int, QString> bozuk_veriyle_calistir(const sinama::GeciciKlasor& k, co
     EXPECT_TRUE(p.waitForFinished(60000));
     const QStringList dosyalar = QDir(k.dosya("gunluk")).entryList({"*.log"}, QDir::Files);
     EXPECT_EQ(dosyalar.size(), 1);
-    return {p.exitCode(), dosyalar.isEmpty() ? QString() : QString::fromUtf8(sinama::oku(k.dosya("gunluk/" + dosyalar[0])))};
+    return {p.exitCode(),
+            dosyalar.isEmpty() ? QString() : QString::fromUtf8(sinama::oku(k.dosya("gunluk/" + dosyalar[0])))};
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
+#include "kr/platform/platform.h"
 #include "yardimci.h"
 
 namespace g = kr::gunluk;
@@ -133,9 +137,7 @@ TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)
     const QString olmayan_gun = dosya("2020-02-30.log");
     const QString baska = dosya("2020-01-01.txt");
     QDir().mkpath(QDir(klasor).filePath("2020-01-02.log"));
-    const QString hedef = kok.dosya("hedef.log");
-    sinama::yaz(hedef, "hedef");
-    ASSERT_TRUE(QFile::link(hedef, QDir(klasor).filePath("2020-01-03.log")));
+    sinama::yaz(QDir(klasor).filePath("2020-01-02.log/icinde.log"), "x");
 
     g::kur();
     EXPECT_FALSE(QFileInfo::exists(otuzbir));
@@ -143,8 +145,48 @@ TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)
     for (const QString& kalan : {otuz, gelecek, buyuk_harf, tarihsiz, olmayan_gun, baska})
         EXPECT_TRUE(QFileInfo::exists(kalan)) << kalan.toStdString();
     EXPECT_TRUE(QFileInfo(QDir(klasor).filePath("2020-01-02.log")).isDir());
-    EXPECT_TRUE(QFileInfo(QDir(klasor).filePath("2020-01-03.log")).isSymLink());
-    EXPECT_EQ(sinama::oku(hedef), QByteArray("hedef"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(klasor).filePath("2020-01-02.log/icinde.log")));
+}
+
+#ifndef Q_OS_WIN
+// A link named like an old day's file is removed like one; what it points to stays.
+TEST_F(Gunluk, BudamaBaglantiyiSilerHedefineDokunmaz)
+{
+    namespace fs = std::filesystem;
+    QDir().mkpath(klasor);
+    const QString hedef_dosya = kok.dosya("hedef.log");
+    sinama::yaz(hedef_dosya, "hedef");
+    const QString hedef_klasor = kok.dosya("hedef");
+    sinama::yaz(kok.dosya("hedef/2020-01-01.log"), "içerik");
+    const fs::path yer = kr::dosya::fsyol(klasor);
+    fs::create_symlink(kr::dosya::fsyol(hedef_dosya), yer / "2020-01-03.log");
+    fs::create_directory_symlink(kr::dosya::fsyol(hedef_klasor), yer / "2020-01-04.log");
+    fs::create_symlink(yer / "yok", yer / "2020-01-05.log");
+    fs::create_symlink(kr::dosya::fsyol(hedef_dosya), yer / "2026-10-11.log");  // exactly 30 days back
+
+    g::kur();
+    for (const char* ad : {"2020-01-03.log", "2020-01-04.log", "2020-01-05.log"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(yer / ad))) << ad;
+    EXPECT_TRUE(fs::is_symlink(yer / "2026-10-11.log"));
+    EXPECT_EQ(sinama::oku(hedef_dosya), QByteArray("hedef"));
+    EXPECT_EQ(sinama::oku(kok.dosya("hedef/2020-01-01.log")), QByteArray("içerik"));
+}
+#endif
+
+// Another run that still writes an old day's file holds it open: on Windows the deletion
+// fails, is ignored, and the file stays.
+TEST_F(Gunluk, BudamaBaskaCalismaninAcikDosyasinaDokunmaz)
+{
+#ifndef Q_OS_WIN
+    GTEST_SKIP() << "only Windows refuses to delete an open file";
+#endif
+    QDir().mkpath(klasor);
+    const QString eski = QDir(klasor).filePath("2026-09-01.log");
+    kr::platform::EkDosya baska(kr::dosya::fsyol(eski));
+    ASSERT_TRUE(baska.yaz("önceki çalışma\n"));
+    g::kur();
+    EXPECT_TRUE(QFileInfo::exists(eski));
+    EXPECT_TRUE(baska.yaz("hâlâ yazıyor\n"));
 }
 
 TEST_F(Gunluk, KlasorOrtamdanYaDaKullaniciKlasorunden)
@@ -192,7 +234,10 @@ TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
     g::kapat();
     const QString hepsi = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
     EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | BicimHatasi: nesne değil\n"));
-    EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | std::runtime_error: std hatası\nstd::runtime_error: std hatası\n"));
+    // The header names the kind by its short name; the trace keeps the qualified one.
+    EXPECT_TRUE(
+        hepsi.contains("| HATA | Beklenmeyen hata | runtime_error: std hatası\nstd::runtime_error: std hatası\n"))
+        << hepsi.toStdString();
 }
 
 TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)

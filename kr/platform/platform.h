@@ -70,7 +70,8 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt);
 bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef);
 
 // A file opened for appending only: every write lands at the end, also while another
-// process appends to the same file (the daily log is shared by every run of a day).
+// process appends to the same file (the daily log is shared by every run of a day). On
+// Windows it cannot be deleted while open; elsewhere its name can be removed.
 class EkDosya {
 public:
     explicit EkDosya(const fs::path& yol);  // created when missing; YolHatasi on failure

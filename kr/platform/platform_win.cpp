@@ -327,8 +327,10 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
 
 EkDosya::EkDosya(const fs::path& yol)
     : tutamac_(reinterpret_cast<std::intptr_t>(
-          CreateFileW(yol.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))
+          // No FILE_SHARE_DELETE: while a run writes the file, another run's pruning
+          // cannot delete it (its deletion fails and is ignored).
+          CreateFileW(yol.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))
 {
     if (reinterpret_cast<HANDLE>(tutamac_) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
 }
