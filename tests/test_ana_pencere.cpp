@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "kr/aile.h"
 #include "kr/defter.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
@@ -162,4 +163,31 @@ TEST_F(AnaPencereSinama, VerilenKatalogVeBozukKatalog)
     }
     kr::veri::klasor_ayarla({});
     EXPECT_EQ(gunluk.say("HATA | Destek verisi okunamadı"), 1);
+}
+
+TEST_F(AnaPencereSinama, YolHaritasiVeAileKapisiVeriyleKurulur)
+{
+    QStringList sorulan;
+    bulucu = [&](const std::optional<kr::json::Deger>& m) {
+        sorulan << (m ? QString::fromStdString(m->value("appid", "")) : QStringLiteral("-"));
+        return std::optional<kr::kurulu::Kurulu>();
+    };
+    auto w = yap();
+    EXPECT_EQ(w->yol_haritasi->yon, w->yon);
+    const std::vector<QString> sira(kr::yonlendirme::KAPI_SIRASI.begin(), kr::yonlendirme::KAPI_SIRASI.end());
+    EXPECT_EQ(w->yol_haritasi->dugmeler.anahtarlar(), sira);
+    EXPECT_EQ(w->yol_haritasi->bolumler.anahtarlar(), sira);
+
+    // The family gate gets the window's finder and probes every product but this program.
+    std::vector<QString> urunler;
+    for (const auto& u : kr::aile::urunler()) urunler.push_back(QString::fromStdString(u.at("anahtar")));
+    EXPECT_GE(urunler.size(), 7u);
+    EXPECT_EQ(w->aile_kapisi->kartlar.anahtarlar(), urunler);
+    EXPECT_FALSE(sorulan.contains("Velmora.Kiresta"));
+    const qsizetype ilk = sorulan.size();
+    EXPECT_EQ(ilk, static_cast<qsizetype>(urunler.size()) - 1);
+    // Shown again each time the page is chosen.
+    w->show();
+    w->sayfa_sec("Aile Kapısı");
+    EXPECT_EQ(sorulan.size(), 2 * ilk);
 }

@@ -302,6 +302,17 @@ TEST(Baslangic, OkunamayanYonlendirmeVerisiPencereyiDurdururCikis1)
     EXPECT_FALSE(gunluk.contains("Kapandı"));
 }
 
+TEST(Baslangic, OkunamayanAileSiciliPencereyiDurdururCikis1)
+{
+    // The registry is read once per process: whichever page reads it first must let its
+    // error through, or the later pages would see an empty family and the start go on.
+    sinama::GeciciKlasor k;
+    const auto [cikis, gunluk] = bozuk_veriyle_calistir(k, "aile.json", "{\"urunler\": 3}");
+    EXPECT_EQ(cikis, 1);
+    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | BicimHatasi: ")) << gunluk.toStdString();
+    EXPECT_FALSE(gunluk.contains("Kapandı"));
+}
+
 TEST(Baslangic, OkunamayanDestekVerisiGunlugeYazilirProgramSurer)
 {
     sinama::GeciciKlasor k;

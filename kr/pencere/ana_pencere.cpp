@@ -11,7 +11,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "kr/aile.h"
 #include "kr/defter.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
@@ -70,10 +69,9 @@ AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       yon(yon_ ? yon_ : &yonlendirme::ortak())
 {
     // What the pages still to come take from the reference data is read now, so that data
-    // the program cannot use stops the start before any window is shown.
-    (void)yon->kapilar();
+    // the program cannot use stops the start before any window is shown. The roadmap and
+    // the family gate read the gates and the registry themselves, uncaught.
     (void)yon->fikir_asamalari();
-    (void)aile::sicil();
     const destekler::Destekler* ds = katalog(destekler_);
 
     setWindowTitle(AD);

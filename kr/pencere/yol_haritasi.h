@@ -1,7 +1,22 @@
-// The roadmap page: the four gates of the guidance data, each a section behind its button.
+// The roadmap page: the page header of the guidance data, a row of gate buttons and the
+// section of the chosen gate (idea stages, setup boxes, the stage table, which program for
+// which job); plus the text and card helpers its gate builders share. Built once, read only.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <utility>
+
+#include "kr/json.h"
+#include "kr/pencere/yardimcilar.h"
+
+class QFrame;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
 
 namespace kr::yonlendirme {
 class Yonlendirme;
@@ -9,13 +24,45 @@ class Yonlendirme;
 
 namespace kr::pencere {
 
+// The "tr" text of a two-language field (none or null: ""), escaped for rich text.
+QString _duz(const json::Deger& alan);
+// One product as rich text: its registry name (linked to its site when `bagli` and it has
+// one), " — " and its status name; this program's own entry reads "<name> — bu program".
+QString urun_metni(const QString& anahtar, bool bagli = true);
+// A link to the product's site whose text is the address's authority (host, with a port or
+// user part where given); "" when the product has no site.
+QString site_koprusu(const QString& anahtar);
+// The non-empty pieces joined with "<br>"; "" when every piece is empty.
+QString _satir(const QStringList& parcalar);
+// A new card frame (object name "kart") and the vertical layout set on it.
+std::pair<QFrame*, QVBoxLayout*> _kart();
+
 class YolHaritasi : public QWidget {
     Q_OBJECT
 public:
+    // `yon` none: the shared guidance data. Guidance errors are not caught: a page that
+    // cannot be built stops the window's construction.
     explicit YolHaritasi(const yonlendirme::Yonlendirme* yon, QWidget* ust = nullptr);
     ~YolHaritasi() override;
 
     const yonlendirme::Yonlendirme* yon = nullptr;
+    // Gate id to its button and to its section, in the order of KAPI_SIRASI.
+    SiraliHarita<QString, QPushButton*> dugmeler;
+    SiraliHarita<QString, QScrollArea*> bolumler;
+    // The sections, in the same order.
+    QStackedWidget* yigin = nullptr;
+
+    // Selects the button of gate `kimlik` and shows its section from the top. AnahtarHatasi
+    // for an id that is not a gate, before anything changes.
+    void goster(const QString& kimlik);
+
+    // One gate's section: title, introduction, optional status note, then the gate's content.
+    QScrollArea* _bolum(const json::Deger& kapi);
+    // The gate builders: each appends its cards to the section layout `d`.
+    void _fikir(const json::Deger& kapi, QVBoxLayout* d);
+    void _kurulum(const json::Deger& kapi, QVBoxLayout* d);
+    void _asamalar(const json::Deger& kapi, QVBoxLayout* d);
+    void _hangisi(const json::Deger& kapi, QVBoxLayout* d);
 };
 
 }  // namespace kr::pencere
