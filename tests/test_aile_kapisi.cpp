@@ -24,15 +24,6 @@ using kr::kurulu::Kurulu;
 
 namespace {
 
-// Receives the addresses Qt's desktop services are asked to open.
-class AdresAlici : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> adresler;
-public slots:
-    void ac(const QUrl& u) { adresler << u; }
-};
-
 const char* SICIL = R"({"urunler": [
   {"anahtar": "kiresta", "ad": "VELMORA KIRESTA", "durum": "beta", "tanim_tr": "Bu program",
    "site": {"adres": "https://kiresta.example/"}, "masaustu": {"appid": "Velmora.Kiresta", "exe": "VelmoraKiresta.exe"}},
@@ -200,7 +191,7 @@ TEST_F(AileKapisiSinama, SitesiMasaustuHizmetineGider)
     auto s = yap();
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
-    AdresAlici alici;
+    sinama::AdresAlici alici;
     QDesktopServices::setUrlHandler("https", &alici, "ac");
     QTest::mouseClick(s->kartlar.at("belvani").site, Qt::LeftButton);
     QTest::mouseClick(s->kartlar.at("kiresta").site, Qt::LeftButton);
@@ -247,5 +238,3 @@ TEST_F(AileKapisiSinama, BosVeEksikSicil)
     kr::veri::klasor_ayarla(veri.yol());
     EXPECT_THROW(yap(), kr::AnahtarHatasi);
 }
-
-#include "test_aile_kapisi.moc"

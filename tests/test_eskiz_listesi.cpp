@@ -26,15 +26,6 @@ QString resim_yaz(const sinama::GeciciKlasor& k, const QString& ad, QSize boyut)
     return yol;
 }
 
-// Receives the addresses Qt's desktop services are asked to open.
-class AdresAlici : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> adresler;
-public slots:
-    void ac(const QUrl& u) { adresler << u; }
-};
-
 // What a drag or drop of these URLs does to the list: (accepted, emitted paths).
 std::pair<bool, QList<QStringList>> surukle_birak(p::EskizListesi& liste, const QList<QUrl>& adresler)
 {
@@ -109,7 +100,7 @@ TEST(EskizListesi, CiftTiklamaMasaustuneGider)
     sinama::GeciciKlasor k;
     p::EskizListesi l;
     l.doldur({{k.dosya("yok.png"), "yok.png"}});
-    AdresAlici alici;
+    sinama::AdresAlici alici;
     QDesktopServices::setUrlHandler("file", &alici, "ac");
     emit l.itemDoubleClicked(l.item(0));
     QDesktopServices::unsetUrlHandler("file");
@@ -137,5 +128,3 @@ TEST(EskizListesi, YalnizcaYerelResimlerBirakilir)
         EXPECT_EQ(yayilan, QList<QStringList>{QStringList({"/k/a.PNG", "/k/c.jpeg"})});
     }
 }
-
-#include "test_eskiz_listesi.moc"

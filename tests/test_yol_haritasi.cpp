@@ -26,15 +26,6 @@ using kr::json::Deger;
 
 namespace {
 
-// Receives the addresses Qt's desktop services are asked to open.
-class AdresAlici : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> adresler;
-public slots:
-    void ac(const QUrl& u) { adresler << u; }
-};
-
 const char* SICIL = R"({"urunler": [
   {"anahtar": "kiresta", "ad": "VELMORA KIRESTA", "durum": "beta", "site": {"adres": "https://kiresta.example/"}},
   {"anahtar": "belvani", "ad": "Bel & <Vani>", "durum": "yayinda",
@@ -381,7 +372,7 @@ TEST_F(YolHaritasiSinama, BaglantiEtiketinCagirdigiTarayici)
     for (QLabel* l : s->bolumler.at("hangisi")->findChildren<QLabel*>())
         if (l->text().startsWith(QStringLiteral("<a href='https://kiresta.example/'>"))) bag = l;
     ASSERT_NE(bag, nullptr);
-    AdresAlici alici;
+    sinama::AdresAlici alici;
     QDesktopServices::setUrlHandler("https", &alici, "ac");
     const QPoint yer(4, bag->height() / 2);
     QTest::mousePress(bag, Qt::LeftButton, {}, yer);
@@ -425,5 +416,3 @@ TEST_F(YolHaritasiSinama, GercekVeriIleAsamaBasliklari)
     // The stage that leads to the stage table has its button.
     EXPECT_EQ(s.bolumler.at("fikir")->widget()->findChildren<QPushButton*>().size(), 1);
 }
-
-#include "test_yol_haritasi.moc"

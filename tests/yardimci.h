@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -70,6 +73,16 @@ public:
 private:
     GeciciKlasor klasor_;
     OrtamDegiskeni ortam_;
+};
+
+// Receives the addresses Qt's desktop services are asked to open, for
+// QDesktopServices::setUrlHandler(scheme, &alici, "ac").
+class AdresAlici : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> adresler;
+public slots:
+    void ac(const QUrl& u) { adresler << u; }
 };
 
 // The folder of the test fixtures (tests/veri) and of the source tree.

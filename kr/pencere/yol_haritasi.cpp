@@ -82,6 +82,17 @@ QString ag_konumu(const QString& adres)
     return adres.mid(bas, son - bas);
 }
 
+// A stage's card added to `d`, headed "<no> · <title>"; its layout for the rest.
+QVBoxLayout* asama_karti(const json::Deger& asama, QVBoxLayout* d)
+{
+    auto [kart, k] = _kart();
+    d->addWidget(kart);
+    const long long no = alan::tamsayi(gerekli(asama, "no"), NE + QStringLiteral(" aşaması.no"));
+    k->addWidget(_zengin(QString::number(no) + QStringLiteral(" · ") + _duz(gerekli(asama, "baslik")),
+                         {.boy = 12, .kalin = true, .renk = LACIVERT}));
+    return k;
+}
+
 QString bag(const QString& adres, const QString& metin)
 {
     return QStringLiteral("<a href='") + kacis_tirnakli(adres) + QStringLiteral("'>") + metin + QStringLiteral("</a>");
@@ -222,11 +233,7 @@ QScrollArea* YolHaritasi::_bolum(const json::Deger& kapi)
 void YolHaritasi::_fikir(const json::Deger& kapi, QVBoxLayout* d)
 {
     for (const json::Deger& asama : noya_gore(gerekli(kapi, "asamalar"))) {
-        auto [kart, k] = _kart();
-        d->addWidget(kart);
-        const long long no = alan::tamsayi(gerekli(asama, "no"), NE + QStringLiteral(" aşaması.no"));
-        k->addWidget(_zengin(QString::number(no) + QStringLiteral(" · ") + _duz(gerekli(asama, "baslik")),
-                             {.boy = 12, .kalin = true, .renk = LACIVERT}));
+        QVBoxLayout* k = asama_karti(asama, d);
         k->addWidget(_zengin(_duz(gerekli(asama, "ozet"))));
 
         const json::Deger& urunler = secimli(asama, "urunler");
@@ -268,11 +275,7 @@ void YolHaritasi::_kurulum(const json::Deger& kapi, QVBoxLayout* d)
 void YolHaritasi::_asamalar(const json::Deger& kapi, QVBoxLayout* d)
 {
     for (const json::Deger& asama : noya_gore(gerekli(kapi, "asamalar"))) {
-        auto [kart, k] = _kart();
-        d->addWidget(kart);
-        const long long no = alan::tamsayi(gerekli(asama, "no"), NE + QStringLiteral(" aşaması.no"));
-        k->addWidget(_zengin(QString::number(no) + QStringLiteral(" · ") + _duz(gerekli(asama, "baslik")),
-                             {.boy = 12, .kalin = true, .renk = LACIVERT}));
+        QVBoxLayout* k = asama_karti(asama, d);
         for (const json::Deger& satir : alan::liste(gerekli(asama, "satirlar"), NE + QStringLiteral(" satırları"))) {
             const QString urun = alan::metin(gerekli(satir, "urun"), NE + QStringLiteral(" satırı.urun"));
             k->addWidget(_zengin(_satir({QStringLiteral("<b>") + kacis(aile::urun_adi(urun)) +
