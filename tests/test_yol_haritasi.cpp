@@ -315,6 +315,32 @@ TEST_F(YolHaritasiSinama, AsamaTablosu)
     EXPECT_EQ(notlar[0]->styleSheet(), "color: " + p::SOLUK + ";");
 }
 
+TEST_F(YolHaritasiSinama, EsitNumaralarVeriSirasinda)
+{
+    // Enough stages that an unstable sort would reorder those with one number.
+    Deger d = kr::json::coz(YONLENDIRME);
+    Deger fikir = Deger::array(), tablo = Deger::array();
+    QList<QStringList> beklenen_fikir, beklenen_tablo;
+    for (int i = 0; i < 40; ++i) {
+        const int no = (i * 7) % 3;
+        const std::string ad = "s" + std::to_string(i);
+        fikir.push_back({{"kimlik", ad}, {"no", no}, {"baslik", {{"tr", ad}}}, {"ozet", {{"tr", "ö"}}}});
+        tablo.push_back({{"no", no}, {"baslik", {{"tr", ad}}}, {"satirlar", Deger::array()}});
+    }
+    for (int no = 0; no < 3; ++no)
+        for (int i = 0; i < 40; ++i)
+            if ((i * 7) % 3 == no) {
+                const QString baslik = QString::number(no) + " · s" + QString::number(i);
+                beklenen_fikir << QStringList{baslik, "ö"};
+                beklenen_tablo << QStringList{baslik};
+            }
+    d["kapilar"][1]["asamalar"] = tablo;
+    d["kapilar"][2]["asamalar"] = fikir;
+    auto s = yap(kr::json::metin(d).c_str());
+    EXPECT_EQ(bolum_oku(s->bolumler.at("fikir")).kartlar, beklenen_fikir);
+    EXPECT_EQ(bolum_oku(s->bolumler.at("asamalar")).kartlar, beklenen_tablo);
+}
+
 TEST_F(YolHaritasiSinama, HangisiKapisi)
 {
     auto s = yap();
