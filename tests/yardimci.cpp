@@ -2,9 +2,15 @@
 
 #include "kr/gunluk.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <QLocale>
 
@@ -107,6 +113,48 @@ QString fikstur(const QString& ad)
 QString kaynak(const QString& ad)
 {
     return ad.isEmpty() ? QStringLiteral(KR_KAYNAK_KOKU) : QDir(QStringLiteral(KR_KAYNAK_KOKU)).filePath(ad);
+}
+
+namespace {
+
+// The first fragment of the view's document that `uyar` accepts, as a cursor in its middle.
+template <class F>
+std::optional<QTextCursor> parca_bul(const QTextEdit& gorunum, F uyar)
+{
+    QTextDocument* belge = gorunum.document();
+    for (QTextBlock b = belge->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment p = it.fragment();
+            if (!p.isValid() || !uyar(p.charFormat())) continue;
+            QTextCursor imlec(belge);
+            imlec.setPosition(p.position() + p.length() / 2);
+            return imlec;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href)
+{
+    const auto imlec =
+        parca_bul(gorunum, [&](const QTextCharFormat& f) { return f.isAnchor() && f.anchorHref() == href; });
+    if (!imlec) {
+        ADD_FAILURE() << "bağlantı yok: " << href.toStdString();
+        return {};
+    }
+    // The cursor stands between two characters; its middle row is inside the link's text.
+    return gorunum.cursorRect(*imlec).center() + QPoint(1, 0);
+}
+
+QRect capa_yeri(const QTextEdit& gorunum, const QString& ad)
+{
+    const auto imlec = parca_bul(gorunum, [&](const QTextCharFormat& f) { return f.anchorNames().contains(ad); });
+    if (!imlec) {
+        ADD_FAILURE() << "çapa yok: " << ad.toStdString();
+        return {};
+    }
+    return gorunum.cursorRect(*imlec);
 }
 
 }  // namespace sinama

@@ -5,12 +5,23 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
+
+class QTextEdit;
+
+// Test failures show a text as text, not as a list of bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace sinama {
 
@@ -88,5 +99,11 @@ public slots:
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
+
+// In a rich-text view: the viewport point in the middle of the first text linked to `href`,
+// and the rectangle of the place an anchor named `ad` stands at (viewport coordinates).
+// Both fail the test (a null point, an invalid rectangle) when there is no such link or anchor.
+QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href);
+QRect capa_yeri(const QTextEdit& gorunum, const QString& ad);
 
 }  // namespace sinama

@@ -1,0 +1,65 @@
+#include "kr/pencere/destek_listesi.h"
+
+#include <QHelpEvent>
+#include <QStringView>
+#include <QTextOption>
+#include <QToolTip>
+
+#include <utility>
+
+#include "kr/destekler.h"
+#include "kr/pencere/stil.h"
+
+namespace kr::pencere {
+
+QString kacis_coz(const QString& metin)
+{
+    static const std::pair<QLatin1String, QChar> VARLIKLAR[] = {
+        {QLatin1String("&amp;"), u'&'},  {QLatin1String("&lt;"), u'<'},    {QLatin1String("&gt;"), u'>'},
+        {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#x27;"), u'\''},
+    };
+    QString s;
+    s.reserve(metin.size());
+    for (qsizetype i = 0; i < metin.size();) {
+        bool bulundu = false;
+        if (metin[i] == u'&') {
+            for (const auto& [varlik, harf] : VARLIKLAR) {
+                if (QStringView(metin).sliced(i).startsWith(varlik)) {
+                    s += harf;
+                    i += varlik.size();
+                    bulundu = true;
+                    break;
+                }
+            }
+        }
+        if (!bulundu) s += metin[i++];
+    }
+    return s;
+}
+
+DestekListesi::DestekListesi(const destekler::Destekler* ds_, QWidget* ust) : QTextBrowser(ust), ds(ds_)
+{
+    setOpenLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: ") + ZEMIN + QStringLiteral("; }"));
+    // An address written into a text must break inside the word rather than widen the view.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool DestekListesi::viewportEvent(QEvent* olay)
+{
+    if (olay->type() != QEvent::ToolTip) return QTextBrowser::viewportEvent(olay);
+    const auto* yardim = static_cast<QHelpEvent*>(olay);
+    const QString adres = kacis_coz(anchorAt(yardim->pos()));
+    const QString onek = QStringLiteral("durum:");
+    if (ds && adres.startsWith(onek)) {
+        // An empty explanation shows nothing (Qt hides the tooltip for an empty text).
+        QToolTip::showText(yardim->globalPos(), ds->durum_aciklamasi(adres.mid(onek.size())), this);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+}  // namespace kr::pencere
