@@ -10,7 +10,6 @@
 #include "kr/destekler.h"
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/stil.h"
-#include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
 namespace p = kr::pencere;
@@ -105,12 +104,4 @@ TEST(DestekListesi, UzunKelimeGorunumuGenisletmez)
     EXPECT_GT(blok.layout()->lineCount(), 1);
     EXPECT_LE(l.document()->size().width(), l.viewport()->width());
     EXPECT_FALSE(l.horizontalScrollBar()->isVisible());
-}
-
-TEST(DestekListesi, KacisCozKacisinTersi)
-{
-    for (const QString m : {"", "düz", "a&b<c>\"d'e", "&amp;", "&#x27;&quot;", "x'y %z", "&&<<''"})
-        EXPECT_EQ(p::kacis_coz(p::kacis_tirnakli(m)), m) << m.toStdString();
-    // One pass; other entities and a bare ampersand stay as they are.
-    EXPECT_EQ(p::kacis_coz("&amp;lt; &nbsp; & &#39; &am"), "&lt; &nbsp; & &#39; &am");
 }

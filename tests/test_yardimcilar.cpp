@@ -112,6 +112,21 @@ TEST(Kacis, TirnaklaVeTirnaksiz)
     EXPECT_EQ(p::kacis("&amp;"), "&amp;amp;");
 }
 
+TEST(Kacis, CozKacisinTersi)
+{
+    for (const QString m : {"", "düz", "a&b<c>\"d'e", "&amp;", "&#x27;&quot;", "x'y %z", "&&<<''"})
+        EXPECT_EQ(p::kacis_coz(p::kacis_tirnakli(m)), m) << m.toStdString();
+    // One pass; other entities and a bare ampersand stay as they are.
+    EXPECT_EQ(p::kacis_coz("&amp;lt; &nbsp; & &#39; &am"), "&lt; &nbsp; & &#39; &am");
+}
+
+TEST(Kacis, DugmeMetni)
+{
+    EXPECT_EQ(p::dugme_metni("Ar-Ge & İnovasyon"), "Ar-Ge && İnovasyon");
+    EXPECT_EQ(p::dugme_metni("&&x"), "&&&&x");
+    EXPECT_EQ(p::dugme_metni("düz"), "düz");
+}
+
 TEST(Etiket, BicimKendiSayfasinda)
 {
     struct Durum {

@@ -1,41 +1,14 @@
 #include "kr/pencere/destek_listesi.h"
 
 #include <QHelpEvent>
-#include <QStringView>
 #include <QTextOption>
 #include <QToolTip>
 
-#include <utility>
-
 #include "kr/destekler.h"
 #include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
 
 namespace kr::pencere {
-
-QString kacis_coz(const QString& metin)
-{
-    static const std::pair<QLatin1String, QChar> VARLIKLAR[] = {
-        {QLatin1String("&amp;"), u'&'},  {QLatin1String("&lt;"), u'<'},    {QLatin1String("&gt;"), u'>'},
-        {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#x27;"), u'\''},
-    };
-    QString s;
-    s.reserve(metin.size());
-    for (qsizetype i = 0; i < metin.size();) {
-        bool bulundu = false;
-        if (metin[i] == u'&') {
-            for (const auto& [varlik, harf] : VARLIKLAR) {
-                if (QStringView(metin).sliced(i).startsWith(varlik)) {
-                    s += harf;
-                    i += varlik.size();
-                    bulundu = true;
-                    break;
-                }
-            }
-        }
-        if (!bulundu) s += metin[i++];
-    }
-    return s;
-}
 
 DestekListesi::DestekListesi(const destekler::Destekler* ds_, QWidget* ust) : QTextBrowser(ust), ds(ds_)
 {

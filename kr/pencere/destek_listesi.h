@@ -11,11 +11,6 @@ class Destekler;
 
 namespace kr::pencere {
 
-// A link target as the card wrote it. Qt's rich text keeps a single-quoted attribute value as
-// it stands, entities included, so what kacis_tirnakli escaped there comes back escaped:
-// this turns those five entities back (one pass, so "&amp;lt;" gives "&lt;").
-QString kacis_coz(const QString& metin);
-
 class DestekListesi : public QTextBrowser {
     Q_OBJECT
 public:

@@ -36,12 +36,6 @@ QStringList uye_listesi(const json::Deger& d, const char* ad)
     return l ? alan::metin_listesi(*l, KAYIT) : QStringList();
 }
 
-// Button and box texts read "&" as a shortcut mark; a catalogue's "&" is meant as text.
-QString dugme_yazisi(const QString& metin)
-{
-    return QString(metin).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 // The catalogue's texts on labels are text, never markup.
 QLabel* duz_etiket(const QString& metin, const Bicim& bicim, bool kaydir)
 {
@@ -96,7 +90,7 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     suzgec->addWidget(_etiket(QStringLiteral("Durumunuz:"), {.kalin = true}, false));
     durum_grubu = new QButtonGroup(this);
     const auto dugme_ekle = [&](const std::optional<QString>& anahtar, const QString& yazi, const QString& ipucu) {
-        auto* d = new QPushButton(dugme_yazisi(yazi));
+        auto* d = new QPushButton(dugme_metni(yazi));
         d->setObjectName(QStringLiteral("kapi"));
         d->setCheckable(true);
         d->setToolTip(ipucu);
@@ -128,7 +122,7 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     for (const auto& g : ds->ozel_gruplar()) {
         const QString ad = uye(g, "ad");
         const QString not_ = uye(g, "not");
-        auto* kutu = new QCheckBox(dugme_yazisi(ad));
+        auto* kutu = new QCheckBox(dugme_metni(ad));
         if (!not_.isEmpty()) {
             kutu->setToolTip(not_);
             notlar << ad + QStringLiteral(": ") + not_;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <charconv>
+#include <utility>
 
 #include "kr/alan.h"
 #include "kr/defter.h"
@@ -85,6 +86,37 @@ QString kacis(const QString& metin)
 QString kacis_tirnakli(const QString& metin)
 {
     return kacis_yap(metin, true);
+}
+
+QString kacis_coz(const QString& metin)
+{
+    static const std::pair<QLatin1String, QChar> VARLIKLAR[] = {
+        {QLatin1String("&amp;"), u'&'},  {QLatin1String("&lt;"), u'<'},    {QLatin1String("&gt;"), u'>'},
+        {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#x27;"), u'\''},
+    };
+    QString s;
+    s.reserve(metin.size());
+    for (qsizetype i = 0; i < metin.size();) {
+        bool bulundu = false;
+        if (metin[i] == u'&') {
+            for (const auto& [varlik, harf] : VARLIKLAR) {
+                if (QStringView(metin).sliced(i).startsWith(varlik)) {
+                    s += harf;
+                    i += varlik.size();
+                    bulundu = true;
+                    break;
+                }
+            }
+        }
+        if (!bulundu) s += metin[i++];
+    }
+    return s;
+}
+
+QString dugme_metni(const QString& metin)
+{
+    QString s = metin;
+    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)

@@ -36,6 +36,13 @@ QString kacis(const QString& metin);
 // The same, and the double quote as "&quot;" and the apostrophe as "&#x27;": for values
 // inside attributes (link targets, ids).
 QString kacis_tirnakli(const QString& metin);
+// The reverse of kacis_tirnakli (one pass, so "&amp;lt;" gives "&lt;"). Qt's rich text keeps
+// a single-quoted attribute value as it stands, entities included, so a link target written
+// with kacis_tirnakli comes back from Qt escaped: this gives the text that was escaped.
+QString kacis_coz(const QString& metin);
+// A data text for a button or check box, which would read "&" as a shortcut marker: every
+// "&" doubled, so that the text shows as it stands.
+QString dugme_metni(const QString& metin);
 
 // A map that keeps its keys in insertion order: widget tables keyed by id that tests and
 // the smoke test read in the order they were built. Setting an existing key keeps its place.

@@ -39,13 +39,6 @@ const json::Deger& gerekli(const json::Deger& d, std::string_view ad)
     return alan::gerekli(d, ad, NE);
 }
 
-// A button shows "&" as a mnemonic marker; the data's text is meant as it stands.
-QString dugme_metni(const QString& metin)
-{
-    QString s = metin;
-    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 // The records of `liste` ascending by their `no`; records with one number keep data order.
 std::vector<json::Deger> noya_gore(const json::Deger& liste)
 {
