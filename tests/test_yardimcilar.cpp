@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "kr/hatalar.h"
@@ -153,7 +155,7 @@ TEST(Etiket, BicimKendiSayfasinda)
     std::unique_ptr<QLabel> zengin(p::_etiket("bir<br>iki"));
     EXPECT_TRUE(Qt::mightBeRichText(zengin->text()));
 
-    std::unique_ptr<QLabel> z(p::_zengin("<a href='https://ornek.com.tr'>x</a>", {.boy = 11}));
+    std::unique_ptr<QLabel> z(p::_zengin("<a href=\"https://ornek.com.tr\">x</a>", {.boy = 11}));
     EXPECT_EQ(z->textFormat(), Qt::RichText);
     EXPECT_TRUE(z->openExternalLinks());
     EXPECT_TRUE(z->wordWrap());
@@ -181,8 +183,8 @@ TEST(KopruMetni, KayitlarVeKacis)
     EXPECT_EQ(p::kopru_metni(
                   liste({{{"etiket", "A & B <c>"}, {"adres", "https://a.tr/?x='1'&y=\"2\""}, {"ek", "(PDF) & 'not'"}},
                          {{"etiket", "İkinci"}, {"adres", "https://b.tr/"}}})),
-              "<a href='https://a.tr/?x=&#x27;1&#x27;&amp;y=&quot;2&quot;'>A &amp; B &lt;c&gt;</a> (PDF) &amp; 'not'"
-              " · <a href='https://b.tr/'>İkinci</a>");
+              "<a href=\"https://a.tr/?x=&#x27;1&#x27;&amp;y=&quot;2&quot;\">A &amp; B &lt;c&gt;</a> (PDF) &amp; 'not'"
+              " · <a href=\"https://b.tr/\">İkinci</a>");
     EXPECT_THROW(p::kopru_metni(liste({{{"adres", "https://a.tr/"}}})), kr::AnahtarHatasi);
     EXPECT_THROW(p::kopru_metni(liste({Deger("metin")})), kr::BicimHatasi);
     EXPECT_THROW(p::kopru_metni(liste({{{"etiket", 3}}})), kr::BicimHatasi);
@@ -295,4 +297,17 @@ TEST(Simge, YalnizcaVarOlanDosyadan)
     p::simge_koy(&w, p::SIMGE);
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_TRUE(p::SIMGE.endsWith("kiresta.ico"));
+}
+
+TEST(HtmlBag, QtAdresiAynenGeriVerir)
+{
+    // What the link hands back when clicked is the address itself, quotes and "&" included.
+    const QString adres = R"(https://a.tr/?x='1'&y="2")";
+    QTextDocument belge;
+    belge.setHtml(p::html_bag(adres, "bağ"));
+    QString bulunan;
+    for (auto b = belge.begin(); b != belge.end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) bulunan = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(bulunan, adres);
 }

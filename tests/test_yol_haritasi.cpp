@@ -35,7 +35,7 @@ const char* SICIL = R"({"urunler": [
  ],
  "durum_adlari": {"yayinda": "Yayında", "beta": "Deneme sürümü"}})";
 
-const char* BELVANI_LINKI = "<a href='https://ali@belvani.example:8443/yol?x=&#x27;1&#x27;'>";
+const char* BELVANI_LINKI = "<a href=\"https://ali@belvani.example:8443/yol?x=&#x27;1&#x27;\">";
 
 // The gates are listed out of their fixed order on purpose.
 const char* YONLENDIRME = R"J({"bicim": 1, "surum": "t",
@@ -171,14 +171,14 @@ TEST_F(YolHaritasiSinama, MetinVeKartIslevleri)
         {"kiresta", true, "VELMORA KIRESTA — bu program"},
         {"durumsuz", true, "DURUMSUZ"},
         {"bilinmez", true, "BİLİNMEZ"},
-        {"yalin", true, "<a href='yalin.example/giris'>YALIN</a> — Yayında"},
+        {"yalin", true, "<a href=\"yalin.example/giris\">YALIN</a> — Yayında"},
     };
     for (const auto& d : tablo) EXPECT_EQ(p::urun_metni(d.anahtar, d.bagli), d.beklenen) << d.anahtar;
 
     EXPECT_EQ(p::site_koprusu("belvani"), BELVANI_LINKI + QStringLiteral("ali@belvani.example:8443</a>"));
-    EXPECT_EQ(p::site_koprusu("kiresta"), "<a href='https://kiresta.example/'>kiresta.example</a>");
+    EXPECT_EQ(p::site_koprusu("kiresta"), "<a href=\"https://kiresta.example/\">kiresta.example</a>");
     // A bare host and path has no authority: the link is there, its text is empty.
-    EXPECT_EQ(p::site_koprusu("yalin"), "<a href='yalin.example/giris'></a>");
+    EXPECT_EQ(p::site_koprusu("yalin"), "<a href=\"yalin.example/giris\"></a>");
     EXPECT_EQ(p::site_koprusu("durumsuz"), "");
     EXPECT_EQ(p::site_koprusu("bilinmez"), "");
 
@@ -286,10 +286,10 @@ TEST_F(YolHaritasiSinama, KurulumKapisi)
 {
     auto s = yap();
     const QList<QStringList> beklenen = {
-        {"<a href='yalin.example/giris'>YALIN</a> — Yayında", "<b>Sonra</b>"},
+        {"<a href=\"yalin.example/giris\">YALIN</a> — Yayında", "<b>Sonra</b>"},
         {BELVANI_LINKI + QStringLiteral("Bel &amp; &lt;Vani&gt;</a> — Yayında"), "Bu program <b>yayında</b>",
          "<b>Kurun &lt;hemen&gt;</b>",
-         "<b>İki bağ</b><br><a href='https://d.example/?a=&#x27;1&#x27;'>İndir</a> · Sor e-posta &amp; telefon"},
+         "<b>İki bağ</b><br><a href=\"https://d.example/?a=&#x27;1&#x27;\">İndir</a> · Sor e-posta &amp; telefon"},
         {"VELMORA KIRESTA — bu program"},
     };
     EXPECT_EQ(bolum_oku(s->bolumler.at("kurulum")).kartlar, beklenen);
@@ -300,8 +300,8 @@ TEST_F(YolHaritasiSinama, AsamaTablosu)
     auto s = yap();
     const QList<QStringList> beklenen = {
         {"1 · Bir",
-         "<b>Bel &amp; &lt;Vani&gt;</b> — çizer &lt;ve&gt; ölçer<br><a href='https://a.example/'>a</a> · b (yakında)",
-         "<b>BİLİNMEZ</b> — düz", "<a href='https://n.example/'>Not bağı</a>"},
+         "<b>Bel &amp; &lt;Vani&gt;</b> — çizer &lt;ve&gt; ölçer<br><a href=\"https://a.example/\">a</a> · b (yakında)",
+         "<b>BİLİNMEZ</b> — düz", "<a href=\"https://n.example/\">Not bağı</a>"},
         {"1 · Bir-ikinci"},
         {"2 · İki", "gri not"},
         {"3 · Üç"},
@@ -346,10 +346,10 @@ TEST_F(YolHaritasiSinama, HangisiKapisi)
     auto s = yap();
     const QList<QStringList> beklenen = {
         {"Çizim", "Model &lt;3B&gt;", "Bel &amp; &lt;Vani&gt; — Yayında",
-         BELVANI_LINKI + QStringLiteral("ali@belvani.example:8443</a> · <a href='https://k.example/'>Kılavuz</a>")},
+         BELVANI_LINKI + QStringLiteral("ali@belvani.example:8443</a> · <a href=\"https://k.example/\">Kılavuz</a>")},
         {"Ürünsüz", "Düz", "A &amp; B", "Bağ"},
         {"Boş", "Hiçbiri", ""},
-        {"Kendi", "Bu", "VELMORA KIRESTA — bu program", "<a href='https://kiresta.example/'>kiresta.example</a>"},
+        {"Kendi", "Bu", "VELMORA KIRESTA — bu program", "<a href=\"https://kiresta.example/\">kiresta.example</a>"},
         {"Sitesiz", "S", "DURUMSUZ"},
     };
     EXPECT_EQ(bolum_oku(s->bolumler.at("hangisi")).kartlar, beklenen);
@@ -396,7 +396,7 @@ TEST_F(YolHaritasiSinama, BaglantiEtiketinCagirdigiTarayici)
     // The own product's card: its link line starts with the site link at the left edge.
     QLabel* bag = nullptr;
     for (QLabel* l : s->bolumler.at("hangisi")->findChildren<QLabel*>())
-        if (l->text().startsWith(QStringLiteral("<a href='https://kiresta.example/'>"))) bag = l;
+        if (l->text().startsWith(QStringLiteral("<a href=\"https://kiresta.example/\">"))) bag = l;
     ASSERT_NE(bag, nullptr);
     sinama::AdresAlici alici;
     QDesktopServices::setUrlHandler("https", &alici, "ac");

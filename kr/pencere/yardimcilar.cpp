@@ -119,6 +119,12 @@ QString dugme_metni(const QString& metin)
     return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QString html_bag(const QString& adres, const QString& metin)
+{
+    return QStringLiteral("<a href=\"") + kacis_tirnakli(adres) + QStringLiteral("\">") + metin +
+           QStringLiteral("</a>");
+}
+
 QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
 {
     auto* etiket = new QLabel(metin);
@@ -160,9 +166,7 @@ QString kopru_metni(const json::Deger& kopruler)
         alan::nesne(kayit, kayit_ne);
         QString parca = kacis(alan::metin(alan::gerekli(kayit, "etiket", kayit_ne), kayit_ne));
         const QString adres = alan::secimli_metin(kayit, "adres", kayit_ne);
-        if (!adres.isEmpty())
-            parca = QStringLiteral("<a href='") + kacis_tirnakli(adres) + QStringLiteral("'>") + parca +
-                    QStringLiteral("</a>");
+        if (!adres.isEmpty()) parca = html_bag(adres, parca);
         const QString ek = alan::secimli_metin(kayit, "ek", kayit_ne);
         if (!ek.isEmpty()) parca += QLatin1Char(' ') + kacis(ek);
         parcalar << parca;

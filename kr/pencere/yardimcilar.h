@@ -44,6 +44,11 @@ QString kacis_coz(const QString& metin);
 // "&" doubled, so that the text shows as it stands.
 QString dugme_metni(const QString& metin);
 
+// A link whose address comes from data: `<a href="…">metin</a>`, the address escaped with
+// both quotes. Always double quotes: Qt's rich-text reader does not decode entities in a
+// single-quoted attribute, so an escaped "&" there would reach the browser as "&amp;".
+QString html_bag(const QString& adres, const QString& metin);
+
 // A map that keeps its keys in insertion order: widget tables keyed by id that tests and
 // the smoke test read in the order they were built. Setting an existing key keeps its place.
 template <class K, class V>

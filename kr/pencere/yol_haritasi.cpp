@@ -86,11 +86,6 @@ QVBoxLayout* asama_karti(const json::Deger& asama, QVBoxLayout* d)
     return k;
 }
 
-QString bag(const QString& adres, const QString& metin)
-{
-    return QStringLiteral("<a href='") + kacis_tirnakli(adres) + QStringLiteral("'>") + metin + QStringLiteral("</a>");
-}
-
 }  // namespace
 
 QString _duz(const json::Deger& alan)
@@ -103,7 +98,7 @@ QString urun_metni(const QString& anahtar, bool bagli)
     QString ad = kacis(aile::urun_adi(anahtar));
     if (anahtar == aile::KENDI) return ad + QStringLiteral(" — bu program");
     const QString site = aile::site(anahtar);
-    if (bagli && !site.isEmpty()) ad = bag(site, ad);
+    if (bagli && !site.isEmpty()) ad = html_bag(site, ad);
     const QString durum = aile::durum_adi(anahtar);
     return durum.isEmpty() ? ad : ad + QStringLiteral(" — ") + kacis(durum);
 }
@@ -112,7 +107,7 @@ QString site_koprusu(const QString& anahtar)
 {
     const QString adres = aile::site(anahtar);
     if (adres.isEmpty()) return {};
-    return bag(adres, kacis(ag_konumu(adres)));
+    return html_bag(adres, kacis(ag_konumu(adres)));
 }
 
 QString _satir(const QStringList& parcalar)
