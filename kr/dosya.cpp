@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
@@ -24,6 +25,17 @@ QString qyol(const std::filesystem::path& yol)
     return QString::fromUtf8(reinterpret_cast<const char*>(u8.data()), static_cast<qsizetype>(u8.size()));
 }
 
+std::optional<QString> kesin_qyol(const std::filesystem::path& yol)
+{
+    try {
+        QString metin = qyol(yol);
+        if (fsyol(metin) == yol) return metin;
+    } catch (const std::exception&) {
+        // A name the platform cannot even convert (a lone surrogate on Windows).
+    }
+    return std::nullopt;
+}
+
 QString birlestir(const QString& a, const QString& b)
 {
     if (a.isEmpty()) return b;
@@ -34,12 +46,14 @@ QString birlestir(const QString& a, const QString& b)
     return a + QDir::separator() + b;
 }
 
-bool klasorde_dosya(const QString& klasor, const QString& yol)
+namespace {
+
+// True when the real path of the regular file `yol` begins with the folder `kok`.
+bool gercek_yolu_altinda(const QString& yol, QString kok)
 {
     const QFileInfo bilgi(yol);
     if (!bilgi.isFile()) return false;
     const QString gercek = bilgi.canonicalFilePath();
-    QString kok = QFileInfo(klasor).canonicalFilePath();
     if (gercek.isEmpty() || kok.isEmpty()) return false;
     if (!kok.endsWith(QLatin1Char('/'))) kok += QLatin1Char('/');
 #ifdef Q_OS_WIN
@@ -49,9 +63,42 @@ bool klasorde_dosya(const QString& klasor, const QString& yol)
 #endif
 }
 
+DosyaHatasi sinir_hatasi(qint64 en_cok, const QString& yol)
+{
+    return dosya_hatasi(QStringLiteral("Dosya çok büyük (en çok %1 MB)").arg(en_cok / (1024 * 1024)), yol);
+}
+
+}  // namespace
+
+bool klasorde_dosya(const QString& klasor, const QString& yol)
+{
+    return gercek_yolu_altinda(yol, QFileInfo(klasor).canonicalFilePath());
+}
+
+bool alt_klasorde_dosya(const QString& ust, const QString& ad, const QString& yol)
+{
+    // The real path of the parent and the literal name: a sub-folder that is a link leads
+    // somewhere else and never passes, wherever that is.
+    QString gercek_ust = QFileInfo(ust).canonicalFilePath();
+    if (gercek_ust.isEmpty()) return false;
+    if (!gercek_ust.endsWith(QLatin1Char('/'))) gercek_ust += QLatin1Char('/');
+    return gercek_yolu_altinda(yol, gercek_ust + ad);
+}
+
+bool baglanti_mi(const QString& yol)
+{
+    return platform::baglanti_mi(fsyol(yol));
+}
+
+bool gercek_klasor_mu(const QString& yol)
+{
+    return QFileInfo(yol).isDir() && !baglanti_mi(yol);
+}
+
 void agaci_dolas(const QString& kok, const std::function<void(const std::filesystem::path&)>& dosya_icin)
 {
     namespace fs = std::filesystem;
+    if (platform::baglanti_mi(fsyol(kok))) return;
     std::vector<fs::path> bekleyen{fsyol(kok)};
     while (!bekleyen.empty()) {
         const fs::path klasor = std::move(bekleyen.back());
@@ -85,20 +132,22 @@ DosyaHatasi hata(const std::system_error& e, const QString& yol)
     return dosya_hatasi(e.code(), yol);
 }
 
-std::optional<QByteArray> varsa_oku(const QString& yol)
+std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok)
 {
     try {
-        auto icerik = platform::dosya_oku(fsyol(yol));
+        auto icerik = platform::dosya_oku(fsyol(yol), static_cast<std::uint64_t>(en_cok));
         if (!icerik) return std::nullopt;
         return QByteArray::fromStdString(*icerik);
+    } catch (const platform::SinirHatasi&) {
+        throw sinir_hatasi(en_cok, yol);
     } catch (const std::system_error& e) {
         throw hata(e, yol);
     }
 }
 
-QByteArray oku(const QString& yol)
+QByteArray oku(const QString& yol, qint64 en_cok)
 {
-    auto icerik = varsa_oku(yol);
+    auto icerik = varsa_oku(yol, en_cok);
     if (!icerik) {
         std::error_code hk;
         const bool klasor = std::filesystem::is_directory(fsyol(yol), hk);
@@ -108,13 +157,49 @@ QByteArray oku(const QString& yol)
     return *icerik;
 }
 
+QString benzersiz_ek()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen)
+{
+    namespace fs = std::filesystem;
+    std::error_code hk;
+    fs::directory_iterator it(fsyol(klasor.isEmpty() ? QStringLiteral(".") : klasor), hk);
+    const auto sinir = fs::file_time_type::clock::now() - GECICI_OMRU;
+    for (; !hk && it != fs::directory_iterator(); it.increment(hk)) {
+        const auto ad = kesin_qyol(it->path().filename());
+        if (!ad || !desen.match(*ad).hasMatch()) continue;
+        std::error_code hk2;
+        if (!fs::is_regular_file(it->symlink_status(hk2)) || platform::baglanti_mi(it->path())) continue;
+        const auto degisme = fs::last_write_time(it->path(), hk2);
+        if (!hk2 && degisme < sinir) fs::remove(it->path(), hk2);
+    }
+}
+
 void atomik_yaz(const QString& yol, const QByteArray& bayt)
 {
+    if (bayt.size() > EN_BUYUK_VERI) throw sinir_hatasi(EN_BUYUK_VERI, yol);
+    const std::filesystem::path hedef = fsyol(yol);
+    const QString ad = qyol(hedef.filename());
     try {
-        platform::atomik_yaz(fsyol(yol), std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+        // Each write has a temporary file of its own: two writers of one file (the program
+        // started twice, a sibling program) never touch each other's.
+        bool yazildi = false;
+        for (int deneme = 0; !yazildi && deneme < 100; ++deneme) {
+            const QString gecici = yol + QLatin1Char('.') + benzersiz_ek() + QStringLiteral(".tmp");
+            yazildi = platform::atomik_yaz(hedef, fsyol(gecici),
+                                           std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+        }
+        if (!yazildi) throw dosya_hatasi(QStringLiteral("Geçici dosya için boş bir ad bulunamadı"), yol);
     } catch (const std::system_error& e) {
         throw hata(e, yol);
     }
+    eski_gecicileri_sil(
+        qyol(hedef.parent_path()),
+        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(ad) + QStringLiteral("\\.") +
+                                                               BENZERSIZ_DESEN + QStringLiteral("\\.tmp"))));
 }
 
 bool yeni_yaz(const QString& yol, const QByteArray& bayt)
@@ -126,6 +211,27 @@ bool yeni_yaz(const QString& yol, const QByteArray& bayt)
         throw hata(e, yol);
     }
 }
+
+platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hedef)
+{
+    try {
+        return platform::ustune_yazmadan_tasi(fsyol(kaynak), fsyol(hedef));
+    } catch (const std::system_error& e) {
+        throw hata(e, hedef);
+    }
+}
+
+Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme)
+{
+    try {
+        kilit_ = std::make_unique<platform::DosyaKilidi>(fsyol(yol));
+        if (!kilit_->al(bekleme)) throw dosya_hatasi(QStringLiteral("Kilit beklenirken süre doldu"), yol);
+    } catch (const std::system_error& e) {
+        throw hata(e, yol);
+    }
+}
+
+Kilit::~Kilit() = default;
 
 bool kopyala_zamanla(const QString& kaynak, const QString& hedef)
 {

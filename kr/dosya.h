@@ -1,21 +1,39 @@
-// File helpers over Qt and the platform layer: path conversion, whole-file reads, the
-// atomic replace and the exclusive create. Every failure becomes a DosyaHatasi.
+// File helpers over Qt and the platform layer: path conversion, whole-file reads within a
+// size limit, the atomic replace, the exclusive create, the move that never replaces, the
+// lock file and the containment checks. Every failure becomes a DosyaHatasi.
 #pragma once
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "kr/hatalar.h"
+#include "kr/platform/platform.h"
 
 namespace kr::dosya {
 
+// The largest data file read or written: an idea, the settings, a handover file, the
+// curated data and the Word template. Real ones stay far below (the guidance data is 44 KB,
+// an idea a few KB); a file this big still reads and parses in well under a second, and
+// nothing larger is ever held in memory.
+inline constexpr qint64 EN_BUYUK_VERI = 16 * 1024 * 1024;
+// The largest picture the draft writer reads: above any camera's or phone's JPEG or PNG.
+inline constexpr qint64 EN_BUYUK_RESIM = 64 * 1024 * 1024;
+// A temporary file left by a killed writer is removed by a later write once it is this old.
+inline constexpr std::chrono::hours GECICI_OMRU{24};
+
 std::filesystem::path fsyol(const QString& yol);
 QString qyol(const std::filesystem::path& yol);
+// The text of a path that turns back into the very same path; none for a name that is no
+// valid text of this platform (bytes that are not UTF-8, a lone UTF-16 surrogate).
+std::optional<QString> kesin_qyol(const std::filesystem::path& yol);
 
 // Joins like a path join: `b` after `a` with the platform's separator, unless `a` is
 // empty or already ends with "/" or "\\".
@@ -25,26 +43,64 @@ QString birlestir(const QString& a, const QString& b);
 // holds the log folder and the settings file.
 QString kullanici_klasoru();
 
-// The whole content of a file.
-QByteArray oku(const QString& yol);
+// The whole content of a file; a file above `en_cok` bytes is a DosyaHatasi "Dosya çok
+// büyük (en çok N MB)".
+QByteArray oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
 // The whole content of the regular file `yol`, or none when there is no regular file there.
-std::optional<QByteArray> varsa_oku(const QString& yol);
-// Replaces `yol` atomically with `bayt` (see platform::atomik_yaz).
+std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
+// Replaces `yol` atomically with `bayt`: a temporary file of this writer's own beside it,
+// "<name>.<16 hex digits>.tmp", synced, then renamed over it, and the folder synced. Such
+// temporary files of `yol` older than GECICI_OMRU (a killed writer's) are removed after.
+// More than EN_BUYUK_VERI bytes are refused with the read's message: nothing the program
+// writes is hidden by its next read.
 void atomik_yaz(const QString& yol, const QByteArray& bayt);
 // Creates `yol` exclusively with `bayt`; false when the name is taken.
 bool yeni_yaz(const QString& yol, const QByteArray& bayt);
+// 16 random lower-case hex digits, for names of temporary files no other writer picks.
+QString benzersiz_ek();
+// The whole-name pattern of the unique part: BENZERSIZ_DESEN matches what benzersiz_ek gives.
+inline const QString BENZERSIZ_DESEN = QStringLiteral("[0-9a-f]{16}");
+// Removes the regular files of `klasor` (never links, never folders) whose whole name
+// matches `desen` and that were last changed more than GECICI_OMRU ago. Failures are
+// ignored: a file that stays is only a leftover.
+void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen);
+// Gives the file `kaynak` the name `hedef` without ever replacing an entry of that name
+// (see platform::ustune_yazmadan_tasi).
+platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hedef);
 // Copies keeping the source's times and attributes into a new file; false when taken.
 bool kopyala_zamanla(const QString& kaynak, const QString& hedef);
 // Creates a folder with its missing parents; an existing folder is fine.
 void klasor_olustur(const QString& yol);
 
+// An exclusive lock on the lock file `yol`, held while the object lives. Waits at most
+// `bekleme`; DosyaHatasi "Kilit beklenirken süre doldu" when another holder keeps it longer.
+class Kilit {
+public:
+    Kilit(const QString& yol, std::chrono::milliseconds bekleme);
+    ~Kilit();
+    Kilit(const Kilit&) = delete;
+    Kilit& operator=(const Kilit&) = delete;
+
+private:
+    std::unique_ptr<platform::DosyaKilidi> kilit_;
+};
+
+// True when `yol` itself is a symbolic link or a junction (see platform::baglanti_mi).
+bool baglanti_mi(const QString& yol);
+// True when `yol` is an existing folder and not itself a link or a junction: an idea's
+// sub-folder that is a link is read as absent.
+bool gercek_klasor_mu(const QString& yol);
+
 // True when `yol` is an existing regular file that, links resolved, lies inside the folder
 // `klasor` (also with links resolved): a path that leads elsewhere counts as no file.
 bool klasorde_dosya(const QString& klasor, const QString& yol);
+// The same for the sub-folder `ad` of `ust`, compared against the real path of `ust` and
+// the literal name `ad`: a sub-folder that is itself a link to elsewhere holds no file.
+bool alt_klasorde_dosya(const QString& ust, const QString& ad, const QString& yol);
 
 // Walks the tree below `kok` and calls `dosya_icin` with every entry that is not a folder.
-// Links to folders are neither followed nor reported; a folder that cannot be listed adds
-// nothing and raises nothing.
+// Links to folders are neither followed nor reported (a `kok` that is itself a link gives
+// nothing); a folder that cannot be listed adds nothing and raises nothing.
 void agaci_dolas(const QString& kok, const std::function<void(const std::filesystem::path&)>& dosya_icin);
 
 DosyaHatasi hata(const std::system_error& e, const QString& yol);

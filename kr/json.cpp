@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "kr/dosya.h"
@@ -14,7 +16,11 @@ namespace kr::json {
 
 namespace {
 
-constexpr std::uint64_t HAM_SAYI = 0x6b72;  // subtype of the binary value that holds digits
+constexpr std::uint64_t HAM_SAYI = 0x6b72;    // subtype of the binary value that holds digits
+constexpr std::uint64_t TASAN_SAYI = 0x6b73;  // the same for a number beyond a double's range
+// An object with this many members or more finds its keys through a hash index; below it a
+// straight search is faster.
+constexpr std::size_t DIZIN_ESIGI = 16;
 
 // Position of the first byte that breaks UTF-8 (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF), or npos.
@@ -53,11 +59,33 @@ std::size_t utf8_hatasi(std::string_view s)
     return std::string_view::npos;
 }
 
-// Builds the value like nlohmann's own DOM parser, except that integers too long for 64
-// bits keep their digits and nesting is bounded.
+// Only a token of plain digits (with an optional minus) is an integer.
+bool tamsayi_yazilisi(std::string_view s)
+{
+    const std::size_t bas = !s.empty() && s[0] == '-' ? 1 : 0;
+    return s.size() > bas && s.find_first_not_of("0123456789", bas) == std::string_view::npos;
+}
+
+// A number token that a double cannot hold: beyond its range, or so small that it becomes
+// zero although its digits are not.
+bool double_disinda(std::string_view s)
+{
+    double v = 0;
+    const auto [p, hk] = std::from_chars(s.data(), s.data() + s.size(), v);
+    (void)p;
+    return hk == std::errc::result_out_of_range;
+}
+
+// Builds the value like nlohmann's own DOM parser, except that numbers a double or a 64-bit
+// integer cannot hold keep their digits as written, nesting is bounded, and an object's keys
+// are found through an index, so that building is linear in the member count.
 class Kurucu {
 public:
-    explicit Kurucu(Deger& kok) : kok_(kok) {}
+    // `isaret`: the prefix of the texts that stand for the numbers of `hamlar` (see coz).
+    explicit Kurucu(Deger& kok, std::string isaret = {}, std::vector<std::string> hamlar = {})
+        : kok_(kok), isaret_(std::move(isaret)), hamlar_(std::move(hamlar))
+    {
+    }
 
     bool null() { return koy(Deger(nullptr)); }
     bool boolean(bool b) { return koy(Deger(b)); }
@@ -65,41 +93,74 @@ public:
     bool number_unsigned(Deger::number_unsigned_t v) { return koy(Deger(v)); }
     bool number_float(Deger::number_float_t v, const std::string& s)
     {
-        // Only a token of plain digits is an integer too long for 64 bits. (The lexer hands
-        // over the token with the C locale's decimal sign, a comma under some locales, so
-        // the test looks for digits rather than for a point.)
-        const std::size_t bas = !s.empty() && s[0] == '-' ? 1 : 0;
-        if (s.size() > bas && s.find_first_not_of("0123456789", bas) == std::string::npos)
-            return koy(buyuk_tamsayi(s));
+        // The lexer hands over the token with the C locale's decimal sign (a comma under some
+        // locales), so digits are looked for rather than a point.
+        if (tamsayi_yazilisi(s)) return koy(buyuk_tamsayi(s));
+        if (v == 0) {
+            std::string yazilis = s;
+            const auto us = yazilis.find_first_of("eE");
+            if (yazilis.find_first_of("123456789") < us) {
+                for (char& c : yazilis)
+                    if (c != '-' && c != '+' && c != 'e' && c != 'E' && (c < '0' || c > '9')) c = '.';
+                return koy(tasan_sayi(std::move(yazilis)));
+            }
+        }
         return koy(Deger(v));
     }
-    bool string(std::string& s) { return koy(Deger(std::move(s))); }
+    bool string(std::string& s)
+    {
+        if (!isaret_.empty() && s.starts_with(isaret_)) {
+            std::size_t sira = 0;
+            const char* bas = s.data() + isaret_.size();
+            const auto [p, hk] = std::from_chars(bas, s.data() + s.size(), sira);
+            if (hk == std::errc() && p == s.data() + s.size() && sira < hamlar_.size()) {
+                std::string& yazilis = hamlar_[sira];
+                return koy(tamsayi_yazilisi(yazilis) ? buyuk_tamsayi(std::move(yazilis))
+                                                     : tasan_sayi(std::move(yazilis)));
+            }
+        }
+        return koy(Deger(std::move(s)));
+    }
     bool binary(Deger::binary_t& b) { return koy(Deger::binary(std::move(b))); }
     bool start_object(std::size_t) { return ac(Deger::object()); }
     bool key(std::string& k)
     {
-        anahtar_ = &(*yigin_.back())[k];
+        // The members as the plain vector they are, indexed by position.
+        auto& nesne = static_cast<Deger::object_t::Container&>(yigin_.back()->get_ref<Deger::object_t&>());
+        auto& dizin = dizinler_.back();
+        // A key met again keeps its first place and takes the last value.
+        if (nesne.size() < DIZIN_ESIGI) {
+            for (auto& [ad, deger] : nesne)
+                if (ad == k) {
+                    anahtar_ = &deger;
+                    return true;
+                }
+        } else {
+            if (dizin.empty())
+                for (std::size_t i = 0; i < nesne.size(); ++i) dizin.emplace(nesne[i].first, i);
+            const auto [it, yeni] = dizin.try_emplace(k, nesne.size());
+            if (!yeni) {
+                anahtar_ = &nesne[it->second].second;
+                return true;
+            }
+        }
+        nesne.emplace_back(std::move(k), nullptr);
+        anahtar_ = &nesne.back().second;
         return true;
     }
-    bool end_object()
-    {
-        yigin_.pop_back();
-        return true;
-    }
+    bool end_object() { return kapa(); }
     bool start_array(std::size_t) { return ac(Deger::array()); }
-    bool end_array()
-    {
-        yigin_.pop_back();
-        return true;
-    }
+    bool end_array() { return kapa(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
     {
         hata_ = e.what();
+        tasti_ = e.id == 406;  // a number beyond a double's range
         return false;
     }
 
     const std::string& hata() const { return hata_; }
     bool derin() const { return derin_; }
+    bool tasti() const { return tasti_; }
 
 private:
     Deger* yerlestir(Deger&& d)
@@ -128,15 +189,65 @@ private:
             return false;
         }
         yigin_.push_back(yerlestir(std::move(d)));
+        dizinler_.emplace_back();
+        return true;
+    }
+    bool kapa()
+    {
+        yigin_.pop_back();
+        dizinler_.pop_back();
         return true;
     }
 
     Deger& kok_;
+    std::string isaret_;
+    std::vector<std::string> hamlar_;
     std::vector<Deger*> yigin_;
+    // Per open container: key to member position, made once an object grows past DIZIN_ESIGI.
+    std::vector<std::unordered_map<std::string, std::size_t>> dizinler_;
     Deger* anahtar_ = nullptr;
     std::string hata_;
     bool derin_ = false;
+    bool tasti_ = false;
 };
+
+// The JSON text with every number token a double cannot hold replaced by a text made of
+// `isaret` and the token's position in `hamlar`, which receives the tokens as written.
+std::string tasan_sayilari_ayir(std::string_view bayt, const std::string& isaret, std::vector<std::string>& hamlar)
+{
+    std::string sonuc;
+    sonuc.reserve(bayt.size());
+    std::size_t i = 0;
+    const std::size_t n = bayt.size();
+    while (i < n) {
+        const char c = bayt[i];
+        if (c == '"') {
+            std::size_t j = i + 1;
+            while (j < n && bayt[j] != '"') j += bayt[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, n);
+            sonuc.append(bayt.substr(i, j - i));
+            i = j;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t j = i + 1;
+            while (j < n && std::strchr("0123456789.eE+-", bayt[j]) != nullptr) ++j;
+            const std::string_view sayi = bayt.substr(i, j - i);
+            if (double_disinda(sayi)) {
+                sonuc += '"';
+                sonuc += isaret;
+                sonuc += std::to_string(hamlar.size());
+                sonuc += '"';
+                hamlar.emplace_back(sayi);
+            } else {
+                sonuc.append(sayi);
+            }
+            i = j;
+        } else {
+            sonuc += c;
+            ++i;
+        }
+    }
+    return sonuc;
+}
 
 void metin_yaz(std::string& cikti, std::string_view s)
 {
@@ -175,7 +286,7 @@ void deger_yaz(std::string& cikti, const Deger& d, int girinti, std::string_view
     case Deger::value_t::number_float: cikti += sayi(d.get<double>()); return;
     case Deger::value_t::string: metin_yaz(cikti, d.get_ref<const std::string&>()); return;
     case Deger::value_t::binary:
-        if (buyuk_tamsayi_mi(d)) {
+        if (buyuk_tamsayi_mi(d) || tasan_sayi_mi(d)) {
             cikti += buyuk_tamsayi_rakamlari(d);
             return;
         }
@@ -219,6 +330,16 @@ Deger buyuk_tamsayi(std::string rakamlar)
 bool buyuk_tamsayi_mi(const Deger& d)
 {
     return d.is_binary() && d.get_binary().has_subtype() && d.get_binary().subtype() == HAM_SAYI;
+}
+
+Deger tasan_sayi(std::string yazilis)
+{
+    return Deger::binary(Deger::binary_t::container_type(yazilis.begin(), yazilis.end()), TASAN_SAYI);
+}
+
+bool tasan_sayi_mi(const Deger& d)
+{
+    return d.is_binary() && d.get_binary().has_subtype() && d.get_binary().subtype() == TASAN_SAYI;
 }
 
 std::string buyuk_tamsayi_rakamlari(const Deger& d)
@@ -321,14 +442,12 @@ std::string sayi(double d)
     return sonuc;
 }
 
-Deger coz(std::string_view bayt)
+namespace {
+
+// One parse; none when the text holds a number beyond a double's range, which `coz` then
+// parses again with such numbers set apart.
+std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok)
 {
-    if (bayt.starts_with("\xEF\xBB\xBF"))
-        throw BicimHatasi(QStringLiteral("UTF-8 bayt sırası işareti (BOM) kabul edilmez"));
-    if (auto konum = utf8_hatasi(bayt); konum != std::string_view::npos)
-        throw BicimHatasi(QStringLiteral("Geçersiz UTF-8 (bayt %1)").arg(konum));
-    Deger kok;
-    Kurucu kurucu(kok);
     bool tamam = false;
     try {
         tamam = Deger::sax_parse(bayt, &kurucu);
@@ -336,13 +455,44 @@ Deger coz(std::string_view bayt)
         throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromUtf8(e.what()));
     }
     if (kurucu.derin()) throw BicimHatasi(QStringLiteral("Geçersiz JSON: iç içe geçme çok derin"));
+    if (!tamam && kurucu.tasti()) return std::nullopt;
     if (!tamam) {
         std::string neden = kurucu.hata();
         // "[json.exception.parse_error.101] parse error at ...": keep the readable part.
         if (auto p = neden.find("] "); p != std::string::npos) neden.erase(0, p + 2);
         throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden));
     }
-    return kok;
+    return std::move(kok);
+}
+
+}  // namespace
+
+Deger coz(std::string_view bayt)
+{
+    if (bayt.starts_with("\xEF\xBB\xBF"))
+        throw BicimHatasi(QStringLiteral("UTF-8 bayt sırası işareti (BOM) kabul edilmez"));
+    if (auto konum = utf8_hatasi(bayt); konum != std::string_view::npos)
+        throw BicimHatasi(QStringLiteral("Geçersiz UTF-8 (bayt %1)").arg(konum));
+    // The parser takes a NUL byte for the end of the input: what follows would go unread.
+    if (auto konum = bayt.find('\0'); konum != std::string_view::npos)
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: NUL baytı (bayt %1)").arg(konum));
+    {
+        Deger kok;
+        Kurucu kurucu(kok);
+        if (auto d = cozumle(bayt, kurucu, kok)) return std::move(*d);
+    }
+    // Rare: numbers beyond a double's range. They become texts of a random prefix no text of
+    // the file begins with, and the builder gives them back as numbers with their digits.
+    std::string isaret;
+    do {
+        isaret = dosya::benzersiz_ek().toStdString() + '#';
+    } while (bayt.find(isaret) != std::string_view::npos);
+    std::vector<std::string> hamlar;
+    const std::string ayrilmis = tasan_sayilari_ayir(bayt, isaret, hamlar);
+    Deger kok;
+    Kurucu kurucu(kok, isaret, std::move(hamlar));
+    if (auto d = cozumle(ayrilmis, kurucu, kok)) return std::move(*d);
+    throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(kurucu.hata()));
 }
 
 Deger oku(const QString& yol)

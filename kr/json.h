@@ -27,14 +27,19 @@ inline constexpr int EN_DERIN = 400;
 Deger buyuk_tamsayi(std::string rakamlar);
 bool buyuk_tamsayi_mi(const Deger& d);
 std::string buyuk_tamsayi_rakamlari(const Deger& d);
+// A number beyond a double's range (1e400, or 1e-400 that would become 0) keeps its digits
+// as written in the same way: it reads as no number and is written back unchanged.
+Deger tasan_sayi(std::string yazilis);
+bool tasan_sayi_mi(const Deger& d);
 // A whole-valued double as a JSON integer: a 64-bit integer where it fits, else its exact
 // digits (never through an overflowing cast).
 Deger tamsayi(double d);
 // The exact decimal digits of a whole-valued finite double.
 std::string tamsayi_rakamlari(double d);
 
-// Parses bytes. BicimHatasi for a byte-order mark, bytes that are not UTF-8, text that is
-// not JSON, out-of-range numbers and nesting deeper than EN_DERIN.
+// Parses bytes. BicimHatasi for a byte-order mark, bytes that are not UTF-8, a NUL byte,
+// text that is not JSON and nesting deeper than EN_DERIN. Building is linear in the size;
+// a key met twice in one object keeps its first place and takes the last value.
 Deger coz(std::string_view bayt);
 // Reads and parses a file (DosyaHatasi when it cannot be read).
 Deger oku(const QString& yol);

@@ -4,13 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <thread>
 
+#include "kr/dosya.h"
 #include "kr/json.h"
 #include "yardimci.h"
 
 using kr::json::Deger;
+using namespace std::string_literals;
 
 TEST(JsonSayi, PythonBicimiyleYazilir)
 {
@@ -133,8 +139,10 @@ TEST(JsonOkuyucu, HerHataBicimHatasi)
         {"yarım", "{\"a\": "},
         {"sonda fazlalık", "{} x"},
         {"NaN", "{\"a\": NaN}"},
-        {"taşan sayı", "{\"a\": 1e400}"},
-        {"eksi taşan sayı", "[-1e400]"},
+        // The parser would stop at a NUL and take the idea before it as the whole file.
+        {"NUL baytı", "{\"baslik\": \"a\"}\0çöp"s},
+        {"NUL baytı başta", "\0{}"s},
+        {"NUL baytı arada", "{\"a\":\0 1}"s},
         {"yorum", "{} // x"},
         {"tek tırnak", "{'a': 1}"},
         {"çok derin", std::string(1000, '[') + std::string(1000, ']')},
@@ -161,19 +169,21 @@ TEST(JsonOkuyucu, DosyaVeNesneDenetimi)
     EXPECT_EQ(kr::json::metin(d), "{\n \"a\": 3,\n \"b\": 2\n}");
 }
 
-TEST(JsonYazici, AtomikYazmaEskiTmpVeBaglantiyiIzlemez)
+TEST(JsonYazici, AtomikYazmaBaskasininGeciciDosyasinaDokunmaz)
 {
     sinama::GeciciKlasor k;
     const QString hedef = k.dosya("fikir.json");
     const QString kurban = k.dosya("kurban.txt");
     sinama::yaz(kurban, "dokunma");
-    // A stale .tmp that is a link elsewhere must be replaced, never written through.
+    // A link at the old fixed temporary name is neither written through nor removed.
     ASSERT_TRUE(QFile::link(kurban, hedef + ".tmp"));
     sinama::yaz(hedef, "eski");
     kr::json::yaz(hedef, Deger{{"a", 1}});
     EXPECT_EQ(sinama::oku(hedef), QByteArray("{\n \"a\": 1\n}\n"));
     EXPECT_EQ(sinama::oku(kurban), QByteArray("dokunma"));
-    EXPECT_FALSE(QFileInfo::exists(hedef + ".tmp"));
+    EXPECT_TRUE(QFileInfo(hedef + ".tmp").isSymLink());
+    EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"fikir.json", "fikir.json.tmp", "kurban.txt"}));
     // A missing folder is a file error and creates nothing.
     EXPECT_THROW(kr::json::yaz(k.dosya("yok/fikir.json"), Deger::object()), kr::DosyaHatasi);
     EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
@@ -204,4 +214,141 @@ TEST(JsonOkuyucu, TurkceYerelAyardaOndaliklarDegismez)
     EXPECT_TRUE(kr::json::buyuk_tamsayi_mi(d[4]));
     EXPECT_EQ(kr::json::metin(d), "[\n 1.5,\n 2.0,\n 1000.0,\n -0.25,\n 12345678901234567890123,\n 7\n]");
     EXPECT_EQ(kr::json::sayi(1250.5), "1250.5");
+}
+
+TEST(JsonOkuyucu, DoubleDisindakiSayilarYazildigiGibiKalir)
+{
+    // Valid JSON that a double cannot hold: read as it was written, never refused.
+    const std::string metin = "{\"a\": 1e400, \"b\": [-1E+400, 1e-400, 0.0e-999, 2.5], \"c\": 1" +
+                              std::string(400, '0') + ", \"d\": -4" + std::string(320, '9') + "}";
+    const Deger d = kr::json::coz(metin);
+    EXPECT_TRUE(kr::json::tasan_sayi_mi(d["a"]));
+    EXPECT_FALSE(d["a"].is_number());
+    EXPECT_TRUE(kr::json::tasan_sayi_mi(d["b"][0]));
+    EXPECT_TRUE(kr::json::tasan_sayi_mi(d["b"][1]));
+    EXPECT_TRUE(d["b"][2].is_number_float());  // a true zero stays a number
+    EXPECT_TRUE(kr::json::buyuk_tamsayi_mi(d["c"]));
+    EXPECT_TRUE(kr::json::buyuk_tamsayi_mi(d["d"]));
+    const std::string beklenen = "{\n \"a\": 1e400,\n \"b\": [\n  -1E+400,\n  1e-400,\n  0.0,\n  2.5\n ],\n \"c\": 1" +
+                                 std::string(400, '0') + ",\n \"d\": -4" + std::string(320, '9') + "\n}";
+    EXPECT_EQ(kr::json::metin(d), beklenen);
+    EXPECT_EQ(kr::json::coz(kr::json::metin(d)), d);
+    // The same under a decimal-comma locale, and inside a text it is only text.
+    sinama::TurkceYerel yerel;
+    EXPECT_EQ(kr::json::metin(kr::json::coz("[2.5e-400, \"1e400\"]")), "[\n 2.5e-400,\n \"1e400\"\n]");
+}
+
+TEST(JsonOkuyucu, BuyukNesnedeTekrarlananAnahtarIlkYerindeSonDegeriAlir)
+{
+    std::string metin = "{";
+    for (int i = 0; i < 1000; ++i) metin += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    metin += "\"k5\": \"son\", \"ic\": {\"x\": 1, \"x\": 2}, \"k999\": [1], \"k5\": \"en son\"}";
+    const Deger d = kr::json::coz(metin);
+    ASSERT_EQ(d.size(), 1001u);
+    auto it = d.begin();
+    std::advance(it, 5);
+    EXPECT_EQ(it.key(), "k5");
+    EXPECT_EQ(it.value(), Deger("en son"));
+    EXPECT_EQ(d["k999"], Deger::array({1}));
+    EXPECT_EQ(d["ic"], (Deger{{"x", 2}}));
+    EXPECT_EQ((--d.end()).key(), "ic");
+}
+
+TEST(JsonYazici, IkiYaziciVeBirOkuyucuAyniDosyada)
+{
+    // The program started twice, or a sibling program, saving one file at the same moment.
+    sinama::GeciciKlasor k;
+    const QString hedef = k.dosya("fikir.json");
+    const auto surum = [](const char* yazan, int sira) {
+        return Deger{{"yazan", yazan}, {"sira", sira}, {"dolgu", std::string(20000, 'x')}};
+    };
+    kr::json::yaz(hedef, surum("ilk", 0));
+    std::atomic<bool> bitti{false};
+    std::atomic<int> basarisiz_kayit{0}, yanlis_okuma{0}, okuma{0};
+    auto yazici = [&](const char* ad) {
+        for (int i = 1; i <= 150; ++i) {
+            try {
+                kr::json::yaz(hedef, surum(ad, i));
+            } catch (const kr::Hata&) {
+                ++basarisiz_kayit;
+            }
+        }
+    };
+    std::thread okuyucu([&] {
+        while (!bitti) {
+            try {
+                const Deger d = kr::json::oku(hedef);
+                const std::string yazan = d.at("yazan").get<std::string>();
+                if (d != surum(yazan.c_str(), d.at("sira").get<int>())) ++yanlis_okuma;
+            } catch (const std::exception&) {
+                ++yanlis_okuma;
+            }
+            ++okuma;
+        }
+    });
+    std::thread a(yazici, "a"), b(yazici, "b");
+    a.join();
+    b.join();
+    bitti = true;
+    okuyucu.join();
+    EXPECT_EQ(basarisiz_kayit, 0);
+    EXPECT_EQ(yanlis_okuma, 0) << okuma << " okumadan";
+    EXPECT_GT(okuma, 0);
+    // Every writer's temporary file went with its own save.
+    EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden), QStringList{"fikir.json"});
+}
+
+TEST(JsonYazici, BirGundenEskiGeciciDosyalarYalnizcaKendiDesenindeSilinir)
+{
+    sinama::GeciciKlasor k;
+    const QString hedef = k.dosya("fikir.json");
+    const auto eski = std::filesystem::file_time_type::clock::now() - std::chrono::hours(25);
+    auto dosya = [&](const QString& ad, bool eskimis) {
+        sinama::yaz(k.dosya(ad), "yarım");
+        if (eskimis) std::filesystem::last_write_time(kr::dosya::fsyol(k.dosya(ad)), eski);
+    };
+    dosya("fikir.json.0123456789abcdef.tmp", true);  // a killed writer's, a day old: goes
+    const QStringList kalir = {
+        "fikir.json.fedcba9876543210.tmp",  // fresh: a writer may be at work
+        "fikir.json.tmp",                   // the name of an older release
+        "fikir.json.0123456789ABCDEF.tmp",  // not what this program makes
+        "fikir.json.0123.tmp",
+        "ayarlar.json.0123456789abcdef.tmp",  // another target's
+        "xfikir.json.0123456789abcdef.tmp",
+    };
+    dosya(kalir[0], false);
+    for (const QString& ad : kalir.mid(1)) dosya(ad, true);
+    QDir().mkpath(k.dosya("fikir.json.aaaaaaaaaaaaaaaa.tmp"));  // a folder is never removed
+#ifndef Q_OS_WIN
+    // Nor a link, whatever its age.
+    ASSERT_TRUE(QFile::link(k.dosya("fikir.json.tmp"), k.dosya("fikir.json.bbbbbbbbbbbbbbbb.tmp")));
+#endif
+    kr::json::yaz(hedef, Deger{{"a", 1}});
+    EXPECT_FALSE(QFileInfo::exists(k.dosya("fikir.json.0123456789abcdef.tmp")));
+    for (const QString& ad : kalir) EXPECT_EQ(sinama::oku(k.dosya(ad)), QByteArray("yarım")) << ad.toStdString();
+    EXPECT_TRUE(QFileInfo(k.dosya("fikir.json.aaaaaaaaaaaaaaaa.tmp")).isDir());
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(QFileInfo(k.dosya("fikir.json.bbbbbbbbbbbbbbbb.tmp")).isSymLink());
+#endif
+}
+
+TEST(JsonYazici, SinirdanBuyukDosyaYazilmaz)
+{
+    // What the next read would refuse is never written: the old file stays.
+    sinama::GeciciKlasor k;
+    const QString hedef = k.dosya("fikir.json");
+    sinama::yaz(hedef, "eski");
+    const Deger buyuk{{"anlatim", std::string(kr::dosya::EN_BUYUK_VERI, 'x')}};
+    try {
+        kr::json::yaz(hedef, buyuk);
+        FAIL() << "yazıldı";
+    } catch (const kr::DosyaHatasi& e) {
+        EXPECT_EQ(e.mesaj(), "Dosya çok büyük (en çok 16 MB): '" + hedef + "'");
+    }
+    EXPECT_EQ(sinama::oku(hedef), QByteArray("eski"));
+    EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden), QStringList{"fikir.json"});
+    // At the limit it is written: "{", a line end, ' "a": "', the text, '"', a line end,
+    // "}" and the final line end take 13 bytes.
+    kr::json::yaz(hedef, Deger{{"a", std::string(kr::dosya::EN_BUYUK_VERI - 13, 'x')}});
+    EXPECT_EQ(QFileInfo(hedef).size(), kr::dosya::EN_BUYUK_VERI);
 }

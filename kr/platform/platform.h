@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,13 @@ public:
 
 private:
     fs::path yol_;
+};
+
+// A regular file larger than a reader's limit, by its stated size or by the bytes it gave
+// (a pseudo-file that states 0 and never ends). The code is the platform's "file too large".
+class SinirHatasi : public YolHatasi {
+public:
+    using YolHatasi::YolHatasi;
 };
 
 // --- folders ---------------------------------------------------------------------
@@ -52,15 +60,21 @@ std::vector<std::string> komut_satiri(int argc, char** argv);
 std::string hata_metni(int kod);
 
 // --- files -------------------------------------------------------------------------------
-// True when `yol` itself is a link (a symbolic link, or on Windows any reparse point such
-// as a junction), whatever it points to. std::filesystem cannot tell on every toolchain.
+// True when `yol` itself is a link: a symbolic link, or on Windows a reparse point tagged as
+// a symbolic link or a mount point (junction). Other reparse points (cloud placeholders,
+// deduplicated files) are ordinary files and folders. std::filesystem cannot tell on every
+// toolchain.
 bool baglanti_mi(const fs::path& yol);
 // The whole content of the regular file `yol`; absent when there is no regular file there
-// (missing, a folder). Other failures (no access, a read error) throw.
-std::optional<std::string> dosya_oku(const fs::path& yol);
-// Writes `bayt` to "<hedef>.tmp" (a stale one removed first, the new one created
-// exclusively so that no link is followed), syncs it, then replaces `hedef` in one step.
-void atomik_yaz(const fs::path& hedef, std::string_view bayt);
+// (missing, a folder, a pipe, a socket, a device, a link loop). SinirHatasi when the file
+// states more than `en_cok` bytes or gives more when read; other failures (no access, a
+// read error) throw.
+std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok);
+// Writes `bayt` to the new file `gecici` (created exclusively: no link is followed and no
+// other writer's file is touched), syncs it, replaces `hedef` with it in one step and syncs
+// the folder where the platform allows. Returns false, touching nothing, when `gecici`
+// exists. On a failure it removes `gecici`, its own file, and throws.
+bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt);
 // Creates `yol` exclusively and writes `bayt`, synced. Returns false, touching nothing,
 // when an entry of that name exists (a dangling link included). A failure after the file
 // was created removes that file (and only it) and throws.
@@ -68,6 +82,34 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt);
 // Copies `kaynak` to a new file `hedef` (created exclusively; false when it exists) and
 // gives it the source's modification time and attributes. The source is not changed.
 bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef);
+
+enum class Tasima {
+    Tasindi,        // `kaynak` now has the name `hedef`
+    AdAlinmis,      // an entry named `hedef` exists; nothing changed
+    Desteklenmiyor  // the file system can neither rename without replacing nor link; nothing changed
+};
+// Gives the file `kaynak` the name `hedef` in one step without ever replacing an entry of
+// that name (a rename that refuses an existing target, else a hard link and the old name
+// removed), then syncs the folder. Other failures throw.
+Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef);
+
+// An exclusive lock on the lock file `yol` (created when missing, never removed), shared
+// by every process and every holder in this one: two holders exclude each other.
+class DosyaKilidi {
+public:
+    explicit DosyaKilidi(const fs::path& yol);  // opens the lock file; YolHatasi on failure
+    ~DosyaKilidi();                             // releases the lock, when held
+    DosyaKilidi(const DosyaKilidi&) = delete;
+    DosyaKilidi& operator=(const DosyaKilidi&) = delete;
+    // Waits at most `bekleme` for the lock. False when another holder kept it that long;
+    // true when held, and also where the file system keeps no locks at all (then nothing
+    // is held, as without a lock). Other failures throw.
+    bool al(std::chrono::milliseconds bekleme);
+
+private:
+    fs::path yol_;
+    std::intptr_t tutamac_;
+};
 
 // A file opened for appending only: every write lands at the end, also while another
 // process appends to the same file (the daily log is shared by every run of a day). On

@@ -6,17 +6,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace kr::platform {
 
@@ -64,6 +67,19 @@ void kapat_denetle(Tanimlayici& t, const fs::path& yol)
 {
     int fd = t.birak();
     if (::close(fd) != 0 && errno != EINTR) firlat(errno, yol);
+}
+
+// Makes a rename in the folder of `dosya` durable, so that a power loss cannot undo a save
+// that reported success. A folder that cannot be opened for this, or a file system that
+// does not sync folders, is as far as the platform allows.
+void klasoru_esitle(const fs::path& dosya)
+{
+    fs::path klasor = dosya.parent_path();
+    if (klasor.empty()) klasor = ".";
+    Tanimlayici t(::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (t.fd < 0) return;
+    if (::fsync(t.fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP && errno != EBADF)
+        firlat(errno, klasor);
 }
 
 }  // namespace
@@ -138,23 +154,34 @@ bool baglanti_mi(const fs::path& yol)
     return ::lstat(yol.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::optional<std::string> dosya_oku(const fs::path& yol)
+std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
 {
     // O_NONBLOCK: a pipe named like the file must not hold the open up; it is then no
     // regular file and counts as none. Reads of a regular file are not affected.
     Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (t.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        // No file to read: missing, a link loop, a socket (ENXIO) or a device without a driver.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO || errno == ENODEV)
+            return std::nullopt;
         firlat(errno, yol);
     }
     struct stat st{};
     if (::fstat(t.fd, &st) != 0) firlat(errno, yol);
     if (!S_ISREG(st.st_mode)) return std::nullopt;
+    const auto bildirilen = static_cast<std::uint64_t>(st.st_size);
+    if (bildirilen > en_cok) throw SinirHatasi(EFBIG, yol);
+    // Room for a page more than stated: a file that keeps giving (a pseudo-file stating 0)
+    // shows itself by reading past the limit, and whole pages suit such files' reads.
+    const std::uint64_t tavan = en_cok + 4096;
     std::string icerik;
-    icerik.resize(static_cast<std::size_t>(st.st_size));
+    icerik.resize(static_cast<std::size_t>(std::min(bildirilen + 4096, tavan)));
     std::size_t dolu = 0;
     for (;;) {
-        if (dolu == icerik.size()) icerik.resize(icerik.size() + 4096);
+        if (dolu == icerik.size()) {
+            if (dolu > en_cok) throw SinirHatasi(EFBIG, yol);
+            icerik.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan)));
+        }
         ssize_t n = ::read(t.fd, icerik.data() + dolu, icerik.size() - dolu);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -163,28 +190,31 @@ std::optional<std::string> dosya_oku(const fs::path& yol)
         if (n == 0) break;
         dolu += static_cast<std::size_t>(n);
     }
+    if (dolu > en_cok) throw SinirHatasi(EFBIG, yol);
     icerik.resize(dolu);
     return icerik;
 }
 
-void atomik_yaz(const fs::path& hedef, std::string_view bayt)
+bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
 {
-    fs::path gecici = hedef;
-    gecici += ".tmp";
-    // A stale .tmp (ours from a failed save, or a link someone left) goes first, so that
-    // the exclusive create below never writes through a link.
-    if (::unlink(gecici.c_str()) != 0 && errno != ENOENT) firlat(errno, gecici);
+    // The temporary file is ours alone: created exclusively, so that no link is followed
+    // and no other writer's half-written file is ever touched.
     Tanimlayici t(::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (t.fd < 0) firlat(errno, gecici);
+    if (t.fd < 0) {
+        if (errno == EEXIST) return false;
+        firlat(errno, gecici);
+    }
     try {
         hepsini_yaz(t.fd, bayt, gecici);
         if (::fsync(t.fd) != 0) firlat(errno, gecici);
         kapat_denetle(t, gecici);
         if (::rename(gecici.c_str(), hedef.c_str()) != 0) firlat(errno, hedef);
+        klasoru_esitle(hedef);
     } catch (...) {
         ::unlink(gecici.c_str());
         throw;
     }
+    return true;
 }
 
 bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
@@ -239,6 +269,56 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
         throw;
     }
     return true;
+}
+
+Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, kaynak.c_str(), AT_FDCWD, hedef.c_str(), RENAME_NOREPLACE) == 0) {
+        klasoru_esitle(hedef);
+        return Tasima::Tasindi;
+    }
+    if (errno == EEXIST) return Tasima::AdAlinmis;
+    // EINVAL and ENOSYS: this file system (or kernel) has no such rename; a link may do.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) firlat(errno, hedef);
+#endif
+    if (::link(kaynak.c_str(), hedef.c_str()) == 0) {
+        // The data now has both names; dropping the old one cannot lose it.
+        ::unlink(kaynak.c_str());
+        klasoru_esitle(hedef);
+        return Tasima::Tasindi;
+    }
+    if (errno == EEXIST) return Tasima::AdAlinmis;
+    // FAT and exFAT refuse hard links with EPERM; some network shares with ENOTSUP.
+    if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS) return Tasima::Desteklenmiyor;
+    firlat(errno, hedef);
+}
+
+DosyaKilidi::DosyaKilidi(const fs::path& yol)
+    : yol_(yol), tutamac_(::open(yol.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666))
+{
+    if (tutamac_ < 0) firlat(errno, yol);
+}
+
+DosyaKilidi::~DosyaKilidi()
+{
+    // Closing the descriptor releases the lock.
+    ::close(static_cast<int>(tutamac_));
+}
+
+bool DosyaKilidi::al(std::chrono::milliseconds bekleme)
+{
+    // flock locks the open file, not the process: two holders in one process exclude each
+    // other too, and the system drops the lock when a holder dies.
+    const auto son = std::chrono::steady_clock::now() + bekleme;
+    for (;;) {
+        if (::flock(static_cast<int>(tutamac_), LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == ENOLCK || errno == ENOTSUP || errno == EOPNOTSUPP) return true;
+        if (errno != EWOULDBLOCK) firlat(errno, yol_);
+        if (std::chrono::steady_clock::now() >= son) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 EkDosya::EkDosya(const fs::path& yol) : tutamac_(::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))

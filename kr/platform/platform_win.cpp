@@ -215,53 +215,88 @@ std::string hata_metni(int kod)
 bool baglanti_mi(const fs::path& yol)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
-    return nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (nitelik == INVALID_FILE_ATTRIBUTES || !(nitelik & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    // Only symbolic links and junctions lead elsewhere. Cloud placeholders, deduplicated
+    // files and other reparse points are ordinary entries: a Documents folder kept by a
+    // synchronisation service must keep working.
+    Tutamac t(CreateFileW(yol.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FILE_ATTRIBUTE_TAG_INFO etiket{};
+    // A reparse point whose tag cannot be read is not walked into either.
+    if (!t.gecerli() || !GetFileInformationByHandleEx(t.h, FileAttributeTagInfo, &etiket, sizeof etiket)) return true;
+    if (!(etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    return etiket.ReparseTag == IO_REPARSE_TAG_SYMLINK || etiket.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
-std::optional<std::string> dosya_oku(const fs::path& yol)
+namespace {
+
+// No file to read at the path: missing, or a link that cannot be resolved (a loop).
+bool dosya_yok_hatasi(DWORD kod)
+{
+    return kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND || kod == ERROR_INVALID_NAME ||
+           kod == ERROR_CANT_RESOLVE_FILENAME;
+}
+
+}  // namespace
+
+std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
     if (nitelik == INVALID_FILE_ATTRIBUTES) {
         const DWORD kod = GetLastError();
-        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND || kod == ERROR_INVALID_NAME)
-            return std::nullopt;
+        if (dosya_yok_hatasi(kod)) return std::nullopt;
         firlat(kod, yol);
     }
     if (nitelik & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
     Tutamac t(CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!t.gecerli()) firlat(GetLastError(), yol);
+    if (!t.gecerli()) {
+        const DWORD kod = GetLastError();
+        if (dosya_yok_hatasi(kod)) return std::nullopt;
+        firlat(kod, yol);
+    }
+    // Only a file on disk: a device or pipe would block or never end.
+    if (GetFileType(t.h) != FILE_TYPE_DISK) return std::nullopt;
+    LARGE_INTEGER boyut{};
+    if (!GetFileSizeEx(t.h, &boyut)) firlat(GetLastError(), yol);
+    if (static_cast<std::uint64_t>(boyut.QuadPart) > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
     std::string icerik;
-    char tampon[1 << 16];
+    icerik.reserve(static_cast<std::size_t>(boyut.QuadPart));
+    std::unique_ptr<char[]> tampon(new char[1 << 16]);
     for (;;) {
         DWORD okunan = 0;
-        if (!ReadFile(t.h, tampon, sizeof tampon, &okunan, nullptr)) firlat(GetLastError(), yol);
+        if (!ReadFile(t.h, tampon.get(), 1 << 16, &okunan, nullptr)) firlat(GetLastError(), yol);
         if (okunan == 0) break;
-        icerik.append(tampon, okunan);
+        // A file that gives more than it stated (it grew meanwhile) is held to the limit too.
+        if (icerik.size() + okunan > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
+        icerik.append(tampon.get(), okunan);
     }
     return icerik;
 }
 
-void atomik_yaz(const fs::path& hedef, std::string_view bayt)
+bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
 {
-    fs::path gecici = hedef;
-    gecici += L".tmp";
-    if (!DeleteFileW(gecici.c_str())) {
-        DWORD kod = GetLastError();
-        if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) firlat(kod, gecici);
-    }
+    // The temporary file is ours alone: created exclusively, so that no link is followed
+    // and no other writer's half-written file is ever touched.
     Tutamac t(yeni_ac(gecici));
-    if (!t.gecerli()) firlat(GetLastError(), gecici);
+    if (!t.gecerli()) {
+        const DWORD kod = GetLastError();
+        if (var_mi_hatasi(kod)) return false;
+        firlat(kod, gecici);
+    }
     try {
         hepsini_yaz(t.h, bayt, gecici);
         if (!FlushFileBuffers(t.h)) firlat(GetLastError(), gecici);
         t.kapat(gecici);
+        // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: the folder's sync.
         if (!MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             firlat(GetLastError(), hedef);
     } catch (...) {
+        if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
         DeleteFileW(gecici.c_str());
         throw;
     }
+    return true;
 }
 
 bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
@@ -323,6 +358,49 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
         throw;
     }
     return true;
+}
+
+Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target.
+    if (MoveFileExW(kaynak.c_str(), hedef.c_str(), MOVEFILE_WRITE_THROUGH)) return Tasima::Tasindi;
+    const DWORD kod = GetLastError();
+    if (var_mi_hatasi(kod)) return Tasima::AdAlinmis;
+    if (kod == ERROR_NOT_SUPPORTED || kod == ERROR_INVALID_FUNCTION) return Tasima::Desteklenmiyor;
+    firlat(kod, hedef);
+}
+
+DosyaKilidi::DosyaKilidi(const fs::path& yol)
+    : yol_(yol),
+      tutamac_(reinterpret_cast<std::intptr_t>(
+          CreateFileW(yol.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)))
+{
+    if (reinterpret_cast<HANDLE>(tutamac_) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
+}
+
+DosyaKilidi::~DosyaKilidi()
+{
+    // Closing the handle releases a lock it holds.
+    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+}
+
+bool DosyaKilidi::al(std::chrono::milliseconds bekleme)
+{
+    // LockFileEx locks a byte range for this handle: another handle, in this process or
+    // another, waits; the system drops the lock when the holder dies.
+    const auto son = std::chrono::steady_clock::now() + bekleme;
+    for (;;) {
+        OVERLAPPED ov{};
+        if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &ov))
+            return true;
+        const DWORD kod = GetLastError();
+        if (kod == ERROR_NOT_SUPPORTED || kod == ERROR_INVALID_FUNCTION) return true;
+        if (kod != ERROR_LOCK_VIOLATION && kod != ERROR_IO_PENDING) firlat(kod, yol_);
+        if (std::chrono::steady_clock::now() >= son) return false;
+        Sleep(5);
+    }
 }
 
 EkDosya::EkDosya(const fs::path& yol)

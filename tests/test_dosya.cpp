@@ -1,0 +1,146 @@
+// The file helpers: the size limit of the one regular-file read, what counts as no file,
+// containment of a sub-folder's files, and the lock file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include "kr/dosya.h"
+#include "kr/json.h"
+#include "yardimci.h"
+
+namespace dosya = kr::dosya;
+
+namespace {
+
+// A sparse file of `boyut` bytes; false where the file system cannot make one.
+bool seyrek_dosya(const QString& yol, qint64 boyut)
+{
+    QFile f(yol);
+    return f.open(QIODevice::WriteOnly) && f.resize(boyut);
+}
+
+QString hata_mesaji(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kr::DosyaHatasi& e) {
+        return e.mesaj();
+    }
+    return QStringLiteral("<dosya hatası yok>");
+}
+
+}  // namespace
+
+TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
+{
+    sinama::GeciciKlasor k;
+    const QString sinirda = k.dosya("sinirda.json");
+    const QString asan = k.dosya("asan.json");
+    const QString dev = k.dosya("dev.json");
+    ASSERT_TRUE(seyrek_dosya(sinirda, dosya::EN_BUYUK_VERI));
+    ASSERT_TRUE(seyrek_dosya(asan, dosya::EN_BUYUK_VERI + 1));
+    EXPECT_EQ(dosya::oku(sinirda).size(), dosya::EN_BUYUK_VERI);
+    const QString beklenen = "Dosya çok büyük (en çok 16 MB): '" + asan + "'";
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(asan); }), beklenen);
+    EXPECT_EQ(hata_mesaji([&] { dosya::varsa_oku(asan); }), beklenen);
+    EXPECT_EQ(hata_mesaji([&] { kr::json::oku(asan); }), beklenen);
+    // A limit of the caller's own (the pictures of a draft have theirs).
+    EXPECT_EQ(dosya::oku(asan, dosya::EN_BUYUK_RESIM).size(), dosya::EN_BUYUK_VERI + 1);
+    // A sparse terabyte is refused by its stated size, before anything is read.
+    if (!seyrek_dosya(dev, qint64(1) << 40)) GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(dev); }), "Dosya çok büyük (en çok 16 MB): '" + dev + "'");
+}
+
+#ifndef Q_OS_WIN
+TEST(DosyaOku, BoyutunuSifirBildirenSonsuzDosyaSinirdaKesilir)
+{
+    // A pseudo-file states size 0 and never ends: the bytes read are limited too.
+    if (!QFileInfo::exists("/proc/self/pagemap")) GTEST_SKIP() << "/proc/self/pagemap yok";
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("fikir.json");
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", yol));
+    EXPECT_EQ(hata_mesaji([&] { dosya::varsa_oku(yol); }), "Dosya çok büyük (en çok 16 MB): '" + yol + "'");
+}
+
+TEST(DosyaOku, SoketVeBaglantiDongusuDosyaSayilmaz)
+{
+    sinama::GeciciKlasor k;
+    const QString soket = k.dosya("soket.json");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un adres{};
+    adres.sun_family = AF_UNIX;
+    const QByteArray yerel = QFile::encodeName(soket);
+    ASSERT_LT(static_cast<std::size_t>(yerel.size()), sizeof adres.sun_path);
+    std::memcpy(adres.sun_path, yerel.constData(), static_cast<std::size_t>(yerel.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    const QString dongu = k.dosya("dongu.json");
+    ASSERT_TRUE(QFile::link(dongu, dongu));
+    for (const QString& yol : {soket, dongu}) {
+        EXPECT_EQ(dosya::varsa_oku(yol), std::nullopt) << yol.toStdString();
+        EXPECT_EQ(kr::json::varsa_nesne_oku(yol), std::nullopt) << yol.toStdString();
+    }
+    ::close(fd);
+    // A file that is there but may not be read stays an error (root may read anything).
+    if (::geteuid() == 0) GTEST_SKIP() << "root her dosyayı okuyabilir";
+    const QString kapali = k.dosya("kapali.json");
+    sinama::yaz(kapali, "{}");
+    ASSERT_TRUE(QFile::setPermissions(kapali, {}));
+    EXPECT_THROW(dosya::varsa_oku(kapali), kr::DosyaHatasi);
+}
+
+TEST(DosyaAltKlasor, BaglantiOlanAltKlasordekiDosyaIcerdeSayilmaz)
+{
+    sinama::GeciciKlasor k;
+    sinama::yaz(k.dosya("disari/001.png"), "png");
+    sinama::yaz(k.dosya("fikir/eskizler/001.png"), "png");
+    const QString fikir = k.dosya("fikir");
+    EXPECT_TRUE(dosya::alt_klasorde_dosya(fikir, "eskizler", fikir + "/eskizler/001.png"));
+    // The idea folder itself may be reached through a link.
+    ASSERT_TRUE(QFile::link(fikir, k.dosya("fikre-baglanti")));
+    EXPECT_TRUE(dosya::alt_klasorde_dosya(k.dosya("fikre-baglanti"), "eskizler", fikir + "/eskizler/001.png"));
+    // The sub-folder itself a link to outside: nothing in it counts as inside.
+    QDir(fikir + "/eskizler").removeRecursively();
+    ASSERT_TRUE(QFile::link(k.dosya("disari"), fikir + "/eskizler"));
+    EXPECT_TRUE(dosya::baglanti_mi(fikir + "/eskizler"));
+    EXPECT_FALSE(dosya::gercek_klasor_mu(fikir + "/eskizler"));
+    EXPECT_FALSE(dosya::alt_klasorde_dosya(fikir, "eskizler", fikir + "/eskizler/001.png"));
+    // Resolving the link, as a check of the folder alone does, would let it in.
+    EXPECT_TRUE(dosya::klasorde_dosya(fikir + "/eskizler", fikir + "/eskizler/001.png"));
+}
+#endif
+
+TEST(DosyaKilidi, IkinciTutucuBekleyipSuresiDolunca)
+{
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("ayarlar.json.lock");
+    std::optional<dosya::Kilit> ilk(std::in_place, yol, std::chrono::milliseconds(0));
+    EXPECT_TRUE(QFileInfo(yol).isFile());
+    EXPECT_EQ(hata_mesaji([&] { dosya::Kilit(yol, std::chrono::milliseconds(50)); }),
+              "Kilit beklenirken süre doldu: '" + yol + "'");
+    // Released while the second one waits: the second one gets it.
+    std::atomic<bool> aldi{false};
+    std::thread bekleyen([&] {
+        dosya::Kilit ikinci(yol, std::chrono::seconds(10));
+        aldi = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(aldi);
+    ilk.reset();
+    bekleyen.join();
+    EXPECT_TRUE(aldi);
+    EXPECT_TRUE(QFileInfo(yol).isFile());  // the lock file stays
+}
