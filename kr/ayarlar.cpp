@@ -34,12 +34,16 @@ json::Deger al(const QString& anahtar, const json::Deger& varsayilan)
 
 void koy(const QString& anahtar, const json::Deger& deger)
 {
-    json::Deger ayarlar = oku();
-    ayarlar[json::u8(anahtar)] = deger;
     const QString hedef = yol();
     // A bare file name has no folder to create: it lies in the working folder.
     const QString ust = QFileInfo(hedef).path();
     if (!ust.isEmpty() && ust != QLatin1String(".")) dosya::klasor_olustur(ust);
+    // From the read to the replace no other instance of the program writes: none of its
+    // members is lost between two read-modify-write cycles. The lock lies on a file of its
+    // own, so that a waiting writer never holds the file being replaced.
+    const dosya::Kilit kilit(hedef + QStringLiteral(".lock"), KILIT_BEKLEME);
+    json::Deger ayarlar = oku();
+    ayarlar[json::u8(anahtar)] = deger;
     json::yaz(hedef, ayarlar);
 }
 

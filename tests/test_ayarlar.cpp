@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "kr/ayarlar.h"
+#include "kr/dosya.h"
 #include "yardimci.h"
 
 namespace a = kr::ayarlar;
@@ -72,4 +78,74 @@ TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
     sinama::yaz(kok.dosya("engel"), "x");
     sinama::OrtamDegiskeni engel("VQ_KIRESTA_AYAR", kok.dosya("engel/ayarlar.json").toUtf8());
     EXPECT_THROW(a::koy("dovrani_adresi", "x"), kr::DosyaHatasi);
+}
+
+TEST_F(Ayarlar, SinirdanBuyukDosyaBosSayilirKoyYerineYazar)
+{
+    QDir().mkpath(QFileInfo(yol).path());
+    {
+        QFile f(yol);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kr::dosya::EN_BUYUK_VERI + 1));
+    }
+    EXPECT_EQ(a::oku(), Deger::object());
+    EXPECT_EQ(a::al("dovrani_adresi", "yok"), Deger("yok"));
+    a::koy("dovrani_adresi", "x");
+    EXPECT_EQ(a::oku(), (Deger{{"dovrani_adresi", "x"}}));
+}
+
+TEST_F(Ayarlar, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
+{
+    // Two instances of the program, each storing members of its own, while a third reads.
+    a::koy("ilk", 0);
+    constexpr int N = 40;
+    std::atomic<bool> bitti{false};
+    std::atomic<int> basarisiz{0}, yanlis_okuma{0};
+    auto yazici = [&](char onek) {
+        for (int i = 0; i < N; ++i) {
+            try {
+                a::koy(QString(QLatin1Char(onek)) + QString::number(i), i);
+            } catch (const kr::Hata&) {
+                ++basarisiz;
+            }
+        }
+    };
+    std::thread okuyucu([&] {
+        while (!bitti) {
+            try {
+                if (!kr::json::coz(sinama::oku(yol).toStdString()).contains("ilk")) ++yanlis_okuma;
+            } catch (const std::exception&) {
+                ++yanlis_okuma;
+            }
+        }
+    });
+    std::thread x(yazici, 'x'), y(yazici, 'y');
+    x.join();
+    y.join();
+    bitti = true;
+    okuyucu.join();
+    EXPECT_EQ(basarisiz, 0);
+    EXPECT_EQ(yanlis_okuma, 0);
+    const Deger son = a::oku();
+    EXPECT_EQ(son.size(), 2u * N + 1);
+    for (int i = 0; i < N; ++i) {
+        EXPECT_EQ(son.value("x" + std::to_string(i), -1), i);
+        EXPECT_EQ(son.value("y" + std::to_string(i), -1), i);
+    }
+    // The lock lies on a file of its own beside the settings; no temporary file stays.
+    EXPECT_EQ(QDir(QFileInfo(yol).path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"ayarlar.json", "ayarlar.json.lock"}));
+}
+
+TEST_F(Ayarlar, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
+{
+    a::koy("a", 1);
+    const kr::dosya::Kilit baskasi(yol + ".lock", std::chrono::milliseconds(0));
+    try {
+        a::koy("a", 2);
+        FAIL() << "kilit beklenmedi";
+    } catch (const kr::DosyaHatasi& e) {
+        EXPECT_EQ(e.mesaj(), "Kilit beklenirken süre doldu: '" + yol + ".lock'");
+    }
+    // Nothing was written; reading never waits for the lock.
+    EXPECT_EQ(a::al("a"), Deger(1));
 }
