@@ -100,6 +100,14 @@ QString sayi3(qint64 n)
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
+// Creates an idea's sub-folder. One that is itself a link (or a junction) leads out of the
+// idea: nothing is ever written through it.
+void alt_klasoru_olustur(const QString& yol)
+{
+    if (dosya::baglanti_mi(yol)) throw dosya_hatasi(QStringLiteral("Bağlantı olan alt klasör kullanılmaz"), yol);
+    dosya::klasor_olustur(yol);
+}
+
 }  // namespace
 
 QString _simdi()
@@ -409,7 +417,24 @@ QList<Fikir> Defter::fikirler()
     if (hk) throw dosya_hatasi(hk, kok);
     for (; it != fs::directory_iterator(); it.increment(hk)) {
         if (hk) throw dosya_hatasi(hk, kok);
-        const QString ad = dosya::qyol(it->path().filename());
+        const auto kesin = dosya::kesin_qyol(it->path().filename());
+        if (!kesin) {
+            // A name that is no valid text cannot be listed: it would not turn back into the
+            // same folder. An idea there is reported rather than lost without a word.
+            std::error_code hk2;
+            if (fs::is_regular_file(it->path() / dosya::fsyol(DOSYA), hk2)) {
+                QString gosterim = QStringLiteral("?");
+                try {
+                    gosterim = dosya::qyol(it->path().filename());
+                } catch (const std::exception&) {
+                }
+                bozuklar.append(
+                    {dosya::birlestir(dosya::birlestir(kok, gosterim), DOSYA),
+                     QStringLiteral("Klasör adı geçerli bir metin değil (UTF-8); klasörü yeniden adlandırın")});
+            }
+            continue;
+        }
+        const QString& ad = *kesin;
         const QString klasor = dosya::birlestir(kok, ad);
         const QString yol = dosya::birlestir(klasor, DOSYA);
         try {
@@ -494,13 +519,20 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 
 json::Deger dosya_nesnesi(const Fikir& fikir)
 {
+    static const std::vector<std::string> bilinenler = [] {
+        std::vector<std::string> v;
+        for (const auto& alan : _ALANLAR) v.push_back(json::u8(alan));
+        return v;
+    }();
+    // The record's keys are unique already: members are appended, never looked up, so that
+    // an idea with many members is written in linear time.
     Deger yazilacak = Deger::object();
-    for (const auto& alan : _ALANLAR) {
-        const std::string a = json::u8(alan);
-        if (auto it = fikir.veri.find(a); it != fikir.veri.end()) yazilacak[a] = *it;
-    }
+    auto& uyeler = yazilacak.get_ref<Deger::object_t&>();
+    for (const auto& a : bilinenler)
+        if (auto it = fikir.veri.find(a); it != fikir.veri.end()) uyeler.emplace_back(a, *it);
     for (auto it = fikir.veri.begin(); it != fikir.veri.end(); ++it)
-        if (!_ALANLAR.contains(json::q(it.key()))) yazilacak[it.key()] = it.value();
+        if (std::find(bilinenler.begin(), bilinenler.end(), it.key()) == bilinenler.end())
+            uyeler.emplace_back(it.key(), it.value());
     return yazilacak;
 }
 
@@ -509,14 +541,14 @@ QString Defter::alt_klasor(const Fikir& fikir, const QString& ad, bool olustur) 
     if (!_ALT_KLASOR_ADI.match(ad).hasMatch() || ad == ESKIZ_KLASORU)
         throw DefterHatasi(QStringLiteral("Geçersiz alt klasör adı: ") + metin::tirnakla(ad));
     const QString yol = dosya::birlestir(fikir.klasor, ad);
-    if (olustur) dosya::klasor_olustur(yol);
+    if (olustur) alt_klasoru_olustur(yol);
     return yol;
 }
 
 std::optional<qint64> Defter::dosya_sayisi(const Fikir& fikir, const QString& ad) const
 {
     const QString yol = alt_klasor(fikir, ad);
-    if (!QFileInfo(yol).isDir()) return std::nullopt;
+    if (!dosya::gercek_klasor_mu(yol)) return std::nullopt;
     qint64 sayi = 0;
     dosya::agaci_dolas(yol, [&](const fs::path&) { ++sayi; });
     return sayi;
@@ -525,7 +557,7 @@ std::optional<qint64> Defter::dosya_sayisi(const Fikir& fikir, const QString& ad
 QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
 {
     const QString klasor = dosya::birlestir(fikir.klasor, ESKIZ_KLASORU);
-    dosya::klasor_olustur(klasor);
+    alt_klasoru_olustur(klasor);
     QStringList kokler;
     const Deger kayitlar = fikir.eskizler();
     for (const auto& k : kayitlar) {

@@ -7,11 +7,21 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QMap>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "yardimci.h"
 
 using namespace kr::defter;
@@ -320,11 +330,13 @@ TEST(Defter, KaydetSirayiVeBilinmeyenUyeleriKorur)
     EXPECT_THROW(df.kaydet(bos), DefterHatasi);
     EXPECT_EQ(QString::fromUtf8(sinama::oku(klasor + "/fikir.json")), beklenen);
 
-    // A stale .tmp does not stop the save; a missing folder is a file error and creates nothing.
+    // Another writer's temporary file does not stop the save and is left alone; a missing
+    // folder is a file error and creates nothing.
     sinama::yaz(klasor + "/fikir.json.tmp", "yarım");
     f->baslik_ayarla("Yeni ad");
     df.kaydet(*f);
-    EXPECT_FALSE(QFileInfo::exists(klasor + "/fikir.json.tmp"));
+    EXPECT_EQ(sinama::oku(klasor + "/fikir.json.tmp"), QByteArray("yarım"));
+    EXPECT_EQ(QDir(klasor).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{"fikir.json.tmp"});
     EXPECT_EQ(df.getir("fikir")->baslik(), "Yeni ad");
     Fikir kayip("k", Deger{{"baslik", "x"}}, k.dosya("silinmis"));
     EXPECT_THROW(df.kaydet(kayip), kr::DosyaHatasi);
@@ -560,3 +572,90 @@ TEST(Defter, KaydedilemeyenEskizKaydiBellekteKalir)
     EXPECT_EQ(f.eskizler().size(), 1u);
     EXPECT_EQ(sinama::oku(f.klasor + "/fikir.json"), once);
 }
+
+#ifndef Q_OS_WIN
+TEST(Defter, TaramaDusmanDosyalardaDurmazHerBiriniDogruSayar)
+{
+    namespace fs = std::filesystem;
+    sinama::GeciciKlasor k;
+    auto fikir = [&](const QString& ad, const QByteArray& icerik) { sinama::yaz(k.dosya(ad + "/fikir.json"), icerik); };
+    fikir("iyi", "{\"baslik\": \"İyi\"}");
+    // Valid JSON that a double cannot hold hides nothing and is written back as it was.
+    fikir("sayi", "{\"baslik\": \"Sayı\", \"olcu\": 1e400}");
+    // Too big by its stated size, and a link to a pseudo-file that states 0 and never ends.
+    QDir().mkpath(k.dosya("dev"));
+    {
+        QFile f(k.dosya("dev/fikir.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kr::dosya::EN_BUYUK_VERI + 1));
+    }
+    const bool sonsuz = QFileInfo::exists("/proc/self/pagemap");
+    if (sonsuz) {
+        QDir().mkpath(k.dosya("sonsuz"));
+        ASSERT_TRUE(QFile::link("/proc/self/pagemap", k.dosya("sonsuz/fikir.json")));
+    }
+    // A NUL byte would end the input early and pass the idea before it off as the file.
+    fikir("nul", QByteArray::fromStdString(std::string("{\"baslik\": \"a\"}") + '\0' + "çöp"));
+    // No regular file: a link loop and a socket are skipped like a pipe, without a record.
+    QDir().mkpath(k.dosya("dongu"));
+    ASSERT_TRUE(QFile::link(k.dosya("dongu/fikir.json"), k.dosya("dongu/fikir.json")));
+    QDir().mkpath(k.dosya("soket"));
+    const int soket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un adres{};
+    adres.sun_family = AF_UNIX;
+    const QByteArray soket_yolu = QFile::encodeName(k.dosya("soket/fikir.json"));
+    ASSERT_LT(static_cast<std::size_t>(soket_yolu.size()), sizeof adres.sun_path);
+    std::memcpy(adres.sun_path, soket_yolu.constData(), static_cast<std::size_t>(soket_yolu.size()));
+    ASSERT_EQ(::bind(soket, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    // A folder name that is not UTF-8 cannot be listed; it is reported, not lost.
+    const fs::path bozuk_ad = kr::dosya::fsyol(k.yol()) / std::string("ad\xff\xfe");
+    fs::create_directory(bozuk_ad);
+    std::ofstream(bozuk_ad / "fikir.json") << "{\"baslik\": \"Adı bozuk\"}";
+    // The same name without an idea file is no idea at all.
+    fs::create_directory(kr::dosya::fsyol(k.yol()) / std::string("bos\xff"));
+
+    Defter df(k.yol());
+    QStringList adlar;
+    for (const auto& f : df.fikirler()) adlar << f.kimlik;
+    adlar.sort();
+    EXPECT_EQ(adlar, (QStringList{"iyi", "sayi"}));
+    QMap<QString, QString> bozuklar;
+    for (const auto& [yol, mesaj] : df.bozuklar) bozuklar.insert(QFileInfo(yol).dir().dirName(), mesaj);
+    const QString cok_buyuk = "Dosya çok büyük (en çok 16 MB): '";
+    EXPECT_EQ(bozuklar.value("dev"), cok_buyuk + k.dosya("dev/fikir.json") + "'");
+    if (sonsuz) {
+        EXPECT_EQ(bozuklar.value("sonsuz"), cok_buyuk + k.dosya("sonsuz/fikir.json") + "'");
+    }
+    EXPECT_TRUE(bozuklar.value("nul").startsWith("Geçersiz JSON: NUL baytı")) << bozuklar.value("nul").toStdString();
+    const QString ad_bozuk = QString::fromUtf8("ad\xff\xfe");
+    ASSERT_TRUE(bozuklar.contains(ad_bozuk)) << QStringList(bozuklar.keys()).join(", ").toStdString();
+    EXPECT_EQ(bozuklar.value(ad_bozuk), "Klasör adı geçerli bir metin değil (UTF-8); klasörü yeniden adlandırın");
+    EXPECT_EQ(df.bozuklar.size(), sonsuz ? 4 : 3);
+    ::close(soket);
+
+    Fikir sayi = *df.getir("sayi");
+    df.kaydet(sayi);
+    EXPECT_TRUE(QString::fromUtf8(sinama::oku(sayi.klasor + "/fikir.json")).contains("\n \"olcu\": 1e400\n"));
+}
+
+TEST(Defter, BaglantiOlanAltKlasorKullanilmaz)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.dosya("defter"));
+    Fikir f = df.yeni("Masa");
+    sinama::yaz(k.dosya("disari/a.txt"), "dışarıdaki");
+    const QStringList disarisi = QDir(k.dosya("disari")).entryList(QDir::Files);
+    ASSERT_TRUE(QFile::link(k.dosya("disari"), f.klasor + "/belvani"));
+    QDir(f.klasor + "/eskizler").removeRecursively();
+    ASSERT_TRUE(QFile::link(k.dosya("disari"), f.klasor + "/eskizler"));
+
+    // Reading treats such a sub-folder as absent, writing refuses it with a file error.
+    EXPECT_EQ(df.dosya_sayisi(f, "belvani"), std::nullopt);
+    const QString mesaj = "Bağlantı olan alt klasör kullanılmaz: '" + f.klasor + "/belvani'";
+    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "belvani", true); }), mesaj);
+    EXPECT_THROW(df.eskiz_ekle_veri(f, "png"), kr::DosyaHatasi);
+    sinama::yaz(k.dosya("foto.png"), "png");
+    EXPECT_THROW(df.eskiz_ekle(f, k.dosya("foto.png")), kr::DosyaHatasi);
+    EXPECT_EQ(QDir(k.dosya("disari")).entryList(QDir::Files), disarisi);
+    EXPECT_TRUE(f.eskizler().empty());
+}
+#endif
