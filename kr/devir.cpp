@@ -88,10 +88,18 @@ bool sayi_mi(const Deger& d)
     return d.is_number() || json::buyuk_tamsayi_mi(d);
 }
 
-// A sketch file that, links resolved, lies inside the idea's sketch folder.
+// A sketch file that, links resolved, lies inside the idea's own sketch folder (a sketch
+// folder that is a link to elsewhere holds none).
 bool eskiz_dosyasi(const defter::Fikir& fikir, const QString& yol)
 {
-    return dosya::klasorde_dosya(dosya::birlestir(fikir.klasor, defter::ESKIZ_KLASORU), yol);
+    return dosya::alt_klasorde_dosya(fikir.klasor, defter::ESKIZ_KLASORU, yol);
+}
+
+// The idea's handover folder, unless it is a link or a junction: such a folder leads out
+// of the idea and is read as absent (writing refuses it).
+bool devir_klasoru_kullanilir(const defter::Defter& df, const defter::Fikir& fikir)
+{
+    return !dosya::baglanti_mi(df.alt_klasor(fikir, defter::DEVIR_KLASORU));
 }
 
 Deger karsilastirilan(Deger d)
@@ -265,7 +273,7 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
     const Deger yeni = icerik(fikir, urun, yon, simdi);
     const QFileInfo bilgi(hedef);
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
-    if (bilgi.exists() || bilgi.isSymLink()) {
+    if (devir_klasoru_kullanilir(df, fikir) && (bilgi.exists() || bilgi.isSymLink())) {
         try {
             if (_esit(karsilastirilan(oku(hedef)), karsilastirilan(yeni))) return {hedef, false};
         } catch (const BozukDevir&) {
@@ -280,6 +288,7 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
 QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir)
 {
     QStringList sonuc;
+    if (!devir_klasoru_kullanilir(df, fikir)) return sonuc;
     for (const QString& urun : URUNLER)
         if (QFileInfo(yol(df, fikir, urun)).isFile()) sonuc << urun;
     return sonuc;
@@ -438,7 +447,7 @@ QStringList dosya_var(const QString& klasor, const QString& urun)
     const std::vector<DosyaKurali>* kurallar = nullptr;
     for (const auto& [anahtar, liste] : DOSYA_KURALLARI)
         if (anahtar == urun) kurallar = &liste;
-    if (!kurallar || !QFileInfo(klasor).isDir()) return {};
+    if (!kurallar || !dosya::gercek_klasor_mu(klasor)) return {};
     QStringList adlar;
     for (const QString& ad : dosya_adlari(klasor)) adlar << metin::kucuk_duz(ad);
     QStringList etiketler;

@@ -7,6 +7,11 @@
 #include <QTimeZone>
 
 #include <unistd.h>
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include <cmath>
 #include <ctime>
@@ -14,6 +19,7 @@
 
 #include "kr/birimler.h"
 #include "kr/devir.h"
+#include "kr/dosya.h"
 #include "kr/kr.h"
 #include "kr/veri.h"
 #include "yardimci.h"
@@ -384,17 +390,45 @@ TEST_F(Devir, OkunamayanDosyaSorulmadanYazilmaz)
     EXPECT_EQ(kr::devir::oku(yol)["bicim"], Deger(1));
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// A file-size limit for the length of a scope: writes beyond `bayt` fail (EFBIG) instead of
+// ending the process.
+class DosyaBoyutuSiniri {
+public:
+    explicit DosyaBoyutuSiniri(rlim_t bayt) : isaret_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &eski_);
+        rlimit yeni = eski_;
+        yeni.rlim_cur = bayt;
+        setrlimit(RLIMIT_FSIZE, &yeni);
+    }
+    ~DosyaBoyutuSiniri()
+    {
+        setrlimit(RLIMIT_FSIZE, &eski_);
+        std::signal(SIGXFSZ, isaret_);
+    }
+
+private:
+    void (*isaret_)(int);
+    rlimit eski_{};
+};
+
+}  // namespace
+
 TEST_F(Devir, GeciciDosyaYazilamazsaHedefDegismez)
 {
     const auto f = fikir();
     const QString yol = devir_dosyasi(QStringLiteral("torendi"));
     sinama::yaz(yol, "{\"bicim\": 1}\n");
-    // A folder standing where the temporary file goes cannot be removed or written.
-    sinama::yaz(yol + QStringLiteral(".tmp/icinde"), "x");
-    EXPECT_THROW(kr::devir::yaz(df, f, QStringLiteral("torendi"), yon), kr::DosyaHatasi);
+    {
+        const DosyaBoyutuSiniri sinir(16);
+        EXPECT_THROW(kr::devir::yaz(df, f, QStringLiteral("torendi"), yon), kr::DosyaHatasi);
+    }
     EXPECT_EQ(sinama::oku(yol), QByteArray("{\"bicim\": 1}\n"));
-    QDir(yol + QStringLiteral(".tmp")).removeRecursively();
-    // A stale temporary link is removed, never written through.
+    EXPECT_EQ(QDir(QFileInfo(yol).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"torendi.json"});
+    // A link at the old fixed temporary name is another writer's: never written through.
     sinama::yaz(gk.dosya(QStringLiteral("kurban.txt")), "dokunma");
     ASSERT_EQ(::symlink(gk.dosya(QStringLiteral("kurban.txt")).toLocal8Bit().constData(),
                         (yol + QStringLiteral(".tmp")).toLocal8Bit().constData()),
@@ -402,6 +436,7 @@ TEST_F(Devir, GeciciDosyaYazilamazsaHedefDegismez)
     EXPECT_TRUE(kr::devir::yaz(df, f, QStringLiteral("torendi"), yon).second);
     EXPECT_EQ(sinama::oku(gk.dosya(QStringLiteral("kurban.txt"))), QByteArray("dokunma"));
 }
+#endif
 
 TEST_F(Devir, Guncelleme)
 {
@@ -440,18 +475,75 @@ TEST_F(Devir, Guncelleme)
     EXPECT_THROW(kr::devir::guncelle(df, f, bozuk_yon), kr::AnahtarHatasi);
 }
 
+#ifndef Q_OS_WIN
 TEST_F(Devir, GuncellemeYaridaKesilirseOncekilerYenilenmisSonrakilerDokunulmamisKalir)
 {
-    auto f = fikir();
+    // Without the numbers that go to belvani, galvoti's file (which carries a number) is the
+    // larger one: a file-size limit between the two lets only belvani's write through.
+    Deger veri = fikir_verisi();
+    veri["sayilar"].erase("agirlik");
+    veri["sayilar"].erase("butce");
+    auto f = fikir(veri);
     for (const char* urun : {"belvani", "galvoti", "dovrani"}) kr::devir::yaz(df, f, QString::fromUtf8(urun), yon);
     const QByteArray dovrani_once = sinama::oku(devir_dosyasi(QStringLiteral("dovrani")));
-    // A folder standing where galvoti's temporary file goes: only that write fails.
-    sinama::yaz(devir_dosyasi(QStringLiteral("galvoti")) + QStringLiteral(".tmp/engel"), "x");
     f.baslik_ayarla(QStringLiteral("Yeni başlık"));
-    EXPECT_THROW(kr::devir::guncelle(df, f, yon), kr::DosyaHatasi);
+    const auto boyut = [&](const char* urun) {
+        return kr::devir::_metin(kr::devir::icerik(f, QString::fromUtf8(urun), yon)).size();
+    };
+    ASSERT_LT(boyut("belvani"), boyut("galvoti"));
+    {
+        const DosyaBoyutuSiniri sinir(boyut("belvani"));
+        EXPECT_THROW(kr::devir::guncelle(df, f, yon), kr::DosyaHatasi);
+    }
     EXPECT_EQ(kr::devir::oku(devir_dosyasi(QStringLiteral("belvani")))["fikir"]["baslik"], Deger("Yeni başlık"));
     EXPECT_NE(kr::devir::oku(devir_dosyasi(QStringLiteral("galvoti")))["fikir"]["baslik"], Deger("Yeni başlık"));
     EXPECT_EQ(sinama::oku(devir_dosyasi(QStringLiteral("dovrani"))), dovrani_once);
+}
+
+TEST_F(Devir, BaglantiOlanDevirVeEskizKlasoruKullanilmaz)
+{
+    auto f = fikir();
+    // A handover folder that is a link to elsewhere: its files count as absent and nothing
+    // is written through it.
+    sinama::yaz(gk.dosya(QStringLiteral("baska/dovrani.json")), "{\"bicim\": 1}\n");
+    ASSERT_TRUE(QFile::link(gk.dosya(QStringLiteral("baska")), f.klasor + QStringLiteral("/devir")));
+    EXPECT_TRUE(kr::devir::var_olanlar(df, f).isEmpty());
+    EXPECT_TRUE(kr::devir::guncelle(df, f, yon).empty());
+    EXPECT_THROW(kr::devir::yaz(df, f, QStringLiteral("dovrani"), yon), kr::DosyaHatasi);
+    EXPECT_THROW(kr::devir::yaz(df, f, QStringLiteral("belvani"), yon, true), kr::DosyaHatasi);
+    EXPECT_EQ(QDir(gk.dosya(QStringLiteral("baska"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"dovrani.json"});
+    EXPECT_EQ(sinama::oku(gk.dosya(QStringLiteral("baska/dovrani.json"))), QByteArray("{\"bicim\": 1}\n"));
+
+    // A sketch folder that is a link: none of its files is named, even those the records list.
+    EXPECT_EQ(kr::devir::icerik(f, QStringLiteral("dovrani"), yon, an())["eskizler"],
+              Deger::array({"eskizler/001.png", "eskizler/002.jpg"}));
+    const QString eskizler = f.klasor + QStringLiteral("/eskizler");
+    ASSERT_TRUE(QFile::rename(eskizler, gk.dosya(QStringLiteral("disaridaki-eskizler"))));
+    ASSERT_TRUE(QFile::link(gk.dosya(QStringLiteral("disaridaki-eskizler")), eskizler));
+    EXPECT_EQ(kr::devir::icerik(f, QStringLiteral("dovrani"), yon, an())["eskizler"], Deger::array());
+    // The product folder a sibling program keeps: a link shows no work of it.
+    sinama::yaz(gk.dosya(QStringLiteral("model/parca.step")), "x");
+    ASSERT_TRUE(QFile::link(gk.dosya(QStringLiteral("model")), f.klasor + QStringLiteral("/belvani")));
+    EXPECT_TRUE(kr::devir::dosya_var(f.klasor + QStringLiteral("/belvani"), QStringLiteral("belvani")).isEmpty());
+}
+#endif
+
+TEST_F(Devir, SinirdanBuyukDevirDosyasiOkunamazSayilir)
+{
+    const auto f = fikir();
+    kr::devir::yaz(df, f, QStringLiteral("dovrani"), yon);
+    const QString yol = devir_dosyasi(QStringLiteral("dovrani"));
+    {
+        QFile d(yol);
+        ASSERT_TRUE(d.open(QIODevice::ReadWrite) && d.resize(kr::dosya::EN_BUYUK_VERI + 1));
+    }
+    const auto sonuc = kr::devir::guncelle(df, f, yon);
+    ASSERT_EQ(sonuc.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<BozukDevir>(sonuc[0].second));
+    EXPECT_EQ(std::get<BozukDevir>(sonuc[0].second).mesaj(),
+              "dovrani.json okunamıyor: Dosya çok büyük (en çok 16 MB): '" + yol + "'");
+    EXPECT_EQ(QFileInfo(yol).size(), kr::dosya::EN_BUYUK_VERI + 1);
 }
 
 TEST(DevirEsitlik, IcerikKarsilastirmasi)
