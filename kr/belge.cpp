@@ -28,6 +28,12 @@ namespace {
 // Longest title property kept: the limit of Office's own property fields.
 constexpr qsizetype BASLIK_OZELLIGI_EN_COK = 255;
 
+// The temporary file of a draft being saved: ".<date>_<id>.docx.<unique>.tmp", which neither
+// the draft pattern nor a ".docx" listing matches.
+const QRegularExpression TASLAK_GECICI_DESENI(
+    QRegularExpression::anchoredPattern(QStringLiteral("\\.[0-9]{4}-[0-9]{2}-[0-9]{2}_[a-z0-9_]+\\.docx\\.") +
+                                        dosya::BENZERSIZ_DESEN + QStringLiteral("\\.tmp")));
+
 const QString YER_TUTUCU_RENGI = QStringLiteral("yellow");
 
 std::int64_t emu(double cm)
@@ -311,8 +317,9 @@ std::optional<std::pair<QByteArray, docx::ResimBilgisi>> resim_yokla(const QStri
     if (yol.isEmpty()) return std::nullopt;
     std::optional<QByteArray> bayt;
     try {
-        // Only a regular file is read: a pipe or device would block or never end.
-        bayt = dosya::varsa_oku(yol);
+        // Only a regular file is read (a pipe or device would block or never end), and only
+        // up to the picture limit: a bigger one is not placed.
+        bayt = dosya::varsa_oku(yol, dosya::EN_BUYUK_RESIM);
     } catch (const DosyaHatasi&) {
         return std::nullopt;
     }
@@ -415,7 +422,6 @@ Bloklar icerik(const Deger& taslak, const defter::Fikir& fikir, const Deger& sor
                 bloklar.append(blok);
                 continue;
             }
-            const QString eskiz_klasoru = dosya::birlestir(fikir.klasor, defter::ESKIZ_KLASORU);
             const QString alt_yazi = sekil.metin(b, "alt_yazi");
             const QString eklenemedi = sekil.metin(b, "eklenemedi");
             int n = 0;
@@ -425,11 +431,13 @@ Bloklar icerik(const Deger& taslak, const defter::Fikir& fikir, const Deger& sor
                 blok.tur = QStringLiteral("resim");
                 // A record that names no file of the idea's own sketch folder gives no
                 // path, so its picture falls back to the text below; so does a link that
-                // leads out of the folder.
+                // leads out of the folder, and every file of a sketch folder that is itself
+                // a link to elsewhere.
                 QString dosya_adi;
                 if (kayit.is_object() && kayit.contains("dosya")) {
                     const QString yol = fikir.eskiz_yolu(kayit).value_or(QString());
-                    if (!yol.isEmpty() && dosya::klasorde_dosya(eskiz_klasoru, yol)) blok.yol = yol;
+                    if (!yol.isEmpty() && dosya::alt_klasorde_dosya(fikir.klasor, defter::ESKIZ_KLASORU, yol))
+                        blok.yol = yol;
                     if (kayit["dosya"].is_string()) dosya_adi = q(kayit["dosya"]);
                 }
                 dosya_adi.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -575,7 +583,8 @@ QByteArray docx_bayt(const Deger& taslak, const Bloklar& bloklar, const QString&
 QStringList uretilenler(const defter::Fikir& fikir, const QString& kimlik)
 {
     const QString klasor = dosya::birlestir(fikir.klasor, defter::BELGELER_KLASORU);
-    if (!QFileInfo(klasor).isDir()) return {};
+    // A drafts folder that is a link leads out of the idea: read as absent.
+    if (!dosya::gercek_klasor_mu(klasor)) return {};
     const QRegularExpression desen(QRegularExpression::anchoredPattern(
                                        QStringLiteral("\\d{4}-\\d{2}-\\d{2}_") + QRegularExpression::escape(kimlik) +
                                        QStringLiteral("(_\\d+)?") + QRegularExpression::escape(UZANTI)),
@@ -595,13 +604,38 @@ QString olustur(const defter::Defter& defter, const defter::Fikir& fikir, const 
     // Everything is built in memory first: a failure up to here leaves the idea untouched.
     const QByteArray bayt = docx_bayt(taslak, icerik(taslak, fikir, sorular, gun), fikir.baslik());
     const QString klasor = defter.alt_klasor(fikir, defter::BELGELER_KLASORU, true);
+    // A draft a kill interrupted left only its temporary file; one a day old is removed.
+    dosya::eski_gecicileri_sil(klasor, TASLAK_GECICI_DESENI);
     const QString kok = zaman::tarih(gun) + QLatin1Char('_') + kimlik;
-    for (qint64 n = 1;; ++n) {
-        const QString ad = n == 1 ? kok + UZANTI : kok + QLatin1Char('_') + QString::number(n) + UZANTI;
-        const QString yol = dosya::birlestir(klasor, ad);
+    auto ad = [&](qint64 n) {
+        return dosya::birlestir(klasor, n == 1 ? kok + UZANTI : kok + QLatin1Char('_') + QString::number(n) + UZANTI);
+    };
+    // The document is written whole and synced under a name no listing counts, then takes
+    // its draft name in one step that never replaces anything: a kill leaves no broken
+    // draft behind, only that temporary file.
+    QString gecici;
+    do {
+        gecici = dosya::birlestir(klasor, QLatin1Char('.') + kok + UZANTI + QLatin1Char('.') + dosya::benzersiz_ek() +
+                                              QStringLiteral(".tmp"));
+    } while (!dosya::yeni_yaz(gecici, bayt));
+    qint64 n = 1;
+    try {
+        for (;; ++n) {
+            const platform::Tasima sonuc = dosya::ustune_yazmadan_tasi(gecici, ad(n));
+            if (sonuc == platform::Tasima::Tasindi) return ad(n);
+            if (sonuc == platform::Tasima::Desteklenmiyor) break;
+        }
+    } catch (...) {
+        QFile::remove(gecici);
+        throw;
+    }
+    // A file system that can neither rename without replacing nor link (FAT, exFAT, some
+    // shares): the draft name is claimed by exclusive creation, as a new file.
+    QFile::remove(gecici);
+    for (;; ++n) {
         // Exclusive creation claims the name in one step with the existence test; a
         // failed write removes only this new file.
-        if (dosya::yeni_yaz(yol, bayt)) return yol;
+        if (dosya::yeni_yaz(ad(n), bayt)) return ad(n);
     }
 }
 

@@ -10,8 +10,11 @@
 
 #include <filesystem>
 
+#include <chrono>
+
 #ifndef _WIN32
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #endif
 
@@ -686,6 +689,91 @@ TEST_F(BelgeSinama, Yazma_hatasi_yalnizca_yeni_dosyayi_siler)
     EXPECT_EQ(sinama::oku(ilk), ilk_bayt);
 }
 #endif
+
+#ifndef _WIN32
+TEST_F(BelgeSinama, Yazarken_oldurulen_taslak_gercek_adda_kalmaz)
+{
+    Deger t = ornek_taslak();
+    t["bloklar"] = Deger::parse(R"([{"tur": "paragraf", "metin": "{baslik}"}])");
+    taslak_yaz(t);
+    // Killed in the middle of writing the document: a file-size limit below its size with
+    // the signal's default action ends the process right inside the write.
+    EXPECT_EXIT(
+        {
+            rlimit kucuk{};
+            getrlimit(RLIMIT_FSIZE, &kucuk);
+            kucuk.rlim_cur = 2048;
+            setrlimit(RLIMIT_FSIZE, &kucuk);
+            std::signal(SIGXFSZ, SIG_DFL);
+            belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    // Nothing broken under a draft's name: no draft is counted, only the temporary file stays.
+    EXPECT_EQ(belge::uretilenler(*fikir, QStringLiteral("deneme")), QStringList());
+    const QStringList kalan = QDir(belgeler()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kalan.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QRegularExpression::anchoredPattern("\\.2027-03-05_deneme\\.docx\\.[0-9a-f]{16}\\.tmp"))
+            .match(kalan[0])
+            .hasMatch())
+        << kalan[0].toStdString();
+
+    // The next draft takes the first name, whole, and leaves the fresh leftover alone.
+    const QString ilk = belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN);
+    EXPECT_EQ(QFileInfo(ilk).fileName(), QStringLiteral("2027-03-05_deneme.docx"));
+    EXPECT_EQ(docx::oku(sinama::oku(ilk)).metin(), QStringLiteral("Çay demliği"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(belgeler()).filePath(kalan[0])));
+    // Once a day old, a later draft of the idea (of any template) removes it.
+    std::filesystem::last_write_time(kr::dosya::fsyol(QDir(belgeler()).filePath(kalan[0])),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+    belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN.addDays(1));
+    EXPECT_EQ(QDir(belgeler()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("2027-03-05_deneme.docx"), QStringLiteral("2027-03-06_deneme.docx")}));
+}
+
+TEST_F(BelgeSinama, Baglanti_olan_belgeler_ve_eskizler_klasoru_kullanilmaz)
+{
+    Deger t = ornek_taslak();
+    t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n} yok",
+                                     "yoksa": "hiç"}])");
+    taslak_yaz(t);
+    eskiz(sinama::resim("PNG", 20, 10), QStringLiteral("a.png"));
+    const QString eskizler = QDir(fikir->klasor).filePath(kr::defter::ESKIZ_KLASORU);
+    // The sketch folder moved out and a link put in its place: its pictures lie outside.
+    ASSERT_TRUE(QFile::rename(eskizler, tmp.dosya(QStringLiteral("disari-eskiz"))));
+    ASSERT_TRUE(QFile::link(tmp.dosya(QStringLiteral("disari-eskiz")), eskizler));
+    const auto b = belge::icerik(t, *fikir, sorular(), GUN);
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].yol, QString());
+
+    // A drafts folder that is a link: no draft is written through it, none is counted.
+    const QString disari = tmp.dosya(QStringLiteral("disari-belge"));
+    sinama::yaz(QDir(disari).filePath(QStringLiteral("2027-03-05_deneme.docx")), "başkasının");
+    ASSERT_TRUE(QFile::link(disari, belgeler()));
+    EXPECT_THROW(belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN), kr::DosyaHatasi);
+    EXPECT_EQ(QDir(disari).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("2027-03-05_deneme.docx")});
+    EXPECT_EQ(belge::uretilenler(*fikir, QStringLiteral("deneme")), QStringList());
+}
+#endif
+
+TEST_F(BelgeSinama, Sinirsiz_resim_taslagi_durdurmaz)
+{
+    Deger t = ornek_taslak();
+    t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n}: {dosya} yok",
+                                     "yoksa": "hiç"}])");
+    taslak_yaz(t);
+    const QString goreli = eskiz(sinama::resim("PNG", 20, 10), QStringLiteral("a.png"));
+    // The sketch file grew to a sparse terabyte: above the picture limit, it is not placed.
+    {
+        QFile f(QDir(fikir->klasor).filePath(goreli));
+        if (!f.open(QIODevice::ReadWrite) || !f.resize(qint64(1) << 40))
+            GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
+    }
+    const QString yol = belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN);
+    EXPECT_EQ(docx::oku(sinama::oku(yol)).metin(), QStringLiteral("1: eskizler\\001.png yok"));
+}
 
 TEST_F(BelgeSinama, Uretilenler)
 {
