@@ -1,6 +1,7 @@
 #include "kr/gunluk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
@@ -40,6 +41,10 @@ struct SeyrekKayit {
 
 std::unique_ptr<platform::EkDosya> _isleyici;
 QList<SeyrekKayit> _seyrek;
+// The open day's file does not end with a line end: a record was cut short (a full disk,
+// a file-size limit), by this run or an earlier one.
+bool _yarim = false;
+QString _acik_yol;  // the open day's file
 
 QString zaman_metni()
 {
@@ -53,14 +58,34 @@ QByteArray satir_sonlari(const QString& metin)
     return s.toUtf8();
 }
 
+// True when the file at `yol` is empty, missing or ends with a line end: a record written
+// now starts on a line of its own.
+bool satir_basinda(const QString& yol)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0) return true;
+    char son = '\n';
+    return !f.seek(f.size() - 1) || !f.getChar(&son) || son == '\n';
+}
+
+// One record's bytes, on a fresh line after a torn one.
+QByteArray kayit_baytlari(const QString& metin, bool yarim)
+{
+    return satir_sonlari((yarim ? QStringLiteral("\n") : QString()) + metin + QLatin1Char('\n'));
+}
+
 void kayit(const QString& seviye, const QString& metin)
 {
     if (!_isleyici) return;
-    const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | ") + seviye + QStringLiteral(" | ") +
-                                          metin + QLatin1Char('\n'));
+    const QByteArray bayt =
+        kayit_baytlari(zaman_metni() + QStringLiteral(" | ") + seviye + QStringLiteral(" | ") + metin, _yarim);
     // One write per record, unbuffered; a record that cannot be written (a full disk) is
-    // lost and the caller goes on.
-    (void)_isleyici->yaz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+    // lost and the caller goes on. A part of it may have reached the file: the next record
+    // then begins with a line end of its own, instead of continuing the torn line.
+    if (_isleyici->yaz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size()))))
+        _yarim = false;
+    else
+        _yarim = !satir_basinda(_acik_yol);
 }
 
 QString sondaki_bosluksuz(QString s)
@@ -145,6 +170,9 @@ QString kur()
     } catch (const std::system_error& e) {
         throw dosya::hata(e, yol);
     }
+    _acik_yol = yol;
+    // An earlier run's last record may have been cut short.
+    _yarim = !satir_basinda(yol);
     bilgi(QStringLiteral("Açıldı"), acilis_ayrintisi());
     return yol;
 }
@@ -220,8 +248,8 @@ QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz)
     try {
         dosya::klasor_olustur(klasor());
         const QString yol = dosya_yolu();
-        const QByteArray bayt = satir_sonlari(zaman_metni() + QStringLiteral(" | HATA | ") + baslik +
-                                              QLatin1Char('\n') + izm + QLatin1Char('\n'));
+        const QByteArray bayt = kayit_baytlari(
+            zaman_metni() + QStringLiteral(" | HATA | ") + baslik + QLatin1Char('\n') + izm, !satir_basinda(yol));
         std::unique_ptr<platform::EkDosya> f;
         try {
             f = std::make_unique<platform::EkDosya>(dosya::fsyol(yol));

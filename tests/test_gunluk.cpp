@@ -6,6 +6,11 @@
 
 #include <filesystem>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "kr/defter.h"
 #include "kr/dosya.h"
 #include "kr/gunluk.h"
@@ -246,4 +251,50 @@ TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)
     testing::internal::CaptureStderr();
     EXPECT_EQ(g::beklenmeyen("X", "y", "iz\nX: y"), klasor);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "iz\nX: y\n");
+}
+
+TEST_F(Gunluk, YarimKalanSatirSonrakiKaydiYutmaz)
+{
+    // An earlier run's last record was cut short (a full disk, a file-size limit).
+    QDir().mkpath(klasor);
+    sinama::yaz(g::dosya_yolu(), "13:00:00 | BİLGİ | yarı");
+    g::kur();
+    g::bilgi("sonra");
+    QStringList s = satirlar();
+    ASSERT_GE(s.size(), 3);
+    EXPECT_EQ(s[0], "13:00:00 | BİLGİ | yarı");
+    EXPECT_TRUE(s[1].startsWith("14:03:27 | BİLGİ | Açıldı | ")) << s[1].toStdString();
+    EXPECT_EQ(s[2], "14:03:27 | BİLGİ | sonra");
+#ifndef Q_OS_WIN
+    // Cut short in this run: the next record starts on a line of its own, and one written
+    // whole after that needs no extra line end.
+    const qint64 boyut = QFileInfo(g::dosya_yolu()).size();
+    const auto isaret = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit eski{};
+    getrlimit(RLIMIT_FSIZE, &eski);
+    rlimit kucuk = eski;
+    kucuk.rlim_cur = static_cast<rlim_t>(boyut + 12);
+    setrlimit(RLIMIT_FSIZE, &kucuk);
+    g::bilgi("kesilen", QString(200, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &eski);
+    std::signal(SIGXFSZ, isaret);
+    g::bilgi("ardından");
+    g::bilgi("sonuncu");
+    s = satirlar();
+    ASSERT_GE(s.size(), 6);
+    EXPECT_EQ(s[3], "14:03:27 | B");  // the torn record: its first twelve bytes
+    EXPECT_EQ(s[4], "14:03:27 | BİLGİ | ardından");
+    EXPECT_EQ(s[5], "14:03:27 | BİLGİ | sonuncu");
+#endif
+    g::kapat();
+    // The closed path of uncaught errors starts on a fresh line as well.
+    {
+        QFile f(g::dosya_yolu());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("yarım");
+    }
+    g::beklenmeyen("X", "y", "X: y");
+    s = satirlar();
+    EXPECT_EQ(s[s.size() - 3], "yarım");
+    EXPECT_EQ(s[s.size() - 2], "14:03:27 | HATA | Beklenmeyen hata | X: y");
 }
