@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QCoreApplication>
@@ -183,6 +184,38 @@ TEST(Baslangic, CikGunlugeAcilisDefterVeKapanisYazar)
     EXPECT_TRUE(satirlar[0].contains(" | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · "));
     EXPECT_TRUE(satirlar[1].endsWith(" | BİLGİ | Fikir Defteri | 2 fikir")) << satirlar[1].toStdString();
     EXPECT_TRUE(satirlar[2].endsWith(" | BİLGİ | Kapandı"));
+}
+
+TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
+{
+    // A sparse terabyte and a link to a pseudo-file that never ends, beside good ideas: each
+    // is one unreadable idea, never an uncaught error that stops the program.
+    sinama::GeciciKlasor k;
+    const QString defter_yolu = k.dosya("defter");
+    kr::defter::Defter df(defter_yolu);
+    df.yeni("Birinci");
+    df.yeni("İkinci");
+    QDir().mkpath(k.dosya("defter/dev"));
+    {
+        QFile f(k.dosya("defter/dev/fikir.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (!f.resize(qint64(1) << 40)) {
+            ASSERT_TRUE(f.resize(qint64(64) << 20));
+        }
+    }
+#ifndef Q_OS_WIN
+    if (QFileInfo::exists("/proc/self/pagemap")) {
+        QDir().mkpath(k.dosya("defter/sonsuz"));
+        ASSERT_TRUE(QFile::link("/proc/self/pagemap", k.dosya("defter/sonsuz/fikir.json")));
+    }
+#endif
+    const Calisma c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
+    EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
+    const QStringList dosyalar = QDir(k.dosya("gunluk")).entryList({"*.log"}, QDir::Files);
+    ASSERT_EQ(dosyalar.size(), 1);
+    const QString gunluk = QString::fromUtf8(sinama::oku(QDir(k.dosya("gunluk")).filePath(dosyalar[0])));
+    EXPECT_TRUE(gunluk.contains(" | BİLGİ | Fikir Defteri | 2 fikir")) << gunluk.toStdString();
+    EXPECT_FALSE(gunluk.contains("Beklenmeyen hata"));
 }
 
 TEST(Baslangic, YardimVeHataGunlugeDokunmaz)
