@@ -82,11 +82,9 @@ TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
 
 TEST_F(Ayarlar, SinirdanBuyukDosyaBosSayilirKoyYerineYazar)
 {
-    QDir().mkpath(QFileInfo(yol).path());
-    {
-        QFile f(yol);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kr::dosya::EN_BUYUK_VERI + 1));
-    }
+    // A sparse terabyte: reading it whole would exhaust memory.
+    if (!sinama::seyrek_dosya(yol, qint64(1) << 40))
+        GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
     EXPECT_EQ(a::oku(), Deger::object());
     EXPECT_EQ(a::al("dovrani_adresi", "yok"), Deger("yok"));
     a::koy("dovrani_adresi", "x");

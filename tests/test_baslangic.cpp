@@ -195,13 +195,8 @@ TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
     kr::defter::Defter df(defter_yolu);
     df.yeni("Birinci");
     df.yeni("İkinci");
-    QDir().mkpath(k.dosya("defter/dev"));
-    {
-        QFile f(k.dosya("defter/dev/fikir.json"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        if (!f.resize(qint64(1) << 40)) {
-            ASSERT_TRUE(f.resize(qint64(64) << 20));
-        }
+    if (!sinama::seyrek_dosya(k.dosya("defter/dev/fikir.json"), qint64(1) << 40)) {
+        ASSERT_TRUE(sinama::seyrek_dosya(k.dosya("defter/dev/fikir.json"), qint64(64) << 20));
     }
 #ifndef Q_OS_WIN
     if (QFileInfo::exists("/proc/self/pagemap")) {

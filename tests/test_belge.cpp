@@ -766,11 +766,8 @@ TEST_F(BelgeSinama, Sinirsiz_resim_taslagi_durdurmaz)
     taslak_yaz(t);
     const QString goreli = eskiz(sinama::resim("PNG", 20, 10), QStringLiteral("a.png"));
     // The sketch file grew to a sparse terabyte: above the picture limit, it is not placed.
-    {
-        QFile f(QDir(fikir->klasor).filePath(goreli));
-        if (!f.open(QIODevice::ReadWrite) || !f.resize(qint64(1) << 40))
-            GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
-    }
+    if (!sinama::seyrek_dosya(QDir(fikir->klasor).filePath(goreli), qint64(1) << 40))
+        GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
     const QString yol = belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN);
     EXPECT_EQ(docx::oku(sinama::oku(yol)).metin(), QStringLiteral("1: eskizler\\001.png yok"));
 }

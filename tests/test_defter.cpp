@@ -9,14 +9,11 @@
 
 #include <QMap>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
 #ifndef Q_OS_WIN
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -583,11 +580,7 @@ TEST(Defter, TaramaDusmanDosyalardaDurmazHerBiriniDogruSayar)
     // Valid JSON that a double cannot hold hides nothing and is written back as it was.
     fikir("sayi", "{\"baslik\": \"Sayı\", \"olcu\": 1e400}");
     // Too big by its stated size, and a link to a pseudo-file that states 0 and never ends.
-    QDir().mkpath(k.dosya("dev"));
-    {
-        QFile f(k.dosya("dev/fikir.json"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kr::dosya::EN_BUYUK_VERI + 1));
-    }
+    ASSERT_TRUE(sinama::seyrek_dosya(k.dosya("dev/fikir.json"), kr::dosya::EN_BUYUK_VERI + 1));
     const bool sonsuz = QFileInfo::exists("/proc/self/pagemap");
     if (sonsuz) {
         QDir().mkpath(k.dosya("sonsuz"));
@@ -599,13 +592,8 @@ TEST(Defter, TaramaDusmanDosyalardaDurmazHerBiriniDogruSayar)
     QDir().mkpath(k.dosya("dongu"));
     ASSERT_TRUE(QFile::link(k.dosya("dongu/fikir.json"), k.dosya("dongu/fikir.json")));
     QDir().mkpath(k.dosya("soket"));
-    const int soket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un adres{};
-    adres.sun_family = AF_UNIX;
-    const QByteArray soket_yolu = QFile::encodeName(k.dosya("soket/fikir.json"));
-    ASSERT_LT(static_cast<std::size_t>(soket_yolu.size()), sizeof adres.sun_path);
-    std::memcpy(adres.sun_path, soket_yolu.constData(), static_cast<std::size_t>(soket_yolu.size()));
-    ASSERT_EQ(::bind(soket, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    const int soket = sinama::soket_bagla(k.dosya("soket/fikir.json"));
+    ASSERT_GE(soket, 0);
     // A folder name that is not UTF-8 cannot be listed; it is reported, not lost.
     const fs::path bozuk_ad = kr::dosya::fsyol(k.yol()) / std::string("ad\xff\xfe");
     fs::create_directory(bozuk_ad);

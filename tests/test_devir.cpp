@@ -534,10 +534,7 @@ TEST_F(Devir, SinirdanBuyukDevirDosyasiOkunamazSayilir)
     const auto f = fikir();
     kr::devir::yaz(df, f, QStringLiteral("dovrani"), yon);
     const QString yol = devir_dosyasi(QStringLiteral("dovrani"));
-    {
-        QFile d(yol);
-        ASSERT_TRUE(d.open(QIODevice::ReadWrite) && d.resize(kr::dosya::EN_BUYUK_VERI + 1));
-    }
+    ASSERT_TRUE(sinama::seyrek_dosya(yol, kr::dosya::EN_BUYUK_VERI + 1));
     const auto sonuc = kr::devir::guncelle(df, f, yon);
     ASSERT_EQ(sonuc.size(), 1u);
     ASSERT_TRUE(std::holds_alternative<BozukDevir>(sonuc[0].second));

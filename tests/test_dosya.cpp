@@ -12,8 +12,6 @@
 #include <thread>
 
 #ifndef Q_OS_WIN
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -24,13 +22,6 @@
 namespace dosya = kr::dosya;
 
 namespace {
-
-// A sparse file of `boyut` bytes; false where the file system cannot make one.
-bool seyrek_dosya(const QString& yol, qint64 boyut)
-{
-    QFile f(yol);
-    return f.open(QIODevice::WriteOnly) && f.resize(boyut);
-}
 
 QString hata_mesaji(const std::function<void()>& f)
 {
@@ -50,8 +41,8 @@ TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
     const QString sinirda = k.dosya("sinirda.json");
     const QString asan = k.dosya("asan.json");
     const QString dev = k.dosya("dev.json");
-    ASSERT_TRUE(seyrek_dosya(sinirda, dosya::EN_BUYUK_VERI));
-    ASSERT_TRUE(seyrek_dosya(asan, dosya::EN_BUYUK_VERI + 1));
+    ASSERT_TRUE(sinama::seyrek_dosya(sinirda, dosya::EN_BUYUK_VERI));
+    ASSERT_TRUE(sinama::seyrek_dosya(asan, dosya::EN_BUYUK_VERI + 1));
     EXPECT_EQ(dosya::oku(sinirda).size(), dosya::EN_BUYUK_VERI);
     const QString beklenen = "Dosya çok büyük (en çok 16 MB): '" + asan + "'";
     EXPECT_EQ(hata_mesaji([&] { dosya::oku(asan); }), beklenen);
@@ -60,7 +51,8 @@ TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
     // A limit of the caller's own (the pictures of a draft have theirs).
     EXPECT_EQ(dosya::oku(asan, dosya::EN_BUYUK_RESIM).size(), dosya::EN_BUYUK_VERI + 1);
     // A sparse terabyte is refused by its stated size, before anything is read.
-    if (!seyrek_dosya(dev, qint64(1) << 40)) GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
+    if (!sinama::seyrek_dosya(dev, qint64(1) << 40))
+        GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
     EXPECT_EQ(hata_mesaji([&] { dosya::oku(dev); }), "Dosya çok büyük (en çok 16 MB): '" + dev + "'");
 }
 
@@ -79,14 +71,8 @@ TEST(DosyaOku, SoketVeBaglantiDongusuDosyaSayilmaz)
 {
     sinama::GeciciKlasor k;
     const QString soket = k.dosya("soket.json");
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = sinama::soket_bagla(soket);
     ASSERT_GE(fd, 0);
-    sockaddr_un adres{};
-    adres.sun_family = AF_UNIX;
-    const QByteArray yerel = QFile::encodeName(soket);
-    ASSERT_LT(static_cast<std::size_t>(yerel.size()), sizeof adres.sun_path);
-    std::memcpy(adres.sun_path, yerel.constData(), static_cast<std::size_t>(yerel.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
     const QString dongu = k.dosya("dongu.json");
     ASSERT_TRUE(QFile::link(dongu, dongu));
     for (const QString& yol : {soket, dongu}) {

@@ -15,7 +15,14 @@
 #include <QLocale>
 
 #include <clocale>
+#include <cstring>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace sinama {
 
@@ -104,6 +111,30 @@ int GeciciGunluk::say(const QString& parca) const
         if (s.contains(parca)) ++n;
     return n;
 }
+
+bool seyrek_dosya(const QString& yol, qint64 boyut)
+{
+    QDir().mkpath(QFileInfo(yol).path());
+    QFile f(yol);
+    return f.open(QIODevice::ReadWrite) && f.resize(boyut);
+}
+
+#ifndef Q_OS_WIN
+int soket_bagla(const QString& yol)
+{
+    sockaddr_un adres{};
+    adres.sun_family = AF_UNIX;
+    const QByteArray yerel = QFile::encodeName(yol);
+    if (static_cast<std::size_t>(yerel.size()) >= sizeof adres.sun_path) return -1;
+    std::memcpy(adres.sun_path, yerel.constData(), static_cast<std::size_t>(yerel.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof adres) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
 
 QString fikstur(const QString& ad)
 {

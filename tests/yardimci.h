@@ -96,6 +96,14 @@ public slots:
     void ac(const QUrl& u) { adresler << u; }
 };
 
+// Makes `yol` a sparse file of `boyut` bytes (its folder too); false where the file system
+// cannot hold one that large.
+bool seyrek_dosya(const QString& yol, qint64 boyut);
+#ifndef Q_OS_WIN
+// A Unix socket bound at `yol`; its descriptor, to be closed by the caller, or -1.
+int soket_bagla(const QString& yol);
+#endif
+
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
