@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the JSON reader and the idea-file reader: whatever reads must
-// write back in the one layout and read again to the same value, and the idea record's
-// readers must never crash on members of an unexpected kind.
+// write back in the one layout and read again to the same value, the quick reader must read
+// everything as the reference reader does (the same value in the same kinds, or the same
+// error), and the idea record's readers must never crash on members of an unexpected kind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "kr/defter.h"
@@ -31,7 +33,8 @@ void fikri_oku(const kr::json::Deger& d)
     }
     for (const auto& kayit : f.eskizler()) {
         try {
-            if (auto yol = f.eskiz_yolu(kayit)) denetle(yol->startsWith(QStringLiteral("/defter/2026-01-01_x/eskizler/")));
+            if (auto yol = f.eskiz_yolu(kayit))
+                denetle(yol->startsWith(QStringLiteral("/defter/2026-01-01_x/eskizler/")));
         } catch (const kr::AnahtarHatasi&) {
         }
     }
@@ -54,11 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* veri, std::size_t boyu
 {
     const std::string_view bayt(reinterpret_cast<const char*>(veri), boyut);
     kr::json::Deger d;
+    std::optional<QString> hata;
     try {
         d = kr::json::coz(bayt);
-    } catch (const kr::BicimHatasi&) {
-        return 0;
+    } catch (const kr::BicimHatasi& e) {
+        hata = e.mesaj();
     }
+    try {
+        const kr::json::Deger hizli = kr::json::hizli_coz(bayt);
+        denetle(!hata && kr::json::ayni(hizli, d));
+    } catch (const kr::BicimHatasi& e) {
+        denetle(hata && *hata == e.mesaj());
+    }
+    if (hata) return 0;
     const std::string yazilan = kr::json::metin(d);
     const kr::json::Deger yeniden = kr::json::coz(yazilan);
     denetle(yeniden == d);

@@ -6,11 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kr/dosya.h"
+
+#if KR_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace kr::json {
 
@@ -81,18 +87,20 @@ bool double_disinda(std::string_view s)
 // are found through an index, so that building is linear in the member count.
 class Kurucu {
 public:
-    // `isaret`: the prefix of the texts that stand for the numbers of `hamlar` (see coz).
-    explicit Kurucu(Deger& kok, std::string isaret = {}, std::vector<std::string> hamlar = {})
-        : kok_(kok), isaret_(std::move(isaret)), hamlar_(std::move(hamlar))
+    // `hamlar`: the numbers set apart for a second parse (see coz), by their place among the
+    // numbers of the text, as written.
+    explicit Kurucu(Deger& kok, std::unordered_map<std::size_t, std::string> hamlar = {})
+        : kok_(kok), hamlar_(std::move(hamlar))
     {
     }
 
     bool null() { return koy(Deger(nullptr)); }
     bool boolean(bool b) { return koy(Deger(b)); }
-    bool number_integer(Deger::number_integer_t v) { return koy(Deger(v)); }
-    bool number_unsigned(Deger::number_unsigned_t v) { return koy(Deger(v)); }
+    bool number_integer(Deger::number_integer_t v) { return ham() || koy(Deger(v)); }
+    bool number_unsigned(Deger::number_unsigned_t v) { return ham() || koy(Deger(v)); }
     bool number_float(Deger::number_float_t v, const std::string& s)
     {
+        if (ham()) return true;
         // The lexer hands over the token with the C locale's decimal sign (a comma under some
         // locales), so digits are looked for rather than a point.
         if (tamsayi_yazilisi(s)) return koy(buyuk_tamsayi(s));
@@ -107,20 +115,7 @@ public:
         }
         return koy(Deger(v));
     }
-    bool string(std::string& s)
-    {
-        if (!isaret_.empty() && s.starts_with(isaret_)) {
-            std::size_t sira = 0;
-            const char* bas = s.data() + isaret_.size();
-            const auto [p, hk] = std::from_chars(bas, s.data() + s.size(), sira);
-            if (hk == std::errc() && p == s.data() + s.size() && sira < hamlar_.size()) {
-                std::string& yazilis = hamlar_[sira];
-                return koy(tamsayi_yazilisi(yazilis) ? buyuk_tamsayi(std::move(yazilis))
-                                                     : tasan_sayi(std::move(yazilis)));
-            }
-        }
-        return koy(Deger(std::move(s)));
-    }
+    bool string(std::string& s) { return koy(Deger(std::move(s))); }
     bool binary(Deger::binary_t& b) { return koy(Deger::binary(std::move(b))); }
     bool start_object(std::size_t) { return ac(Deger::object()); }
     bool key(std::string& k)
@@ -151,18 +146,31 @@ public:
     bool end_object() { return kapa(); }
     bool start_array(std::size_t) { return ac(Deger::array()); }
     bool end_array() { return kapa(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    bool parse_error(std::size_t konum, const std::string&, const nlohmann::detail::exception& e)
     {
         hata_ = e.what();
+        hata_konumu_ = konum;
         tasti_ = e.id == 406;  // a number beyond a double's range
         return false;
     }
 
     const std::string& hata() const { return hata_; }
+    // Where the parse stopped: how many bytes it had read.
+    std::size_t hata_konumu() const { return hata_konumu_; }
     bool derin() const { return derin_; }
     bool tasti() const { return tasti_; }
 
 private:
+    // Puts the number set apart at this place, if it is one; true then.
+    bool ham()
+    {
+        if (hamlar_.empty()) return false;
+        const auto it = hamlar_.find(sayi_sirasi_++);
+        if (it == hamlar_.end()) return false;
+        std::string& yazilis = it->second;
+        koy(tamsayi_yazilisi(yazilis) ? buyuk_tamsayi(std::move(yazilis)) : tasan_sayi(std::move(yazilis)));
+        return true;
+    }
     Deger* yerlestir(Deger&& d)
     {
         if (yigin_.empty()) {
@@ -200,24 +208,55 @@ private:
     }
 
     Deger& kok_;
-    std::string isaret_;
-    std::vector<std::string> hamlar_;
+    std::unordered_map<std::size_t, std::string> hamlar_;
+    std::size_t sayi_sirasi_ = 0;
     std::vector<Deger*> yigin_;
     // Per open container: key to member position, made once an object grows past DIZIN_ESIGI.
     std::vector<std::unordered_map<std::string, std::size_t>> dizinler_;
     Deger* anahtar_ = nullptr;
     std::string hata_;
+    std::size_t hata_konumu_ = 0;
     bool derin_ = false;
     bool tasti_ = false;
 };
 
-// The JSON text with every number token a double cannot hold replaced by a text made of
-// `isaret` and the token's position in `hamlar`, which receives the tokens as written.
-std::string tasan_sayilari_ayir(std::string_view bayt, const std::string& isaret, std::vector<std::string>& hamlar)
+// The end of the number that starts at `i`, as the parser's lexer takes it (the grammar's
+// longest match), with whether it has an exponent; none when no well-formed number starts
+// there (the parser then stops at it).
+std::optional<std::pair<std::size_t, bool>> sayi_sonu(std::string_view s, std::size_t i)
+{
+    const auto rakam = [&](std::size_t j) { return j < s.size() && s[j] >= '0' && s[j] <= '9'; };
+    std::size_t j = i;
+    if (j < s.size() && s[j] == '-') ++j;
+    if (!rakam(j)) return std::nullopt;
+    if (s[j++] != '0')
+        while (rakam(j)) ++j;
+    if (j < s.size() && s[j] == '.') {
+        if (!rakam(++j)) return std::nullopt;
+        while (rakam(j)) ++j;
+    }
+    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+        ++j;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (!rakam(j)) return std::nullopt;
+        while (rakam(j)) ++j;
+        return std::pair{j, true};
+    }
+    return std::pair{j, false};
+}
+
+// The JSON text with every number a double cannot hold replaced by a zero of the same length
+// and of a shape that ends where the number ended ("0e000" for one with an exponent, "0.000"
+// otherwise), so that the parser sees the same tokens at the same places: a second parse
+// stops where and as the first would have, and its messages name the same lines and columns.
+// `hamlar` receives the numbers as written, by their place among the numbers of the text;
+// `yerler` where each lies (offset and length, the same in both texts).
+std::string tasan_sayilari_ayir(std::string_view bayt, std::unordered_map<std::size_t, std::string>& hamlar,
+                                std::vector<std::pair<std::size_t, std::size_t>>& yerler)
 {
     std::string sonuc;
     sonuc.reserve(bayt.size());
-    std::size_t i = 0;
+    std::size_t i = 0, sira = 0;
     const std::size_t n = bayt.size();
     while (i < n) {
         const char c = bayt[i];
@@ -228,19 +267,23 @@ std::string tasan_sayilari_ayir(std::string_view bayt, const std::string& isaret
             sonuc.append(bayt.substr(i, j - i));
             i = j;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
-            std::size_t j = i + 1;
-            while (j < n && std::strchr("0123456789.eE+-", bayt[j]) != nullptr) ++j;
-            const std::string_view sayi = bayt.substr(i, j - i);
+            const auto son = sayi_sonu(bayt, i);
+            if (!son) {
+                // Malformed: the parse stops here, whatever follows.
+                sonuc.append(bayt.substr(i));
+                break;
+            }
+            const std::string_view sayi = bayt.substr(i, son->first - i);
             if (double_disinda(sayi)) {
-                sonuc += '"';
-                sonuc += isaret;
-                sonuc += std::to_string(hamlar.size());
-                sonuc += '"';
-                hamlar.emplace_back(sayi);
+                sonuc += son->second ? "0e" : "0.";
+                sonuc.append(sayi.size() - 2, '0');
+                hamlar.emplace(sira, sayi);
+                yerler.emplace_back(i, sayi.size());
             } else {
                 sonuc.append(sayi);
             }
-            i = j;
+            ++sira;
+            i = son->first;
         } else {
             sonuc += c;
             ++i;
@@ -256,21 +299,35 @@ void metin_yaz(std::string& cikti, std::string_view s)
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': cikti += "\\\""; break;
-        case '\\': cikti += "\\\\"; break;
-        case '\n': cikti += "\\n"; break;
-        case '\r': cikti += "\\r"; break;
-        case '\t': cikti += "\\t"; break;
-        case '\b': cikti += "\\b"; break;
-        case '\f': cikti += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                cikti += "\\u00";
-                cikti += ONALTI[c >> 4];
-                cikti += ONALTI[c & 0xF];
-            } else {
-                cikti += ch;
-            }
+            case '"':
+                cikti += "\\\"";
+                break;
+            case '\\':
+                cikti += "\\\\";
+                break;
+            case '\n':
+                cikti += "\\n";
+                break;
+            case '\r':
+                cikti += "\\r";
+                break;
+            case '\t':
+                cikti += "\\t";
+                break;
+            case '\b':
+                cikti += "\\b";
+                break;
+            case '\f':
+                cikti += "\\f";
+                break;
+            default:
+                if (c < 0x20) {
+                    cikti += "\\u00";
+                    cikti += ONALTI[c >> 4];
+                    cikti += ONALTI[c & 0xF];
+                } else {
+                    cikti += ch;
+                }
         }
     }
     cikti += '"';
@@ -279,44 +336,57 @@ void metin_yaz(std::string& cikti, std::string_view s)
 void deger_yaz(std::string& cikti, const Deger& d, int girinti, std::string_view satir_sonu)
 {
     switch (d.type()) {
-    case Deger::value_t::null: cikti += "null"; return;
-    case Deger::value_t::boolean: cikti += d.get<bool>() ? "true" : "false"; return;
-    case Deger::value_t::number_integer: cikti += std::to_string(d.get<std::int64_t>()); return;
-    case Deger::value_t::number_unsigned: cikti += std::to_string(d.get<std::uint64_t>()); return;
-    case Deger::value_t::number_float: cikti += sayi(d.get<double>()); return;
-    case Deger::value_t::string: metin_yaz(cikti, d.get_ref<const std::string&>()); return;
-    case Deger::value_t::binary:
-        if (buyuk_tamsayi_mi(d) || tasan_sayi_mi(d)) {
-            cikti += buyuk_tamsayi_rakamlari(d);
+        case Deger::value_t::null:
+            cikti += "null";
             return;
-        }
-        throw BicimHatasi(QStringLiteral("JSON'a yazılamayan ikili değer"));
-    case Deger::value_t::object:
-    case Deger::value_t::array: {
-        const bool nesne = d.is_object();
-        if (d.empty()) {
-            cikti += nesne ? "{}" : "[]";
+        case Deger::value_t::boolean:
+            cikti += d.get<bool>() ? "true" : "false";
             return;
-        }
-        cikti += nesne ? '{' : '[';
-        std::size_t kalan = d.size();
-        const std::string ic(static_cast<std::size_t>(girinti + 1), ' ');
-        for (auto it = d.begin(); it != d.end(); ++it) {
-            cikti += satir_sonu;
-            cikti += ic;
-            if (nesne) {
-                metin_yaz(cikti, it.key());
-                cikti += ": ";
+        case Deger::value_t::number_integer:
+            cikti += std::to_string(d.get<std::int64_t>());
+            return;
+        case Deger::value_t::number_unsigned:
+            cikti += std::to_string(d.get<std::uint64_t>());
+            return;
+        case Deger::value_t::number_float:
+            cikti += sayi(d.get<double>());
+            return;
+        case Deger::value_t::string:
+            metin_yaz(cikti, d.get_ref<const std::string&>());
+            return;
+        case Deger::value_t::binary:
+            if (buyuk_tamsayi_mi(d) || tasan_sayi_mi(d)) {
+                cikti += buyuk_tamsayi_rakamlari(d);
+                return;
             }
-            deger_yaz(cikti, it.value(), girinti + 1, satir_sonu);
-            if (--kalan > 0) cikti += ',';
+            throw BicimHatasi(QStringLiteral("JSON'a yazılamayan ikili değer"));
+        case Deger::value_t::object:
+        case Deger::value_t::array: {
+            const bool nesne = d.is_object();
+            if (d.empty()) {
+                cikti += nesne ? "{}" : "[]";
+                return;
+            }
+            cikti += nesne ? '{' : '[';
+            std::size_t kalan = d.size();
+            const std::string ic(static_cast<std::size_t>(girinti + 1), ' ');
+            for (auto it = d.begin(); it != d.end(); ++it) {
+                cikti += satir_sonu;
+                cikti += ic;
+                if (nesne) {
+                    metin_yaz(cikti, it.key());
+                    cikti += ": ";
+                }
+                deger_yaz(cikti, it.value(), girinti + 1, satir_sonu);
+                if (--kalan > 0) cikti += ',';
+            }
+            cikti += satir_sonu;
+            cikti.append(static_cast<std::size_t>(girinti), ' ');
+            cikti += nesne ? '}' : ']';
+            return;
         }
-        cikti += satir_sonu;
-        cikti.append(static_cast<std::size_t>(girinti), ' ');
-        cikti += nesne ? '}' : ']';
-        return;
-    }
-    case Deger::value_t::discarded: throw BicimHatasi(QStringLiteral("JSON'a yazılamayan değer"));
+        case Deger::value_t::discarded:
+            throw BicimHatasi(QStringLiteral("JSON'a yazılamayan değer"));
     }
 }
 
@@ -446,7 +516,9 @@ namespace {
 
 // One parse; none when the text holds a number beyond a double's range, which `coz` then
 // parses again with such numbers set apart.
-std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok)
+// `duzelt` may rewrite the parser's message before it is raised.
+std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok,
+                             const std::function<std::string(std::string)>& duzelt = {})
 {
     bool tamam = false;
     try {
@@ -460,6 +532,7 @@ std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok)
         std::string neden = kurucu.hata();
         // "[json.exception.parse_error.101] parse error at ...": keep the readable part.
         if (auto p = neden.find("] "); p != std::string::npos) neden.erase(0, p + 2);
+        if (duzelt) neden = duzelt(std::move(neden));
         throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden));
     }
     return std::move(kok);
@@ -481,18 +554,187 @@ Deger coz(std::string_view bayt)
         Kurucu kurucu(kok);
         if (auto d = cozumle(bayt, kurucu, kok)) return std::move(*d);
     }
-    // Rare: numbers beyond a double's range. They become texts of a random prefix no text of
-    // the file begins with, and the builder gives them back as numbers with their digits.
-    std::string isaret;
-    do {
-        isaret = dosya::benzersiz_ek().toStdString() + '#';
-    } while (bayt.find(isaret) != std::string_view::npos);
-    std::vector<std::string> hamlar;
-    const std::string ayrilmis = tasan_sayilari_ayir(bayt, isaret, hamlar);
+    // Rare: numbers beyond a double's range. They are read as zeros in a second parse, and
+    // the builder puts them back with their digits.
+    std::unordered_map<std::size_t, std::string> hamlar;
+    std::vector<std::pair<std::size_t, std::size_t>> yerler;
+    const std::string ayrilmis = tasan_sayilari_ayir(bayt, hamlar, yerler);
     Deger kok;
-    Kurucu kurucu(kok, isaret, std::move(hamlar));
-    if (auto d = cozumle(ayrilmis, kurucu, kok)) return std::move(*d);
+    Kurucu kurucu(kok, std::move(hamlar));
+    // A message that quotes what the parser last read names the number as written when the
+    // read began with one of the zeros: it stopped right after it.
+    const auto duzelt = [&](std::string neden) {
+        const std::size_t konum = kurucu.hata_konumu();
+        for (const auto& [bas, uzunluk] : yerler) {
+            if (bas + uzunluk + 1 < konum) continue;
+            if (bas >= konum) break;
+            const std::string once = "last read: '" + ayrilmis.substr(bas, uzunluk);
+            if (const auto p = neden.find(once); p != std::string::npos)
+                neden.replace(p, once.size(), "last read: '" + std::string(bayt.substr(bas, uzunluk)));
+            break;
+        }
+        return neden;
+    };
+    if (auto d = cozumle(ayrilmis, kurucu, kok, duzelt)) return std::move(*d);
     throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(kurucu.hata()));
+}
+
+#if KR_SIMDJSON
+
+namespace {
+
+namespace sj = simdjson::dom;
+
+static_assert(DOLGU >= simdjson::SIMDJSON_PADDING);
+
+// Builds the tree of a simdjson element as `coz` would; false for anything `coz` may read
+// otherwise, which is then left to it.
+bool kur(const sj::element& e, Deger& hedef)
+{
+    switch (e.type()) {
+        case sj::element_type::OBJECT: {
+            sj::object nesne;
+            if (e.get_object().get(nesne) != simdjson::SUCCESS) return false;
+            hedef = Deger::object();
+            auto& uyeler = static_cast<Deger::object_t::Container&>(hedef.get_ref<Deger::object_t&>());
+            const std::size_t boyut = nesne.size();
+            uyeler.reserve(boyut);
+            // simdjson keeps a key met twice as two members; `coz` keeps one. Small objects are
+            // searched; larger ones find their keys (views into simdjson's own copy, which lives
+            // as long as the parse) in an index.
+            std::unordered_set<std::string_view> dizin;
+            if (boyut >= DIZIN_ESIGI) dizin.reserve(boyut);
+            for (const auto [ad, deger] : nesne) {
+                if (boyut >= DIZIN_ESIGI) {
+                    if (!dizin.insert(ad).second) return false;
+                } else {
+                    for (const auto& uye : uyeler)
+                        if (uye.first == ad) return false;
+                }
+                uyeler.emplace_back(std::string(ad), nullptr);
+                if (!kur(deger, uyeler.back().second)) return false;
+            }
+            return true;
+        }
+        case sj::element_type::ARRAY: {
+            sj::array dizi;
+            if (e.get_array().get(dizi) != simdjson::SUCCESS) return false;
+            hedef = Deger::array();
+            auto& ogeler = hedef.get_ref<Deger::array_t&>();
+            ogeler.reserve(dizi.size());
+            for (const auto oge : dizi) {
+                ogeler.emplace_back();
+                if (!kur(oge, ogeler.back())) return false;
+            }
+            return true;
+        }
+        case sj::element_type::INT64: {
+            // The reader gives a whole number written without a sign as unsigned, one with a sign
+            // as signed; 0 may have been written -0, which only the token tells.
+            const std::int64_t v = e.get_int64().value_unsafe();
+            if (v == 0) return false;
+            if (v > 0)
+                hedef = static_cast<std::uint64_t>(v);
+            else
+                hedef = v;
+            return true;
+        }
+        case sj::element_type::UINT64:
+            hedef = e.get_uint64().value_unsafe();
+            return true;
+        case sj::element_type::DOUBLE: {
+            // A zero may be a number too small for a double, which `coz` keeps as written.
+            const double v = e.get_double().value_unsafe();
+            if (v == 0) return false;
+            hedef = v;
+            return true;
+        }
+        case sj::element_type::STRING:
+            hedef = std::string(e.get_string().value_unsafe());
+            return true;
+        case sj::element_type::BOOL:
+            hedef = e.get_bool().value_unsafe();
+            return true;
+        case sj::element_type::NULL_VALUE:
+            hedef = nullptr;
+            return true;
+    }
+    return false;
+}
+
+// One parser per thread: it keeps its buffers from one document to the next.
+sj::parser& ayristirici()
+{
+    thread_local sj::parser p = [] {
+        sj::parser yeni;
+        // Deeper nesting is left to `coz`, which refuses more than EN_DERIN levels: simdjson
+        // with this limit refuses at least what `coz` refuses.
+        if (yeni.allocate(simdjson::SIMDJSON_PADDING, EN_DERIN) != simdjson::SUCCESS) throw std::bad_alloc();
+        return yeni;
+    }();
+    return p;
+}
+
+}  // namespace
+
+Deger hizli_coz(std::string_view bayt, std::size_t dolgu)
+{
+    std::string kopya;
+    if (dolgu < DOLGU) {
+        kopya.reserve(bayt.size() + DOLGU);
+        kopya.assign(bayt);
+        bayt = kopya;
+    }
+    sj::element kok;
+    if (ayristirici().parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS) {
+        Deger d;
+        if (kur(kok, d)) return d;
+    }
+    return coz(bayt);
+}
+
+bool hizli_mi()
+{
+    return true;
+}
+
+#else
+
+Deger hizli_coz(std::string_view bayt, std::size_t)
+{
+    return coz(bayt);
+}
+
+bool hizli_mi()
+{
+    return false;
+}
+
+#endif
+
+bool ayni(const Deger& a, const Deger& b)
+{
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Deger::value_t::object: {
+            if (a.size() != b.size()) return false;
+            for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+                if (i.key() != j.key() || !ayni(i.value(), j.value())) return false;
+            return true;
+        }
+        case Deger::value_t::array: {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (!ayni(a[i], b[i])) return false;
+            return true;
+        }
+        case Deger::value_t::number_float: {
+            const double x = a.get<double>(), y = b.get<double>();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default:
+            return a == b;  // a binary value compares its bytes and its subtype too
+    }
 }
 
 Deger oku(const QString& yol)
@@ -536,8 +778,7 @@ void dogrudan_yaz(const QString& yol, const Deger& d, std::string_view satir_son
     const std::string cikti = metin(d, satir_sonu);
     QFile f(yol);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw dosya_hatasi(f.errorString(), yol);
-    if (f.write(cikti.data(), static_cast<qint64>(cikti.size())) != static_cast<qint64>(cikti.size()) ||
-        !f.flush())
+    if (f.write(cikti.data(), static_cast<qint64>(cikti.size())) != static_cast<qint64>(cikti.size()) || !f.flush())
         throw dosya_hatasi(f.errorString(), yol);
 }
 

@@ -41,6 +41,24 @@ std::string tamsayi_rakamlari(double d);
 // text that is not JSON and nesting deeper than EN_DERIN. Building is linear in the size;
 // a key met twice in one object keeps its first place and takes the last value.
 Deger coz(std::string_view bayt);
+// How many readable bytes must follow the bytes `hizli_coz` reads in place (simdjson reads
+// ahead in blocks).
+inline constexpr std::size_t DOLGU = 64;
+// Parses bytes exactly as `coz` does, to the same value or the same error, faster: with
+// simdjson where the build has it, and with `coz` for every input simdjson reads otherwise
+// (an error, a key met twice, a zero that may have been written -0 or may be a number too
+// small for a double, nesting simdjson refuses), and everywhere when the build has no
+// simdjson. `dolgu`: how many readable bytes follow `bayt`; with fewer than DOLGU the bytes
+// are copied first.
+Deger hizli_coz(std::string_view bayt, std::size_t dolgu = 0);
+// True when this build parses with simdjson.
+bool hizli_mi();
+// True when `a` and `b` are the same value in the same kinds: a whole number written without
+// a sign (unsigned) and one written with it (signed) differ, floats compare by their bits,
+// members by their order. The `==` of the library takes 1, 1u and 1.0 as one value; the
+// readers are proven the same with this.
+bool ayni(const Deger& a, const Deger& b);
+
 // Reads and parses a file (DosyaHatasi when it cannot be read).
 Deger oku(const QString& yol);
 // As `oku`, and the top level must be an object: BicimHatasi "nesne değil" otherwise.

@@ -238,6 +238,40 @@ TEST(JsonOkuyucu, DoubleDisindakiSayilarYazildigiGibiKalir)
     EXPECT_EQ(kr::json::metin(kr::json::coz("[2.5e-400, \"1e400\"]")), "[\n 2.5e-400,\n \"1e400\"\n]");
 }
 
+TEST(JsonOkuyucu, TasanSayidanSonrakiHataAsilMetindekiYeriyleBildirilir)
+{
+    // Text after a number beyond a double's range is read as strictly as anywhere: each of
+    // these was once read as a number with those bytes for its digits, and saved back as a file
+    // no reader takes. Every message is the one the text gets with a number in range in its
+    // place (same line, same column), naming what it read as written.
+    const char* bozuklar[] = {"[1e400.5]",
+                              "[-1E+400EE+4]",
+                              "{\"a\": 1e400e}",
+                              "[1e400 \"x\"]",
+                              "[1e400-]",
+                              "[1e400, {1e400: 1}]",
+                              "[1e400,\n 1e400 1e400]",
+                              "[1e400, \"x\", tru]",
+                              "[1e400, 01]",
+                              "{\"a\": [1e400, 2], \"b\": 1e400\n, }"};
+    for (const char* g : bozuklar) {
+        QString mesaj, beklenen;
+        try {
+            kr::json::coz(g);
+        } catch (const kr::BicimHatasi& e) {
+            mesaj = e.mesaj();
+        }
+        try {
+            kr::json::coz(QString::fromUtf8(g).replace("1e400", "1e300").replace("1E+400", "1E+300").toStdString());
+        } catch (const kr::BicimHatasi& e) {
+            beklenen = QString(e.mesaj()).replace("+300", "+400").replace("e300", "e400");
+        }
+        EXPECT_FALSE(beklenen.isEmpty()) << g;
+        EXPECT_EQ(mesaj, beklenen) << g;
+    }
+    EXPECT_EQ(kr::json::metin(kr::json::coz("[1e400, -1e400 , 1e-400,2]")), "[\n 1e400,\n -1e400,\n 1e-400,\n 2\n]");
+}
+
 TEST(JsonOkuyucu, BuyukNesnedeTekrarlananAnahtarIlkYerindeSonDegeriAlir)
 {
     std::string metin = "{";
@@ -351,4 +385,170 @@ TEST(JsonYazici, SinirdanBuyukDosyaYazilmaz)
     // "}" and the final line end take 13 bytes.
     kr::json::yaz(hedef, Deger{{"a", std::string(kr::dosya::EN_BUYUK_VERI - 13, 'x')}});
     EXPECT_EQ(QFileInfo(hedef).size(), kr::dosya::EN_BUYUK_VERI);
+}
+
+namespace {
+
+// Whether the quick reader gives for `girdi` what the reference reader gives: the same value in
+// the same kinds, or a format error with the same message. Empty when it does.
+std::string hizli_fark(const std::string& girdi)
+{
+    std::optional<Deger> referans, hizli;
+    std::string referans_hatasi, hizli_hatasi;
+    try {
+        referans = kr::json::coz(girdi);
+    } catch (const kr::BicimHatasi& e) {
+        referans_hatasi = e.mesaj().toStdString();
+    }
+    try {
+        hizli = kr::json::hizli_coz(girdi);
+    } catch (const kr::BicimHatasi& e) {
+        hizli_hatasi = e.mesaj().toStdString();
+    }
+    if (referans_hatasi != hizli_hatasi) return "hata: '" + referans_hatasi + "' / '" + hizli_hatasi + "'";
+    if (referans && !kr::json::ayni(*referans, *hizli)) return "değer: " + referans->dump() + " / " + hizli->dump();
+    return {};
+}
+
+// Inputs on every path where simdjson reads otherwise than the reference reader, and beside them.
+std::vector<std::string> sinir_girdileri()
+{
+    std::vector<std::string> g = {"{}",
+                                  "[]",
+                                  "null",
+                                  "true",
+                                  "5",
+                                  "\"x\"",
+                                  "-0",
+                                  "0",
+                                  "-0.0",
+                                  "0.0",
+                                  "0e5",
+                                  "-0e-5",
+                                  "[0, -0, 0.0, -0.0]",
+                                  "1e-400",
+                                  "-1e-400",
+                                  "2.4e-324",
+                                  "4.9e-324",
+                                  "1e-323",
+                                  "1.5e-320",
+                                  "1e400",
+                                  "-1E+400",
+                                  "1e308",
+                                  "1e309",
+                                  "18446744073709551615",
+                                  "18446744073709551616",
+                                  "9223372036854775807",
+                                  "9223372036854775808",
+                                  "-9223372036854775808",
+                                  "-9223372036854775809",
+                                  "123456789012345678901234567890",
+                                  "[1, 1.0, 1e2, -7, 7]",
+                                  "{\"a\": 1, \"a\": 2}",
+                                  "{\"a\": 1, \"b\": {\"c\": 1, \"c\": [2]}, \"a\": 3}",
+                                  "\"\\ud800\"",
+                                  "\"\\udc00x\"",
+                                  "\"\\ud83d\\ude00\"",
+                                  "\"\\u0000\"",
+                                  "\"a\\tb\\\"\\\\\\/\\b\\f\\n\\r\"",
+                                  "\"\\x\"",
+                                  "\"a\tb\"",
+                                  "\xEF\xBB\xBF{}",
+                                  "{} x",
+                                  "{}\0"s,
+                                  "{\"a\":\0 1}"s,
+                                  "\0{}"s,
+                                  "",
+                                  " ",
+                                  " \n\t\r{ } \n",
+                                  "[1,]",
+                                  "{\"a\" 1}",
+                                  "\"\xed\xa0\x80\"",
+                                  "\"\xc0\x80\"",
+                                  "\"\x7f\"",
+                                  "\"\xF4\x90\x80\x80\"",
+                                  "NaN",
+                                  "[Infinity]",
+                                  "01",
+                                  "1.",
+                                  ".5",
+                                  "-",
+                                  "+1",
+                                  "1e",
+                                  "[1e+5, 1E-5, 2.5e3]",
+                                  "{\"ç\": \"ığüşöİ\", \"\": \"\"}",
+                                  "{} // x",
+                                  "{'a': 1}"};
+    // A key met twice in a large object, and the index's threshold around it.
+    for (int n : {15, 16, 17, 40}) {
+        std::string ayni = "{", farkli = "{";
+        for (int i = 0; i < n; ++i) {
+            ayni += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+            farkli += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + (i + 1 < n ? ", " : "}");
+        }
+        g.push_back(ayni + "\"k3\": \"yine\"}");
+        g.push_back(farkli);
+    }
+    // Nesting at the limit and past it, of arrays and of objects.
+    for (int n : {399, 400, 401, 1025}) {
+        g.push_back(std::string(n, '[') + std::string(n, ']'));
+        std::string nesne;
+        for (int i = 0; i < n; ++i) nesne += "{\"a\":";
+        g.push_back(nesne + "1" + std::string(n, '}'));
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST(JsonHizliOkuyucu, ReferansOkuyucununDegerleriniVeHatalariniVerir)
+{
+    std::vector<std::string> girdiler = sinir_girdileri();
+    for (const auto& ad : QDir(sinama::kaynak("fuzz/tohum")).entryList(QDir::Files))
+        girdiler.push_back(sinama::oku(sinama::kaynak("fuzz/tohum/" + ad)).toStdString());
+    for (const auto& ad : QDir(sinama::fikstur()).entryList({"*.json"}, QDir::Files))
+        girdiler.push_back(sinama::oku(sinama::fikstur(ad)).toStdString());
+    for (const auto& g : girdiler) EXPECT_EQ(hizli_fark(g), "") << g.substr(0, 80);
+
+    // Random changes of those inputs: a byte changed, removed or repeated, a piece doubled.
+    std::uint64_t durum = 0x2545F4914F6CDD1Dull;
+    auto zar = [&](std::size_t n) {
+        durum ^= durum << 13, durum ^= durum >> 7, durum ^= durum << 17;
+        return static_cast<std::size_t>(durum % n);
+    };
+    const std::string baytlar = "{}[]\":,0123456789-+.eE \\u\xc3\xa7\xff\0tnrfl"s;
+    for (int tur = 0; tur < 8000; ++tur) {
+        std::string g = girdiler[zar(girdiler.size())];
+        for (std::size_t k = zar(3) + 1; k > 0 && !g.empty(); --k) {
+            const std::size_t i = zar(g.size());
+            switch (zar(4)) {
+                case 0:
+                    g[i] = baytlar[zar(baytlar.size())];
+                    break;
+                case 1:
+                    g.erase(i, 1);
+                    break;
+                case 2:
+                    g.insert(i, 1, g[i]);
+                    break;
+                default:
+                    g.insert(i, g.substr(i, zar(8)));
+                    break;
+            }
+        }
+        ASSERT_EQ(hizli_fark(g), "") << g.substr(0, 200);
+    }
+    if (!kr::json::hizli_mi()) GTEST_SKIP() << "simdjson olmadan derlendi: iki okuyucu tek";
+}
+
+TEST(JsonHizliOkuyucu, AyniTurleriAyirir)
+{
+    using kr::json::ayni;
+    EXPECT_TRUE(ayni(kr::json::coz("[1, -1, 1.5, {\"a\": null}]"), kr::json::coz("[1,-1,1.5,{\"a\":null}]")));
+    // What == takes as one value.
+    EXPECT_FALSE(ayni(Deger(1u), Deger(1)));
+    EXPECT_FALSE(ayni(Deger(1), Deger(1.0)));
+    EXPECT_FALSE(ayni(Deger(0.0), Deger(-0.0)));
+    EXPECT_FALSE(ayni(kr::json::coz("{\"a\": 1, \"b\": 2}"), kr::json::coz("{\"b\": 2, \"a\": 1}")));
+    EXPECT_FALSE(ayni(kr::json::coz("1e400"), kr::json::coz("1E400")));
 }
