@@ -8,6 +8,8 @@
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
 
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kr::dosya {
@@ -15,8 +17,8 @@ namespace kr::dosya {
 std::filesystem::path fsyol(const QString& yol)
 {
     const QByteArray u8 = yol.toUtf8();
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(u8.constData()),
-                                               static_cast<std::size_t>(u8.size())));
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(u8.constData()), static_cast<std::size_t>(u8.size())));
 }
 
 QString qyol(const std::filesystem::path& yol)
@@ -142,6 +144,50 @@ std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok)
         throw sinir_hatasi(en_cok, yol);
     } catch (const std::system_error& e) {
         throw hata(e, yol);
+    }
+}
+
+std::optional<QString> kesin_ad(const platform::KlasorOkuyucu::Ad& ad)
+{
+    if constexpr (std::is_same_v<platform::KlasorOkuyucu::Ad, std::string>) {
+        // The bytes turn back into themselves exactly when they are UTF-8.
+        QString metin = QString::fromUtf8(ad.data(), static_cast<qsizetype>(ad.size()));
+        const QByteArray geri = metin.toUtf8();
+        if (std::string_view(geri.constData(), static_cast<std::size_t>(geri.size())) == std::string_view(ad))
+            return metin;
+        return std::nullopt;
+    } else {
+        return kesin_qyol(std::filesystem::path(ad));
+    }
+}
+
+AltDosyaOkuyucu::AltDosyaOkuyucu(const QString& klasor) : klasor_(klasor)
+{
+    try {
+        okuyucu_ = std::make_unique<platform::KlasorOkuyucu>(fsyol(klasor));
+    } catch (const std::system_error& e) {
+        throw dosya_hatasi(e.code(), klasor);
+    }
+}
+
+std::vector<AltDosyaOkuyucu::Ad> AltDosyaOkuyucu::adlar() const
+{
+    try {
+        return okuyucu_->adlar();
+    } catch (const std::system_error& e) {
+        throw dosya_hatasi(e.code(), klasor_);
+    }
+}
+
+std::optional<std::size_t> AltDosyaOkuyucu::oku(const Ad& ad, const Ad& dosya, const std::function<QString()>& yol,
+                                                std::vector<char>& tampon, std::size_t dolgu, qint64 en_cok) const
+{
+    try {
+        return okuyucu_->oku(ad, dosya, tampon, static_cast<std::uint64_t>(en_cok), dolgu);
+    } catch (const platform::SinirHatasi&) {
+        throw sinir_hatasi(en_cok, yol());
+    } catch (const std::system_error& e) {
+        throw dosya_hatasi(e.code(), yol());
     }
 }
 

@@ -48,6 +48,32 @@ QString kullanici_klasoru();
 QByteArray oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
 // The whole content of the regular file `yol`, or none when there is no regular file there.
 std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
+// The text of a name a folder listing gave, when it turns back into the very same name
+// (see kesin_qyol).
+std::optional<QString> kesin_ad(const platform::KlasorOkuyucu::Ad& ad);
+
+// The files of one name in the sub-folders of a folder (the idea files of a notebook), read
+// many at a time and from several threads at once (see platform::KlasorOkuyucu), with the
+// limit and the errors of varsa_oku.
+class AltDosyaOkuyucu {
+public:
+    using Ad = platform::KlasorOkuyucu::Ad;
+
+    // DosyaHatasi when the folder cannot be opened.
+    explicit AltDosyaOkuyucu(const QString& klasor);
+    // The folder's entries in the system's order (DosyaHatasi when it cannot be listed).
+    std::vector<Ad> adlar() const;
+    // Reads `ad`/`dosya` into `tampon` (see platform::KlasorOkuyucu::oku) and gives its length,
+    // or none when there is no regular file there. `yol()` names the file in an error.
+    std::optional<std::size_t> oku(const Ad& ad, const Ad& dosya, const std::function<QString()>& yol,
+                                   std::vector<char>& tampon, std::size_t dolgu, qint64 en_cok = EN_BUYUK_VERI) const;
+    const std::filesystem::path& klasor() const noexcept { return okuyucu_->klasor(); }
+
+private:
+    QString klasor_;
+    std::unique_ptr<platform::KlasorOkuyucu> okuyucu_;
+};
+
 // Replaces `yol` atomically with `bayt`: a temporary file of this writer's own beside it,
 // "<name>.<16 hex digits>.tmp", synced, then renamed over it, and the folder synced. Such
 // temporary files of `yol` older than GECICI_OMRU (a killed writer's) are removed after.

@@ -70,6 +70,37 @@ bool baglanti_mi(const fs::path& yol);
 // states more than `en_cok` bytes or gives more when read; other failures (no access, a
 // read error) throw.
 std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok);
+// The files one level below a folder (the idea files of a notebook), read many at a time:
+// the folder is opened once and each file is opened relative to it (openat), so the system
+// does not walk the folder's path again for every file. Windows has no such call: there each
+// file is opened by its full path. `oku` may run on several threads at once.
+class KlasorOkuyucu {
+public:
+    using Ad = fs::path::string_type;
+
+    // Opens `klasor`; YolHatasi when it cannot be opened.
+    explicit KlasorOkuyucu(const fs::path& klasor);
+    ~KlasorOkuyucu();
+    KlasorOkuyucu(const KlasorOkuyucu&) = delete;
+    KlasorOkuyucu& operator=(const KlasorOkuyucu&) = delete;
+
+    const fs::path& klasor() const noexcept { return klasor_; }
+    // The names of the folder's entries in the order the system lists them, without "." and
+    // "..". Entries the system reports as plain files, pipes, sockets or devices are left out:
+    // no file lies below them. YolHatasi when the folder cannot be listed.
+    std::vector<Ad> adlar() const;
+    // Reads the file `ad`/`dosya` below the folder as dosya_oku does (a regular file only,
+    // the same limit and errors, the full path in them), into `tampon`: its size is kept from
+    // call to call, grown when needed, and at least `dolgu` bytes follow the content. Gives
+    // the content's length, or none when there is no regular file there.
+    std::optional<std::size_t> oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon, std::uint64_t en_cok,
+                                   std::size_t dolgu) const;
+
+private:
+    fs::path klasor_;
+    std::intptr_t tutamac_;
+};
+
 // Writes `bayt` to the new file `gecici` (created exclusively: no link is followed and no
 // other writer's file is touched), syncs it, replaces `hedef` with it in one step and syncs
 // the folder where the platform allows. Returns false, touching nothing, when `gecici`

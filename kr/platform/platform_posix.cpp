@@ -2,6 +2,7 @@
 #include "kr/platform/platform.h"
 
 #include <cxxabi.h>
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -87,7 +88,7 @@ void klasoru_esitle(const fs::path& dosya)
 fs::path ev_klasoru()
 {
     if (const char* ev = std::getenv("HOME"); ev && *ev) return fs::path(ev);
-    struct passwd pw{};
+    struct passwd pw {};
     struct passwd* sonuc = nullptr;
     std::vector<char> tampon(16384);
     if (getpwuid_r(getuid(), &pw, tampon.data(), tampon.size(), &sonuc) == 0 && sonuc && pw.pw_dir)
@@ -118,7 +119,7 @@ void gorev_cubugu_kimligi(const std::wstring&) {}
 
 std::optional<std::array<unsigned, 3>> windows_surumu()
 {
-    struct utsname u{};
+    struct utsname u {};
     if (uname(&u) != 0) return std::nullopt;
     std::array<unsigned, 3> sonuc{0, 0, 0};
     const char* p = u.release;
@@ -150,49 +151,120 @@ std::string hata_metni(int kod)
 
 bool baglanti_mi(const fs::path& yol)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(yol.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
+
+namespace {
+
+// Reads the file just opened as `fd` (negative: the open failed, errno tells why) whole into
+// `tampon` and gives its length; none when it is no regular file. `yol()` gives the path for
+// an error. `dolgu` bytes of room stay after the content.
+template <typename Tampon, typename Yol>
+std::optional<std::size_t> acilani_oku(int fd, const Yol& yol, Tampon& tampon, std::uint64_t en_cok, std::size_t dolgu)
+{
+    Tanimlayici t(fd);
+    if (t.fd < 0) {
+        // No file to read: missing, a link loop, a socket (ENXIO) or a device without a driver.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO || errno == ENODEV)
+            return std::nullopt;
+        firlat(errno, yol());
+    }
+    struct stat st {};
+    if (::fstat(t.fd, &st) != 0) firlat(errno, yol());
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    const auto bildirilen = static_cast<std::uint64_t>(st.st_size);
+    if (bildirilen > en_cok) throw SinirHatasi(EFBIG, yol());
+    // Room for a page more than stated, doubled whenever full, whatever room `tampon` has
+    // already: a file that keeps giving (a pseudo-file stating 0) shows itself by reading
+    // past the limit, and such files take only reads of whole pages.
+    const std::uint64_t tavan = en_cok + 4096;
+    auto sinir = static_cast<std::size_t>(std::min(bildirilen + 4096, tavan));
+    if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
+    std::size_t dolu = 0;
+    for (;;) {
+        if (dolu == sinir) {
+            if (dolu > en_cok) throw SinirHatasi(EFBIG, yol());
+            sinir = static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan));
+            if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
+            continue;
+        }
+        const ssize_t n = ::read(t.fd, tampon.data() + dolu, sinir - dolu);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            firlat(errno, yol());
+        }
+        if (n == 0) break;
+        dolu += static_cast<std::size_t>(n);
+        // A regular file that gave what it stated, and less than there was room for, is at
+        // its end: the usual file needs one read, not a second one that gives nothing.
+        if (dolu == bildirilen && dolu < sinir) break;
+    }
+    if (dolu > en_cok) throw SinirHatasi(EFBIG, yol());
+    return dolu;
+}
+
+}  // namespace
 
 std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
 {
     // O_NONBLOCK: a pipe named like the file must not hold the open up; it is then no
     // regular file and counts as none. Reads of a regular file are not affected.
-    Tanimlayici t(::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (t.fd < 0) {
-        // No file to read: missing, a link loop, a socket (ENXIO) or a device without a driver.
-        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO || errno == ENODEV)
-            return std::nullopt;
-        firlat(errno, yol);
-    }
-    struct stat st{};
-    if (::fstat(t.fd, &st) != 0) firlat(errno, yol);
-    if (!S_ISREG(st.st_mode)) return std::nullopt;
-    const auto bildirilen = static_cast<std::uint64_t>(st.st_size);
-    if (bildirilen > en_cok) throw SinirHatasi(EFBIG, yol);
-    // Room for a page more than stated: a file that keeps giving (a pseudo-file stating 0)
-    // shows itself by reading past the limit, and whole pages suit such files' reads.
-    const std::uint64_t tavan = en_cok + 4096;
     std::string icerik;
-    icerik.resize(static_cast<std::size_t>(std::min(bildirilen + 4096, tavan)));
-    std::size_t dolu = 0;
-    for (;;) {
-        if (dolu == icerik.size()) {
-            if (dolu > en_cok) throw SinirHatasi(EFBIG, yol);
-            icerik.resize(
-                static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan)));
-        }
-        ssize_t n = ::read(t.fd, icerik.data() + dolu, icerik.size() - dolu);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            firlat(errno, yol);
-        }
-        if (n == 0) break;
-        dolu += static_cast<std::size_t>(n);
-    }
-    if (dolu > en_cok) throw SinirHatasi(EFBIG, yol);
-    icerik.resize(dolu);
+    const auto n = acilani_oku(
+        ::open(yol.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), [&] { return yol; }, icerik, en_cok, 0);
+    if (!n) return std::nullopt;
+    icerik.resize(*n);
     return icerik;
+}
+
+KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : klasor_(klasor), tutamac_(-1)
+{
+    tutamac_ = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tutamac_ < 0) firlat(errno, klasor);
+}
+
+KlasorOkuyucu::~KlasorOkuyucu()
+{
+    ::close(static_cast<int>(tutamac_));
+}
+
+std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
+{
+    // A listing of its own: the duplicate shares the position of every earlier listing.
+    const int kopya = ::dup(static_cast<int>(tutamac_));
+    if (kopya < 0) firlat(errno, klasor_);
+    DIR* d = ::fdopendir(kopya);
+    if (!d) {
+        const int kod = errno;
+        ::close(kopya);
+        firlat(kod, klasor_);
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> kapat(d, ::closedir);
+    ::rewinddir(d);
+    std::vector<Ad> sonuc;
+    for (;;) {
+        errno = 0;
+        const dirent* g = ::readdir(d);
+        if (!g) {
+            if (errno != 0) firlat(errno, klasor_);
+            break;
+        }
+        if (std::strcmp(g->d_name, ".") == 0 || std::strcmp(g->d_name, "..") == 0) continue;
+        sonuc.emplace_back(g->d_name);
+    }
+    return sonuc;
+}
+
+std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
+                                              std::uint64_t en_cok, std::size_t dolgu) const
+{
+    std::string goreli;
+    goreli.reserve(ad.size() + 1 + dosya.size());
+    goreli.append(ad).append(1, '/').append(dosya);
+    return acilani_oku(
+        ::openat(static_cast<int>(tutamac_), goreli.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK),
+        [&] { return klasor_ / ad / dosya; }, tampon, en_cok, dolgu);
 }
 
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
@@ -241,7 +313,7 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
 {
     Tanimlayici k(::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC));
     if (k.fd < 0) firlat(errno, kaynak);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(k.fd, &st) != 0) firlat(errno, kaynak);
     Tanimlayici h(::open(hedef.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (h.fd < 0) {
@@ -385,7 +457,7 @@ std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
             std::string ham = satir.substr(ac + 1, arti - ac - 1);
             int durum = 0;
             std::unique_ptr<char, void (*)(void*)> ad(abi::__cxa_demangle(ham.c_str(), nullptr, nullptr, &durum),
-                                                     std::free);
+                                                      std::free);
             if (durum == 0 && ad) satir = satir.substr(0, ac + 1) + ad.get() + satir.substr(arti);
         }
         satirlar.push_back(std::move(satir));
@@ -458,7 +530,7 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
         sigset_t bos_kume;
         ::sigemptyset(&bos_kume);
         ::sigprocmask(SIG_SETMASK, &bos_kume, nullptr);
-        struct sigaction varsayilan{};
+        struct sigaction varsayilan {};
         varsayilan.sa_handler = SIG_DFL;
         for (int s = 1; s < NSIG; ++s) ::sigaction(s, &varsayilan, nullptr);
 

@@ -45,11 +45,9 @@ std::wstring genis(const std::string& utf8)
 std::string dar(const std::wstring& metin)
 {
     if (metin.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr, 0, nullptr, nullptr);
     std::string sonuc(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), n, nullptr, nullptr);
     return sonuc;
 }
 
@@ -152,7 +150,8 @@ void gorev_cubugu_kimligi(const std::wstring& kimlik)
     using Islev = HRESULT(WINAPI*)(PCWSTR);
     HMODULE kabuk = LoadLibraryW(L"shell32.dll");
     if (!kabuk) return;
-    auto islev = reinterpret_cast<Islev>(reinterpret_cast<void*>(GetProcAddress(kabuk, "SetCurrentProcessExplicitAppUserModelID")));
+    auto islev = reinterpret_cast<Islev>(
+        reinterpret_cast<void*>(GetProcAddress(kabuk, "SetCurrentProcessExplicitAppUserModelID")));
     if (islev) (void)islev(kimlik.c_str());
 }
 
@@ -189,9 +188,9 @@ std::vector<std::string> komut_satiri(int argc, char** argv)
 std::string hata_metni(int kod)
 {
     wchar_t* tampon = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
     std::wstring metin = n && tampon ? std::wstring(tampon, n) : std::wstring();
     if (tampon) LocalFree(tampon);
     // Some system texts hold inserts ("%1 geçerli bir Win32 uygulaması değil."); the path
@@ -206,8 +205,7 @@ std::string hata_metni(int kod)
         while (son < metin.size() && metin[son] == L' ') ++son;
         metin.erase(i, son - i);
     }
-    while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
-        metin.pop_back();
+    while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' ')) metin.pop_back();
     if (metin.empty()) return "Windows hatası " + std::to_string(kod);
     return dar(metin);
 }
@@ -239,7 +237,12 @@ bool dosya_yok_hatasi(DWORD kod)
 
 }  // namespace
 
-std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
+namespace {
+
+// Reads the file `yol` whole into `tampon` and gives its length; none when there is no file on
+// disk there. `dolgu` bytes of room stay after the content.
+template <typename Tampon>
+std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std::uint64_t en_cok, std::size_t dolgu)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
     if (nitelik == INVALID_FILE_ATTRIBUTES) {
@@ -259,19 +262,89 @@ std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
     if (GetFileType(t.h) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER boyut{};
     if (!GetFileSizeEx(t.h, &boyut)) firlat(GetLastError(), yol);
-    if (static_cast<std::uint64_t>(boyut.QuadPart) > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
-    std::string icerik;
-    icerik.reserve(static_cast<std::size_t>(boyut.QuadPart));
-    std::unique_ptr<char[]> tampon(new char[1 << 16]);
+    const auto bildirilen = static_cast<std::uint64_t>(boyut.QuadPart);
+    if (bildirilen > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
+    // Room for a page more than stated, doubled whenever full, whatever room `tampon` has
+    // already: a file that grew meanwhile shows itself.
+    const std::uint64_t tavan = en_cok + 4096;
+    // The reads are those of a buffer of the stated size and a page, doubled whenever full,
+    // whatever room `tampon` already has: such files take only reads of whole pages.
+    auto sinir = static_cast<std::size_t>(std::min(bildirilen + 4096, tavan));
+    if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
+    std::size_t dolu = 0;
     for (;;) {
+        if (dolu == sinir) {
+            if (dolu > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
+            sinir = static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan));
+            if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
+            continue;
+        }
         DWORD okunan = 0;
-        if (!ReadFile(t.h, tampon.get(), 1 << 16, &okunan, nullptr)) firlat(GetLastError(), yol);
+        if (!ReadFile(t.h, tampon.data() + dolu, static_cast<DWORD>(sinir - dolu), &okunan, nullptr))
+            firlat(GetLastError(), yol);
         if (okunan == 0) break;
-        // A file that gives more than it stated (it grew meanwhile) is held to the limit too.
-        if (icerik.size() + okunan > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
-        icerik.append(tampon.get(), okunan);
+        dolu += okunan;
+        // What the file stated, with room to spare: its end, without a read that gives nothing.
+        if (dolu == bildirilen && dolu < sinir) break;
     }
+    // A file that gives more than it stated (it grew meanwhile) is held to the limit too.
+    if (dolu > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
+    return dolu;
+}
+
+}  // namespace
+
+std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
+{
+    std::string icerik;
+    const auto n = tampona_oku(yol, icerik, en_cok, 0);
+    if (!n) return std::nullopt;
+    icerik.resize(*n);
     return icerik;
+}
+
+KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : klasor_(klasor), tutamac_(0)
+{
+    // Held open for the reader's life; FILE_SHARE_DELETE leaves the folder free to move.
+    HANDLE h = CreateFileW(klasor.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) firlat(GetLastError(), klasor);
+    tutamac_ = reinterpret_cast<std::intptr_t>(h);
+}
+
+KlasorOkuyucu::~KlasorOkuyucu()
+{
+    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+}
+
+std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
+{
+    std::vector<Ad> sonuc;
+    WIN32_FIND_DATAW veri{};
+    HANDLE h = FindFirstFileExW((klasor_ / L"*").c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD kod = GetLastError();
+        if (kod == ERROR_FILE_NOT_FOUND) return sonuc;
+        firlat(kod, klasor_);
+    }
+    struct Kapat {
+        HANDLE h;
+        ~Kapat() { FindClose(h); }
+    } kapat{h};
+    do {
+        const std::wstring_view ad(veri.cFileName);
+        if (ad != L"." && ad != L"..") sonuc.emplace_back(ad);
+    } while (FindNextFileW(h, &veri));
+    if (const DWORD kod = GetLastError(); kod != ERROR_NO_MORE_FILES) firlat(kod, klasor_);
+    return sonuc;
+}
+
+std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
+                                              std::uint64_t en_cok, std::size_t dolgu) const
+{
+    // No openat here: the full path, which the system resolves again for every file.
+    return tampona_oku(klasor_ / ad / dosya, tampon, en_cok, dolgu);
 }
 
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
@@ -346,9 +419,9 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
             firlat(GetLastError(), hedef);
         h.kapat(hedef);
         // Attributes (read-only among them) go last: a read-only file takes no more writes.
-        DWORD nitelik = bilgi.dwFileAttributes &
-                        (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        DWORD nitelik =
+            bilgi.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (!SetFileAttributesW(hedef.c_str(), nitelik ? nitelik : FILE_ATTRIBUTE_NORMAL))
             firlat(GetLastError(), hedef);
     } catch (...) {
@@ -440,7 +513,8 @@ void akisa_yaz(bool hata_akisi, std::string_view metin)
     if (h == nullptr || h == INVALID_HANDLE_VALUE) {
         // No stream given: write to the starting process's console, when it has one.
         static HANDLE konsol = [] {
-            if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return INVALID_HANDLE_VALUE;
+            if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+                return INVALID_HANDLE_VALUE;
             return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
         }();
@@ -478,9 +552,9 @@ std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
             modul)
             GetModuleFileNameW(modul, ad, MAX_PATH);
         char sayi[32];
-        std::snprintf(sayi, sizeof sayi, "+0x%llx",
-                      static_cast<unsigned long long>(reinterpret_cast<const char*>(a) -
-                                                      reinterpret_cast<const char*>(modul)));
+        std::snprintf(
+            sayi, sizeof sayi, "+0x%llx",
+            static_cast<unsigned long long>(reinterpret_cast<const char*>(a) - reinterpret_cast<const char*>(modul)));
         satirlar.push_back(dar(fs::path(ad).filename().wstring()) + sayi);
     }
     return satirlar;
@@ -583,8 +657,8 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
     PROCESS_INFORMATION pi{};
     // The application name is given as well as the quoted command line, so that nothing is
     // searched for along the path or guessed from an unquoted name.
-    if (!CreateProcessW(tam.c_str(), satir.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        klasor.c_str(), &si, &pi))
+    if (!CreateProcessW(tam.c_str(), satir.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, klasor.c_str(),
+                        &si, &pi))
         firlat(GetLastError(), program);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
