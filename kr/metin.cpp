@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <array>
 #include <vector>
 
 namespace kr::metin {
@@ -41,8 +42,7 @@ QString nfc(const QString& s)
     const UNormalizer2* n = unorm2_getNFCInstance(&durum);
     if (U_FAILURE(durum)) return s;
     // Most text is already in NFC: answer without copying.
-    if (unorm2_quickCheck(n, uc(s), static_cast<int32_t>(s.size()), &durum) == UNORM_YES && U_SUCCESS(durum))
-        return s;
+    if (unorm2_quickCheck(n, uc(s), static_cast<int32_t>(s.size()), &durum) == UNORM_YES && U_SUCCESS(durum)) return s;
     durum = U_ZERO_ERROR;
     return icu_donustur(s, [&](UChar* hedef, int32_t kapasite, UErrorCode* d) {
         return unorm2_normalize(n, uc(s), static_cast<int32_t>(s.size()), hedef, kapasite, d);
@@ -80,8 +80,7 @@ QString tabloyla(QString s, std::initializer_list<std::pair<char16_t, char16_t>>
 bool bosluk_mu(char32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 QString kirp(const QString& s)
@@ -148,44 +147,218 @@ QString buyuk(const QString& metin)
     return tam_buyuk(tabloyla(nfc(metin), {{u'i', u'İ'}, {u'ı', u'I'}}));
 }
 
+namespace {
+
+// A character outside the quick set.
+constexpr char16_t DISINDA = 0xFFFF;
+
+// The folded form of a character of the quick set as one ASCII character, or DISINDA. For ASCII and the precomposed
+// Turkish letters every step of `katla` is a table: such text is in NFC and holds no combining mark, so normalising
+// changes nothing; the Turkish step and the lower case turn I into ı and İ into i and every other capital into its
+// small letter without special casing; the nine letters then lose their marks; white space is the ASCII part of the set
+// (U+0009–U+000D, U+001C–U+001F, U+0020). Returns ' ' for white space.
+constexpr char16_t hizli_katli(char16_t c)
+{
+    if (c < 0x80) {
+        if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)) return u' ';
+        if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + (u'a' - u'A'));
+        return c;
+    }
+    switch (c) {
+        case u'ç':
+        case u'Ç':
+            return u'c';
+        case u'ğ':
+        case u'Ğ':
+            return u'g';
+        case u'ı':
+        case u'İ':
+        case u'î':
+        case u'Î':
+            return u'i';
+        case u'ö':
+        case u'Ö':
+            return u'o';
+        case u'ş':
+        case u'Ş':
+            return u's';
+        case u'ü':
+        case u'Ü':
+        case u'û':
+        case u'Û':
+            return u'u';
+        case u'â':
+        case u'Â':
+            return u'a';
+        default:
+            return DISINDA;
+    }
+}
+
+}  // namespace
+
 QString katla(const QString& metin)
+{
+    // The quick way, when the whole text is in its set.
+    QString s(metin.size(), Qt::Uninitialized);
+    QChar* hedef = s.data();
+    qsizetype n = 0;
+    bool bosluk = false;
+    bool hizli = true;
+    for (QChar c : metin) {
+        const char16_t k = hizli_katli(c.unicode());
+        if (k == DISINDA) {
+            hizli = false;
+            break;
+        }
+        if (k == u' ') {
+            bosluk = n > 0;
+            continue;
+        }
+        if (bosluk) {
+            hedef[n++] = QLatin1Char(' ');
+            bosluk = false;
+        }
+        hedef[n++] = QChar(k);
+    }
+    if (hizli) {
+        s.truncate(n);
+        return s;
+    }
+    return _katla_tam(metin);
+}
+
+QString _katla_tam(const QString& metin)
 {
     // The nine letters folded and white space collapsed in one pass over the lower case.
     const QString k = kucuk(metin);
-    QString s;
-    s.reserve(k.size());
+    QString s(k.size(), Qt::Uninitialized);
+    QChar* const bas = s.data();
+    QChar* h = bas;
     bool bosluk = false;
     for (QChar c : k) {
         char16_t u = c.unicode();
         if (bosluk_mu(u)) {
-            bosluk = !s.isEmpty();
+            bosluk = h != bas;
             continue;
         }
         switch (u) {
-        case u'ç': u = u'c'; break;
-        case u'ğ': u = u'g'; break;
-        case u'ı': u = u'i'; break;
-        case u'ö': u = u'o'; break;
-        case u'ş': u = u's'; break;
-        case u'ü': u = u'u'; break;
-        case u'â': u = u'a'; break;
-        case u'î': u = u'i'; break;
-        case u'û': u = u'u'; break;
-        default: break;
+            case u'ç':
+                u = u'c';
+                break;
+            case u'ğ':
+                u = u'g';
+                break;
+            case u'ı':
+                u = u'i';
+                break;
+            case u'ö':
+                u = u'o';
+                break;
+            case u'ş':
+                u = u's';
+                break;
+            case u'ü':
+                u = u'u';
+                break;
+            case u'â':
+                u = u'a';
+                break;
+            case u'î':
+                u = u'i';
+                break;
+            case u'û':
+                u = u'u';
+                break;
+            default:
+                break;
         }
         if (bosluk) {
-            s += QLatin1Char(' ');
+            *h++ = QLatin1Char(' ');
             bosluk = false;
         }
-        s += QChar(u);
+        *h++ = QChar(u);
     }
+    s.truncate(h - bas);
     return s;
+}
+
+bool HizliKatlama::ekle(std::string_view utf8)
+{
+    // ASCII folded through a table, white space to a blank.
+    static constexpr auto TABLO = [] {
+        std::array<char, 0x80> t{};
+        for (char16_t c = 0; c < 0x80; ++c) t[c] = static_cast<char>(hizli_katli(c));
+        return t;
+    }();
+    // The fold is never longer than the text; the buffer only grows.
+    if (tampon_.size() < uzunluk_ + utf8.size()) tampon_.resize(std::max(2 * tampon_.size(), uzunluk_ + utf8.size()));
+    char* const bas = tampon_.data();
+    char* h = bas + uzunluk_;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const son = p + utf8.size();
+    bool tamam = true;
+    while (p < son) {
+        char k;
+        if (*p < 0x80) {
+            k = TABLO[*p++];
+        } else {
+            // Every letter of the set has a two-byte form; anything longer is outside it.
+            if ((*p & 0xE0) != 0xC0 || p + 1 == son || (p[1] & 0xC0) != 0x80) {
+                tamam = false;
+                break;
+            }
+            const char16_t c = hizli_katli(static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
+            p += 2;
+            if (c == DISINDA) {
+                tamam = false;
+                break;
+            }
+            k = static_cast<char>(c);
+        }
+        // A blank is kept only after something that is no blank: runs become one, and none
+        // leads. One left at the end is dropped by sonuc().
+        *h = k;
+        h += k != ' ' || (h != bas && h[-1] != ' ');
+    }
+    uzunluk_ = static_cast<std::size_t>(h - bas);
+    return tamam;
+}
+
+std::string_view HizliKatlama::sonuc() const
+{
+    std::size_t n = uzunluk_;
+    if (n > 0 && tampon_[n - 1] == ' ') --n;
+    return std::string_view(tampon_.data(), n);
+}
+
+void HizliKatlama::sifirla()
+{
+    uzunluk_ = 0;
 }
 
 Sorgu::Sorgu(const QString& sorgu)
 {
     const QString k = katla(sorgu);
     if (!k.isEmpty()) sozcukler_ = k.split(QLatin1Char(' '));
+    for (const auto& sozcuk : sozcukler_) {
+        std::string ascii;
+        for (QChar c : sozcuk) {
+            if (c.unicode() >= 0x80) break;
+            ascii += static_cast<char>(c.unicode());
+        }
+        if (ascii.size() == static_cast<std::size_t>(sozcuk.size()))
+            ascii_.emplace_back(std::move(ascii));
+        else
+            ascii_.emplace_back();
+    }
+}
+
+bool Sorgu::eslesir_katlanmis(std::string_view katlanmis) const
+{
+    for (const auto& sozcuk : ascii_)
+        if (!sozcuk || katlanmis.find(*sozcuk) == std::string_view::npos) return false;
+    return true;
 }
 
 bool Sorgu::eslesir(const QString& metin) const
@@ -202,15 +375,27 @@ bool eslesir(const QString& sorgu, const QString& metin)
     return Sorgu(sorgu).eslesir(metin);
 }
 
+bool _eslesir_tam(const QString& sorgu, const QString& metin)
+{
+    const QString k = _katla_tam(sorgu);
+    if (k.isEmpty()) return true;
+    const QString m = _katla_tam(metin);
+    for (const auto& sozcuk : k.split(QLatin1Char(' ')))
+        if (!m.contains(sozcuk)) return false;
+    return true;
+}
+
 bool harf_ya_da_rakam(char32_t c)
 {
     switch (u_charType(static_cast<UChar32>(c))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER: return true;
-    default: return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+        case U_UPPERCASE_LETTER:
+        case U_LOWERCASE_LETTER:
+        case U_TITLECASE_LETTER:
+        case U_MODIFIER_LETTER:
+        case U_OTHER_LETTER:
+            return true;
+        default:
+            return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
     }
 }
 
@@ -249,10 +434,12 @@ QString tirnakla(const QString& ad)
 {
     QString s = QStringLiteral("'");
     for (QChar c : ad) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('\\')) s += QLatin1Char('\\') + QString(c);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            s += QLatin1Char('\\') + QString(c);
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.category() == QChar::Other_Format))
             s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else s += c;
+        else
+            s += c;
     }
     return s + QLatin1Char('\'');
 }

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace kr::metin {
 
 // U+0009–U+000D, U+001C–U+001F, U+0020, U+0085, U+00A0, U+1680, U+2000–U+200A, U+2028,
@@ -26,16 +31,45 @@ QString bastan(const QString& s, qsizetype n);
 QString kucuk(const QString& metin);
 QString buyuk(const QString& metin);
 QString katla(const QString& metin);
+// `katla` always through ICU's normalisation and case mapping, never the quick way: what the
+// quick way is proven against.
+QString _katla_tam(const QString& metin);
 bool eslesir(const QString& sorgu, const QString& metin);
+// `eslesir` with both texts folded by `_katla_tam`: what the quick search is proven against.
+bool _eslesir_tam(const QString& sorgu, const QString& metin);
+
+// Folds UTF-8 text handed over in pieces exactly as `katla` folds the pieces joined, as long
+// as every character is ASCII or one of the precomposed Turkish letters (ç ğ ı ö ş ü â î û and
+// their capitals, I and İ): for such text the rules reduce to a table, and the folded text is
+// ASCII. `ekle` gives false from the first other character on (a combining mark included);
+// the caller then folds the whole text with `katla`.
+class HizliKatlama {
+public:
+    bool ekle(std::string_view utf8);
+    // The folded text so far (valid while every `ekle` gave true).
+    std::string_view sonuc() const;
+    void sifirla();
+
+private:
+    std::string tampon_;
+    std::size_t uzunluk_ = 0;
+};
 
 // A query folded once, for matching many texts with the rule of `eslesir`.
 class Sorgu {
 public:
     explicit Sorgu(const QString& sorgu);
     bool eslesir(const QString& metin) const;
+    // The same for a text HizliKatlama has folded.
+    bool eslesir_katlanmis(std::string_view katlanmis) const;
+    // True when every text matches (a query without words).
+    bool hepsi() const { return sozcukler_.isEmpty(); }
 
 private:
     QStringList sozcukler_;
+    // The words as ASCII bytes; none for a word with any other character, which no text
+    // that HizliKatlama folded can hold.
+    std::vector<std::optional<std::string>> ascii_;
 };
 QString kisa_ad(const QString& baslik, qsizetype en_cok = 40);
 
