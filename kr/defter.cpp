@@ -127,8 +127,10 @@ double sayi_oku(const Deger& deger)
     } else if (json::buyuk_tamsayi_mi(deger)) {
         const std::string r = json::buyuk_tamsayi_rakamlari(deger);
         auto [p, hk] = std::from_chars(r.data(), r.data() + r.size(), deger_);
-        if (hk == std::errc::result_out_of_range) deger_ = r.starts_with('-') ? -INFINITY : INFINITY;
-        else if (hk != std::errc() || p != r.data() + r.size()) throw okunamadi();
+        if (hk == std::errc::result_out_of_range)
+            deger_ = r.starts_with('-') ? -INFINITY : INFINITY;
+        else if (hk != std::errc() || p != r.data() + r.size())
+            throw okunamadi();
     } else {
         QString s = metin::kirp(gosterim);
         s.remove(QChar(0x20));
@@ -136,8 +138,8 @@ double sayi_oku(const Deger& deger)
         if (s.contains(QLatin1Char(',')) && s.contains(QLatin1Char('.'))) s.remove(QLatin1Char('.'));
         s.replace(QLatin1Char(','), QLatin1Char('.'));
 
-        static const QRegularExpression SAYI(QRegularExpression::anchoredPattern(
-            QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
+        static const QRegularExpression SAYI(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
         static const QRegularExpression OZEL(
             QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(inf|infinity|nan)")),
             QRegularExpression::CaseInsensitiveOption);
@@ -156,16 +158,53 @@ double sayi_oku(const Deger& deger)
 
 // --- Fikir ---------------------------------------------------------------------------
 
-Fikir::Fikir(QString kimlik_, Deger veri_, QString klasor_)
-    : kimlik(std::move(kimlik_)), klasor(std::move(klasor_)), veri(std::move(veri_))
+namespace {
+
+// The members a record adds when its object lacks them, in this order.
+void varsayilanlar(Deger& veri)
 {
     if (!veri.is_object()) veri = Deger::object();
-    const std::pair<const char*, Deger> varsayilanlar[] = {
-        {"bicim", BICIM},           {"baslik", ""},           {"anlatim", ""},
-        {"etiketler", Deger::array()}, {"asama", ASAMA_EN_AZ},  {"ihtiyac", Deger::object()},
-        {"sayilar", Deger::object()},  {"hazirlik", Deger::object()}, {"eskizler", Deger::array()}};
-    for (const auto& [ad, deger] : varsayilanlar)
+    const std::pair<const char*, Deger> varsayilan[] = {{"bicim", BICIM},
+                                                        {"baslik", ""},
+                                                        {"anlatim", ""},
+                                                        {"etiketler", Deger::array()},
+                                                        {"asama", ASAMA_EN_AZ},
+                                                        {"ihtiyac", Deger::object()},
+                                                        {"sayilar", Deger::object()},
+                                                        {"hazirlik", Deger::object()},
+                                                        {"eskizler", Deger::array()}};
+    for (const auto& [ad, deger] : varsayilan)
         if (!veri.contains(ad)) veri[ad] = deger;
+}
+
+}  // namespace
+
+FikirVerisi FikirVerisi::bayttan(QByteArray bayt)
+{
+    FikirVerisi v(Deger{});
+    v.bayt_ = std::move(bayt);
+    return v;
+}
+
+void FikirVerisi::kur() const
+{
+    const std::string_view metin(bayt_.constData(), static_cast<std::size_t>(bayt_.size()));
+    Deger d = json::hizli_coz(metin, static_cast<std::size_t>(bayt_.capacity() - bayt_.size()));
+    varsayilanlar(d);
+    agac_ = std::move(d);
+    bayt_.clear();
+}
+
+void FikirVerisi::varsayilanlari_ekle()
+{
+    // Bytes not yet read get theirs when they are.
+    if (bayt_.isNull()) varsayilanlar(agac_);
+}
+
+Fikir::Fikir(QString kimlik_, FikirVerisi veri_, QString klasor_)
+    : kimlik(std::move(kimlik_)), klasor(std::move(klasor_)), veri(std::move(veri_))
+{
+    veri.varsayilanlari_ekle();
 }
 
 QString Fikir::baslik() const
@@ -280,7 +319,8 @@ void Fikir::etiketleri_ayarla(const QStringList& etiketler)
 void Fikir::asama_ayarla(long long no)
 {
     if (no < ASAMA_EN_AZ || no > ASAMA_EN_COK)
-        throw DefterHatasi(QStringLiteral("aşama %1–%2 arasında olmalı: %3").arg(ASAMA_EN_AZ).arg(ASAMA_EN_COK).arg(no));
+        throw DefterHatasi(
+            QStringLiteral("aşama %1–%2 arasında olmalı: %3").arg(ASAMA_EN_AZ).arg(ASAMA_EN_COK).arg(no));
     veri["asama"] = static_cast<int>(no);
 }
 
@@ -407,77 +447,6 @@ QString Defter::hazirla()
     return kok;
 }
 
-QList<Fikir> Defter::fikirler()
-{
-    bozuklar.clear();
-    QList<Fikir> sonuc;
-    if (!QFileInfo(kok).isDir()) return sonuc;
-    std::error_code hk;
-    fs::directory_iterator it(dosya::fsyol(kok), hk);
-    if (hk) throw dosya_hatasi(hk, kok);
-    for (; it != fs::directory_iterator(); it.increment(hk)) {
-        if (hk) throw dosya_hatasi(hk, kok);
-        const auto kesin = dosya::kesin_qyol(it->path().filename());
-        if (!kesin) {
-            // A name that is no valid text cannot be listed: it would not turn back into the
-            // same folder. An idea there is reported rather than lost without a word.
-            std::error_code hk2;
-            if (fs::is_regular_file(it->path() / dosya::fsyol(DOSYA), hk2)) {
-                QString gosterim = QStringLiteral("?");
-                try {
-                    gosterim = dosya::qyol(it->path().filename());
-                } catch (const std::exception&) {
-                }
-                bozuklar.append(
-                    {dosya::birlestir(dosya::birlestir(kok, gosterim), DOSYA),
-                     QStringLiteral("Klasör adı geçerli bir metin değil (UTF-8); klasörü yeniden adlandırın")});
-            }
-            continue;
-        }
-        const QString& ad = *kesin;
-        const QString klasor = dosya::birlestir(kok, ad);
-        const QString yol = dosya::birlestir(klasor, DOSYA);
-        try {
-            // One open per entry: no regular fikir.json there means no idea, silently.
-            if (auto veri = json::varsa_nesne_oku(yol)) sonuc.append(Fikir(ad, std::move(*veri), klasor));
-        } catch (const DosyaHatasi& e) {
-            bozuklar.append({yol, e.mesaj()});
-        } catch (const BicimHatasi& e) {
-            bozuklar.append({yol, e.mesaj()});
-        }
-    }
-    // Newest change first, ties by folder name descending; compared by code point. The keys
-    // are taken once per idea, not once per comparison.
-    std::vector<std::pair<QString, qsizetype>> anahtarlar;
-    anahtarlar.reserve(static_cast<std::size_t>(sonuc.size()));
-    for (qsizetype i = 0; i < sonuc.size(); ++i) anahtarlar.emplace_back(sonuc[i].degisme(), i);
-    std::sort(anahtarlar.begin(), anahtarlar.end(), [&](const auto& a, const auto& b) {
-        const int d = metin::kod_sirasi(a.first, b.first);
-        if (d != 0) return d > 0;
-        return metin::kod_sirasi(sonuc[a.second].kimlik, sonuc[b.second].kimlik) > 0;
-    });
-    QList<Fikir> sirali;
-    sirali.reserve(sonuc.size());
-    for (const auto& [anahtar, i] : anahtarlar) sirali.append(std::move(sonuc[i]));
-    return sirali;
-}
-
-std::optional<Fikir> Defter::getir(const QString& kimlik)
-{
-    for (auto& f : fikirler())
-        if (f.kimlik == kimlik) return f;
-    return std::nullopt;
-}
-
-QList<Fikir> Defter::ara(const QString& sorgu)
-{
-    QList<Fikir> sonuc;
-    const metin::Sorgu s(sorgu);
-    for (auto& f : fikirler())
-        if (s.eslesir(f.aranan_metin())) sonuc.append(std::move(f));
-    return sonuc;
-}
-
 Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<QDate> tarih)
 {
     const QString temiz = metin::bosluklari_daralt(baslik);
@@ -600,7 +569,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
 }
 
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_,
-                                     const QString& ad) const
+                                    const QString& ad) const
 {
     QString uzanti = metin::kucuk_duz(uzanti_);
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));

@@ -26,15 +26,14 @@ inline const QString BELGELER_KLASORU = QStringLiteral("belgeler");
 inline const QString DEVIR_KLASORU = QStringLiteral("devir");
 // A sub-folder name: one or more of a–z, 0–9, "_" and "-", matched against the whole name.
 inline const QRegularExpression _ALT_KLASOR_ADI{QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_-]+"))};
-inline const QStringList RESIM_UZANTILARI = {QStringLiteral(".png"),  QStringLiteral(".jpg"),
-                                             QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
-                                             QStringLiteral(".gif"),  QStringLiteral(".webp"),
-                                             QStringLiteral(".tif"),  QStringLiteral(".tiff")};
+inline const QStringList RESIM_UZANTILARI = {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+                                             QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".webp"),
+                                             QStringLiteral(".tif"), QStringLiteral(".tiff")};
 inline constexpr int ASAMA_EN_AZ = 1;
 inline constexpr int ASAMA_EN_COK = 7;
 inline const QStringList _ALANLAR = {
-    QStringLiteral("bicim"),   QStringLiteral("baslik"),  QStringLiteral("anlatim"),  QStringLiteral("etiketler"),
-    QStringLiteral("asama"),   QStringLiteral("ihtiyac"), QStringLiteral("sayilar"),  QStringLiteral("hazirlik"),
+    QStringLiteral("bicim"),    QStringLiteral("baslik"),    QStringLiteral("anlatim"), QStringLiteral("etiketler"),
+    QStringLiteral("asama"),    QStringLiteral("ihtiyac"),   QStringLiteral("sayilar"), QStringLiteral("hazirlik"),
     QStringLiteral("eskizler"), QStringLiteral("olusturma"), QStringLiteral("degisme")};
 
 class DefterHatasi : public Hata {
@@ -49,14 +48,107 @@ QString _simdi();
 // notebook's rules). DefterHatasi naming the argument otherwise.
 double sayi_oku(const json::Deger& deger);
 
+// The content of an idea's fikir.json as its record holds it: an ordered JSON object, which
+// its users read and change through the conversions to json::Deger and the members below, as
+// the object itself. A record that a scan made keeps the file's bytes instead and builds the
+// object when it is first used, so a listing pays only for the records it reads; the object
+// built is the one json::coz gives for those bytes, with the record's defaults. Building
+// changes nothing one can see: a record is used by one thread at a time, like every record.
+class FikirVerisi {
+public:
+    FikirVerisi(json::Deger d = json::Deger::object()) : agac_(std::move(d)) {}
+    // The object of `bayt`, the bytes of an idea file the scan has read as an object, built on
+    // first use. Bytes beyond the size up to the capacity must be readable (json::DOLGU).
+    static FikirVerisi bayttan(QByteArray bayt);
+
+    json::Deger& deger()
+    {
+        if (!bayt_.isNull()) kur();
+        return agac_;
+    }
+    const json::Deger& deger() const
+    {
+        if (!bayt_.isNull()) kur();
+        return agac_;
+    }
+    operator json::Deger&() { return deger(); }
+    operator const json::Deger&() const { return deger(); }
+    FikirVerisi& operator=(json::Deger d)
+    {
+        agac_ = std::move(d);
+        bayt_.clear();
+        return *this;
+    }
+    // The members the record adds when the object lacks them (a built object: now).
+    void varsayilanlari_ekle();
+
+    // The object's own members, so that `veri.find(...)`, `veri["..."]` and the others read
+    // as they do on the object.
+#define KR_ILET(ad)                               \
+    template <typename... A>                      \
+    decltype(auto) ad(A&&... a)                   \
+    {                                             \
+        return deger().ad(std::forward<A>(a)...); \
+    }                                             \
+    template <typename... A>                      \
+    decltype(auto) ad(A&&... a) const             \
+    {                                             \
+        return deger().ad(std::forward<A>(a)...); \
+    }
+    KR_ILET(find)
+    KR_ILET(contains)
+    KR_ILET(count)
+    KR_ILET(at)
+    KR_ILET(value)
+    KR_ILET(erase)
+    KR_ILET(begin)
+    KR_ILET(end)
+    KR_ILET(cbegin)
+    KR_ILET(cend)
+    KR_ILET(size)
+    KR_ILET(empty)
+    KR_ILET(items)
+    KR_ILET(type)
+    KR_ILET(is_object)
+    KR_ILET(is_null)
+    KR_ILET(push_back)
+    KR_ILET(emplace)
+    KR_ILET(dump)
+#undef KR_ILET
+    template <typename K>
+    decltype(auto) operator[](K&& k)
+    {
+        return deger()[std::forward<K>(k)];
+    }
+    template <typename K>
+    decltype(auto) operator[](K&& k) const
+    {
+        return deger()[std::forward<K>(k)];
+    }
+    friend bool operator==(const FikirVerisi& a, const json::Deger& b)
+    {
+        return a.deger() == b;
+    }
+    friend bool operator==(const FikirVerisi& a, const FikirVerisi& b)
+    {
+        return a.deger() == b.deger();
+    }
+
+private:
+    void kur() const;
+
+    mutable json::Deger agac_;
+    mutable QByteArray bayt_;
+};
+
 // One idea: its folder name, its folder and the whole content of its fikir.json.
 class Fikir {
 public:
-    Fikir(QString kimlik, json::Deger veri, QString klasor);
+    Fikir(QString kimlik, FikirVerisi veri, QString klasor);
 
     QString kimlik;
     QString klasor;
-    json::Deger veri;
+    FikirVerisi veri;
 
     QString baslik() const;
     void baslik_ayarla(const QString& baslik);
@@ -103,11 +195,30 @@ QString resim_uzantisi(const QString& yol);
 // name, shared by the notebook and the window.
 bool resim_dosyasi_mi(const QString& yol);
 
+// The number of threads a scan reads and parses idea files on; 0 (the default) takes one per
+// core, up to EN_COK_ISCI. For the benchmarks and the tests: the program keeps the default.
+inline constexpr unsigned EN_COK_ISCI = 8;
+void tarama_iscileri(unsigned sayi);
+
+// The scan at its plainest: one thread, the reference reader (json::coz), a tree for every
+// idea, the sort comparing texts by code point; what Defter::fikirler gives and is proven
+// against (the tests, the benchmark).
+QList<Fikir> _referans_fikirler(const QString& kok, QList<QPair<QString, QString>>& bozuklar);
+
 // The user's Documents folder (the Windows known folder, else "Documents" at home).
 QString belgeler_klasoru();
 // VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.
 QString varsayilan_kok();
 
+// What one scan gives: the ideas of a search, and how many readable ideas the notebook holds.
+struct Tarama {
+    QList<Fikir> fikirler;
+    qsizetype toplam = 0;
+};
+
+// Scans spread the reading and parsing of idea files over several threads and gather the
+// results in the order the folder is listed, so that every result (the ideas, their order,
+// `bozuklar`) is that of a scan on one thread. The call returns when the scan is done.
 class Defter {
 public:
     // Rooted at `kok`; none or empty: the default place, worked out now. Creates nothing.
@@ -121,6 +232,8 @@ public:
     QList<Fikir> fikirler();
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
+    // `ara(sorgu)` and the number of readable ideas (`fikirler().size()`) from one scan.
+    Tarama tara(const QString& sorgu);
     Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;
 

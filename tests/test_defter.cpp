@@ -9,6 +9,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,7 @@
 
 #include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/metin.h"
 #include "yardimci.h"
 
 using namespace kr::defter;
@@ -48,12 +50,23 @@ Fikir bos_fikir(const QString& klasor = QStringLiteral("/yok"))
 TEST(SayiOku, Tablo)
 {
     const std::pair<Deger, double> kabul[] = {
-        {Deger(80), 80.0},           {Deger("0,2"), 0.2},       {Deger("0.2"), 0.2},
-        {Deger("1,5"), 1.5},         {Deger("1.250"), 1.25},    {Deger("1,250"), 1.25},
-        {Deger("1.250,5"), 1250.5},  {Deger("1 250"), 1250.0},  {Deger("1\u00a0250"), 1250.0},
-        {Deger("1,250.5"), 1.2505},  {Deger("1.234.567,89"), 1234567.89},
-        {Deger("1e3"), 1000.0},      {Deger(",5"), 0.5},        {Deger("5."), 5.0},
-        {Deger("  7  "), 7.0},       {Deger("+3"), 3.0},        {Deger(2.5), 2.5},
+        {Deger(80), 80.0},
+        {Deger("0,2"), 0.2},
+        {Deger("0.2"), 0.2},
+        {Deger("1,5"), 1.5},
+        {Deger("1.250"), 1.25},
+        {Deger("1,250"), 1.25},
+        {Deger("1.250,5"), 1250.5},
+        {Deger("1 250"), 1250.0},
+        {Deger("1\u00a0250"), 1250.0},
+        {Deger("1,250.5"), 1.2505},
+        {Deger("1.234.567,89"), 1234567.89},
+        {Deger("1e3"), 1000.0},
+        {Deger(",5"), 0.5},
+        {Deger("5."), 5.0},
+        {Deger("  7  "), 7.0},
+        {Deger("+3"), 3.0},
+        {Deger(2.5), 2.5},
         {Deger("\t8\n"), 8.0},
     };
     for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
@@ -99,8 +112,9 @@ TEST(Defter, TurkceYerelAyardaKaydedilenDosyaOkunurKalir)
     sinama::TurkceYerel yerel;
     ASSERT_TRUE(yerel.kuruldu());
     sinama::GeciciKlasor k;
-    sinama::yaz(k.dosya("f/fikir.json"), "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
-                                         "\"k\": [2.0, 1e3, -0.25]}");
+    sinama::yaz(k.dosya("f/fikir.json"),
+                "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
+                "\"k\": [2.0, 1e3, -0.25]}");
     Defter df(k.yol());
     auto f = df.getir("f");
     ASSERT_TRUE(f);
@@ -129,15 +143,14 @@ TEST(Fikir, VarsayilanlarVeOkumalar)
     EXPECT_EQ(f.aranan_metin(), "   ");
 
     // Stages as stored, with the reader's rules.
-    const std::pair<Deger, int> asamalar[] = {{Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4},
-                                             {Deger(-2.7), -2}};
+    const std::pair<Deger, int> asamalar[] = {
+        {Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4}, {Deger(-2.7), -2}};
     for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
     for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki")})
         EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
 
     // Members of an unexpected kind never crash the readers.
-    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})},
-                                 {"degisme", 12}},
+    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})}, {"degisme", 12}},
                       "/");
     EXPECT_EQ(garip.baslik(), "5");
     EXPECT_TRUE(garip.etiketler().isEmpty());
@@ -239,10 +252,10 @@ TEST(Defter, YeniVeAltinFikirDosyasi)
     EXPECT_EQ(f.kimlik, "2026-11-10_katlanır-masa");
     EXPECT_TRUE(QFileInfo(f.klasor + "/eskizler").isDir());
     EXPECT_EQ(f.olusturma(), f.degisme());
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
-                                       "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
-                    .match(f.olusturma())
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QRegularExpression::anchoredPattern("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
+            .match(f.olusturma())
+            .hasMatch());
     const QString beklenen = QStringLiteral(
                                  "{\n"
                                  " \"bicim\": 1,\n"
@@ -437,7 +450,8 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
     for (const char* ad : {"eskizler", "", "Devir", "çay", "a b", "a.b", "a/b", "a\\b", "x\n", ".."})
-        EXPECT_TRUE(hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
+        EXPECT_TRUE(
+            hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
             << ad;
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
@@ -482,7 +496,9 @@ TEST(Defter, EskizNumaralari)
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/004.png");
     EXPECT_EQ(df._eskiz_adi(f, ".jpg"), "eskizler/003.jpg");
     Deger cok = Deger::array();
-    for (int i = 1; i <= 999; ++i) cok.push_back(Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
+    for (int i = 1; i <= 999; ++i)
+        cok.push_back(
+            Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
     f.veri["eskizler"] = cok;
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/1000.png");
     f.veri["eskizler"] = Deger::array({Deger{{"ad", "dosyasız"}}});
@@ -647,3 +663,204 @@ TEST(Defter, BaglantiOlanAltKlasorKullanilmaz)
     EXPECT_TRUE(f.eskizler().empty());
 }
 #endif
+
+// --- the scan against the reference scan --------------------------------------------------
+
+namespace {
+
+QStringList kimlikler(const QList<Fikir>& liste)
+{
+    QStringList s;
+    for (const auto& f : liste) s << f.kimlik;
+    return s;
+}
+
+// A notebook holding every kind of entry and idea file the reader meets: unreadable ones,
+// no idea files at all, JSON that simdjson reads otherwise than the reference reader, members
+// of unexpected kinds, texts outside the quick fold, the fuzzer's seeds, and a few hundred
+// ordinary ideas with shared change times. Returns its root.
+QString karisik_defter(const sinama::GeciciKlasor& k)
+{
+    const QString kok = k.dosya("defter");
+    int sira = 0;
+    auto fikir = [&](const QByteArray& icerik, const QString& ad = {}) {
+        const QString klasor = ad.isEmpty() ? QStringLiteral("f%1").arg(sira++, 3, 10, QLatin1Char('0')) : ad;
+        sinama::yaz(kok + "/" + klasor + "/fikir.json", icerik);
+    };
+    const char* girdiler[] = {
+        "[1, 2]",
+        "\xEF\xBB\xBF{\"baslik\": \"x\"}",
+        "{\"baslik\": \"\xFF\"}",
+        "{\"baslik\": ",
+        "",
+        " \n",
+        "5",
+        "\"x\"",
+        "null",
+        "{}",
+        "{\"baslik\": \"a\"} x",
+        "{\"baslik\": \"\\ud800\"}",
+        "{\"baslik\": \"A\", \"degisme\": \"2026-01-01T00:00:00\", \"degisme\": \"2026-05-05T00:00:00\"}",
+        "{\"baslik\": \"eski\", \"anlatim\": \"ahşap\", \"baslik\": \"Ahşap masa\"}",
+        "{\"baslik\": 5, \"degisme\": 5}",
+        "{\"baslik\": {\"a\": \"ahşap\"}, \"degisme\": null}",
+        "{\"baslik\": null, \"anlatim\": [\"ahsap\"], \"degisme\": {\"a\": 1}}",
+        "{\"etiketler\": \"ahşap\", \"ihtiyac\": [\"masa\"]}",
+        "{\"etiketler\": [1, null, \"ahşap\", {\"a\": 2}, 1e400], \"baslik\": \"Etiketli\"}",
+        "{\"baslik\": \"Cevaplı\", \"ihtiyac\": {\"a\": \"masa\", \"b\": \"x\", \"a\": \"ahşap\"}}",
+        "{\"baslik\": \"Sayılı cevap\", \"ihtiyac\": {\"a\": 5, \"b\": null, \"c\": \"masa\"}}",
+        "{\"degisme\": \"2026-03-03T00:00:00\\u0000x\", \"baslik\": \"NUL'lü zaman\"}",
+        "{\"degisme\": \"\\u0032026-03-03T00:00:00\", \"baslik\": \"Kaçışlı zaman\"}",
+        "{\"baslik\": \"Sıfırlar\", \"a\": -0, \"b\": 0, \"c\": -0.0, \"d\": 0.0, \"e\": 0e5}",
+        "{\"baslik\": \"Taşan\", \"a\": 1e400, \"b\": -1e-400, \"c\": 123456789012345678901234567890}",
+        "{\"baslik\": \"Uçlar\", \"a\": 18446744073709551615, \"b\": -9223372036854775808, \"c\": 5e-324}",
+        "{\"baslik\": \"Taşan ve bozuk\", \"a\": 1e400.5}",
+        "{\"baslik\": \"x\", 1e400: 2}",
+        "{\"baslik\": \"İSTANBUL’DA I\\u0307\u0307ŞIK\", \"anlatim\": \"café – 😀\\u00a0x\\u2028y\"}",
+        "{\"baslik\": \"ΟΔΟΣ Straße\", \"etiketler\": [\"ǅ\", \"ﬃ\"]}",
+        "{\"baslik\": \"\\t Boşluklu\\n\\u000b başlık \", \"anlatim\": \"\\u001c\\u001f\"}",
+    };
+    for (const char* g : girdiler) fikir(g);
+    // Nesting at the limit and past it, and objects around the key index's threshold.
+    for (int n : {398, 399, 400}) {
+        fikir(QByteArray("{\"baslik\": \"Derin\", \"d\": ") + QByteArray(n, '[') + QByteArray(n, ']') + "}");
+        QByteArray nesne;
+        for (int i = 0; i < n; ++i) nesne += "{\"a\":";
+        fikir("{\"baslik\": \"Derin nesne\", \"d\": " + nesne + "1" + QByteArray(n, '}') + "}");
+    }
+    for (int n : {15, 16, 40}) {
+        QByteArray uyeler = "{\"baslik\": \"Üyeli\"";
+        for (int i = 0; i < n; ++i) uyeler += ", \"u" + QByteArray::number(i) + "\": " + QByteArray::number(i);
+        fikir(uyeler + ", \"u3\": \"yine\"}");
+        QByteArray cevaplar = "{\"baslik\": \"Çok cevaplı\", \"ihtiyac\": {";
+        for (int i = 0; i < n; ++i) cevaplar += (i ? ", \"s" : "\"s") + QByteArray::number(i) + "\": \"cevap ahşap\"";
+        fikir(cevaplar + ", \"s2\": \"masa\"}}");
+    }
+    for (const auto& ad : QDir(sinama::kaynak("fuzz/tohum")).entryList(QDir::Files))
+        fikir(sinama::oku(sinama::kaynak("fuzz/tohum/" + ad)));
+    // Ordinary ideas: shared change times, some without one, names that sort by code point.
+    const char* sozcukler[] = {"masa", "ahşap", "çay", "güneş", "ışık", "İzmir", "kahve", "Ölçü", "bahçe", "su"};
+    for (int i = 0; i < 300; ++i) {
+        Deger d{{"baslik", std::string(sozcukler[i % 10]) + " " + sozcukler[(i / 10) % 10]},
+                {"anlatim", std::string("Not ") + sozcukler[(i * 7) % 10]},
+                {"etiketler", Deger::array({sozcukler[(i * 3) % 10]})},
+                {"ihtiyac", Deger{{"kim", sozcukler[(i * 9) % 10]}}}};
+        if (i % 7) d["degisme"] = "2026-0" + std::to_string(1 + i % 4) + "-01T10:00:00";
+        const QString ad = QStringLiteral("2026-01-01_") + QString::fromUtf8(sozcukler[i % 10]) + QString::number(i);
+        fikir(QByteArray::fromStdString(kr::json::metin(d)), ad);
+    }
+    fikir("{\"baslik\": \"Şapka\", \"degisme\": \"2026-09-09T00:00:00\"}", QString::fromUtf8("şapka"));
+    fikir("{\"baslik\": \"Gülen\", \"degisme\": \"2026-09-09T00:00:00\"}", QString::fromUtf8("😀"));
+    fikir("{\"baslik\": \"Vekil\", \"degisme\": \"2026-09-09T00:00:00\"}", QString::fromUtf8("\uFFFD"));
+    // Entries without an idea file, and idea files that cannot be read.
+    QDir().mkpath(kok + "/bos-klasor");
+    QDir().mkpath(kok + "/klasor-dosyasi/fikir.json");
+    sinama::yaz(kok + "/duz.txt", "x");
+    EXPECT_TRUE(sinama::seyrek_dosya(kok + "/dev/fikir.json", kr::dosya::EN_BUYUK_VERI + 1));
+    fikir(QByteArray::fromStdString(std::string("{\"baslik\": \"a\"}") + '\0' + "çöp"));
+#ifndef Q_OS_WIN
+    QDir().mkpath(kok + "/boru");
+    EXPECT_EQ(::mkfifo((kok + "/boru/fikir.json").toLocal8Bit().constData(), 0600), 0);
+    QDir().mkpath(kok + "/dongu");
+    EXPECT_TRUE(QFile::link(kok + "/dongu/fikir.json", kok + "/dongu/fikir.json"));
+    if (QFileInfo::exists("/proc/self/pagemap")) {
+        QDir().mkpath(kok + "/sonsuz");
+        EXPECT_TRUE(QFile::link("/proc/self/pagemap", kok + "/sonsuz/fikir.json"));
+    }
+    QDir().mkpath(kok + "/bagli-hedef");
+    sinama::yaz(kok + "/bagli-hedef/fikir.json", "{\"baslik\": \"Bağlı\"}");
+    EXPECT_TRUE(QFile::link(kok + "/bagli-hedef", kok + "/bagli"));
+    const std::filesystem::path bozuk_ad = kr::dosya::fsyol(kok) / std::string("ad\xff\xfe");
+    std::filesystem::create_directory(bozuk_ad);
+    std::ofstream(bozuk_ad / "fikir.json") << "{\"baslik\": \"Adı bozuk\"}";
+#endif
+    return kok;
+}
+
+}  // namespace
+
+TEST(Tarama, ReferansTaramayleAyniSonuclar)
+{
+    sinama::GeciciKlasor k;
+    const QString kok = karisik_defter(k);
+#ifndef Q_OS_WIN
+    const int soket = sinama::soket_bagla(kok + "/soket/fikir.json");
+#endif
+    QList<QPair<QString, QString>> referans_bozuklar;
+    const QList<Fikir> referans = _referans_fikirler(kok, referans_bozuklar);
+    ASSERT_GT(referans.size(), 300);
+    ASSERT_GT(referans_bozuklar.size(), 10);
+
+    const QString sorgular[] = {"",     "   ",     "ahsap", "AHŞAP masa", "istanbul", "IŞIK", "ı",
+                                "café", "x\u0307", "😀",     "5",          "cevap s",  "kim"};
+    // One thread, four threads (the notebook is large enough for them), and one per core.
+    for (unsigned is : {1u, 4u, 0u}) {
+        SCOPED_TRACE(is);
+        tarama_iscileri(is);
+        Defter df(kok);
+        const QList<Fikir> liste = df.fikirler();
+        ASSERT_EQ(kimlikler(liste), kimlikler(referans));
+        EXPECT_EQ(df.bozuklar, referans_bozuklar);
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            EXPECT_TRUE(kr::json::ayni(liste[i].veri, referans[i].veri)) << liste[i].kimlik.toStdString();
+            EXPECT_EQ(liste[i].klasor, referans[i].klasor);
+            // What a save writes, byte for byte.
+            EXPECT_EQ(kr::json::metin(dosya_nesnesi(liste[i])), kr::json::metin(dosya_nesnesi(referans[i])))
+                << liste[i].kimlik.toStdString();
+        }
+        for (const QString& sorgu : sorgular) {
+            QStringList beklenen;
+            for (const auto& f : referans)
+                if (kr::metin::_eslesir_tam(sorgu, f.aranan_metin())) beklenen << f.kimlik;
+            EXPECT_EQ(kimlikler(df.ara(sorgu)), beklenen) << sorgu.toStdString();
+            EXPECT_EQ(df.bozuklar, referans_bozuklar);
+            const Tarama t = df.tara(sorgu);
+            EXPECT_EQ(kimlikler(t.fikirler), beklenen) << sorgu.toStdString();
+            EXPECT_EQ(t.toplam, referans.size());
+        }
+        for (const QString& ad : {referans.front().kimlik, referans.back().kimlik, QStringLiteral("f012"),
+                                  QStringLiteral("F012"), QStringLiteral("dev"), QStringLiteral("yok")}) {
+            const auto f = df.getir(ad);
+            const auto r =
+                std::find_if(referans.begin(), referans.end(), [&](const Fikir& x) { return x.kimlik == ad; });
+            ASSERT_EQ(f.has_value(), r != referans.end()) << ad.toStdString();
+            if (f) {
+                EXPECT_TRUE(kr::json::ayni(f->veri, r->veri));
+            }
+            EXPECT_EQ(df.bozuklar, referans_bozuklar);
+        }
+    }
+    tarama_iscileri(0);
+#ifndef Q_OS_WIN
+    ::close(soket);
+#endif
+}
+
+TEST(Tarama, KayitNesnesiniIlkKullanildigindaKurarGorunmeden)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    sinama::yaz(k.dosya("a/fikir.json"), "{\"baslik\": \"Masa\", \"sayilar\": {\"x\": {\"deger\": 2.0}}, \"k\": 1}");
+    const QList<Fikir> liste = df.fikirler();
+    ASSERT_EQ(liste.size(), 1);
+    // A copy taken before the object is built is a record of its own all the same.
+    Fikir kopya = liste[0];
+    Fikir f = liste[0];
+    f.baslik_ayarla("Sandalye");
+    f.veri["k"] = 2;
+    EXPECT_EQ(kopya.baslik(), "Masa");
+    EXPECT_EQ(kopya.veri["k"], Deger(1));
+    EXPECT_EQ(liste[0].veri.find("k")->get<int>(), 1);
+    EXPECT_EQ(f.veri.at("k"), Deger(2));
+    // The record's defaults are there, in their order, after what the file held.
+    const Deger& veri = liste[0].veri;
+    EXPECT_EQ(kr::json::metin(veri),
+              kr::json::metin(
+                  Fikir("a", kr::json::coz(sinama::oku(k.dosya("a/fikir.json")).toStdString()), liste[0].klasor).veri));
+    EXPECT_TRUE(veri.contains("eskizler"));
+    // Replaced whole, it is the new object, without defaults of its own.
+    f.veri = Deger{{"baslik", "Yeni"}};
+    EXPECT_EQ(f.veri.size(), 1u);
+    df.kaydet(f);
+    EXPECT_EQ(df.getir("a")->baslik(), "Yeni");
+}
