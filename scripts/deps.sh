@@ -6,7 +6,7 @@ set -euo pipefail
 PAKETLER=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-image-formats-plugins
-  libicu-dev libzip-dev nlohmann-json3-dev
+  libicu-dev libzip-dev nlohmann-json3-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   mingw-w64
