@@ -11,7 +11,7 @@
 //
 // Before anything is timed the program checks that the scan gives what the reference reader
 // gives on each notebook (listing, order, unreadable files and the bytes a save writes) and
-// stops when it does not; --yalniz-denetle does only that.
+// stops when it does not; --yalniz-denetle does only that, --denetlemeden skips it (profiles).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -22,6 +22,10 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "kr/defter.h"
 #include "kr/dosya.h"
@@ -216,18 +220,24 @@ BENCHMARK(fikirler_okunarak)->Apply([](auto* b) { boyutlar(b, true); });
 
 int main(int argc, char** argv)
 {
-    bool yalniz_denetle = false;
-    for (int i = 1; i < argc; ++i)
+    bool yalniz_denetle = false, denetle = true;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--yalniz-denetle") == 0) yalniz_denetle = true;
+        if (std::strcmp(argv[i], "--denetlemeden") == 0) denetle = false;
+    }
     // The notebooks are generated (and checked) before any timing starts.
     for (int adet : BOYUTLAR) {
         if (yalniz_denetle && adet > 10000) continue;
         (void)bench::ornek_defter(adet);
         std::printf("%d fikir: %.1f MB JSON, ortalama %.0f bayt\n", adet, bench::ornek_defter_baytlari(adet) / 1e6,
                     static_cast<double>(bench::ornek_defter_baytlari(adet)) / adet);
-        if (!ayni_mi(adet)) return 1;
+        if (denetle && !ayni_mi(adet)) return 1;
     }
     if (yalniz_denetle) return 0;
+#ifdef __GLIBC__
+    // The check's trees are freed, but their scattered free memory would shape every timing.
+    ::malloc_trim(0);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -109,7 +109,8 @@ struct Is {
 struct Isci {
     std::vector<char> tampon;
     metin::HizliKatlama katlama;
-    std::vector<std::string_view> parcalar;
+    std::vector<std::string_view> parcalar;  // the pieces of one search text
+    std::string metin;                       // the same joined, for the full fold
 #if KR_SIMDJSON
     simdjson::dom::parser ayristirici;
     // False when the parser could not get its memory: the reference reader reads all then.
@@ -205,17 +206,20 @@ bool arama_parcalari(std::vector<std::string_view>& parcalar, const sj::element*
 }
 
 // Whether the search text of these pieces matches: folded the quick way when every
-// character allows it, else as one text through `katla`.
-bool eslesir(const metin::Sorgu& sorgu, metin::HizliKatlama& katlama, const std::vector<std::string_view>& parcalar)
+// character allows it, else as one text the full way (the quick way has already given up).
+bool eslesir(const metin::Sorgu& sorgu, Isci& isci)
 {
-    katlama.sifirla();
+    metin::HizliKatlama& k = isci.katlama;
+    k.sifirla();
     bool hizli = true;
-    for (const auto p : parcalar)
-        if (!(hizli = katlama.ekle(p))) break;
-    if (hizli) return sorgu.eslesir_katlanmis(katlama.sonuc());
-    QString metin;
-    for (const auto p : parcalar) metin += QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size()));
-    return sorgu.eslesir(metin);
+    for (const auto p : isci.parcalar)
+        if (!(hizli = k.ekle(p))) break;
+    if (hizli) return sorgu.eslesir_katlanmis(k.sonuc());
+    std::string& metin = isci.metin;
+    metin.clear();
+    for (const auto p : isci.parcalar) metin += p;
+    return sorgu.eslesir_katli(
+        metin::_katla_tam(QString::fromUtf8(metin.data(), static_cast<qsizetype>(metin.size()))));
 }
 
 // An idea straight from simdjson's parse, without a tree. False when the file needs the tree
@@ -241,15 +245,15 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString&
     bool eslesti = true;
     if (is.sorgu) {
         if (!arama_parcalari(isci.parcalar, uye(BASLIK), uye(ANLATIM), uye(ETIKETLER), uye(IHTIYAC))) return false;
-        eslesti = eslesir(*is.sorgu, isci.katlama, isci.parcalar);
+        eslesti = eslesir(*is.sorgu, isci);
     }
     std::string_view degisme;
     if (var[DEGISME] && uyeler[DEGISME].get_string().get(degisme) == simdjson::SUCCESS) g.degisme.ata(degisme);
     al(is, g, ham, ad, eslesti, [&] {
         // The record's own copy of the bytes, with the room simdjson reads ahead into.
-        QByteArray kopya;
-        kopya.reserve(static_cast<qsizetype>(bayt.size() + json::DOLGU));
-        kopya.append(bayt.data(), static_cast<qsizetype>(bayt.size()));
+        QByteArray kopya(static_cast<qsizetype>(bayt.size() + json::DOLGU), Qt::Uninitialized);
+        std::memcpy(kopya.data(), bayt.data(), bayt.size());
+        kopya.resize(static_cast<qsizetype>(bayt.size()));
         return Fikir(ad, FikirVerisi::bayttan(std::move(kopya)), klasor);
     });
     return true;

@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -64,24 +65,23 @@ QString tam_buyuk(const QString& s)
 }
 
 // Replaces single UTF-16 units by single units (every table here is in the BMP).
-QString tabloyla(QString s, std::initializer_list<std::pair<char16_t, char16_t>> tablo)
+QString tabloyla(QString s, char16_t eski1, char16_t yeni1, char16_t eski2, char16_t yeni2)
 {
-    for (QChar& c : s)
-        for (const auto& [eski, yeni] : tablo)
-            if (c.unicode() == eski) {
-                c = QChar(yeni);
-                break;
-            }
+    // Only a text that holds one of them is copied.
+    const qsizetype ilk =
+        std::find_if(s.cbegin(), s.cend(), [&](QChar c) { return c.unicode() == eski1 || c.unicode() == eski2; }) -
+        s.cbegin();
+    if (ilk == s.size()) return s;
+    for (QChar* c = s.data() + ilk; c != s.data() + s.size(); ++c) {
+        if (c->unicode() == eski1)
+            *c = QChar(yeni1);
+        else if (c->unicode() == eski2)
+            *c = QChar(yeni2);
+    }
     return s;
 }
 
 }  // namespace
-
-bool bosluk_mu(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 QString kirp(const QString& s)
 {
@@ -135,7 +135,7 @@ QString bastan(const QString& s, qsizetype n)
 
 QString kucuk(const QString& metin)
 {
-    QString s = tabloyla(nfc(metin), {{u'I', u'ı'}, {u'İ', u'i'}});
+    QString s = tabloyla(nfc(metin), u'I', u'ı', u'İ', u'i');
     s = nfc(tam_kucuk(s));
     // The default mapping makes "i" + U+0307 of "İ"; Turkish wants a plain "i".
     s.replace(QStringLiteral("i\u0307"), QStringLiteral("i"));
@@ -144,7 +144,7 @@ QString kucuk(const QString& metin)
 
 QString buyuk(const QString& metin)
 {
-    return tam_buyuk(tabloyla(nfc(metin), {{u'i', u'İ'}, {u'ı', u'I'}}));
+    return tam_buyuk(tabloyla(nfc(metin), u'i', u'İ', u'ı', u'I'));
 }
 
 namespace {
@@ -285,10 +285,21 @@ QString _katla_tam(const QString& metin)
 
 bool HizliKatlama::ekle(std::string_view utf8)
 {
-    // ASCII folded through a table, white space to a blank.
+    // ASCII folded through a table, white space to a blank; the two-byte letters of the set
+    // (lead bytes C3 to C5) through a second one, DISARIDA for the others.
+    static constexpr unsigned char DISARIDA = 0xFF;
     static constexpr auto TABLO = [] {
-        std::array<char, 0x80> t{};
-        for (char16_t c = 0; c < 0x80; ++c) t[c] = static_cast<char>(hizli_katli(c));
+        std::array<unsigned char, 0x80> t{};
+        for (char16_t c = 0; c < 0x80; ++c) t[c] = static_cast<unsigned char>(hizli_katli(c));
+        return t;
+    }();
+    static constexpr auto IKILI = [] {
+        std::array<std::array<unsigned char, 0x40>, 3> t{};
+        for (unsigned bas = 0; bas < 3; ++bas)
+            for (unsigned son = 0; son < 0x40; ++son) {
+                const char16_t k = hizli_katli(static_cast<char16_t>(((0xC3 + bas) & 0x1F) << 6 | son));
+                t[bas][son] = k == DISINDA ? DISARIDA : static_cast<unsigned char>(k);
+            }
         return t;
     }();
     // The fold is never longer than the text; the buffer only grows.
@@ -297,29 +308,28 @@ bool HizliKatlama::ekle(std::string_view utf8)
     char* h = bas + uzunluk_;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const son = p + utf8.size();
+    // A blank is kept only after something that is no blank: runs become one, and none leads
+    // (a blank before the first character). One left at the end is dropped by sonuc(). Every
+    // character but white space folds to one that is no blank, so the character before is
+    // what was kept before.
+    unsigned char onceki = uzunluk_ > 0 ? static_cast<unsigned char>(tampon_[uzunluk_ - 1]) : ' ';
     bool tamam = true;
     while (p < son) {
-        char k;
         if (*p < 0x80) {
-            k = TABLO[*p++];
-        } else {
-            // Every letter of the set has a two-byte form; anything longer is outside it.
-            if ((*p & 0xE0) != 0xC0 || p + 1 == son || (p[1] & 0xC0) != 0x80) {
-                tamam = false;
-                break;
-            }
-            const char16_t c = hizli_katli(static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
-            p += 2;
-            if (c == DISINDA) {
-                tamam = false;
-                break;
-            }
-            k = static_cast<char>(c);
+            const unsigned char k = TABLO[*p++];
+            *h = static_cast<char>(k);
+            h += (k != ' ') | (onceki != ' ');
+            onceki = k;
+            continue;
         }
-        // A blank is kept only after something that is no blank: runs become one, and none
-        // leads. One left at the end is dropped by sonuc().
-        *h = k;
-        h += k != ' ' || (h != bas && h[-1] != ' ');
+        const unsigned on = *p - 0xC3u;
+        if (on > 2 || p + 1 == son || (p[1] & 0xC0) != 0x80 || IKILI[on][p[1] & 0x3F] == DISARIDA) {
+            tamam = false;
+            break;
+        }
+        onceki = IKILI[on][p[1] & 0x3F];
+        *h++ = static_cast<char>(onceki);
+        p += 2;
     }
     uzunluk_ = static_cast<std::size_t>(h - bas);
     return tamam;
@@ -364,9 +374,13 @@ bool Sorgu::eslesir_katlanmis(std::string_view katlanmis) const
 bool Sorgu::eslesir(const QString& metin) const
 {
     if (sozcukler_.isEmpty()) return true;
-    const QString aranan = katla(metin);
+    return eslesir_katli(katla(metin));
+}
+
+bool Sorgu::eslesir_katli(const QString& katli) const
+{
     for (const auto& sozcuk : sozcukler_)
-        if (!aranan.contains(sozcuk)) return false;
+        if (!katli.contains(sozcuk)) return false;
     return true;
 }
 

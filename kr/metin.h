@@ -15,7 +15,12 @@ namespace kr::metin {
 
 // U+0009–U+000D, U+001C–U+001F, U+0020, U+0085, U+00A0, U+1680, U+2000–U+200A, U+2028,
 // U+2029, U+202F, U+205F, U+3000.
-bool bosluk_mu(char32_t c);
+constexpr bool bosluk_mu(char32_t c)
+{
+    if (c <= 0x20) return (c >= 0x09 && c <= 0x0D) || c >= 0x1C;
+    return c >= 0x85 && (c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+                         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000);
+}
 // `s` without white space at either end.
 QString kirp(const QString& s);
 // The pieces of `s` between runs of white space (no empty pieces).
@@ -60,8 +65,9 @@ class Sorgu {
 public:
     explicit Sorgu(const QString& sorgu);
     bool eslesir(const QString& metin) const;
-    // The same for a text HizliKatlama has folded.
+    // The same for a text HizliKatlama has folded, and for one `katla` has.
     bool eslesir_katlanmis(std::string_view katlanmis) const;
+    bool eslesir_katli(const QString& katli) const;
     // True when every text matches (a query without words).
     bool hepsi() const { return sozcukler_.isEmpty(); }
 

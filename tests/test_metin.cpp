@@ -183,6 +183,22 @@ TEST(Metin, HizliKatlamaTamYolunAynisi)
         EXPECT_EQ(katla(u(d)), _katla_tam(u(d))) << d;
         EXPECT_EQ(hizli({u("Ahşap "), u(d)}), std::nullopt) << d;
     }
+    // Every other character of the BMP, the neighbours of the letters' two-byte forms included.
+    const QList<QChar> kumedekiler = hizli_kume();
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const QChar q(static_cast<char16_t>(c));
+        if (kumedekiler.contains(q)) continue;
+        ASSERT_EQ(hizli({u("a "), QString(q)}), std::nullopt) << int(c);
+    }
+    // Empty pieces and pieces of white space only, at the start, between and at the end.
+    const QStringList parcali[] = {
+        {u(""), u("  "), u("Işık"), u(""), u(" \t"), u(""), u("ÇAĞ"), u("  ")},
+        {u(" "), u(" "), u("a"), u(" "), u(" "), u("b"), u(" ")},
+        {u("a"), u(""), u("b"), u("\n\n"), u(""), u("İ")},
+        {u(""), u(""), u(" ")},
+    };
+    for (const auto& p : parcali) EXPECT_EQ(hizli(p), _katla_tam(p.join(QString()))) << p.join(u'|').toStdString();
 }
 
 TEST(Metin, SorguKatlanmisMetindeAyniEslesir)
@@ -204,6 +220,6 @@ TEST(Metin, SorguKatlanmisMetindeAyniEslesir)
     }
     // A lone surrogate typed into the box matches no folded text either way.
     const Sorgu vekil(QString(QChar(0xD83D)));
-    EXPECT_FALSE(vekil.eslesir_katlanmis("abc"));
+    EXPECT_FALSE(vekil.eslesir_katlanmis(std::string_view("abc")));
     EXPECT_FALSE(vekil.eslesir(u("abc")));
 }
