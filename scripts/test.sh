@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, checks that the Windows sources compile, and fuzzes the JSON and
-# idea-file readers for a bounded time.
+# runs every test, checks that the Windows sources compile, builds the Windows program and
+# runs its tests under Wine when the machine has the Windows toolchain (scripts/windows.sh),
+# and fuzzes the JSON and idea-file readers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 KOK=$(pwd)
@@ -24,6 +25,16 @@ ctest --test-dir "$DERLEME" --output-on-failure -j "$IS"
 
 echo "== Windows kaynakları (MinGW-w64 sözdizimi denetimi) =="
 bash scripts/windows_denetimi.sh "$DERLEME/generated"
+
+echo "== Windows derlemesi ve sınamaları (Wine) =="
+# The toolchain takes half an hour to build: it is used when this machine has it, and never
+# built here.
+if bash scripts/windows_arac.sh hazir; then
+  bash scripts/windows.sh
+else
+  echo "Windows sınamaları ATLANDI: bu makinede Windows araç takımı yok ($(bash scripts/windows_arac.sh yol))."
+  echo "Bir kez kurmak için (8 çekirdekte yaklaşık 30 dk): scripts/windows.sh arac"
+fi
 
 echo "== Bulanıklaştırma (libFuzzer) =="
 bash scripts/bulanik.sh "${KR_BULANIK_SN:-30}"
