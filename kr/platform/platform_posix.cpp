@@ -2,6 +2,7 @@
 #include "kr/platform/platform.h"
 
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -87,7 +88,7 @@ void klasoru_esitle(const fs::path& dosya)
 fs::path ev_klasoru()
 {
     if (const char* ev = std::getenv("HOME"); ev && *ev) return fs::path(ev);
-    struct passwd pw{};
+    struct passwd pw {};
     struct passwd* sonuc = nullptr;
     std::vector<char> tampon(16384);
     if (getpwuid_r(getuid(), &pw, tampon.data(), tampon.size(), &sonuc) == 0 && sonuc && pw.pw_dir)
@@ -118,7 +119,7 @@ void gorev_cubugu_kimligi(const std::wstring&) {}
 
 std::optional<std::array<unsigned, 3>> windows_surumu()
 {
-    struct utsname u{};
+    struct utsname u {};
     if (uname(&u) != 0) return std::nullopt;
     std::array<unsigned, 3> sonuc{0, 0, 0};
     const char* p = u.release;
@@ -150,7 +151,7 @@ std::string hata_metni(int kod)
 
 bool baglanti_mi(const fs::path& yol)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(yol.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -165,7 +166,7 @@ std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
             return std::nullopt;
         firlat(errno, yol);
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(t.fd, &st) != 0) firlat(errno, yol);
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     const auto bildirilen = static_cast<std::uint64_t>(st.st_size);
@@ -241,7 +242,7 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
 {
     Tanimlayici k(::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC));
     if (k.fd < 0) firlat(errno, kaynak);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(k.fd, &st) != 0) firlat(errno, kaynak);
     Tanimlayici h(::open(hedef.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (h.fd < 0) {
@@ -370,8 +371,14 @@ std::string tur_adi(const char* ham)
     return ham;
 }
 
-std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
+std::vector<std::string> yigin_satirlari(const std::vector<void*>& tum_adresler)
 {
+    // An address in no loaded object (a null return address, a value read wrongly) is no frame.
+    std::vector<void*> adresler;
+    for (void* a : tum_adresler) {
+        Dl_info bilgi{};
+        if (a && ::dladdr(a, &bilgi) != 0) adresler.push_back(a);
+    }
     std::vector<std::string> satirlar;
     if (adresler.empty()) return satirlar;
     std::unique_ptr<char*, void (*)(void*)> semboller(
@@ -385,7 +392,7 @@ std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
             std::string ham = satir.substr(ac + 1, arti - ac - 1);
             int durum = 0;
             std::unique_ptr<char, void (*)(void*)> ad(abi::__cxa_demangle(ham.c_str(), nullptr, nullptr, &durum),
-                                                     std::free);
+                                                      std::free);
             if (durum == 0 && ad) satir = satir.substr(0, ac + 1) + ad.get() + satir.substr(arti);
         }
         satirlar.push_back(std::move(satir));
@@ -458,7 +465,7 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
         sigset_t bos_kume;
         ::sigemptyset(&bos_kume);
         ::sigprocmask(SIG_SETMASK, &bos_kume, nullptr);
-        struct sigaction varsayilan{};
+        struct sigaction varsayilan {};
         varsayilan.sa_handler = SIG_DFL;
         for (int s = 1; s < NSIG; ++s) ::sigaction(s, &varsayilan, nullptr);
 

@@ -45,11 +45,9 @@ std::wstring genis(const std::string& utf8)
 std::string dar(const std::wstring& metin)
 {
     if (metin.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr, 0, nullptr, nullptr);
     std::string sonuc(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), n, nullptr, nullptr);
     return sonuc;
 }
 
@@ -152,7 +150,8 @@ void gorev_cubugu_kimligi(const std::wstring& kimlik)
     using Islev = HRESULT(WINAPI*)(PCWSTR);
     HMODULE kabuk = LoadLibraryW(L"shell32.dll");
     if (!kabuk) return;
-    auto islev = reinterpret_cast<Islev>(reinterpret_cast<void*>(GetProcAddress(kabuk, "SetCurrentProcessExplicitAppUserModelID")));
+    auto islev = reinterpret_cast<Islev>(
+        reinterpret_cast<void*>(GetProcAddress(kabuk, "SetCurrentProcessExplicitAppUserModelID")));
     if (islev) (void)islev(kimlik.c_str());
 }
 
@@ -189,9 +188,9 @@ std::vector<std::string> komut_satiri(int argc, char** argv)
 std::string hata_metni(int kod)
 {
     wchar_t* tampon = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(kod), 0, reinterpret_cast<LPWSTR>(&tampon), 0, nullptr);
     std::wstring metin = n && tampon ? std::wstring(tampon, n) : std::wstring();
     if (tampon) LocalFree(tampon);
     // Some system texts hold inserts ("%1 geçerli bir Win32 uygulaması değil."); the path
@@ -206,8 +205,16 @@ std::string hata_metni(int kod)
         while (son < metin.size() && metin[son] == L' ') ++son;
         metin.erase(i, son - i);
     }
-    while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
+    // Our own text follows the system's (": 'path'"), so its closing period goes too.
+    const auto bosluk_at = [&] {
+        while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
+            metin.pop_back();
+    };
+    bosluk_at();
+    if (!metin.empty() && metin.back() == L'.' && (metin.size() < 2 || metin[metin.size() - 2] != L'.')) {
         metin.pop_back();
+        bosluk_at();
+    }
     if (metin.empty()) return "Windows hatası " + std::to_string(kod);
     return dar(metin);
 }
@@ -346,9 +353,9 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
             firlat(GetLastError(), hedef);
         h.kapat(hedef);
         // Attributes (read-only among them) go last: a read-only file takes no more writes.
-        DWORD nitelik = bilgi.dwFileAttributes &
-                        (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        DWORD nitelik =
+            bilgi.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (!SetFileAttributesW(hedef.c_str(), nitelik ? nitelik : FILE_ATTRIBUTE_NORMAL))
             firlat(GetLastError(), hedef);
     } catch (...) {
@@ -440,7 +447,8 @@ void akisa_yaz(bool hata_akisi, std::string_view metin)
     if (h == nullptr || h == INVALID_HANDLE_VALUE) {
         // No stream given: write to the starting process's console, when it has one.
         static HANDLE konsol = [] {
-            if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return INVALID_HANDLE_VALUE;
+            if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+                return INVALID_HANDLE_VALUE;
             return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
         }();
@@ -469,18 +477,22 @@ std::vector<void*> yigin_yakala()
 std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
 {
     // No symbol files ship with the program: the module and offset identify each frame.
+    // A frame whose address lies in no loaded module (a null return address at the stack's
+    // end, a value the unwinder read wrongly) is no frame: left out.
     std::vector<std::string> satirlar;
     for (void* a : adresler) {
         HMODULE modul = nullptr;
+        if (!a ||
+            !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                static_cast<LPCWSTR>(a), &modul) ||
+            !modul)
+            continue;
         wchar_t ad[MAX_PATH] = L"?";
-        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               static_cast<LPCWSTR>(a), &modul) &&
-            modul)
-            GetModuleFileNameW(modul, ad, MAX_PATH);
+        GetModuleFileNameW(modul, ad, MAX_PATH);
         char sayi[32];
-        std::snprintf(sayi, sizeof sayi, "+0x%llx",
-                      static_cast<unsigned long long>(reinterpret_cast<const char*>(a) -
-                                                      reinterpret_cast<const char*>(modul)));
+        std::snprintf(
+            sayi, sizeof sayi, "+0x%llx",
+            static_cast<unsigned long long>(reinterpret_cast<const char*>(a) - reinterpret_cast<const char*>(modul)));
         satirlar.push_back(dar(fs::path(ad).filename().wstring()) + sayi);
     }
     return satirlar;
@@ -583,8 +595,8 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
     PROCESS_INFORMATION pi{};
     // The application name is given as well as the quoted command line, so that nothing is
     // searched for along the path or guessed from an unquoted name.
-    if (!CreateProcessW(tam.c_str(), satir.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        klasor.c_str(), &si, &pi))
+    if (!CreateProcessW(tam.c_str(), satir.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, klasor.c_str(),
+                        &si, &pi))
         firlat(GetLastError(), program);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
