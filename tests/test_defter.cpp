@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/platform/platform.h"
 #include "yardimci.h"
 
 using namespace kr::defter;
@@ -48,12 +49,23 @@ Fikir bos_fikir(const QString& klasor = QStringLiteral("/yok"))
 TEST(SayiOku, Tablo)
 {
     const std::pair<Deger, double> kabul[] = {
-        {Deger(80), 80.0},           {Deger("0,2"), 0.2},       {Deger("0.2"), 0.2},
-        {Deger("1,5"), 1.5},         {Deger("1.250"), 1.25},    {Deger("1,250"), 1.25},
-        {Deger("1.250,5"), 1250.5},  {Deger("1 250"), 1250.0},  {Deger("1\u00a0250"), 1250.0},
-        {Deger("1,250.5"), 1.2505},  {Deger("1.234.567,89"), 1234567.89},
-        {Deger("1e3"), 1000.0},      {Deger(",5"), 0.5},        {Deger("5."), 5.0},
-        {Deger("  7  "), 7.0},       {Deger("+3"), 3.0},        {Deger(2.5), 2.5},
+        {Deger(80), 80.0},
+        {Deger("0,2"), 0.2},
+        {Deger("0.2"), 0.2},
+        {Deger("1,5"), 1.5},
+        {Deger("1.250"), 1.25},
+        {Deger("1,250"), 1.25},
+        {Deger("1.250,5"), 1250.5},
+        {Deger("1 250"), 1250.0},
+        {Deger("1\u00a0250"), 1250.0},
+        {Deger("1,250.5"), 1.2505},
+        {Deger("1.234.567,89"), 1234567.89},
+        {Deger("1e3"), 1000.0},
+        {Deger(",5"), 0.5},
+        {Deger("5."), 5.0},
+        {Deger("  7  "), 7.0},
+        {Deger("+3"), 3.0},
+        {Deger(2.5), 2.5},
         {Deger("\t8\n"), 8.0},
     };
     for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
@@ -99,8 +111,9 @@ TEST(Defter, TurkceYerelAyardaKaydedilenDosyaOkunurKalir)
     sinama::TurkceYerel yerel;
     ASSERT_TRUE(yerel.kuruldu());
     sinama::GeciciKlasor k;
-    sinama::yaz(k.dosya("f/fikir.json"), "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
-                                         "\"k\": [2.0, 1e3, -0.25]}");
+    sinama::yaz(k.dosya("f/fikir.json"),
+                "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
+                "\"k\": [2.0, 1e3, -0.25]}");
     Defter df(k.yol());
     auto f = df.getir("f");
     ASSERT_TRUE(f);
@@ -129,15 +142,14 @@ TEST(Fikir, VarsayilanlarVeOkumalar)
     EXPECT_EQ(f.aranan_metin(), "   ");
 
     // Stages as stored, with the reader's rules.
-    const std::pair<Deger, int> asamalar[] = {{Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4},
-                                             {Deger(-2.7), -2}};
+    const std::pair<Deger, int> asamalar[] = {
+        {Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4}, {Deger(-2.7), -2}};
     for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
     for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki")})
         EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
 
     // Members of an unexpected kind never crash the readers.
-    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})},
-                                 {"degisme", 12}},
+    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})}, {"degisme", 12}},
                       "/");
     EXPECT_EQ(garip.baslik(), "5");
     EXPECT_TRUE(garip.etiketler().isEmpty());
@@ -221,8 +233,11 @@ TEST(Fikir, EskizYoluYalnizEskizKlasorunde)
         {"belgeler/a.png", std::nullopt},
         {"eskizler/a.png:akis", std::nullopt},
     };
+    // The path comes joined with the platform's separator.
     for (const auto& [dosya, beklenen] : tablo)
-        EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", dosya}, {"ad", "a"}}), beklenen) << dosya;
+        EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", dosya}, {"ad", "a"}}),
+                  beklenen ? std::optional(QDir::toNativeSeparators(*beklenen)) : std::nullopt)
+            << dosya;
     EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", 5}}), std::nullopt);
     EXPECT_THROW(f.eskiz_yolu(Deger{{"ad", "a"}}), kr::AnahtarHatasi);
 }
@@ -239,10 +254,10 @@ TEST(Defter, YeniVeAltinFikirDosyasi)
     EXPECT_EQ(f.kimlik, "2026-11-10_katlanır-masa");
     EXPECT_TRUE(QFileInfo(f.klasor + "/eskizler").isDir());
     EXPECT_EQ(f.olusturma(), f.degisme());
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
-                                       "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
-                    .match(f.olusturma())
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QRegularExpression::anchoredPattern("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
+            .match(f.olusturma())
+            .hasMatch());
     const QString beklenen = QStringLiteral(
                                  "{\n"
                                  " \"bicim\": 1,\n"
@@ -266,7 +281,7 @@ TEST(Defter, YeniVeAltinFikirDosyasi)
     EXPECT_EQ(df.yeni("Katlanır masa", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_katlanır-masa-4");
     EXPECT_EQ(sinama::oku(df.kok + "/2026-11-10_katlanır-masa-3"), QByteArray("kullanıcının dosyası"));
     // A dangling link in the way is taken as well: nothing is ever created through it.
-    ASSERT_TRUE(QFile::link(k.dosya("hic-yok"), df.kok + "/2026-11-10_baska"));
+    BAGLANTI_YOKSA_ATLA(k.dosya("hic-yok"), df.kok + "/2026-11-10_baska");
     EXPECT_EQ(df.yeni("Başka", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_başka");
     EXPECT_EQ(df.yeni("baska", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_baska-2");
     EXPECT_FALSE(QFileInfo::exists(k.dosya("hic-yok")));
@@ -357,8 +372,10 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     QDir().mkpath(k.dosya("bos-klasor"));
     QDir().mkpath(k.dosya("klasor-dosyasi/fikir.json"));
     // A pipe named like the idea file never holds the scan up.
+#ifndef Q_OS_WIN
     QDir().mkpath(k.dosya("boru"));
     ASSERT_EQ(::mkfifo(k.dosya("boru/fikir.json").toLocal8Bit().constData(), 0600), 0);
+#endif
     sinama::yaz(k.dosya("duz.txt"), "x");
 
     Defter df(k.yol());
@@ -426,7 +443,16 @@ TEST(Defter, VarsayilanKok)
     }
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_DEFTER", QByteArray());
     sinama::OrtamDegiskeni ev("HOME", k.yol().toUtf8());
-    EXPECT_EQ(Defter().kok, QDir(k.yol()).filePath("Documents/VELMORA/Fikir Defteri"));
+    sinama::OrtamDegiskeni profil("USERPROFILE", k.yol().toUtf8());
+#ifdef Q_OS_WIN
+    // The Documents known folder, wherever the user or the system put it; never the profile's.
+    const QString belgeler = kr::dosya::qyol(kr::platform::belgeler_klasoru());
+    ASSERT_FALSE(belgeler.isEmpty());
+    EXPECT_FALSE(belgeler.startsWith(QDir::toNativeSeparators(k.yol())));
+#else
+    const QString belgeler = QDir(k.yol()).filePath("Documents");
+#endif
+    EXPECT_EQ(Defter().kok, QDir::toNativeSeparators(QDir(belgeler).filePath("VELMORA/Fikir Defteri")));
 }
 
 // --- sub-folders and sketches ----------------------------------------------------------------
@@ -437,7 +463,8 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
     for (const char* ad : {"eskizler", "", "Devir", "çay", "a b", "a.b", "a/b", "a\\b", "x\n", ".."})
-        EXPECT_TRUE(hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
+        EXPECT_TRUE(
+            hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
             << ad;
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
@@ -453,8 +480,8 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     sinama::yaz(yol + "/b.txt", "2");
     for (const char* ad : {"ic/1", "ic/2", "ic/3"}) sinama::yaz(yol + "/" + ad, "x");
     QDir().mkpath(yol + "/bos/daha-bos");
-    // A link to a folder is not followed.
-    ASSERT_TRUE(QFile::link(yol + "/ic", yol + "/baglanti"));
+    // A link to a folder is not followed (where no link can be made, the count is the same).
+    (void)sinama::baglanti(yol + "/ic", yol + "/baglanti");
     EXPECT_EQ(df.dosya_sayisi(f, "belvani"), 5);
     sinama::yaz(f.klasor + "/devir", "düz dosya");
     EXPECT_EQ(df.dosya_sayisi(f, "devir"), std::nullopt);
@@ -482,7 +509,9 @@ TEST(Defter, EskizNumaralari)
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/004.png");
     EXPECT_EQ(df._eskiz_adi(f, ".jpg"), "eskizler/003.jpg");
     Deger cok = Deger::array();
-    for (int i = 1; i <= 999; ++i) cok.push_back(Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
+    for (int i = 1; i <= 999; ++i)
+        cok.push_back(
+            Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
     f.veri["eskizler"] = cok;
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/1000.png");
     f.veri["eskizler"] = Deger::array({Deger{{"ad", "dosyasız"}}});
@@ -550,7 +579,7 @@ TEST(Defter, EskizEkleVeri)
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
     // A dangling link where the next sketch would go is never written through.
-    ASSERT_TRUE(QFile::link(k.dosya("hedef"), f.klasor + "/eskizler/004.png"));
+    BAGLANTI_YOKSA_ATLA(k.dosya("hedef"), f.klasor + "/eskizler/004.png");
     EXPECT_EQ(df.eskiz_ekle_veri(f, "y")["dosya"], Deger("eskizler/005.png"));
     EXPECT_FALSE(QFileInfo::exists(k.dosya("hedef")));
     EXPECT_EQ(sinama::oku(f.klasor + "/eskizler/001.png"), QByteArray("resim olmayan baytlar"));

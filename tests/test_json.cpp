@@ -175,13 +175,18 @@ TEST(JsonYazici, AtomikYazmaBaskasininGeciciDosyasinaDokunmaz)
     const QString hedef = k.dosya("fikir.json");
     const QString kurban = k.dosya("kurban.txt");
     sinama::yaz(kurban, "dokunma");
-    // A link at the old fixed temporary name is neither written through nor removed.
-    ASSERT_TRUE(QFile::link(kurban, hedef + ".tmp"));
+    // A link (where none can be made, another's file) at the old fixed temporary name is
+    // neither written through nor removed.
+    const bool bag = sinama::baglanti(kurban, hedef + ".tmp");
+    if (!bag) sinama::yaz(hedef + ".tmp", "başkasının");
     sinama::yaz(hedef, "eski");
     kr::json::yaz(hedef, Deger{{"a", 1}});
     EXPECT_EQ(sinama::oku(hedef), QByteArray("{\n \"a\": 1\n}\n"));
     EXPECT_EQ(sinama::oku(kurban), QByteArray("dokunma"));
-    EXPECT_TRUE(QFileInfo(hedef + ".tmp").isSymLink());
+    if (bag)
+        EXPECT_TRUE(QFileInfo(hedef + ".tmp").isSymLink());
+    else
+        EXPECT_EQ(sinama::oku(hedef + ".tmp"), QByteArray("başkasının"));
     EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"fikir.json", "fikir.json.tmp", "kurban.txt"}));
     // A missing folder is a file error and creates nothing.
