@@ -113,7 +113,8 @@ TEST_F(Ayarlar, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
     std::thread okuyucu([&] {
         while (!bitti) {
             try {
-                if (!kr::json::coz(sinama::oku(yol).toStdString()).contains("ilk")) ++yanlis_okuma;
+                // The program's own reader (Windows lets a replace in progress refuse an open).
+                if (!kr::json::oku(yol).contains("ilk")) ++yanlis_okuma;
             } catch (const std::exception&) {
                 ++yanlis_okuma;
             }
@@ -145,7 +146,7 @@ TEST_F(Ayarlar, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
         a::koy("a", 2);
         FAIL() << "kilit beklenmedi";
     } catch (const kr::DosyaHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Kilit beklenirken süre doldu: '" + yol + ".lock'");
+        EXPECT_EQ(e.mesaj(), "Kilit beklenirken süre doldu: '" + QDir::toNativeSeparators(yol + ".lock") + "'");
     }
     // Nothing was written; reading never waits for the lock.
     EXPECT_EQ(a::al("a"), Deger(1));

@@ -95,6 +95,23 @@ HANDLE yeni_ac(const fs::path& yol)
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// Another process that holds the file open without sharing its deletion (a reader, a virus
+// scanner, the search indexer), or a replace in progress, refuses a rename or an open for a
+// moment: the step is tried again for up to about a second before its error counts.
+template <class Islem>
+bool engel_kalkinca(Islem islem)
+{
+    for (int deneme = 0;; ++deneme) {
+        if (islem()) return true;
+        const DWORD kod = GetLastError();
+        if (deneme >= 100 ||
+            (kod != ERROR_ACCESS_DENIED && kod != ERROR_SHARING_VIOLATION && kod != ERROR_LOCK_VIOLATION))
+            return false;
+        Sleep(10);
+        SetLastError(kod);
+    }
+}
+
 bool var_mi_hatasi(DWORD kod)
 {
     return kod == ERROR_FILE_EXISTS || kod == ERROR_ALREADY_EXISTS;
@@ -255,9 +272,12 @@ std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
         firlat(kod, yol);
     }
     if (nitelik & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-    Tutamac t(CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!t.gecerli()) {
+    Tutamac t(INVALID_HANDLE_VALUE);
+    if (!engel_kalkinca([&] {
+            t.h = CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return t.gecerli();
+        })) {
         const DWORD kod = GetLastError();
         if (dosya_yok_hatasi(kod)) return std::nullopt;
         firlat(kod, yol);
@@ -296,7 +316,9 @@ bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view 
         if (!FlushFileBuffers(t.h)) firlat(GetLastError(), gecici);
         t.kapat(gecici);
         // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: the folder's sync.
-        if (!MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!engel_kalkinca([&] {
+                return MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            }))
             firlat(GetLastError(), hedef);
     } catch (...) {
         if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
