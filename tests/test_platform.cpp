@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "kr/hatalar.h"
+#include "kr/json.h"
 #include "kr/platform/platform.h"
 #include "yardimci.h"
 
@@ -77,5 +81,23 @@ TEST(PlatformWindows, BelgelerVeKayitDefteriSistemin)
     EXPECT_FALSE(p::kayit_degerleri(p::Kovan::Kullanici, p::Gorunum::Bit32, "SOFTWARE\\YokBoyleAnahtar\\Velmora",
                                     {"DisplayVersion"}));
     ASSERT_TRUE(p::windows_surumu());
+}
+
+TEST(PlatformWindows, AcikTutulanDosyaBirazBeklenipDegistirilir)
+{
+    // Another program reading the file (Qt, like most, opens it without sharing its
+    // deletion) keeps it from being replaced until it lets go: the save waits for it.
+    sinama::GeciciKlasor k;
+    const QString hedef = k.dosya("fikir.json");
+    sinama::yaz(hedef, "eski");
+    QFile okuyucu(hedef);
+    ASSERT_TRUE(okuyucu.open(QIODevice::ReadOnly));
+    std::thread birak([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        okuyucu.close();
+    });
+    EXPECT_NO_THROW(kr::json::yaz(hedef, kr::json::Deger{{"a", 1}}));
+    birak.join();
+    EXPECT_EQ(sinama::oku(hedef), QByteArray("{\n \"a\": 1\n}\n"));
 }
 #endif
