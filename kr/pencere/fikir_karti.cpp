@@ -502,10 +502,11 @@ void FikirKarti::kaydet(bool hemen)
     const QString olay = QStringLiteral("Fikir kaydedilemedi");
     auto basarisiz = [&](const Hata& e) {
         gunluk::hata(olay, &e, f.kimlik);
-        _kayit_bekliyor = true;
         _kayit_hatasi = e.mesaj();
         durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
     };
+    // Pending until the write succeeds, also when an error this card does not handle stops it.
+    _kayit_bekliyor = true;
     try {
         df->kaydet(f);
     } catch (const defter::DefterHatasi& e) {
