@@ -205,12 +205,6 @@ QString dosyadaki_baslik(const kr::defter::Fikir& f)
     return QString::fromStdString(kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["baslik"]);
 }
 
-void baslik_yaz(p::FikirKarti* kart, const QString& metin)
-{
-    kart->baslik->setText(metin);
-    emit kart->baslik->textEdited(metin);
-}
-
 }  // namespace
 
 TEST_F(AnaPencereSinama, KarttakiBaslikSayfaDegisinceVeKapanirkenKaydedilir)
@@ -222,13 +216,13 @@ TEST_F(AnaPencereSinama, KarttakiBaslikSayfaDegisinceVeKapanirkenKaydedilir)
     // Saved before the next page is shown, not by the timer later.
     QString gosterilirken;
     QObject::connect(w->sayfalar, &QStackedWidget::currentChanged, [&](int) { gosterilirken = dosyadaki_baslik(f); });
-    baslik_yaz(kart, "Sayfa değişmeden");
+    sinama::duzenle(kart->baslik, "Sayfa değişmeden");
     w->sayfa_sec("Yol Haritası");
     EXPECT_EQ(gosterilirken, "Sayfa değişmeden");
     EXPECT_FALSE(kart->zamanlayici->isActive());
 
     w->sayfa_sec("Fikir Defteri");
-    baslik_yaz(kart, "Kapanmadan");
+    sinama::duzenle(kart->baslik, "Kapanmadan");
     w->show();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(dosyadaki_baslik(f), "Kapanmadan");
@@ -254,7 +248,7 @@ TEST_F(AnaPencereSinama, KartinKarsilamadigiKayitHatasiGecisiVeKapanisiDurdurmaz
     // A number JSON cannot hold: the writer refuses it with a format error, which the card's
     // save does not handle (it handles the notebook's and the disk's refusals only).
     kart->fikir->veri["olcu"] = std::nan("");
-    baslik_yaz(kart, "Yeni");
+    sinama::duzenle(kart->baslik, "Yeni");
     w->sayfa_sec("Destek Rehberi");
     EXPECT_EQ(w->sayfalar->currentWidget(), w->destek_rehberi);
     EXPECT_EQ(w->menu->currentRow(), 2);

@@ -56,11 +56,6 @@ protected:
         for (int i = 0; i < s.liste->count(); ++i) k << kimlik(s.liste->item(i));
         return k;
     }
-    static void yaz(QLineEdit* kutu, const QString& metin)
-    {
-        kutu->setText(metin);
-        emit kutu->textEdited(metin);
-    }
 };
 
 }  // namespace
@@ -182,7 +177,7 @@ TEST_F(DefterSayfasiSinama, AramaGizledigiFikirOnceKaydedilir)
     const Fikir b = fikir("Sulama kutusu", "2026-11-02T10:00:00");
     auto s = yap();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
-    yaz(s->kart->baslik, "Çay demliği, akıllı");
+    sinama::duzenle(s->kart->baslik, "Çay demliği, akıllı");
     s->arama->setText("sulama");
     EXPECT_EQ(kayit(a)["baslik"], "Çay demliği, akıllı");
     EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
@@ -197,17 +192,17 @@ TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
     const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
     fikir("Sulama kutusu", "2026-11-02T10:00:00");
     auto s = yap();
-    yaz(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
     s->arama->setText("çay");
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
-    yaz(s->kart->cevaplar.at("malzeme"), "cam");
+    sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
     QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
     const Deger k = kayit(a);
     EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
     // The same through a row click on the idea on show.
-    yaz(s->kart->cevaplar.at("sorun"), "ikinci");
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "ikinci");
     s->tazele();
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "ikinci");
     EXPECT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "ikinci");
@@ -293,9 +288,15 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     EXPECT_EQ(s->liste->item(1)->text(), s->_satir_metni(*df->getir(b.kimlik)));
     EXPECT_TRUE(s->liste->item(1)->text().startsWith("B\n3 · "));
     EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
-    // A saved idea whose row is not current changes no row.
+    // A signal for an idea that is not the card's changes no row.
     emit s->kart->degisti(a.kimlik);
     EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
+    // A title typed and left at once for another row: the row left shows the saved title.
+    sinama::duzenle(s->kart->baslik, "B, yeni adıyla");
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_TRUE(s->liste->item(1)->text().startsWith("B, yeni adıyla\n3 · "));
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
 }
 
 TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
@@ -307,7 +308,7 @@ TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
     EXPECT_EQ(s->liste->item(0)->text().section('\n', 1), "? · bilinmeyen aşama  ·  03.11.2026  ·  0 eskiz");
     EXPECT_EQ(s->liste->item(1)->text().section('\n', 1), "? · bilinmeyen aşama  ·  02.11.2026  ·  0 eskiz");
     EXPECT_EQ(s->kart->asama_ozet->text(), "Bilinmeyen aşama");
-    yaz(s->kart->baslik, "Yazıyla, yeni");
+    sinama::duzenle(s->kart->baslik, "Yazıyla, yeni");
     s->kart->kaydet();
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Yazıyla, yeni\n? · bilinmeyen aşama  ·  "));
     EXPECT_EQ(kayit(a)["asama"], "iki");

@@ -75,12 +75,6 @@ protected:
 
     QLineEdit* sayi(const char* kimlik) const { return kart->sayilar.at(kimlik).sayi; }
     QComboBox* birim(const char* kimlik) const { return kart->sayilar.at(kimlik).birim; }
-    // What typing into a box does: its text changes and it reports a user's edit.
-    static void yaz(QLineEdit* kutu, const QString& metin)
-    {
-        kutu->setText(metin);
-        emit kutu->textEdited(metin);
-    }
 };
 
 }  // namespace
@@ -167,8 +161,8 @@ TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
     const auto eski = p::klasoru_ac;
     p::klasoru_ac = [&](const QString& y) { acilan = y; };
     kart->durum->setText("önceki");
-    yaz(kart->baslik, "yazı");
-    yaz(kart->cevaplar.at("sorun"), "cevap");
+    sinama::duzenle(kart->baslik, "yazı");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "cevap");
     EXPECT_FALSE(kart->zamanlayici->isActive());
     kart->kaydet(true);
     EXPECT_EQ(kart->durum->text(), "önceki");
@@ -313,7 +307,7 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     EXPECT_EQ(bayt(a), a_once);
 
     // An edit, then B shown before the timer fires: A written once, B never, no late save.
-    yaz(kart->cevaplar.at("sorun"), "Yer darlığı");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "Yer darlığı");
     EXPECT_TRUE(kart->zamanlayici->isActive());
     kart->goster(b);
     EXPECT_FALSE(kart->zamanlayici->isActive());
@@ -350,9 +344,9 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
 {
     const Fikir a = fikir("Eski başlık");
     kart->goster(a);
-    yaz(kart->baslik, QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
+    sinama::duzenle(kart->baslik, QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
     kart->anlatim->setPlainText("Not\n\n");
-    yaz(kart->etiketler, " raf,  Depo , depo,, RAF ");
+    sinama::duzenle(kart->etiketler, " raf,  Depo , depo,, RAF ");
     kart->kaydet();
     const Deger k = kayit(a);
     EXPECT_EQ(k["baslik"], "Yeni başlık sürümü");
@@ -361,7 +355,7 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
     // The box keeps what was typed; an emptied title box keeps the stored title.
     EXPECT_EQ(kart->baslik->text(), QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
     const QByteArray once = bayt(a);
-    yaz(kart->baslik, "");
+    sinama::duzenle(kart->baslik, "");
     kart->kaydet();
     EXPECT_EQ(bayt(a), once);
     EXPECT_EQ(kart->baslik->text(), "");
@@ -380,11 +374,11 @@ TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
     kart->kaydet();
     EXPECT_EQ(degisen.size(), 0);
 
-    yaz(sayi("adet"), "12,");
+    sinama::duzenle(sayi("adet"), "12,");
     birim("adet")->setCurrentIndex(1);
-    yaz(sayi("hedef_fiyat"), "0,00001");
-    birim("butce")->setCurrentIndex(1);  // a unit without a number stores nothing
-    yaz(sayi("agirlik"), "");            // an emptied box removes number and unit
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
+    birim("butce")->setCurrentIndex(1);    // a unit without a number stores nothing
+    sinama::duzenle(sayi("agirlik"), "");  // an emptied box removes number and unit
     kart->kaydet();
     ASSERT_EQ(degisen.size(), 1);
     Deger s = kayit(a)["sayilar"];
@@ -399,24 +393,24 @@ TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
     kart->goster(*df->getir(a.kimlik));
     EXPECT_EQ(sayi("adet")->text(), "12");
     EXPECT_EQ(sayi("hedef_fiyat")->text(), "1e-05");
-    yaz(sayi("hedef_fiyat"), "0,00001");
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
     kart->kaydet();
     EXPECT_EQ(degisen.size(), 1);
 
     // A zero is refused: nothing else changed, so nothing is written and only the warning shows.
     kart->durum->clear();
-    yaz(sayi("adet"), "0");
+    sinama::duzenle(sayi("adet"), "0");
     kart->kaydet();
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
     // With another change the rest is written and the warning rides on the status.
-    yaz(kart->cevaplar.at("sorun"), "x");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "x");
     kart->kaydet();
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
     EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 12.0);
     // The refused box is tried again, and a good number then goes in.
-    yaz(sayi("adet"), "7");
+    sinama::duzenle(sayi("adet"), "7");
     kart->kaydet();
     EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 7.0);
     EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
@@ -462,7 +456,7 @@ TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
 
     // An edit elsewhere writes the edit and keeps every untouched record as it was.
     kart->goster(*df->getir(a.kimlik));
-    yaz(kart->cevaplar.at("malzeme"), "çelik");
+    sinama::duzenle(kart->cevaplar.at("malzeme"), "çelik");
     kart->kaydet();
     Deger k = kayit(a);
     const Deger once = kr::json::coz(elle.toStdString());
@@ -474,8 +468,8 @@ TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
     EXPECT_EQ(k["ihtiyac"]["eski_soru"], "kalır");
 
     // Touching the boxes is what changes them: the refused text stays, an emptied box removes.
-    yaz(sayi("agirlik"), "6");
-    yaz(sayi("boyut"), "");
+    sinama::duzenle(sayi("agirlik"), "6");
+    sinama::duzenle(sayi("boyut"), "");
     kart->kaydet();
     k = kayit(a);
     EXPECT_FALSE(k["sayilar"].contains("boyut"));
@@ -487,11 +481,11 @@ TEST_F(FikirKartiSinama, DuzenlenipGeriAlinanKutuYazilir)
 {
     const Fikir a = elle_yazilmis("A", "{\"bicim\": 1, \"baslik\": \"A\", \"ihtiyac\": {\"sorun\": \" x\"}}");
     kart->goster(a);
-    yaz(kart->cevaplar.at("sorun"), " xy");
+    sinama::duzenle(kart->cevaplar.at("sorun"), " xy");
     kart->kaydet();
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "xy");
     // Back to the text first shown: the record follows the box, not the first showing.
-    yaz(kart->cevaplar.at("sorun"), " x");
+    sinama::duzenle(kart->cevaplar.at("sorun"), " x");
     kart->kaydet();
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "x");
 }
@@ -569,7 +563,7 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
     kart->asama_dugmeleri.at(1)->click();
     EXPECT_EQ(degisen.size(), 1);
     // Text typed just before a click goes with it, and no save follows later.
-    yaz(kart->cevaplar.at("sorun"), "yazıldı");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yazıldı");
     kart->asama_dugmeleri.at(4)->click();
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_FALSE(kart->zamanlayici->isActive());
@@ -631,7 +625,7 @@ TEST_F(FikirKartiSinama, AyrintiSayaci)
     const QString toplam = QString::number(kart->ayrinti_kimlikleri.size());
     EXPECT_EQ(kart->ayrinti_sayac->text(), "0 / " + toplam + " cevaplı");
     EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
-    yaz(kart->cevaplar.at(kart->ayrinti_kimlikleri[1]), "sıcak");
+    sinama::duzenle(kart->cevaplar.at(kart->ayrinti_kimlikleri[1]), "sıcak");
     EXPECT_EQ(kart->ayrinti_sayac->text(), "1 / " + toplam + " cevaplı");
     kart->ayrinti_dugme->click();
     EXPECT_FALSE(kart->ayrinti_ic->isHidden());
@@ -676,7 +670,7 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     // The idea's folder goes away while it is on show: the save fails and says so.
     const QString yer = a.klasor;
     ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
-    yaz(kart->cevaplar.at("sorun"), "önemli");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
     kart->kaydet();
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
@@ -690,7 +684,7 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
 
     // A failed flush when another idea is shown stays on the status line of the new one.
     ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
-    yaz(kart->cevaplar.at("sorun"), "kayboldu mu");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "kayboldu mu");
     kart->goster(b);
     EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 2);

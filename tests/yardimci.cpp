@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QLineEdit>
 
 #include <QLocale>
 
@@ -135,6 +136,12 @@ int soket_bagla(const QString& yol)
     return fd;
 }
 #endif
+
+void duzenle(QLineEdit* kutu, const QString& metin)
+{
+    kutu->setText(metin);
+    emit kutu->textEdited(metin);
+}
 
 QString fikstur(const QString& ad)
 {

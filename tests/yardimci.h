@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+class QLineEdit;
 class QTextEdit;
 
 // Test failures show a text as text, not as a list of bytes.
@@ -103,6 +104,10 @@ bool seyrek_dosya(const QString& yol, qint64 boyut);
 // A Unix socket bound at `yol`; its descriptor, to be closed by the caller, or -1.
 int soket_bagla(const QString& yol);
 #endif
+
+// What typing into a one-line box does: its text becomes `metin` and it reports a user's
+// edit (textEdited), which text set from code does not.
+void duzenle(QLineEdit* kutu, const QString& metin);
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});

@@ -24,6 +24,18 @@
 
 namespace kr::pencere {
 
+namespace {
+
+// The number of sketch records, counted in place: every refresh makes a row for every idea,
+// and their number needs no copy of the records.
+std::size_t eskiz_sayisi(const defter::Fikir& f)
+{
+    const auto it = f.veri.find("eskizler");
+    return it != f.veri.end() && it->is_array() ? it->size() : 0;
+}
+
+}  // namespace
+
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust)
     : QStackedWidget(ust), df(std::move(df_))
@@ -127,7 +139,7 @@ QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
     } catch (const BicimHatasi&) {
     }
     return f.baslik() + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(f.degisme()) +
-           QStringLiteral("  ·  ") + QString::number(f.eskizler().size()) + QStringLiteral(" eskiz");
+           QStringLiteral("  ·  ") + QString::number(eskiz_sayisi(f)) + QStringLiteral(" eskiz");
 }
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
@@ -198,9 +210,16 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
 void DefterSayfasi::_kart_degisti(const QString& kimlik)
 {
     if (_taze && _taze->kimlik == kimlik) _taze.reset();
+    if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
+    // Usually the current row; the idea just left when the card saved it on the way to
+    // another row. Either row keeps its place until the next refresh.
     QListWidgetItem* oge = liste->currentItem();
-    if (!oge || oge->data(Qt::UserRole).toString() != kimlik || !kart->fikir) return;
-    oge->setText(_satir_metni(*kart->fikir));
+    if (!oge || oge->data(Qt::UserRole).toString() != kimlik) {
+        oge = nullptr;
+        for (int i = 0; i < liste->count() && !oge; ++i)
+            if (liste->item(i)->data(Qt::UserRole).toString() == kimlik) oge = liste->item(i);
+    }
+    if (oge) oge->setText(_satir_metni(*kart->fikir));
 }
 
 }  // namespace kr::pencere

@@ -60,7 +60,8 @@ public:
     void tazele(const std::optional<QString>& sec = std::nullopt);
     // Shows the row's idea on the card: the card saves first, then the idea is read again.
     void _secildi(QListWidgetItem* oge);
-    // The card saved the idea `kimlik`: its row, when current, is rewritten in place.
+    // The card saved the idea `kimlik`: its row is rewritten in place (the current row, or the
+    // row of the idea the card was leaving when it saved it).
     void _kart_degisti(const QString& kimlik);
 
     // The two-line text of an idea's row.

@@ -84,6 +84,72 @@ public:
     }
 };
 
+// The stage buttons' row. Seven stages are wider than the card at the window's own size; as
+// one unbroken row they would widen the whole card past its view and push the number and
+// unit boxes out of sight. This row goes on to a second line instead.
+class AkisDuzeni : public QLayout {
+public:
+    explicit AkisDuzeni(int aralik) : aralik_(aralik) { setContentsMargins(0, 0, 0, 0); }
+    ~AkisDuzeni() override
+    {
+        while (QLayoutItem* o = takeAt(0)) delete o;
+    }
+    void addItem(QLayoutItem* oge) override { ogeler_.append(oge); }
+    int count() const override { return static_cast<int>(ogeler_.size()); }
+    QLayoutItem* itemAt(int i) const override { return ogeler_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < ogeler_.size() ? ogeler_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int genislik) const override { return yerlestir(QRect(0, 0, genislik, 0), false); }
+    void setGeometry(const QRect& alan) override
+    {
+        QLayout::setGeometry(alan);
+        yerlestir(alan, true);
+    }
+    // One line as wide as every button together; the narrowest is the widest button.
+    QSize sizeHint() const override
+    {
+        QSize s;
+        for (const QLayoutItem* o : ogeler_) {
+            const QSize b = o->sizeHint();
+            s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
+            s.rheight() = std::max(s.height(), b.height());
+        }
+        return s;
+    }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
+        return s;
+    }
+
+private:
+    // Places the items left to right, breaking to a new line where the next would not fit;
+    // returns the height used.
+    int yerlestir(const QRect& alan, bool uygula) const
+    {
+        int x = alan.x();
+        int y = alan.y();
+        int satir = 0;
+        for (QLayoutItem* o : ogeler_) {
+            const QSize b = o->sizeHint();
+            if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
+                x = alan.x();
+                y += satir + aralik_;
+                satir = 0;
+            }
+            if (uygula) o->setGeometry(QRect(QPoint(x, y), b));
+            x += b.width() + aralik_;
+            satir = std::max(satir, b.height());
+        }
+        return y + satir - alan.y();
+    }
+
+    QList<QLayoutItem*> ogeler_;
+    int aralik_;
+};
+
 QFormLayout* soru_duzeni(QWidget* ust)
 {
     auto* f = new QFormLayout(ust);
@@ -170,8 +236,7 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     // data the card cannot show stops the start instead of an idea's showing.
     auto* asama_kutusu = new QGroupBox(QStringLiteral("Fikirden ürüne — bu fikir hangi aşamada?"));
     auto* ad = new QVBoxLayout(asama_kutusu);
-    auto* dugme_satiri = new QHBoxLayout;
-    dugme_satiri->setSpacing(4);
+    auto* dugme_satiri = new AkisDuzeni(4);
     asama_grubu = new QButtonGroup(this);
     asama_dugmeleri.clear();
     _asamalar = yon->fikir_asamalari();

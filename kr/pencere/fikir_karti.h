@@ -133,6 +133,10 @@ public:
     // The answer widget of one question: its answer box, or a row of answer, number and unit
     // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
     QWidget* _soru_kutusu(const json::Deger& s);
+    // These four, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
+    // `_eskizleri_goster` run inside `goster`: none of them may throw, whatever the idea's
+    // record holds, since a fill cut short would leave another idea's values on the card.
+    //
     // Redraws the stage buttons, summary and programs and rebuilds the checklist of stage
     // `no`; none, or a number the guidance data has no stage for, shows the unknown stage.
     void _asama_goster(std::optional<long long> no);
