@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -123,12 +125,17 @@ TEST_F(DefterSayfasiSinama, DefterinYeriBaglantisi)
     df = std::make_shared<kr::defter::Defter>(kok.dosya("O'Brien & <Co> \"defter\""));
     auto s = yap();
     const QString yer = df->kok;
-    EXPECT_EQ(s->yer->text(), "Defterinizin yeri: <a href='" + p::kacis_tirnakli(QUrl::fromLocalFile(yer).toString()) +
-                                  "'>" + p::kacis(yer) + "</a>");
-    // The apostrophe would end the single-quoted target: escaped there, and only there.
-    EXPECT_TRUE(s->yer->text().contains("href='file://"));
-    EXPECT_TRUE(s->yer->text().contains("O&#x27;Brien &amp; %3CCo%3E %22defter%22'>"));
-    EXPECT_TRUE(s->yer->text().endsWith("O'Brien &amp; &lt;Co&gt; \"defter\"</a>"));
+    // The text shows the path; the link Qt hands over on a click is the folder's address as
+    // it stands, the apostrophe, "&" and the quotes included.
+    QTextDocument belge;
+    belge.setHtml(s->yer->text());
+    EXPECT_EQ(belge.toPlainText(), "Defterinizin yeri: " + yer);
+    QString hedef;
+    for (auto b = belge.begin(); b != belge.end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) hedef = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(hedef, QUrl::fromLocalFile(yer).toString());
+    EXPECT_EQ(QUrl(hedef).toLocalFile(), yer);
     EXPECT_EQ(s->yer->toolTip(), yer + "\nKlasörü açmak için tıklayın.");
     EXPECT_FALSE(s->yer->wordWrap());
     EXPECT_EQ(s->yer->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);

@@ -52,8 +52,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     duzen->addWidget(_etiket(QStringLiteral("Fikir Defteri"), {.boy = 13, .kalin = true, .renk = LACIVERT}, false));
 
     const QString kok = df->kok;
-    yer = _zengin(QStringLiteral("Defterinizin yeri: <a href='") + kacis_tirnakli(QUrl::fromLocalFile(kok).toString()) +
-                      QStringLiteral("'>") + kacis(kok) + QStringLiteral("</a>"),
+    // Double-quoted: Qt reads entities back only there, so that the folder the link opens is
+    // the notebook's own, "&" and "'" included.
+    yer = _zengin(QStringLiteral("Defterinizin yeri: ") + html_bag(QUrl::fromLocalFile(kok).toString(), kacis(kok)),
                   {.boy = 9, .renk = SOLUK});
     yer->setWordWrap(false);
     yer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -47,12 +47,6 @@ namespace {
 
 const QString NE = QStringLiteral("yönlendirme verisi");
 
-// Button and check-box texts come from data: an "&" there is a character, not a mnemonic.
-QString dugme_metni(QString s)
-{
-    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 // A stored answer as its box shows it: a text as it is, anything else in its JSON form.
 QString cevap_metni(const json::Deger& d)
 {
