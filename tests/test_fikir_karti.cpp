@@ -675,6 +675,10 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
     EXPECT_EQ(degisen.size(), 0);
+    // Shown again meanwhile (a refresh of the list does that): the edit stays on the card.
+    kart->goster(a);
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "önemli");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: "));
     // Back in place: the next save writes again although the record already holds the edit.
     ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
     kart->kaydet();
@@ -687,7 +691,7 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     sinama::duzenle(kart->cevaplar.at("sorun"), "kayboldu mu");
     kart->goster(b);
     EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
-    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 2);
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 3);
     // The pending write left with the idea: B unchanged is not written.
     kart->kaydet();
     EXPECT_EQ(degisen.size(), 1);

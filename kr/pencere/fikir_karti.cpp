@@ -439,6 +439,9 @@ QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
 void FikirKarti::goster(const defter::Fikir& yeni)
 {
     kaydet();
+    // The idea on show, shown again while its save fails: the card keeps the user's edits
+    // (the file holds older content) and its status line says that the save failed.
+    if (_kayit_bekliyor && fikir && fikir->kimlik == yeni.kimlik) return;
     // What failed for the idea that leaves is said on the card it leaves for; its pending
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();

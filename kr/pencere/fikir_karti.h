@@ -123,7 +123,8 @@ public:
     std::function<QStringList()> dosya_sec;
     std::function<void(const QString& baslik, const QString& metin)> uyari_goster;
 
-    // Saves the idea on show (see kaydet), then fills every widget from `fikir`.
+    // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
+    // show whose save still fails is not filled again: its edits stay on the card.
     void goster(const defter::Fikir& fikir);
     // Writes what the user changed on the card into the idea on show and saves it when that
     // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
