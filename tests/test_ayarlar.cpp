@@ -38,8 +38,8 @@ TEST_F(Ayarlar, DosyaYokkenBosVeKoyKlasoruYapar)
 
 TEST_F(Ayarlar, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
 {
-    const QByteArray icerikler[] = {
-        "[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}", "{\"a\": \"\xFF\"}"};
+    const QByteArray icerikler[] = {"[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}",
+                                    "{\"a\": \"\xFF\"}"};
     for (const auto& icerik : icerikler) {
         sinama::yaz(yol, icerik);
         EXPECT_EQ(a::oku(), Deger::object()) << icerik.toStdString();
@@ -59,9 +59,8 @@ TEST_F(Ayarlar, UyelerSiralariylaKalir)
     EXPECT_EQ(a::al("n", "varsayılan"), Deger(nullptr));
     a::koy("dovrani_adresi", "yeni");
     a::koy("z", "son");
-    EXPECT_EQ(sinama::oku(yol),
-              QByteArray("{\n \"b\": 1,\n \"dovrani_adresi\": \"yeni\",\n \"c\": {\n  \"d\": [\n   true\n  "
-                         "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
+    EXPECT_EQ(sinama::oku(yol), QByteArray("{\n \"b\": 1,\n \"dovrani_adresi\": \"yeni\",\n \"c\": {\n  \"d\": [\n   true\n  "
+                                           "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
 }
 
 TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)

@@ -48,23 +48,12 @@ Fikir bos_fikir(const QString& klasor = QStringLiteral("/yok"))
 TEST(SayiOku, Tablo)
 {
     const std::pair<Deger, double> kabul[] = {
-        {Deger(80), 80.0},
-        {Deger("0,2"), 0.2},
-        {Deger("0.2"), 0.2},
-        {Deger("1,5"), 1.5},
-        {Deger("1.250"), 1.25},
-        {Deger("1,250"), 1.25},
-        {Deger("1.250,5"), 1250.5},
-        {Deger("1 250"), 1250.0},
-        {Deger("1\u00a0250"), 1250.0},
-        {Deger("1,250.5"), 1.2505},
-        {Deger("1.234.567,89"), 1234567.89},
-        {Deger("1e3"), 1000.0},
-        {Deger(",5"), 0.5},
-        {Deger("5."), 5.0},
-        {Deger("  7  "), 7.0},
-        {Deger("+3"), 3.0},
-        {Deger(2.5), 2.5},
+        {Deger(80), 80.0},           {Deger("0,2"), 0.2},       {Deger("0.2"), 0.2},
+        {Deger("1,5"), 1.5},         {Deger("1.250"), 1.25},    {Deger("1,250"), 1.25},
+        {Deger("1.250,5"), 1250.5},  {Deger("1 250"), 1250.0},  {Deger("1\u00a0250"), 1250.0},
+        {Deger("1,250.5"), 1.2505},  {Deger("1.234.567,89"), 1234567.89},
+        {Deger("1e3"), 1000.0},      {Deger(",5"), 0.5},        {Deger("5."), 5.0},
+        {Deger("  7  "), 7.0},       {Deger("+3"), 3.0},        {Deger(2.5), 2.5},
         {Deger("\t8\n"), 8.0},
     };
     for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
@@ -110,9 +99,8 @@ TEST(Defter, TurkceYerelAyardaKaydedilenDosyaOkunurKalir)
     sinama::TurkceYerel yerel;
     ASSERT_TRUE(yerel.kuruldu());
     sinama::GeciciKlasor k;
-    sinama::yaz(k.dosya("f/fikir.json"),
-                "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
-                "\"k\": [2.0, 1e3, -0.25]}");
+    sinama::yaz(k.dosya("f/fikir.json"), "{\"baslik\": \"x\", \"sayilar\": {\"a\": {\"deger\": 1.5, \"birim\": null}}, "
+                                         "\"k\": [2.0, 1e3, -0.25]}");
     Defter df(k.yol());
     auto f = df.getir("f");
     ASSERT_TRUE(f);
@@ -141,14 +129,15 @@ TEST(Fikir, VarsayilanlarVeOkumalar)
     EXPECT_EQ(f.aranan_metin(), "   ");
 
     // Stages as stored, with the reader's rules.
-    const std::pair<Deger, int> asamalar[] = {
-        {Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4}, {Deger(-2.7), -2}};
+    const std::pair<Deger, int> asamalar[] = {{Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4},
+                                             {Deger(-2.7), -2}};
     for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
     for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki")})
         EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
 
     // Members of an unexpected kind never crash the readers.
-    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})}, {"degisme", 12}},
+    const Fikir garip("x", Deger{{"baslik", 5}, {"etiketler", "tek"}, {"ihtiyac", Deger::array({1})},
+                                 {"degisme", 12}},
                       "/");
     EXPECT_EQ(garip.baslik(), "5");
     EXPECT_TRUE(garip.etiketler().isEmpty());
@@ -250,10 +239,10 @@ TEST(Defter, YeniVeAltinFikirDosyasi)
     EXPECT_EQ(f.kimlik, "2026-11-10_katlanır-masa");
     EXPECT_TRUE(QFileInfo(f.klasor + "/eskizler").isDir());
     EXPECT_EQ(f.olusturma(), f.degisme());
-    EXPECT_TRUE(
-        QRegularExpression(QRegularExpression::anchoredPattern("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
-            .match(f.olusturma())
-            .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"))
+                    .match(f.olusturma())
+                    .hasMatch());
     const QString beklenen = QStringLiteral(
                                  "{\n"
                                  " \"bicim\": 1,\n"
@@ -448,8 +437,7 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
     for (const char* ad : {"eskizler", "", "Devir", "çay", "a b", "a.b", "a/b", "a\\b", "x\n", ".."})
-        EXPECT_TRUE(
-            hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
+        EXPECT_TRUE(hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
             << ad;
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
     EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
@@ -494,9 +482,7 @@ TEST(Defter, EskizNumaralari)
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/004.png");
     EXPECT_EQ(df._eskiz_adi(f, ".jpg"), "eskizler/003.jpg");
     Deger cok = Deger::array();
-    for (int i = 1; i <= 999; ++i)
-        cok.push_back(
-            Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
+    for (int i = 1; i <= 999; ++i) cok.push_back(Deger{{"dosya", QStringLiteral("eskizler/%1.png").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
     f.veri["eskizler"] = cok;
     EXPECT_EQ(df._eskiz_adi(f, ".png"), "eskizler/1000.png");
     f.veri["eskizler"] = Deger::array({Deger{{"ad", "dosyasız"}}});

@@ -82,8 +82,7 @@ TEST_F(Gunluk, AcilisKayitlarVeKapanis)
 
     const QStringList s = satirlar();
     ASSERT_GE(s.size(), 7);
-    EXPECT_TRUE(s[0].startsWith("14:03:27 | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · derlenmiş · pid "))
-        << s[0].toStdString();
+    EXPECT_TRUE(s[0].startsWith("14:03:27 | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · derlenmiş · pid ")) << s[0].toStdString();
     EXPECT_TRUE(s[0].contains(QRegularExpression(" · Windows [0-9]+\\.[0-9]+\\.[0-9]+ · Qt 6\\.")));
     EXPECT_EQ(s[1], "14:03:27 | BİLGİ | Fikir kaydedildi | 2026-11-10_masa");
     EXPECT_EQ(s[2], "14:03:27 | UYARI | Eskiz eklenemedi");
