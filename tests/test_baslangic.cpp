@@ -179,10 +179,12 @@ TEST(Baslangic, CikGunlugeAcilisDefterVeKapanisYazar)
     const QStringList dosyalar = QDir(gunluk).entryList({"*.log"}, QDir::Files);
     ASSERT_EQ(dosyalar.size(), 1);
     const QStringList satirlar = sinama::satirlar(sinama::oku(QDir(gunluk).filePath(dosyalar[0])));
-    ASSERT_EQ(satirlar.size(), 3);
+    ASSERT_EQ(satirlar.size(), 4);
     EXPECT_TRUE(satirlar[0].contains(" | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · "));
     EXPECT_TRUE(satirlar[1].endsWith(" | BİLGİ | Fikir Defteri | 2 fikir")) << satirlar[1].toStdString();
-    EXPECT_TRUE(satirlar[2].endsWith(" | BİLGİ | Kapandı"));
+    // The notebook page's first refresh names the unreadable idea by its folder.
+    EXPECT_TRUE(satirlar[2].contains(" | UYARI | Fikir dosyası okunamadı | bozuk: ")) << satirlar[2].toStdString();
+    EXPECT_TRUE(satirlar[3].endsWith(" | BİLGİ | Kapandı"));
 }
 
 TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -189,6 +190,12 @@ bool baglanti(const QString& hedef, const QString& yol)
         std::filesystem::create_symlink(h, y, hk);
     return !hk;
 #endif
+}
+
+void duzenle(QLineEdit* kutu, const QString& metin)
+{
+    kutu->setText(metin);
+    emit kutu->textEdited(metin);
 }
 
 QString fikstur(const QString& ad)

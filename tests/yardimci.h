@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 
+class QLineEdit;
 class QTextEdit;
 
 // Test failures show a text as text, not as a list of bytes.
@@ -113,6 +114,10 @@ int soket_bagla(const QString& yol);
 // `hedef` counts from the link's folder). False where the system makes none: Wine cannot,
 // and Windows only with the right to (developer mode, or an administrator).
 bool baglanti(const QString& hedef, const QString& yol);
+
+// What typing into a one-line box does: its text becomes `metin` and it reports a user's
+// edit (textEdited), which text set from code does not.
+void duzenle(QLineEdit* kutu, const QString& metin);
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});

@@ -1,11 +1,181 @@
 #include "kr/pencere/fikir_karti.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
 
-#include "kr/defter.h"
+#include <algorithm>
+#include <cmath>
+
+#include "kr/aile.h"
+#include "kr/alan.h"
+#include "kr/birimler.h"
+#include "kr/devir.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/kr.h"
+#include "kr/metin.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
+#include "kr/zaman.h"
 
 namespace kr::pencere {
+
+namespace {
+
+const QString NE = QStringLiteral("yönlendirme verisi");
+
+// A stored answer as its box shows it: a text as it is, anything else in its JSON form.
+QString cevap_metni(const json::Deger& d)
+{
+    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
+    if (d.is_null()) return {};
+    return json::q(json::metin(d));
+}
+
+const json::Deger* uye(const json::Deger& d, const char* ad)
+{
+    if (!d.is_object()) return nullptr;
+    const auto it = d.find(ad);
+    return it == d.end() ? nullptr : &*it;
+}
+
+// A stage button. The sheet makes the checked one's text bold but sizes buttons for the
+// normal weight; room for the bold text keeps it from being cut when the stage changes.
+class AsamaDugmesi : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QSize s = QPushButton::sizeHint();
+        QFont kalin = font();
+        kalin.setWeight(QFont::DemiBold);
+        s.rwidth() +=
+            std::max(0, QFontMetrics(kalin).horizontalAdvance(text()) - fontMetrics().horizontalAdvance(text()));
+        return s;
+    }
+};
+
+// The stage buttons' row. Seven stages are wider than the card at the window's own size; as
+// one unbroken row they would widen the whole card past its view and push the number and
+// unit boxes out of sight. This row goes on to a second line instead.
+class AkisDuzeni : public QLayout {
+public:
+    explicit AkisDuzeni(int aralik) : aralik_(aralik) { setContentsMargins(0, 0, 0, 0); }
+    ~AkisDuzeni() override
+    {
+        while (QLayoutItem* o = takeAt(0)) delete o;
+    }
+    void addItem(QLayoutItem* oge) override { ogeler_.append(oge); }
+    int count() const override { return static_cast<int>(ogeler_.size()); }
+    QLayoutItem* itemAt(int i) const override { return ogeler_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < ogeler_.size() ? ogeler_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int genislik) const override { return yerlestir(QRect(0, 0, genislik, 0), false); }
+    void setGeometry(const QRect& alan) override
+    {
+        QLayout::setGeometry(alan);
+        yerlestir(alan, true);
+    }
+    // One line as wide as every button together; the narrowest is the widest button.
+    QSize sizeHint() const override
+    {
+        QSize s;
+        for (const QLayoutItem* o : ogeler_) {
+            const QSize b = o->sizeHint();
+            s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
+            s.rheight() = std::max(s.height(), b.height());
+        }
+        return s;
+    }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
+        return s;
+    }
+
+private:
+    // Places the items left to right, breaking to a new line where the next would not fit;
+    // returns the height used.
+    int yerlestir(const QRect& alan, bool uygula) const
+    {
+        int x = alan.x();
+        int y = alan.y();
+        int satir = 0;
+        for (QLayoutItem* o : ogeler_) {
+            const QSize b = o->sizeHint();
+            if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
+                x = alan.x();
+                y += satir + aralik_;
+                satir = 0;
+            }
+            if (uygula) o->setGeometry(QRect(QPoint(x, y), b));
+            x += b.width() + aralik_;
+            satir = std::max(satir, b.height());
+        }
+        return y + satir - alan.y();
+    }
+
+    QList<QLayoutItem*> ogeler_;
+    int aralik_;
+};
+
+QFormLayout* soru_duzeni(QWidget* ust)
+{
+    auto* f = new QFormLayout(ust);
+    f->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    f->setLabelAlignment(Qt::AlignLeft);
+    return f;
+}
+
+}  // namespace
+
+QString urun_satiri(const QString& anahtar)
+{
+    const QString ad = aile::urun_adi(anahtar);
+    if (anahtar == aile::KENDI) return ad + QStringLiteral(" (bu program)");
+    const QString durum = aile::durum_adi(anahtar);
+    if (durum.isEmpty()) return ad;
+    return ad + QStringLiteral(" (") + metin::kucuk(durum) + QLatin1Char(')');
+}
+
+QString sayi_gosterimi(const json::Deger& d)
+{
+    if (d.is_null()) return {};
+    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
+    if (json::buyuk_tamsayi_mi(d)) return json::q(json::buyuk_tamsayi_rakamlari(d));
+    if (d.is_number_integer()) return json::q(json::metin(d));
+    if (d.is_number_float()) {
+        const double v = d.get<double>();
+        if (std::isfinite(v) && std::trunc(v) == v) return json::q(json::tamsayi_rakamlari(v));
+        if (std::isfinite(v)) return json::q(json::sayi(v)).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return json::q(json::metin(d));
+}
 
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                        kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
@@ -15,14 +185,629 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
       acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici())
 {
+    sor = [this](const QString& metin) {
+        QMessageBox kutu(QMessageBox::Question, AD, metin, QMessageBox::Yes | QMessageBox::No, this);
+        kutu.setTextFormat(Qt::PlainText);
+        return kutu.exec() == QMessageBox::Yes;
+    };
+    adres_iste = [this](const QString& mevcut) -> std::optional<QString> {
+        bool tamam = false;
+        const QString yazilan = QInputDialog::getText(
+            this, AD,
+            QStringLiteral("Firmanızın ") + aile::urun_adi(QStringLiteral("dovrani")) +
+                QStringLiteral(" adresi (https:// ile başlar).\nBir kez girersiniz; bu bilgisayarda saklanır."),
+            QLineEdit::Normal, mevcut, &tamam);
+        if (!tamam) return std::nullopt;
+        return yazilan;
+    };
+    dosya_sec = [this] {
+        return QFileDialog::getOpenFileNames(this, QStringLiteral("Eskiz ekle"), QString(), resim_suzgeci());
+    };
+    uyari_goster = [this](const QString& baslik_, const QString& metin) {
+        QMessageBox kutu(QMessageBox::Warning, baslik_, metin, QMessageBox::Ok, this);
+        kutu.setTextFormat(Qt::PlainText);
+        kutu.exec();
+    };
+
     setWidgetResizable(true);
-    auto* ad = new QLabel(QStringLiteral("Fikir kartı"));
-    ad->setAlignment(Qt::AlignCenter);
-    setWidget(ad);
+    setFrameShape(QFrame::NoFrame);
+    auto* zemin = new QWidget;
+    zemin->setObjectName(QStringLiteral("zemin"));
+    setWidget(zemin);
+    auto* duzen = new QVBoxLayout(zemin);
+    duzen->setContentsMargins(24, 18, 24, 24);
+    duzen->setSpacing(10);
+
+    baslik = new QLineEdit;
+    baslik->setStyleSheet(QStringLiteral("color: ") + LACIVERT +
+                          QStringLiteral("; font-size: 16pt; font-weight: 700;"));
+    duzen->addWidget(baslik);
+    tarih = _etiket(QString(), {.renk = SOLUK});
+    tarih->setTextFormat(Qt::PlainText);
+    duzen->addWidget(tarih);
+
+    // The stage section, with every stage's checklist items and product lines read now:
+    // data the card cannot show stops the start instead of an idea's showing.
+    auto* asama_kutusu = new QGroupBox(QStringLiteral("Fikirden ürüne — bu fikir hangi aşamada?"));
+    auto* ad = new QVBoxLayout(asama_kutusu);
+    auto* dugme_satiri = new AkisDuzeni(4);
+    asama_grubu = new QButtonGroup(this);
+    asama_dugmeleri.clear();
+    _asamalar = yon->fikir_asamalari();
+    for (const auto& a : _asamalar) {
+        const long long no = yonlendirme::asama_no(a);
+        const QString ane = NE + QStringLiteral(" aşaması");
+        auto* d = new AsamaDugmesi(
+            dugme_metni(QString::number(no) + QLatin1Char(' ') + _tr(alan::gerekli(a, "baslik", ane))));
+        d->setObjectName(QStringLiteral("asama"));
+        d->setCheckable(true);
+        d->setToolTip(_tr(alan::gerekli(a, "ozet", ane)));
+        asama_grubu->addButton(d, static_cast<int>(no));
+        asama_dugmeleri.emplace(static_cast<int>(no), d);
+        dugme_satiri->addWidget(d);
+
+        QStringList programlar;
+        if (const json::Deger* urunler = alan::secimli_liste(a, "urunler", ane))
+            for (const QString& u : alan::metin_listesi(*urunler, ane)) {
+                if (!_urun_satirlari.contains(u)) _urun_satirlari.ekle(u, urun_satiri(u));
+                programlar << _urun_satirlari.at(u);
+            }
+        _asama_programlari.emplace(no, programlar.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("Bu aşamanın programları: ") + programlar.join(" · "));
+
+        std::vector<Madde> maddeler;
+        const QString mne = NE + QStringLiteral(" hazırlık maddesi");
+        for (const auto& m : yon->hazirlik(no)) {
+            maddeler.push_back(
+                {m, alan::metin(alan::gerekli(m, "kimlik", mne), mne), _tr(alan::gerekli(m, "metin", mne))});
+            const QString u = alan::secimli_metin(m, "urun", mne);
+            if (!u.isEmpty() && !_urun_satirlari.contains(u)) _urun_satirlari.ekle(u, urun_satiri(u));
+        }
+        _maddeler.emplace(no, std::move(maddeler));
+    }
+    connect(asama_grubu, &QButtonGroup::idClicked, this, korumali([this](int no) { _asama_secildi(no); }));
+    ad->addLayout(dugme_satiri);
+    asama_ozet = _etiket(QString());
+    ad->addWidget(asama_ozet);
+    asama_urunler = _etiket(QString(), {.renk = SOLUK});
+    asama_urunler->setTextFormat(Qt::PlainText);
+    ad->addWidget(asama_urunler);
+    ad->addSpacing(6);
+    hazirlik_baslik = _etiket(QString(), {.kalin = true});
+    ad->addWidget(hazirlik_baslik);
+    hazirlik_kutusu = new QVBoxLayout;
+    hazirlik_kutusu->setSpacing(2);
+    ad->addLayout(hazirlik_kutusu);
+    hazirlik_satirlari = {};
+    duzen->addWidget(asama_kutusu);
+
+    duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
+    anlatim = new QPlainTextEdit;
+    anlatim->setFixedHeight(100);
+    duzen->addWidget(anlatim);
+    duzen->addWidget(_etiket(QStringLiteral("Etiketler (virgülle)"), {.kalin = true}));
+    etiketler = new QLineEdit;
+    etiketler->setPlaceholderText(QStringLiteral("ör. depo, raf, kaldırma"));
+    duzen->addWidget(etiketler);
+
+    auto* eskiz_kutusu = new QGroupBox(QStringLiteral("Eskizler"));
+    auto* ed = new QVBoxLayout(eskiz_kutusu);
+    eskizler = new EskizListesi;
+    connect(eskizler, &EskizListesi::birakildi, this, korumali([this](const QStringList& y) { _eskiz_ekle(y); }));
+    ed->addWidget(eskizler);
+    auto* eskiz_satiri = new QHBoxLayout;
+    eskiz_dugmesi = new QPushButton(QStringLiteral("Eskiz ekle…"));
+    connect(eskiz_dugmesi, &QPushButton::clicked, this, korumali([this](bool) { _eskiz_sec(); }));
+    eskiz_satiri->addWidget(eskiz_dugmesi);
+    eskiz_satiri->addWidget(
+        _etiket(QStringLiteral("ya da resmi buraya sürükleyin / Ctrl+V ile yapıştırın; açmak için çift tıklayın"),
+                {.renk = SOLUK}));
+    eskiz_satiri->addStretch(1);
+    ed->addLayout(eskiz_satiri);
+    duzen->addWidget(eskiz_kutusu);
+
+    auto* ihtiyac_kutusu = new QGroupBox(QStringLiteral("İhtiyaç soruları"));
+    QFormLayout* ihtiyac_duzeni = soru_duzeni(ihtiyac_kutusu);
+    ihtiyac_duzeni->addRow(
+        _etiket(QStringLiteral("Cevaplar sizin; program hesap yapmaz. Sayı gereken yerde ilgili program hesaplar "
+                               "(ör. dayanım: VELMORA TORENDI)."),
+                {.renk = SOLUK}));
+    cevaplar.clear();
+    sayilar.clear();
+    const QString sne = NE + QStringLiteral(" sorusu");
+    for (const auto& s : yon->ihtiyac_sorulari())
+        ihtiyac_duzeni->addRow(_etiket(alan::metin(alan::gerekli(s, "tr", sne), sne), {}, false), _soru_kutusu(s));
+    duzen->addWidget(ihtiyac_kutusu);
+
+    ayrinti_kimlikleri.clear();
+    for (const auto& s : yon->ayrinti_sorulari())
+        ayrinti_kimlikleri << alan::metin(alan::gerekli(s, "kimlik", sne), sne);
+    ayrinti = new QGroupBox(QStringLiteral("Ayrıntı soruları (isteğe bağlı)"));
+    auto* ayd = new QVBoxLayout(ayrinti);
+    auto* ayrinti_satiri = new QHBoxLayout;
+    ayrinti_dugme = new QPushButton(QStringLiteral("Göster"));
+    ayrinti_dugme->setCheckable(true);
+    connect(ayrinti_dugme, &QPushButton::toggled, this, korumali([this](bool acik) { _ayrinti_ac(acik); }));
+    ayrinti_satiri->addWidget(ayrinti_dugme);
+    ayrinti_sayac = _etiket(QString(), {.renk = SOLUK}, false);
+    ayrinti_satiri->addWidget(ayrinti_sayac);
+    ayrinti_satiri->addStretch(1);
+    ayd->addLayout(ayrinti_satiri);
+    ayrinti_ic = new QWidget;
+    QFormLayout* ayrinti_duzeni = soru_duzeni(ayrinti_ic);
+    ayrinti_duzeni->setContentsMargins(0, 0, 0, 0);
+    for (const auto& s : yon->ayrinti_sorulari())
+        ayrinti_duzeni->addRow(_etiket(alan::metin(alan::gerekli(s, "tr", sne), sne), {}, false), _soru_kutusu(s));
+    ayrinti_ic->hide();
+    ayd->addWidget(ayrinti_ic);
+    duzen->addWidget(ayrinti);
+    ayrinti->setVisible(!ayrinti_kimlikleri.isEmpty());
+
+    auto* alt_satir = new QHBoxLayout;
+    klasor_dugmesi = new QPushButton(QStringLiteral("Fikir klasörünü aç"));
+    connect(klasor_dugmesi, &QPushButton::clicked, this, korumali([this](bool) {
+                if (fikir) klasoru_ac(fikir->klasor);
+            }));
+    alt_satir->addWidget(klasor_dugmesi);
+    alt_satir->addStretch(1);
+    durum = _etiket(QString(), {.renk = SOLUK}, false);
+    // Error texts and file names are shown as they are, never read as markup.
+    durum->setTextFormat(Qt::PlainText);
+    alt_satir->addWidget(durum);
+    duzen->addLayout(alt_satir);
+    duzen->addStretch(1);
+
+    zamanlayici = new QTimer(this);
+    zamanlayici->setSingleShot(true);
+    zamanlayici->setInterval(KAYIT_GECIKMESI_MS);
+    connect(zamanlayici, &QTimer::timeout, this, korumali([this](auto&&...) { kaydet(); }));
+    connect(baslik, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
+    connect(anlatim, &QPlainTextEdit::textChanged, this, korumali([this] { _degisiklik(); }));
+    connect(etiketler, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
+    if (auto* uyg = qobject_cast<QGuiApplication*>(QGuiApplication::instance()))
+        connect(uyg, &QGuiApplication::applicationStateChanged, this, korumali([this](Qt::ApplicationState s) {
+                    if (s == Qt::ApplicationActive) _etkinlesti();
+                }));
+
+    auto* yapistir = new QShortcut(QKeySequence::Paste, eskizler);
+    yapistir->setContext(Qt::WidgetShortcut);
+    connect(yapistir, &QShortcut::activated, this, korumali([this] { _yapistir(); }));
 }
 
 FikirKarti::~FikirKarti() = default;
 
-void FikirKarti::kaydet(bool /*hemen*/) {}
+QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
+{
+    const QString ne = NE + QStringLiteral(" sorusu");
+    const QString kimlik = alan::metin(alan::gerekli(s, "kimlik", ne), ne);
+    auto* kutu = new QLineEdit;
+    const json::Deger* ipucu = alan::uye(s, "ipucu", ne);
+    const QString ipucu_metni = ipucu ? _tr(*ipucu) : QString();
+    if (!ipucu_metni.isEmpty()) {
+        kutu->setPlaceholderText(ipucu_metni);
+        kutu->setToolTip(ipucu_metni);
+    }
+    // Two connections: the autosave starts even when the checklist refresh fails.
+    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
+    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _hazirlik_tazele(); }));
+    cevaplar.ekle(kimlik, kutu);
+
+    const json::Deger* tanim = alan::dolu(s, "sayi", ne);
+    if (!tanim) return kutu;
+
+    auto* satir = new QWidget;
+    auto* duzen = new QHBoxLayout(satir);
+    duzen->setContentsMargins(0, 0, 0, 0);
+    duzen->addWidget(kutu, 1);
+
+    auto* sayi = new QLineEdit;
+    sayi->setPlaceholderText(QStringLiteral("sayı"));
+    sayi->setMaximumWidth(110);
+    sayi->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{1,9}([.,][0-9]{1,6})?$")), sayi));
+    sayi->setToolTip(
+        QStringLiteral("İsteğe bağlı sayı + birim (ör. 80 kg). İlgili programa olduğu gibi gider; "
+                       "program hesap yapmaz."));
+    auto* birim = new QComboBox;
+    birim->setFixedWidth(84);
+    birim->addItem(QStringLiteral("birim"));
+    const birimler::Birimler& liste = birimler::ortak();
+    const QString tne = ne + QStringLiteral(".sayi");
+    if (const json::Deger* izinli = alan::secimli_liste(*tanim, "birimler", tne)) {
+        for (const QString& anahtar : alan::metin_listesi(*izinli, tne)) {
+            const std::optional<json::Deger> b = liste.birim(anahtar);
+            if (!b) continue;
+            const QString tr = alan::metin((*b)["tr"], QStringLiteral("birim"));
+            const QString tr_ad = alan::secimli_metin(*b, "tr_ad", QStringLiteral("birim"));
+            birim->addItem(tr, anahtar);
+            birim->setItemData(birim->count() - 1, tr_ad.isEmpty() ? tr : tr_ad, Qt::ToolTipRole);
+        }
+    }
+    connect(sayi, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
+    connect(birim, &QComboBox::currentIndexChanged, this, korumali([this](int) {
+                if (!_yukleniyor) _degisiklik();
+            }));
+    duzen->addWidget(sayi);
+    duzen->addWidget(birim);
+    sayilar.ekle(kimlik, {sayi, birim});
+    return satir;
+}
+
+// --- showing an idea -------------------------------------------------------------------
+
+void FikirKarti::goster(const defter::Fikir& yeni)
+{
+    kaydet();
+    // The idea on show, shown again while its save fails: the card keeps the user's edits
+    // (the file holds older content) and its status line says that the save failed.
+    if (_kayit_bekliyor && fikir && fikir->kimlik == yeni.kimlik) return;
+    // What failed for the idea that leaves is said on the card it leaves for; its pending
+    // write goes with it (the idea is read again from its file when it is shown again).
+    const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
+    _kayit_bekliyor = false;
+
+    fikir = yeni;
+    // Nothing below throws: a fill that stopped halfway would leave the previous idea's
+    // values in boxes that the next save writes into this one.
+    _yukleniyor = true;
+    baslik->setText(fikir->baslik());
+    tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
+                   fikir->kimlik);
+    anlatim->setPlainText(fikir->anlatim());
+    etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
+    const json::Deger ihtiyac = fikir->ihtiyac();
+    for (auto& [kimlik, kutu] : cevaplar) {
+        const json::Deger* c = uye(ihtiyac, json::u8(kimlik).c_str());
+        kutu->setText(c ? cevap_metni(*c) : QString());
+    }
+    const json::Deger kayitlar = fikir->sayilar();
+    for (auto& [kimlik, k] : sayilar) {
+        const json::Deger* kayit = uye(kayitlar, json::u8(kimlik).c_str());
+        const json::Deger* deger = kayit && kayit->is_object() ? uye(*kayit, "deger") : kayit;
+        const json::Deger* birim = kayit ? uye(*kayit, "birim") : nullptr;
+        k.sayi->setText(deger ? sayi_gosterimi(*deger) : QString());
+        const int sira =
+            birim && birim->is_string() ? k.birim->findData(json::q(birim->get_ref<const std::string&>())) : -1;
+        k.birim->setCurrentIndex(sira > 0 ? sira : 0);
+    }
+    _gosterileni_al();
+    if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
+
+    std::optional<long long> asama;
+    try {
+        asama = fikir->asama();
+    } catch (const BicimHatasi&) {
+        // A stored stage that is no number shows as unknown and stays as stored.
+    }
+    _asama_goster(asama);
+    _eskizleri_goster();
+    durum->setText(onceki_hata.isEmpty() ? QString() : QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
+    _yukleniyor = false;
+}
+
+void FikirKarti::_gosterileni_al()
+{
+    _gosterilen.baslik = baslik->text();
+    _gosterilen.anlatim = anlatim->toPlainText();
+    _gosterilen.etiketler = etiketler->text();
+    _gosterilen.cevaplar.clear();
+    for (const auto& [kimlik, kutu] : cevaplar) _gosterilen.cevaplar.insert(kimlik, kutu->text());
+    _gosterilen.sayilar.clear();
+    for (const auto& [kimlik, k] : sayilar)
+        _gosterilen.sayilar.insert(kimlik, {k.sayi->text(), k.birim->currentData()});
+}
+
+// --- saving ------------------------------------------------------------------------------
+
+void FikirKarti::kaydet(bool hemen)
+{
+    zamanlayici->stop();
+    if (!fikir || _yukleniyor) return;
+    defter::Fikir& f = *fikir;
+
+    // The members the comparison looks at, as stored before the card writes into them.
+    static const char* const KARSILASTIRILAN[] = {"baslik", "anlatim", "etiketler", "ihtiyac", "sayilar", "asama"};
+    auto anlik = [&f] {
+        std::vector<json::Deger> a;
+        for (const char* ad : KARSILASTIRILAN) {
+            const auto it = f.veri.find(ad);
+            a.push_back(it == f.veri.end() ? json::Deger() : *it);
+        }
+        return a;
+    };
+    const std::vector<json::Deger> once = anlik();
+
+    if (baslik->text() != _gosterilen.baslik) {
+        const QString yeni = metin::bosluklari_daralt(baslik->text());
+        // An emptied box keeps the stored title.
+        if (!yeni.isEmpty()) {
+            f.baslik_ayarla(yeni);
+            _gosterilen.baslik = baslik->text();
+        }
+    }
+    if (anlatim->toPlainText() != _gosterilen.anlatim) {
+        _gosterilen.anlatim = anlatim->toPlainText();
+        f.anlatim_ayarla(_gosterilen.anlatim);
+    }
+    if (etiketler->text() != _gosterilen.etiketler) {
+        _gosterilen.etiketler = etiketler->text();
+        f.etiketleri_ayarla(_gosterilen.etiketler);
+    }
+    for (const auto& [kimlik, kutu] : cevaplar) {
+        if (kutu->text() == _gosterilen.cevaplar.value(kimlik)) continue;
+        f.cevap_ayarla(kimlik, kutu->text());
+        _gosterilen.cevaplar.insert(kimlik, kutu->text());
+    }
+    QString uyari;
+    for (const auto& [kimlik, k] : sayilar) {
+        const QPair<QString, QVariant> simdi{k.sayi->text(), k.birim->currentData()};
+        if (simdi == _gosterilen.sayilar.value(kimlik)) continue;
+        const std::optional<QString> birim =
+            simdi.second.isValid() ? std::optional<QString>(simdi.second.toString()) : std::nullopt;
+        try {
+            f.sayi_ayarla(kimlik, json::Deger(json::u8(simdi.first)), birim);
+            _gosterilen.sayilar.insert(kimlik, simdi);
+        } catch (const defter::DefterHatasi& e) {
+            uyari = QStringLiteral("Sayı kaydedilmedi: ") + e.mesaj();
+        }
+    }
+
+    const std::vector<json::Deger> sonra = anlik();
+    bool ayni = true;
+    for (std::size_t i = 0; i < once.size(); ++i) ayni = ayni && devir::_esit(once[i], sonra[i]);
+    if (ayni && !hemen && !_kayit_bekliyor) {
+        if (!uyari.isEmpty()) durum->setText(uyari);
+        return;
+    }
+
+    const QString olay = QStringLiteral("Fikir kaydedilemedi");
+    auto basarisiz = [&](const Hata& e) {
+        gunluk::hata(olay, &e, f.kimlik);
+        _kayit_hatasi = e.mesaj();
+        durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
+    };
+    // Pending until the write succeeds, also when an error this card does not handle stops it.
+    _kayit_bekliyor = true;
+    try {
+        df->kaydet(f);
+    } catch (const defter::DefterHatasi& e) {
+        basarisiz(e);
+        return;
+    } catch (const DosyaHatasi& e) {
+        basarisiz(e);
+        return;
+    }
+    _kayit_bekliyor = false;
+    gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
+    QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
+    if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
+    durum->setText(metin);
+    _devir_guncelle();
+    emit degisti(f.kimlik);
+}
+
+// --- stage view and checklist ------------------------------------------------------------
+
+const json::Deger* FikirKarti::_asama_kaydi(long long no) const
+{
+    // The stages ascend by number, equal numbers in file order: the first match is the one
+    // the guidance data's own look-up gives.
+    for (const auto& a : _asamalar)
+        if (yonlendirme::asama_no(a) == no) return &a;
+    return nullptr;
+}
+
+QString FikirKarti::_urun_satiri(const QString& anahtar) const
+{
+    if (const QString* s = _urun_satirlari.bul(anahtar)) return *s;
+    return urun_satiri(anahtar);
+}
+
+void FikirKarti::_asama_goster(std::optional<long long> no)
+{
+    const json::Deger* kayit = no ? _asama_kaydi(*no) : nullptr;
+    // An exclusive group ignores unchecking its checked button, and an unknown stage has none.
+    asama_grubu->setExclusive(false);
+    for (auto& [n, dugme] : asama_dugmeleri) {
+        dugme->setChecked(kayit && n == *no);
+        dugme->setObjectName(kayit && n < *no ? QStringLiteral("gecmis") : QStringLiteral("asama"));
+        dugme->style()->unpolish(dugme);
+        dugme->style()->polish(dugme);
+        dugme->updateGeometry();
+    }
+    asama_grubu->setExclusive(true);
+
+    if (!kayit) {
+        asama_ozet->setText(QStringLiteral("Bilinmeyen aşama"));
+        asama_urunler->clear();
+        _hazirlik_goster(std::nullopt);
+        return;
+    }
+    // The stage's title and summary are curated text whose markup is meant to show.
+    asama_ozet->setText(QStringLiteral("<b>") + QString::number(*no) + QStringLiteral(" · ") + _tr((*kayit)["baslik"]) +
+                        QStringLiteral("</b> — ") + _tr((*kayit)["ozet"]));
+    asama_urunler->setText(_asama_programlari.at(*no));
+    _hazirlik_goster(no);
+}
+
+void FikirKarti::_hazirlik_goster(std::optional<long long> no)
+{
+    while (QLayoutItem* o = hazirlik_kutusu->takeAt(0)) {
+        if (QWidget* w = o->widget()) w->deleteLater();
+        delete o;
+    }
+    hazirlik_satirlari = {};
+    const json::Deger isaretler = fikir ? fikir->hazirlik() : json::Deger::object();
+    const auto maddeler = no ? _maddeler.find(*no) : _maddeler.end();
+    if (maddeler != _maddeler.end()) {
+        for (const Madde& m : maddeler->second) {
+            auto* satir = new QWidget;
+            auto* duzen = new QVBoxLayout(satir);
+            duzen->setContentsMargins(0, 0, 0, 4);
+            duzen->setSpacing(0);
+            auto* kutu = new QCheckBox(dugme_metni(m.metin));
+            if (const json::Deger* isaret = uye(isaretler, json::u8(m.kimlik).c_str())) {
+                kutu->setChecked(true);
+                // A mark whose date is not a text still counts; it shows without its date.
+                const QString gun =
+                    isaret->is_string() ? _tarih(json::q(isaret->get_ref<const std::string&>())) : QString();
+                kutu->setToolTip(gun.isEmpty() ? QStringLiteral("İşaretlendi") : QStringLiteral("İşaretlendi ") + gun);
+            }
+            // Connected after the initial state, so that building the rows records no mark.
+            connect(kutu, &QCheckBox::toggled, this,
+                    korumali([this, k = m.kimlik](bool acik) { _hazirlik_isaretlendi(k, acik); }));
+            auto* bilgi = _zengin(QString(), {.renk = SOLUK});
+            bilgi->setWordWrap(false);
+            bilgi->setContentsMargins(24, 0, 0, 0);
+            bilgi->setOpenExternalLinks(false);
+            connect(bilgi, &QLabel::linkActivated, this, korumali([this](const QString& a) { _baglanti(a); }));
+            duzen->addWidget(kutu);
+            duzen->addWidget(bilgi);
+            hazirlik_kutusu->addWidget(satir);
+            hazirlik_satirlari.push_back({m.kayit, kutu, bilgi});
+        }
+    }
+    _kurulu_yokla();
+    _hazirlik_tazele();
+}
+
+void FikirKarti::_hazirlik_tazele()
+{
+    QHash<QString, QString> ekrandaki;
+    for (const auto& [kimlik, kutu] : cevaplar) ekrandaki.insert(kimlik, kutu->text());
+    if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
+    int isaretli = 0;
+    for (const auto& s : hazirlik_satirlari) {
+        const QStringList satirlar = _bilgi_satirlari(s.madde, ekrandaki);
+        s.bilgi->setText(satirlar.join(QStringLiteral("<br>")));
+        s.bilgi->setVisible(!satirlar.isEmpty());
+        if (s.kutu->isChecked()) ++isaretli;
+    }
+    const auto toplam = static_cast<qsizetype>(hazirlik_satirlari.size());
+    hazirlik_baslik->setText(
+        toplam == 0 ? QString() : QStringLiteral("Hazırlık listesi — %1 / %2 işaretli").arg(isaretli).arg(toplam));
+}
+
+QStringList FikirKarti::_bilgi_satirlari(const json::Deger& /*madde*/, const QHash<QString, QString>& /*ekrandaki*/)
+{
+    // The product, folder, draft and answer lines come with the checklist links.
+    return {};
+}
+
+void FikirKarti::_kurulu_yokla()
+{
+    // Comes with the installed-program probe.
+}
+
+// --- reactions ---------------------------------------------------------------------------
+
+void FikirKarti::_degisiklik()
+{
+    if (_yukleniyor || !fikir) return;
+    zamanlayici->start();
+}
+
+void FikirKarti::_etkinlesti()
+{
+    _kurulu_yokla();
+    _hazirlik_tazele();
+}
+
+void FikirKarti::_ayrinti_ac(bool acik)
+{
+    ayrinti_ic->setVisible(acik);
+    ayrinti_dugme->setText(acik ? QStringLiteral("Gizle") : QStringLiteral("Göster"));
+}
+
+int FikirKarti::_ayrinti_sayaci()
+{
+    int n = 0;
+    for (const auto& kimlik : ayrinti_kimlikleri)
+        if (QLineEdit* const* kutu = cevaplar.bul(kimlik); kutu && !metin::kirp((*kutu)->text()).isEmpty()) ++n;
+    ayrinti_sayac->setText(QStringLiteral("%1 / %2 cevaplı").arg(n).arg(ayrinti_kimlikleri.size()));
+    return n;
+}
+
+void FikirKarti::_asama_secildi(int no)
+{
+    if (!fikir) return;
+    fikir->asama_ayarla(no);
+    _asama_goster(no);
+    kaydet(true);
+}
+
+void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
+{
+    if (!fikir || _yukleniyor) return;
+    fikir->hazirlik_isaretle(kimlik, acik);
+    _hazirlik_tazele();
+    kaydet(true);
+}
+
+// --- sketches ----------------------------------------------------------------------------
+
+void FikirKarti::_eskizleri_goster()
+{
+    QList<QPair<QString, QString>> ogeler;
+    if (fikir) {
+        for (const auto& k : fikir->eskizler()) {
+            // A record without its file, or one pointing outside the sketch folder, is left out.
+            if (!k.is_object() || !k.contains("dosya")) continue;
+            const std::optional<QString> yol = fikir->eskiz_yolu(k);
+            if (!yol) continue;
+            const json::Deger* ad = uye(k, "ad");
+            const QString gosterilen = ad && ad->is_string() && !ad->get_ref<const std::string&>().empty()
+                                           ? json::q(ad->get_ref<const std::string&>())
+                                           : json::q(k["dosya"].get_ref<const std::string&>());
+            ogeler.append({*yol, gosterilen});
+        }
+    }
+    eskizler->doldur(ogeler);
+}
+
+void FikirKarti::_eskiz_sec()
+{
+    _eskiz_ekle(dosya_sec());
+}
+
+void FikirKarti::_eskiz_ekle(const QStringList& /*yollar*/)
+{
+    // Comes with adding sketches.
+}
+
+void FikirKarti::_yapistir()
+{
+    // Comes with pasting sketches.
+}
+
+// --- checklist links, products, handover files, address ------------------------------------
+
+QStringList FikirKarti::_urun_baglantilari(const QString& /*urun*/)
+{
+    return {};
+}
+
+void FikirKarti::_adres_degistir(const QString& /*urun*/) {}
+
+void FikirKarti::_baglanti(const QString& /*adres*/) {}
+
+void FikirKarti::_urun_ac(const QString& /*urun*/) {}
+
+void FikirKarti::_hazirla(const QString& /*urun*/) {}
+
+void FikirKarti::_taslak_olustur(const QString& /*kimlik*/) {}
+
+std::optional<QString> FikirKarti::_devir_yaz(const QString& /*urun*/)
+{
+    return std::nullopt;
+}
+
+void FikirKarti::_devir_guncelle() {}
+
+QString FikirKarti::_dovrani_adresi(bool /*yeniden_sor*/)
+{
+    return {};
+}
 
 }  // namespace kr::pencere

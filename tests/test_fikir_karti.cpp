@@ -1,0 +1,699 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "kr/aile.h"
+#include "kr/defter.h"
+#include "kr/json.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/veri.h"
+#include "kr/yonlendirme.h"
+#include "kr/zaman.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+using kr::defter::Fikir;
+using kr::json::Deger;
+
+namespace {
+
+class FikirKartiSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    const kr::yonlendirme::Yonlendirme* yon = &kr::yonlendirme::ortak();
+    std::unique_ptr<p::FikirKarti> kart;
+
+    void SetUp() override { kart = yap(yon); }
+
+    std::unique_ptr<p::FikirKarti> yap(const kr::yonlendirme::Yonlendirme* y)
+    {
+        return std::make_unique<p::FikirKarti>(
+            df, y, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
+            [](const QString&, const QStringList&) {});
+    }
+
+    // A new idea with `ek` merged into its record, saved and read back as the notebook gives it.
+    Fikir fikir(const QString& baslik, const Deger& ek = Deger::object(), const QString& degisme = {})
+    {
+        Fikir f = df->yeni(baslik);
+        for (const auto& [k, v] : ek.items()) f.veri[k] = v;
+        df->kaydet(f, degisme);
+        return *df->getir(f.kimlik);
+    }
+    // An idea whose fikir.json holds exactly `bayt`.
+    Fikir elle_yazilmis(const QString& baslik, const QByteArray& bayt)
+    {
+        const Fikir f = df->yeni(baslik);
+        sinama::yaz(dosya_yolu(f), bayt);
+        return *df->getir(f.kimlik);
+    }
+    static QString dosya_yolu(const Fikir& f) { return QDir(f.klasor).filePath("fikir.json"); }
+    static QByteArray bayt(const Fikir& f) { return sinama::oku(dosya_yolu(f)); }
+    static Deger kayit(const Fikir& f) { return kr::json::oku(dosya_yolu(f)); }
+
+    QLineEdit* sayi(const char* kimlik) const { return kart->sayilar.at(kimlik).sayi; }
+    QComboBox* birim(const char* kimlik) const { return kart->sayilar.at(kimlik).birim; }
+};
+
+}  // namespace
+
+TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
+{
+    EXPECT_FALSE(kart->fikir);
+    EXPECT_FALSE(kart->_yukleniyor);
+    EXPECT_TRUE(kart->widgetResizable());
+    EXPECT_EQ(kart->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(kart->widget()->objectName(), "zemin");
+    EXPECT_EQ(kart->baslik->styleSheet(), "color: " + p::LACIVERT + "; font-size: 16pt; font-weight: 700;");
+
+    // One checkable button per stage, ascending, with the stage's title and summary.
+    const auto asamalar = yon->fikir_asamalari();
+    ASSERT_EQ(kart->asama_dugmeleri.size(), asamalar.size());
+    int beklenen = 1;
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(no, beklenen++);
+        EXPECT_EQ(kart->asama_grubu->id(d), no);
+        EXPECT_TRUE(d->isCheckable());
+        EXPECT_FALSE(d->isChecked());
+        EXPECT_EQ(d->objectName(), "asama");
+    }
+    EXPECT_TRUE(kart->asama_grubu->exclusive());
+    EXPECT_EQ(kart->asama_dugmeleri.at(2)->text(), "2 İhtiyaç");
+    EXPECT_EQ(kart->asama_dugmeleri.at(2)->toolTip(), p::_tr(yon->asama(2)["ozet"]));
+
+    // Need questions, then detail questions, each in data order; the numbers among them.
+    QStringList beklenen_sorular;
+    for (const auto& s : yon->ihtiyac_sorulari()) beklenen_sorular << QString::fromStdString(s["kimlik"]);
+    for (const auto& s : yon->ayrinti_sorulari()) beklenen_sorular << QString::fromStdString(s["kimlik"]);
+    QStringList sorular;
+    for (const auto& k : kart->cevaplar.anahtarlar()) sorular << k;
+    EXPECT_EQ(sorular, beklenen_sorular);
+    for (const auto& k : kart->sayilar.anahtarlar()) EXPECT_TRUE(kart->cevaplar.contains(k)) << k.toStdString();
+    EXPECT_FALSE(kart->sayilar.contains("sorun"));
+    EXPECT_TRUE(kart->sayilar.contains("boyut"));
+    EXPECT_TRUE(kart->sayilar.contains("yuk"));
+    EXPECT_EQ(kart->ayrinti_kimlikleri.size(), static_cast<qsizetype>(yon->ayrinti_sorulari().size()));
+
+    // A question with a hint and no number: its box alone; with a number: a row of three.
+    QLineEdit* sorun = kart->cevaplar.at("sorun");
+    EXPECT_FALSE(sorun->placeholderText().isEmpty());
+    EXPECT_EQ(sorun->toolTip(), sorun->placeholderText());
+    EXPECT_EQ(sayi("boyut")->parentWidget(), kart->cevaplar.at("boyut")->parentWidget());
+    EXPECT_NE(sorun->parentWidget(), sayi("boyut")->parentWidget());
+    EXPECT_EQ(sayi("boyut")->placeholderText(), "sayı");
+    EXPECT_EQ(sayi("boyut")->maximumWidth(), 110);
+    EXPECT_EQ(birim("boyut")->width(), 84);
+    EXPECT_EQ(birim("boyut")->minimumWidth(), 84);
+    ASSERT_EQ(birim("boyut")->count(), 4);
+    EXPECT_EQ(birim("boyut")->itemText(0), "birim");
+    EXPECT_FALSE(birim("boyut")->itemData(0).isValid());
+    QStringList birimler;
+    for (int i = 1; i < birim("boyut")->count(); ++i) birimler << birim("boyut")->itemData(i).toString();
+    EXPECT_EQ(birimler, (QStringList{"mm", "cm", "m"}));
+    EXPECT_FALSE(birim("boyut")->itemData(2, Qt::ToolTipRole).toString().isEmpty());
+
+    // The detail section is there, closed; the status line and the labels are empty.
+    EXPECT_FALSE(kart->ayrinti->isHidden());
+    EXPECT_TRUE(kart->ayrinti_ic->isHidden());
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
+    for (QLabel* e :
+         {kart->tarih, kart->asama_ozet, kart->asama_urunler, kart->hazirlik_baslik, kart->ayrinti_sayac, kart->durum})
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_TRUE(kart->hazirlik_satirlari.empty());
+    EXPECT_TRUE(kart->zamanlayici->isSingleShot());
+    EXPECT_EQ(kart->zamanlayici->interval(), p::KAYIT_GECIKMESI_MS);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The paste key belongs to the sketch list alone.
+    auto* kisayol = kart->eskizler->findChild<QShortcut*>();
+    ASSERT_NE(kisayol, nullptr);
+    EXPECT_EQ(kisayol->key(), QKeySequence(QKeySequence::Paste));
+    EXPECT_EQ(kisayol->context(), Qt::WidgetShortcut);
+    EXPECT_TRUE(kart->sor && kart->adres_iste && kart->dosya_sec && kart->uyari_goster);
+}
+
+TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
+{
+    QString acilan;
+    const auto eski = p::klasoru_ac;
+    p::klasoru_ac = [&](const QString& y) { acilan = y; };
+    kart->durum->setText("önceki");
+    sinama::duzenle(kart->baslik, "yazı");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "cevap");
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    kart->kaydet(true);
+    EXPECT_EQ(kart->durum->text(), "önceki");
+    kart->asama_dugmeleri.at(3)->click();
+    EXPECT_FALSE(kart->fikir);
+    kart->klasor_dugmesi->click();
+    EXPECT_TRUE(acilan.isEmpty());
+    // The program becoming active again: the counters are refreshed, nothing else.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("0 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
+    EXPECT_TRUE(kart->hazirlik_baslik->text().isEmpty());
+    EXPECT_FALSE(QDir(df->kok).exists());
+    p::klasoru_ac = eski;
+}
+
+TEST_F(FikirKartiSinama, SiralanmamisVeAyrintisizVeri)
+{
+    Deger veri = kr::json::oku(kr::yonlendirme::DOSYA());
+    for (auto& k : veri["kapilar"])
+        if (k["kimlik"] == "fikir") {
+            std::reverse(k["asamalar"].begin(), k["asamalar"].end());
+            for (auto& a : k["asamalar"]) a.erase("ayrinti_sorular");
+        }
+    sinama::GeciciKlasor k;
+    kr::json::yaz(k.dosya("yonlendirme.json"), veri);
+    const kr::yonlendirme::Yonlendirme y(k.dosya("yonlendirme.json"));
+    auto w = yap(&y);
+    EXPECT_TRUE(w->ayrinti_kimlikleri.isEmpty());
+    EXPECT_TRUE(w->ayrinti->isHidden());
+    std::vector<int> sira;
+    for (const auto& [no, d] : w->asama_dugmeleri) sira.push_back(no);
+    EXPECT_EQ(sira, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(w->asama_dugmeleri.at(2)->text(), "2 İhtiyaç");
+    QSignalSpy tiklanan(w->asama_grubu, &QButtonGroup::idClicked);
+    w->asama_dugmeleri.at(2)->click();
+    ASSERT_EQ(tiklanan.size(), 1);
+    EXPECT_EQ(tiklanan[0][0].toInt(), 2);
+    // Without detail questions showing an idea leaves the section alone.
+    w->goster(fikir("Ayrıntısız"));
+    EXPECT_TRUE(w->ayrinti_sayac->text().isEmpty());
+}
+
+TEST_F(FikirKartiSinama, SayiKutusuYazilabilecekleri)
+{
+    const QValidator* v = sayi("boyut")->validator();
+    ASSERT_NE(v, nullptr);
+    const std::pair<const char*, QValidator::State> durumlar[] = {
+        {"80", QValidator::Acceptable},        {"12,5", QValidator::Acceptable},  {"0.000001", QValidator::Acceptable},
+        {"123456789", QValidator::Acceptable}, {"12,", QValidator::Intermediate}, {"", QValidator::Intermediate},
+        {"1234567890", QValidator::Invalid},   {"-1", QValidator::Invalid},       {"1,1234567", QValidator::Invalid},
+        {"1,2,3", QValidator::Invalid},        {"1e5", QValidator::Invalid},      {"on", QValidator::Invalid}};
+    for (const auto& [metin, beklenen] : durumlar) {
+        QString s = QString::fromUtf8(metin);
+        int konum = 0;
+        EXPECT_EQ(v->validate(s, konum), beklenen) << metin;
+    }
+}
+
+TEST_F(FikirKartiSinama, SayininGosterimi)
+{
+    const std::pair<Deger, const char*> durumlar[] = {{80.0, "80"},
+                                                      {80, "80"},
+                                                      {12.5, "12,5"},
+                                                      {0.0001, "0,0001"},
+                                                      {0.00001, "1e-05"},
+                                                      {1.5e-7, "1,5e-07"},
+                                                      {1e16, "10000000000000000"},
+                                                      {123456.25, "123456,25"},
+                                                      {"yaklaşık 80", "yaklaşık 80"},
+                                                      {nullptr, ""},
+                                                      {true, "true"}};
+    for (const auto& [d, beklenen] : durumlar) EXPECT_EQ(p::sayi_gosterimi(d), QString::fromUtf8(beklenen)) << d.dump();
+}
+
+TEST_F(FikirKartiSinama, GosterAlanlariDoldurur)
+{
+    const Fikir a =
+        fikir("Rafa kendi giden kaldıraç", Deger{{"anlatim", "İlk satır\n\nson"},
+                                                 {"etiketler", {"depo", "raf"}},
+                                                 {"asama", 2},
+                                                 {"ihtiyac", {{"sorun", "Ağır kutular"}, {"yuk", "iki kişi"}}},
+                                                 {"sayilar",
+                                                  {{"boyut", {{"deger", 80.0}, {"birim", "cm"}}},
+                                                   {"agirlik", {{"deger", 12.5}, {"birim", "ton"}}},
+                                                   {"adet", {{"deger", 0.00001}, {"birim", nullptr}}}}},
+                                                 {"olusturma", "2026-11-02T10:15:00"}});
+    kart->goster(a);
+    ASSERT_TRUE(kart->fikir);
+    EXPECT_EQ(kart->fikir->kimlik, a.kimlik);
+    EXPECT_FALSE(kart->_yukleniyor);
+    EXPECT_EQ(kart->baslik->text(), "Rafa kendi giden kaldıraç");
+    EXPECT_EQ(kart->tarih->text(), "Oluşturma 02.11.2026 · klasör " + a.kimlik);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "İlk satır\n\nson");
+    EXPECT_EQ(kart->etiketler->text(), "depo, raf");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "Ağır kutular");
+    EXPECT_EQ(kart->cevaplar.at("kullanici")->text(), "");
+    EXPECT_EQ(sayi("boyut")->text(), "80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    // A unit the question does not offer shows "birim".
+    EXPECT_EQ(sayi("agirlik")->text(), "12,5");
+    EXPECT_EQ(birim("agirlik")->currentIndex(), 0);
+    EXPECT_EQ(sayi("adet")->text(), "1e-05");
+    EXPECT_EQ(birim("adet")->currentIndex(), 0);
+    EXPECT_EQ(sayi("butce")->text(), "");
+    // One detail answer opens the detail section.
+    EXPECT_TRUE(kart->ayrinti_dugme->isChecked());
+    EXPECT_FALSE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Gizle");
+    EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("1 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
+    EXPECT_TRUE(kart->asama_dugmeleri.at(2)->isChecked());
+    // Filling the boxes (the note's and the units' change signals included) is no edit.
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The next idea: the previous idea's values are gone, the section closes, no date.
+    Fikir b = fikir("İkinci");
+    b.veri.erase("olusturma");
+    birim("butce")->setCurrentIndex(2);
+    kart->goster(b);
+    EXPECT_EQ(kart->tarih->text(), "Oluşturma  · klasör " + b.kimlik);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "");
+    EXPECT_EQ(kart->etiketler->text(), "");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "");
+    EXPECT_EQ(sayi("boyut")->text(), "");
+    EXPECT_EQ(birim("boyut")->currentIndex(), 0);
+    EXPECT_EQ(birim("butce")->currentIndex(), 0);
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    EXPECT_TRUE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
+    EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
+    EXPECT_FALSE(kart->asama_dugmeleri.at(2)->isChecked());
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+}
+
+TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
+{
+    const Fikir a = fikir("A");
+    const Fikir b = fikir("B");
+    const QByteArray a_once = bayt(a);
+    const QByteArray b_once = bayt(b);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->goster(a);
+    EXPECT_EQ(bayt(a), a_once);
+
+    // An edit, then B shown before the timer fires: A written once, B never, no late save.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "Yer darlığı");
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    kart->goster(b);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Yer darlığı");
+    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    ASSERT_EQ(degisen.size(), 1);
+    EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
+    EXPECT_EQ(bayt(b), b_once);
+    // The status line starts empty for B, although the flush had just written "Kaydedildi".
+    EXPECT_EQ(kart->durum->text(), "");
+    EXPECT_EQ(gunluk.say("BİLGİ | Fikir kaydedildi | " + a.kimlik), 1);
+}
+
+TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
+{
+    kart->goster(fikir("A"));
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin", Qt::NoModifier, 50);
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(*kart->fikir)["ihtiyac"]["malzeme"], "ahsap kayin");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+    EXPECT_EQ(kart->durum->text().size(), QString("Kaydedildi 12:34").size());
+    // The timer fired once: a save without a change writes nothing and says nothing new.
+    kart->durum->clear();
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->durum->text(), "");
+}
+
+TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
+{
+    const Fikir a = fikir("Eski başlık");
+    kart->goster(a);
+    sinama::duzenle(kart->baslik, QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
+    kart->anlatim->setPlainText("Not\n\n");
+    sinama::duzenle(kart->etiketler, " raf,  Depo , depo,, RAF ");
+    kart->kaydet();
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["baslik"], "Yeni başlık sürümü");
+    EXPECT_EQ(k["anlatim"], "Not\n\n");
+    EXPECT_EQ(k["etiketler"], Deger({"raf", "Depo"}));
+    // The box keeps what was typed; an emptied title box keeps the stored title.
+    EXPECT_EQ(kart->baslik->text(), QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
+    const QByteArray once = bayt(a);
+    sinama::duzenle(kart->baslik, "");
+    kart->kaydet();
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->baslik->text(), "");
+    EXPECT_EQ(kart->fikir->baslik(), "Yeni başlık sürümü");
+}
+
+TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
+{
+    const Fikir a =
+        fikir("Sayılar",
+              Deger{{"sayilar",
+                     {{"boyut", {{"deger", 80}, {"birim", "cm"}}}, {"agirlik", {{"deger", 3.0}, {"birim", "kg"}}}}}});
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // A hand-written 80 shown as 80 and left alone is no change.
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
+
+    sinama::duzenle(sayi("adet"), "12,");
+    birim("adet")->setCurrentIndex(1);
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
+    birim("butce")->setCurrentIndex(1);    // a unit without a number stores nothing
+    sinama::duzenle(sayi("agirlik"), "");  // an emptied box removes number and unit
+    kart->kaydet();
+    ASSERT_EQ(degisen.size(), 1);
+    Deger s = kayit(a)["sayilar"];
+    EXPECT_EQ(s["adet"], (Deger{{"deger", 12.0}, {"birim", "adet"}}));
+    EXPECT_EQ(s["hedef_fiyat"]["deger"].get<double>(), 0.00001);
+    EXPECT_TRUE(s["hedef_fiyat"]["birim"].is_null());
+    EXPECT_FALSE(s.contains("butce"));
+    EXPECT_FALSE(s.contains("agirlik"));
+    EXPECT_EQ(s["boyut"], (Deger{{"deger", 80}, {"birim", "cm"}}));
+
+    // Shown again: "12" and the exponent form, which saved again is no change.
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(sayi("adet")->text(), "12");
+    EXPECT_EQ(sayi("hedef_fiyat")->text(), "1e-05");
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+
+    // A zero is refused: nothing else changed, so nothing is written and only the warning shows.
+    kart->durum->clear();
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
+    // With another change the rest is written and the warning rides on the status.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "x");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
+    EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 12.0);
+    // The refused box is tried again, and a good number then goes in.
+    sinama::duzenle(sayi("adet"), "7");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 7.0);
+    EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
+}
+
+TEST_F(FikirKartiSinama, BirimDegisikligiZamanlayiciyiBaslatir)
+{
+    kart->goster(fikir("A", Deger{{"sayilar", {{"boyut", {{"deger", 2}, {"birim", "m"}}}}}}));
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    birim("boyut")->setCurrentIndex(1);
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    kart->kaydet();
+    EXPECT_EQ(kayit(*kart->fikir)["sayilar"]["boyut"]["birim"], "mm");
+}
+
+TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
+{
+    // What the card cannot store back exactly (a number that is no number, a unit it does not
+    // offer, an answer with blanks around it, a note with CR LF, repeated tags, an unknown
+    // stage) is shown, and showing and leaving the idea writes nothing.
+    const QByteArray elle = QByteArrayLiteral(
+        "{\"bicim\": 1, \"baslik\": \"Elle  yazılmış\", \"anlatim\": \"bir\\r\\niki\", "
+        "\"etiketler\": [\"raf\", \"Raf\", 5], \"asama\": \"iki\", "
+        "\"ihtiyac\": {\"sorun\": \"  boşluklu \", \"kullanici\": 42, \"eski_soru\": \"kalır\"}, "
+        "\"sayilar\": {\"boyut\": {\"deger\": \"yaklaşık 80\", \"birim\": \"cm\"}, "
+        "\"agirlik\": {\"deger\": 5, \"birim\": \"ton\"}, \"adet\": {\"birim\": \"adet\"}}, "
+        "\"olusturma\": \"2026-11-02T10:15:00\", \"degisme\": \"2026-11-03T10:15:00\", \"kardes\": {\"x\": 1}}");
+    const Fikir a = elle_yazilmis("Elle", elle);
+    const Fikir b = fikir("Başka");
+    kart->goster(a);
+    EXPECT_EQ(kart->baslik->text(), "Elle  yazılmış");
+    EXPECT_EQ(kart->etiketler->text(), "raf, Raf, 5");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "  boşluklu ");
+    EXPECT_EQ(kart->cevaplar.at("kullanici")->text(), "42");
+    EXPECT_EQ(sayi("boyut")->text(), "yaklaşık 80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    EXPECT_EQ(sayi("agirlik")->text(), "5");
+    EXPECT_EQ(birim("agirlik")->currentIndex(), 0);
+    EXPECT_EQ(sayi("adet")->text(), "");
+    EXPECT_EQ(birim("adet")->currentData().toString(), "adet");
+    kart->goster(b);
+    EXPECT_EQ(bayt(a), elle);
+
+    // An edit elsewhere writes the edit and keeps every untouched record as it was.
+    kart->goster(*df->getir(a.kimlik));
+    sinama::duzenle(kart->cevaplar.at("malzeme"), "çelik");
+    kart->kaydet();
+    Deger k = kayit(a);
+    const Deger once = kr::json::coz(elle.toStdString());
+    EXPECT_EQ(k["ihtiyac"]["malzeme"], "çelik");
+    for (const char* uye : {"baslik", "anlatim", "etiketler", "asama", "sayilar", "kardes"})
+        EXPECT_EQ(k[uye], once[uye]) << uye;
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "  boşluklu ");
+    EXPECT_EQ(k["ihtiyac"]["kullanici"], 42);
+    EXPECT_EQ(k["ihtiyac"]["eski_soru"], "kalır");
+
+    // Touching the boxes is what changes them: the refused text stays, an emptied box removes.
+    sinama::duzenle(sayi("agirlik"), "6");
+    sinama::duzenle(sayi("boyut"), "");
+    kart->kaydet();
+    k = kayit(a);
+    EXPECT_FALSE(k["sayilar"].contains("boyut"));
+    EXPECT_EQ(k["sayilar"]["agirlik"], (Deger{{"deger", 6.0}, {"birim", nullptr}}));
+    EXPECT_EQ(k["sayilar"]["adet"], once["sayilar"]["adet"]);
+}
+
+TEST_F(FikirKartiSinama, DuzenlenipGeriAlinanKutuYazilir)
+{
+    const Fikir a = elle_yazilmis("A", "{\"bicim\": 1, \"baslik\": \"A\", \"ihtiyac\": {\"sorun\": \" x\"}}");
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), " xy");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "xy");
+    // Back to the text first shown: the record follows the box, not the first showing.
+    sinama::duzenle(kart->cevaplar.at("sorun"), " x");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "x");
+}
+
+TEST_F(FikirKartiSinama, BilinmeyenAsama)
+{
+    const Fikir iki = fikir("İki", Deger{{"asama", 2}});
+    for (const Deger& asama : {Deger("iki"), Deger(9), Deger(Deger::array())}) {
+        const Fikir a = fikir("Bilinmeyen", Deger{{"asama", asama}});
+        kart->goster(iki);
+        kart->goster(a);
+        EXPECT_FALSE(kart->_yukleniyor) << asama.dump();
+        EXPECT_EQ(kart->fikir->kimlik, a.kimlik);
+        for (const auto& [no, d] : kart->asama_dugmeleri) {
+            EXPECT_FALSE(d->isChecked()) << no;
+            EXPECT_EQ(d->objectName(), "asama");
+        }
+        EXPECT_TRUE(kart->asama_grubu->exclusive());
+        EXPECT_EQ(kart->asama_ozet->text(), "Bilinmeyen aşama");
+        EXPECT_EQ(kart->asama_urunler->text(), "");
+        EXPECT_TRUE(kart->hazirlik_satirlari.empty());
+        EXPECT_EQ(kart->hazirlik_baslik->text(), "");
+        EXPECT_EQ(kart->hazirlik_kutusu->count(), 0);
+        // A forced save keeps the stored stage; the user's stage click replaces it.
+        kart->kaydet(true);
+        EXPECT_EQ(kayit(a)["asama"], asama);
+        kart->asama_dugmeleri.at(3)->click();
+        EXPECT_EQ(kayit(a)["asama"], 3);
+        EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
+    }
+}
+
+TEST_F(FikirKartiSinama, AsamaGorunumu)
+{
+    kart->goster(fikir("A", Deger{{"asama", 7}}));
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(d->isChecked(), no == 7);
+        EXPECT_EQ(d->objectName(), no < 7 ? "gecmis" : "asama");
+    }
+    kart->_asama_goster(1);
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(d->isChecked(), no == 1);
+        EXPECT_EQ(d->objectName(), "asama");
+    }
+    kart->_asama_goster(2);
+    const Deger& a2 = yon->asama(2);
+    EXPECT_EQ(kart->asama_ozet->text(), "<b>2 · " + p::_tr(a2["baslik"]) + "</b> — " + p::_tr(a2["ozet"]));
+    EXPECT_EQ(kart->asama_urunler->text(),
+              "Bu aşamanın programları: " + p::urun_satiri("kiresta") + " · " + p::urun_satiri("dovrani"));
+    EXPECT_EQ(p::urun_satiri("kiresta"), kr::aile::urun_adi("kiresta") + " (bu program)");
+}
+
+TEST_F(FikirKartiSinama, UrunSatiri)
+{
+    sinama::GeciciKlasor veri;
+    sinama::yaz(veri.dosya("aile.json"),
+                "{\"urunler\": [{\"anahtar\": \"kiresta\", \"ad\": \"KENDİ\", \"durum\": \"yayinda\"},"
+                " {\"anahtar\": \"x\", \"ad\": \"X & <Y>\", \"durum\": \"planli\"},"
+                " {\"anahtar\": \"z\", \"ad\": \"Z\"}],"
+                " \"durum_adlari\": {\"planli\": \"PLANLI İŞ\"}}");
+    kr::veri::klasor_ayarla(veri.yol());
+    EXPECT_EQ(p::urun_satiri("kiresta"), "KENDİ (bu program)");
+    EXPECT_EQ(p::urun_satiri("x"), "X & <Y> (planlı iş)");
+    EXPECT_EQ(p::urun_satiri("z"), "Z");
+    EXPECT_EQ(p::urun_satiri("yok"), "YOK");
+    kr::veri::klasor_ayarla({});
+}
+
+TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // A click on the stage on show writes although nothing changed.
+    kart->asama_dugmeleri.at(1)->click();
+    EXPECT_EQ(degisen.size(), 1);
+    // Text typed just before a click goes with it, and no save follows later.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yazıldı");
+    kart->asama_dugmeleri.at(4)->click();
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["asama"], 4);
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "yazıldı");
+    QTest::qWait(p::KAYIT_GECIKMESI_MS + 200);
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_EQ(kart->asama_dugmeleri.at(3)->objectName(), "gecmis");
+}
+
+TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
+{
+    const Fikir a =
+        fikir("A", Deger{{"asama", 2}, {"hazirlik", {{"ihtiyac-kullanici", "2026-11-19"}, {"ihtiyac-ozeti", 5}}}});
+    const QByteArray once = bayt(a);
+    kart->goster(a);
+    EXPECT_EQ(bayt(a), once);  // building the rows records no mark
+    const auto maddeler = yon->hazirlik(2);
+    ASSERT_EQ(kart->hazirlik_satirlari.size(), maddeler.size());
+    for (std::size_t i = 0; i < maddeler.size(); ++i) {
+        const auto& s = kart->hazirlik_satirlari[i];
+        EXPECT_EQ(s.madde, maddeler[i]);
+        EXPECT_EQ(s.kutu->text(), p::_tr(maddeler[i]["metin"]));
+    }
+    EXPECT_EQ(kart->hazirlik_kutusu->count(), static_cast<int>(maddeler.size()));
+    const auto& kullanici = kart->hazirlik_satirlari[0];
+    EXPECT_TRUE(kullanici.kutu->isChecked());
+    EXPECT_EQ(kullanici.kutu->toolTip(), "İşaretlendi 19.11.2026");
+    // A mark whose date is not a text still shows as a mark, without its date.
+    const auto& ozet = kart->hazirlik_satirlari[2];
+    EXPECT_TRUE(ozet.kutu->isChecked());
+    EXPECT_EQ(ozet.kutu->toolTip(), "İşaretlendi");
+    EXPECT_FALSE(kart->hazirlik_satirlari[1].kutu->isChecked());
+    EXPECT_EQ(kart->hazirlik_satirlari[1].kutu->toolTip(), "");
+    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->hazirlik_satirlari[1].kutu->click();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
+    const QString bugun = kr::zaman::tarih(QDate::currentDate());
+    EXPECT_EQ(kayit(a)["hazirlik"]["ihtiyac-sayilar"], bugun.toStdString());
+    kullanici.kutu->click();
+    EXPECT_FALSE(kayit(a)["hazirlik"].contains("ihtiyac-kullanici"));
+    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+
+    // Another stage rebuilds the rows; the old row widgets go away with the event loop.
+    QPointer<QCheckBox> eski = kullanici.kutu;
+    kart->asama_dugmeleri.at(3)->click();
+    EXPECT_EQ(kart->hazirlik_satirlari.size(), yon->hazirlik(3).size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(eski.isNull());
+}
+
+TEST_F(FikirKartiSinama, AyrintiSayaci)
+{
+    kart->goster(fikir("A", Deger{{"ihtiyac", {{"yuk", "   "}}}}));
+    const QString toplam = QString::number(kart->ayrinti_kimlikleri.size());
+    EXPECT_EQ(kart->ayrinti_sayac->text(), "0 / " + toplam + " cevaplı");
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    sinama::duzenle(kart->cevaplar.at(kart->ayrinti_kimlikleri[1]), "sıcak");
+    EXPECT_EQ(kart->ayrinti_sayac->text(), "1 / " + toplam + " cevaplı");
+    kart->ayrinti_dugme->click();
+    EXPECT_FALSE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Gizle");
+}
+
+TEST_F(FikirKartiSinama, EskizKayitlari)
+{
+    QImage r(4, 4, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    Fikir a = fikir("A");
+    r.save(QDir(a.klasor).filePath("eskizler/001.png"));
+    a.veri["eskizler"] = Deger::array({Deger{{"dosya", "eskizler/001.png"}, {"ad", "ön.png"}},
+                                       Deger{{"ad", "dosyasız"}}, Deger{{"dosya", "../disari.png"}, {"ad", "dışarı"}},
+                                       Deger{{"dosya", "eskizler/002.png"}}, Deger("kayıt değil")});
+    df->kaydet(a);
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_FALSE(kart->_yukleniyor);
+    ASSERT_EQ(kart->eskizler->count(), 2);
+    EXPECT_EQ(kart->eskizler->item(0)->text(), "ön.png");
+    EXPECT_EQ(kart->eskizler->item(1)->text(), "eskizler/002.png");
+}
+
+TEST_F(FikirKartiSinama, KlasorDugmesi)
+{
+    QStringList acilan;
+    const auto eski = p::klasoru_ac;
+    p::klasoru_ac = [&](const QString& y) { acilan << y; };
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    kart->klasor_dugmesi->click();
+    p::klasoru_ac = eski;
+    EXPECT_EQ(acilan, QStringList{a.klasor});
+}
+
+TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
+{
+    Fikir a = fikir("A");
+    const Fikir b = fikir("B");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // The idea's folder goes away while it is on show: the save fails and says so.
+    const QString yer = a.klasor;
+    ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
+    kart->kaydet();
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
+    EXPECT_EQ(degisen.size(), 0);
+    // Shown again meanwhile (a refresh of the list does that): the edit stays on the card.
+    kart->goster(a);
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "önemli");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: "));
+    // Back in place: the next save writes again although the record already holds the edit.
+    ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "önemli");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+
+    // A failed flush when another idea is shown stays on the status line of the new one.
+    ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "kayboldu mu");
+    kart->goster(b);
+    EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 3);
+    // The pending write left with the idea: B unchanged is not written.
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
+}
