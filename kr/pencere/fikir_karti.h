@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kr/defter.h"
@@ -146,7 +147,8 @@ public:
     void _hazirlik_goster(std::optional<long long> no);
     // Recomputes the detail counter, every row's information line and the checklist heading.
     void _hazirlik_tazele();
-    // Probes the installed desktop products that the checklist rows name.
+    // Asks the finder once for every desktop product that the checklist rows name; a finder
+    // that fails is logged and counts as not found.
     void _kurulu_yokla();
 
     // Reactions to the user.
@@ -157,26 +159,37 @@ public:
     void _asama_secildi(int no);
     void _hazirlik_isaretlendi(const QString& kimlik, bool acik);
 
-    // Sketches: thumbnails of the idea on show; adding files; the paste key on the list.
+    // Sketches: thumbnails of the idea on show; adding files (each failure logged and shown,
+    // the rest still added); the paste key on the list (image files, else an image as PNG).
     void _eskizleri_goster();
     void _eskiz_sec();
     void _eskiz_ekle(const QStringList& yollar);
     void _yapistir();
 
-    // Checklist links and the products behind them.
+    // Checklist links and the products behind them. The action links of a product's row:
+    // "Aç" for the web product and for a desktop product found installed, and the web
+    // product's address change and handover link.
     QStringList _urun_baglantilari(const QString& urun);
     void _adres_degistir(const QString& urun);
+    // Routes one link target: "taslak:", "ac:", "hazirla:", "adres:", "klasor:"; anything
+    // else is a web address, opened only when it is http or https.
     void _baglanti(const QString& adres);
+    // "Aç": saves, writes the handover file, then opens the web product at the firm's address
+    // or starts the installed program (with the idea's folder when it takes a project).
     void _urun_ac(const QString& urun);
+    // Saves, writes the handover file and opens its folder.
     void _hazirla(const QString& urun);
+    // Saves, writes a new Word draft of template `kimlik` and opens it.
     void _taslak_olustur(const QString& kimlik);
     // The product's handover file written for the idea on show: its path, or none when it
-    // was not written (the reason is in `durum`).
+    // was not written (the reason is in `durum`). An existing file that cannot be read is
+    // replaced only when the user says yes to `sor`.
     std::optional<QString> _devir_yaz(const QString& urun);
     // Refreshes the idea's handover files that exist; problems go to the log only.
     void _devir_guncelle();
-    // The firm's management address: the stored one, or (also with `yeniden_sor`) the one the
-    // user enters now, checked and stored; "" when there is none.
+    // The firm's management address: the stored one when it is a web address, else (and
+    // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
+    // when storing fails); "" when there is none.
     QString _dovrani_adresi(bool yeniden_sor = false);
 
 signals:
@@ -189,6 +202,10 @@ private:
         json::Deger kayit;
         QString kimlik;
         QString metin;
+        QString urun;    // the product that does the work; "" for none
+        QString taslak;  // the draft template; "" for none
+        bool sorulu = false;
+        QString kopru;  // the item's links to outside pages as rich text
     };
     // The box contents that the idea record reflects: set by `goster`, moved on by every
     // setting that `kaydet` makes. A box still holding them is not written, so that showing
@@ -207,11 +224,15 @@ private:
     // item names the product.
     QString _urun_satiri(const QString& anahtar) const;
     // The information lines of one checklist row (joined by line breaks in its label).
-    QStringList _bilgi_satirlari(const json::Deger& madde, const QHash<QString, QString>& ekrandaki);
+    QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki);
     void _gosterileni_al();
+    // `_dovrani_adresi` with whether a newly entered address was stored.
+    std::pair<QString, bool> _adres_al(bool yeniden_sor);
 
     std::vector<json::Deger> _asamalar;
     std::map<long long, std::vector<Madde>> _maddeler;
+    // The item of each row of `hazirlik_satirlari`, in the same order.
+    std::vector<const Madde*> _satir_maddeleri;
     std::map<long long, QString> _asama_programlari;
     SiraliHarita<QString, QString> _urun_satirlari;
     Gosterilen _gosterilen;
