@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -1389,4 +1390,19 @@ TEST_F(KartEylemleri, UrunAdiDuzMetinGosterilir)
         }
     }
     kr::veri::klasor_ayarla({});
+}
+
+TEST_F(KartEylemleri, UzunBilgiSatiriKartiGenisletmez)
+{
+    // The last stage's first item carries a long line of outside links: at the card's width in
+    // the main window it wraps instead of widening the card past its view.
+    kart->setStyleSheet(p::STIL);
+    kart->resize(760, 700);
+    kart->goster(fikir("A", Deger{{"asama", 7}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(kart->horizontalScrollBar()->maximum(), 0);
+    QLabel* uzun = kart->hazirlik_satirlari.front().bilgi;
+    EXPECT_GT(uzun->height(), 2 * uzun->fontMetrics().height());
 }

@@ -670,8 +670,9 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
             // Connected after the initial state, so that building the rows records no mark.
             connect(kutu, &QCheckBox::toggled, this,
                     korumali([this, k = m.kimlik](bool acik) { _hazirlik_isaretlendi(k, acik); }));
+            // Wrapped: a line of outside links longer than the card would otherwise widen the
+            // whole card past its view. Links go to the card, never straight to the desktop.
             auto* bilgi = _zengin(QString(), {.renk = SOLUK});
-            bilgi->setWordWrap(false);
             bilgi->setContentsMargins(24, 0, 0, 0);
             bilgi->setOpenExternalLinks(false);
             connect(bilgi, &QLabel::linkActivated, this, korumali([this](const QString& a) { _baglanti(a); }));
