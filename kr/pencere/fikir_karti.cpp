@@ -35,6 +35,7 @@
 #include <cmath>
 #include <variant>
 
+#include "docx/hata.h"
 #include "kr/aile.h"
 #include "kr/alan.h"
 #include "kr/ayarlar.h"
@@ -1064,18 +1065,21 @@ void FikirKarti::_taslak_olustur(const QString& kimlik)
     if (!fikir) return;
     kaydet(true);
     QString yol;
-    auto olusturulamadi = [&](const Hata& e) {
+    auto olusturulamadi = [&](const std::exception& e, const QString& mesaj) {
         gunluk::hata(QStringLiteral("Taslak oluşturulamadı"), &e, fikir->kimlik + QStringLiteral(" · ") + kimlik);
-        durum->setText(QStringLiteral("Taslak oluşturulamadı: ") + e.mesaj());
+        durum->setText(QStringLiteral("Taslak oluşturulamadı: ") + mesaj);
     };
     try {
         yol = belge::olustur(*df, *fikir, kimlik, yon->ihtiyac_sorulari());
     } catch (const belge::BelgeHatasi& e) {
-        return olusturulamadi(e);
+        return olusturulamadi(e, e.mesaj());
     } catch (const defter::DefterHatasi& e) {
-        return olusturulamadi(e);
+        return olusturulamadi(e, e.mesaj());
     } catch (const DosyaHatasi& e) {
-        return olusturulamadi(e);
+        return olusturulamadi(e, e.mesaj());
+    } catch (const docx::Hata& e) {
+        // The Word template beside the program is damaged: no draft can be written.
+        return olusturulamadi(e, e.mesaj());
     }
     const QString ad = defter::dosya_adi(yol);
     gunluk::bilgi(QStringLiteral("Taslak oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") + ad);
