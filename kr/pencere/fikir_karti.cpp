@@ -73,6 +73,30 @@ const json::Deger* uye(const json::Deger& d, const char* ad)
     return it == d.end() ? nullptr : &*it;
 }
 
+// Runs `islev`; an error of one of the kinds `Turler` (none derived from another) goes to
+// `hatada` instead of the caller, and the result is false. Any other error passes on.
+template <class F, class H>
+bool yakala_(F& islev, H&)
+{
+    islev();
+    return true;
+}
+template <class T, class... Turler, class F, class H>
+bool yakala_(F& islev, H& hatada)
+{
+    try {
+        return yakala_<Turler...>(islev, hatada);
+    } catch (const T& e) {
+        hatada(e);
+        return false;
+    }
+}
+template <class... Turler, class F, class H>
+bool yakala(F&& islev, H&& hatada)
+{
+    return yakala_<Turler...>(islev, hatada);
+}
+
 // A stage button. The sheet makes the checked one's text bold but sizes buttons for the
 // normal weight; room for the bold text keeps it from being cut when the stage changes.
 class AsamaDugmesi : public QPushButton {
@@ -582,15 +606,7 @@ void FikirKarti::kaydet(bool hemen)
     };
     // Pending until the write succeeds, also when an error this card does not handle stops it.
     _kayit_bekliyor = true;
-    try {
-        df->kaydet(f);
-    } catch (const defter::DefterHatasi& e) {
-        basarisiz(e);
-        return;
-    } catch (const DosyaHatasi& e) {
-        basarisiz(e);
-        return;
-    }
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { df->kaydet(f); }, basarisiz)) return;
     _kayit_bekliyor = false;
     gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
     QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
@@ -853,14 +869,8 @@ void FikirKarti::_eskiz_ekle(const QStringList& yollar)
                           defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj());
             durum->setText(e.mesaj());
         };
-        try {
-            (void)df->eskiz_ekle(*fikir, yol);
+        if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)df->eskiz_ekle(*fikir, yol); }, eklenemedi))
             gunluk::bilgi(QStringLiteral("Eskiz eklendi"), fikir->kimlik);
-        } catch (const defter::DefterHatasi& e) {
-            eklenemedi(e);
-        } catch (const DosyaHatasi& e) {
-            eklenemedi(e);
-        }
     }
     _eskizleri_goster();
     _devir_guncelle();
@@ -882,15 +892,9 @@ void FikirKarti::_yapistir()
         gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + e.mesaj());
         durum->setText(e.mesaj());
     };
-    try {
-        (void)df->eskiz_ekle_veri(*fikir, bayt, QStringLiteral(".png"));
-    } catch (const defter::DefterHatasi& e) {
-        eklenemedi(e);
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { (void)df->eskiz_ekle_veri(*fikir, bayt, QStringLiteral(".png")); }, eklenemedi))
         return;
-    } catch (const DosyaHatasi& e) {
-        eklenemedi(e);
-        return;
-    }
     gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), fikir->kimlik);
     _eskizleri_goster();
     _devir_guncelle();
@@ -975,13 +979,9 @@ void FikirKarti::_baglanti(const QString& adres)
         gunluk::hata(QStringLiteral("Ürün klasörü açılamadı"), &e, fikir->kimlik);
         durum->setText(QStringLiteral("Klasör açılamadı: ") + e.mesaj());
     };
-    try {
-        yol = df->alt_klasor(*fikir, adres.mid(klasor.size()), true);
-    } catch (const defter::DefterHatasi& e) {
-        return acilamadi(e);
-    } catch (const DosyaHatasi& e) {
-        return acilamadi(e);
-    }
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { yol = df->alt_klasor(*fikir, adres.mid(klasor.size()), true); }, acilamadi))
+        return;
     gunluk::bilgi(QStringLiteral("Ürün klasörü açıldı"),
                   fikir->kimlik + QStringLiteral(" · ") + defter::dosya_adi(yol));
     klasoru_ac(yol);
@@ -1024,19 +1024,16 @@ void FikirKarti::_urun_ac(const QString& urun)
         gunluk::hata(QStringLiteral("Program açılamadı"), &e, urun);
         uyari_goster(AD, aile::urun_adi(urun) + QStringLiteral(" açılamadı:\n") + e.mesaj());
     };
-    try {
+    auto baslat = [&] {
         if (secenek.isEmpty()) {
             acici(program.exe, {});
-        } else {
-            (void)df->alt_klasor(*fikir, urun, true);
-            // The sibling program starts in its own folder: the idea's folder goes to it whole.
-            acici(program.exe, {secenek, QDir::toNativeSeparators(QFileInfo(fikir->klasor).absoluteFilePath())});
+            return;
         }
-    } catch (const DosyaHatasi& e) {
-        return acilamadi(e);
-    } catch (const defter::DefterHatasi& e) {
-        return acilamadi(e);
-    }
+        (void)df->alt_klasor(*fikir, urun, true);
+        // The sibling program starts in its own folder: the idea's folder goes to it whole.
+        acici(program.exe, {secenek, QDir::toNativeSeparators(QFileInfo(fikir->klasor).absoluteFilePath())});
+    };
+    if (!yakala<DosyaHatasi, defter::DefterHatasi>(baslat, acilamadi)) return;
 
     const bool klasorle = !secenek.isEmpty();
     gunluk::bilgi(
@@ -1065,22 +1062,14 @@ void FikirKarti::_taslak_olustur(const QString& kimlik)
     if (!fikir) return;
     kaydet(true);
     QString yol;
-    auto olusturulamadi = [&](const std::exception& e, const QString& mesaj) {
+    auto olusturulamadi = [&](const auto& e) {
         gunluk::hata(QStringLiteral("Taslak oluşturulamadı"), &e, fikir->kimlik + QStringLiteral(" · ") + kimlik);
-        durum->setText(QStringLiteral("Taslak oluşturulamadı: ") + mesaj);
+        durum->setText(QStringLiteral("Taslak oluşturulamadı: ") + e.mesaj());
     };
-    try {
-        yol = belge::olustur(*df, *fikir, kimlik, yon->ihtiyac_sorulari());
-    } catch (const belge::BelgeHatasi& e) {
-        return olusturulamadi(e, e.mesaj());
-    } catch (const defter::DefterHatasi& e) {
-        return olusturulamadi(e, e.mesaj());
-    } catch (const DosyaHatasi& e) {
-        return olusturulamadi(e, e.mesaj());
-    } catch (const docx::Hata& e) {
-        // The Word template beside the program is damaged: no draft can be written.
-        return olusturulamadi(e, e.mesaj());
-    }
+    // docx::Hata: the Word template beside the program is damaged, so that no draft can be made.
+    if (!yakala<belge::BelgeHatasi, defter::DefterHatasi, DosyaHatasi, docx::Hata>(
+            [&] { yol = belge::olustur(*df, *fikir, kimlik, yon->ihtiyac_sorulari()); }, olusturulamadi))
+        return;
     const QString ad = defter::dosya_adi(yol);
     gunluk::bilgi(QStringLiteral("Taslak oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") + ad);
     durum->setText(QStringLiteral("Taslak oluşturuldu: ") + ad + QStringLiteral(" — doldurulacak yerler sarı"));
@@ -1091,40 +1080,34 @@ void FikirKarti::_taslak_olustur(const QString& kimlik)
 std::optional<QString> FikirKarti::_devir_yaz(const QString& urun)
 {
     const QString ayrinti = fikir->kimlik + QStringLiteral(" · ") + urun;
-    auto yazilamadi = [&](const Hata& e) -> std::optional<QString> {
+    auto yazilamadi = [&](const Hata& e) {
         gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
         durum->setText(QStringLiteral("Devir dosyası yazılamadı: ") + e.mesaj());
-        return std::nullopt;
     };
     std::pair<QString, bool> sonuc;
     std::optional<QString> bozuk;
-    try {
-        sonuc = devir::yaz(*df, *fikir, urun, *yon);
-    } catch (const devir::BozukDevir& e) {
-        bozuk = e.mesaj();
-    } catch (const devir::DevirHatasi& e) {
-        return yazilamadi(e);
-    } catch (const defter::DefterHatasi& e) {
-        return yazilamadi(e);
-    } catch (const DosyaHatasi& e) {
-        return yazilamadi(e);
-    }
-    // Asked outside the handler: the question's event loop runs with no exception pending.
+    // An unreadable file is only noted here; a forced write replaces it.
+    auto yaz = [&](bool zorla) {
+        return yakala<devir::DevirHatasi, defter::DefterHatasi, DosyaHatasi>(
+            [&] {
+                try {
+                    sonuc = devir::yaz(*df, *fikir, urun, *yon, zorla);
+                } catch (const devir::BozukDevir& e) {
+                    if (zorla) throw;
+                    bozuk = e.mesaj();
+                }
+            },
+            yazilamadi);
+    };
+    if (!yaz(false)) return std::nullopt;
+    // Asked outside any handler: the question's event loop runs with no exception pending.
     if (bozuk) {
         if (!sor(*bozuk + QStringLiteral(".\n\nÜstüne yeni devir dosyası yazılsın mı?"))) {
             gunluk::uyari(QStringLiteral("Devir dosyası okunamıyor, üstüne yazılmadı"), ayrinti);
             durum->setText(QStringLiteral("Devir dosyası yazılmadı: ") + *bozuk);
             return std::nullopt;
         }
-        try {
-            sonuc = devir::yaz(*df, *fikir, urun, *yon, true);
-        } catch (const devir::DevirHatasi& e) {
-            return yazilamadi(e);
-        } catch (const defter::DefterHatasi& e) {
-            return yazilamadi(e);
-        } catch (const DosyaHatasi& e) {
-            return yazilamadi(e);
-        }
+        if (!yaz(true)) return std::nullopt;
     }
     gunluk::bilgi(sonuc.second ? QStringLiteral("Devir dosyası yazıldı") : QStringLiteral("Devir dosyası güncel"),
                   ayrinti);
