@@ -1406,3 +1406,23 @@ TEST_F(KartEylemleri, UzunBilgiSatiriKartiGenisletmez)
     QLabel* uzun = kart->hazirlik_satirlari.front().bilgi;
     EXPECT_GT(uzun->height(), 2 * uzun->fontMetrics().height());
 }
+
+TEST_F(KartEylemleri, ProgramFikrinTamKlasorunuAlir)
+{
+    // A notebook given as a relative path: the sibling program, started in its own folder,
+    // still gets the idea's folder whole.
+    const QString once = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(kok.yol()));
+    programlar.kurulu = {"Velmora.Belvani"};
+    auto goreli = std::make_shared<kr::defter::Defter>(QString("goreli"));
+    p::FikirKarti w(goreli, yon, programlar.bulucu(), programlar.acici());
+    Fikir f = goreli->yeni("A");
+    f.asama_ayarla(5);
+    goreli->kaydet(f);
+    w.goster(*goreli->getir(f.kimlik));
+    w._baglanti("ac:belvani");
+    ASSERT_TRUE(QDir::setCurrent(once));
+    ASSERT_EQ(programlar.baslatilan.size(), 1);
+    EXPECT_EQ(programlar.baslatilan[0].second,
+              (QStringList{"--proje", QDir::toNativeSeparators(QDir(kok.yol()).filePath("goreli/" + f.kimlik))}));
+}
