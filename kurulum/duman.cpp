@@ -18,11 +18,13 @@
 #include "kr/aile.h"
 #include "kr/defter.h"
 #include "kr/destek_talebi.h"
+#include "kr/destekler.h"
 #include "kr/json.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/ana_pencere.h"
+#include "kr/pencere/destek_rehberi.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/yol_haritasi.h"
@@ -283,6 +285,19 @@ std::optional<Deger> Duman::yol_haritasi()
     return ek;
 }
 
+std::optional<Deger> Duman::destek_rehberi()
+{
+    p->sayfa_sec(QStringLiteral("Destek Rehberi"));
+    uyg.processEvents();
+    const auto* sayfa = p->destek_rehberi;
+    if (p->sayfalar->currentWidget() != sayfa || !sayfa->ds || sayfa->kimlikler.isEmpty())
+        throw DenetimHatasi(QStringLiteral("destek verisi yok"));
+    Deger ek = Deger::object();
+    ek["destek"] = sayfa->kimlikler.size();
+    ek["surum"] = sayfa->ds->surum;
+    return ek;
+}
+
 std::optional<Deger> Duman::aile_kapisi()
 {
     p->sayfa_sec(QStringLiteral("Aile Kapısı"));
@@ -398,10 +413,6 @@ std::optional<Deger> Duman::pencere_defter()
     return ek;
 }
 std::optional<Deger> Duman::taslak()
-{
-    throw DenetimHatasi("yok");
-}
-std::optional<Deger> Duman::destek_rehberi()
 {
     throw DenetimHatasi("yok");
 }
