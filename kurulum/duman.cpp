@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -16,7 +17,9 @@
 #include <map>
 
 #include "kr/aile.h"
+#include "docx/okuyucu.h"
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
 #include "kr/json.h"
@@ -24,7 +27,9 @@
 #include "kr/metin.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/ana_pencere.h"
+#include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/yol_haritasi.h"
@@ -259,6 +264,47 @@ std::optional<Deger> Duman::defter()
     return ek;
 }
 
+std::optional<Deger> Duman::pencere_defter()
+{
+    // Nothing is installed and nothing is started: the finder finds no program.
+    auto pencere = std::make_unique<kr::pencere::AnaPencere>(
+        nullptr, nullptr, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
+        [](const QString&, const QStringList&) {});
+    pencere->setAttribute(Qt::WA_DontShowOnScreen);
+    pencere->show();
+    uyg.processEvents();
+    const auto* sayfa = pencere->defter_sayfasi;
+    if (sayfa->currentWidget() != sayfa->gorunum || !sayfa->kart->fikir) throw DenetimHatasi(QString());
+    Deger ek = Deger::object();
+    ek["liste"] = sayfa->liste->count();
+    p = std::move(pencere);
+    return ek;
+}
+
+std::optional<Deger> Duman::taslak()
+{
+    auto* kart = p->defter_sayfasi->kart;
+    kart->asama_dugmeleri.at(2)->click();
+    uyg.processEvents();
+    QLabel* bilgi = nullptr;
+    for (const auto& satir : kart->hazirlik_satirlari)
+        if (satir.madde.value("kimlik", std::string()) == "ihtiyac-ozeti") bilgi = satir.bilgi;
+    if (!bilgi) throw kr::AnahtarHatasi(QStringLiteral("'ihtiyac-ozeti'"));
+    emit bilgi->linkActivated(QStringLiteral("taslak:ihtiyac_ozeti"));
+
+    const QDir klasor(kr::dosya::birlestir(kart->fikir->klasor, kr::defter::BELGELER_KLASORU));
+    QStringList belgeler;
+    // Letter case counts: a name filter would ignore it.
+    for (const auto& ad : klasor.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (ad.endsWith(QStringLiteral(".docx"), Qt::CaseSensitive)) belgeler << ad;
+    if (belgeler.size() != 1) throw DenetimHatasi(liste_yazisi(belgeler));
+    const auto okunan = docx::oku(kr::dosya::oku(klasor.filePath(belgeler.front())));
+    if (!okunan.metin().contains(QStringLiteral("Duman fikri"))) throw DenetimHatasi(QString());
+    Deger ek = Deger::object();
+    ek["belge"] = u8(belgeler.front());
+    return ek;
+}
+
 std::optional<Deger> Duman::yol_haritasi()
 {
     p->menu->setCurrentRow(1);
@@ -395,25 +441,4 @@ int duman(const QString& rapor, const QString& program)
     return r["tamam"].get<bool>() ? 0 : 1;
 }
 
-}  // namespace kurulum
-
-// STUB-PENCERE (filled once the pages land)
-namespace kurulum {
-std::optional<Deger> Duman::pencere_defter()
-{
-    auto pencere = std::make_unique<kr::pencere::AnaPencere>(
-        nullptr, nullptr, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-        [](const QString&, const QStringList&) {});
-    pencere->setAttribute(Qt::WA_DontShowOnScreen);
-    pencere->show();
-    uyg.processEvents();
-    p = std::move(pencere);
-    Deger ek = Deger::object();
-    ek["liste"] = 0;
-    return ek;
-}
-std::optional<Deger> Duman::taslak()
-{
-    throw DenetimHatasi("yok");
-}
 }  // namespace kurulum

@@ -127,3 +127,102 @@ TEST(DumanGiris, RaporYoluYoksaYakalanmayanHataYolu)
     EXPECT_EQ(son.cikis, 2);
     EXPECT_TRUE(son.hata.contains("--duman")) << son.hata.toStdString();
 }
+
+namespace {
+
+// One in-process run of the smoke test on a copy of the shipped data that `boz` may spoil;
+// the environment, the openers and the data folder are put back afterwards.
+struct DumanCalismasi {
+    sinama::GeciciKlasor k;
+    Deger rapor;
+    int cikis = -1;
+    QStringList kalan_gecici;
+
+    explicit DumanCalismasi(const std::function<void(const QString& veri)>& boz = {})
+    {
+        const QString veri = k.dosya("veri");
+        QDir().mkpath(veri + "/taslaklar");
+        const QDir kaynak(kr::veri::klasor());
+        for (const auto& ad : kaynak.entryList({"*.json"}, QDir::Files))
+            QFile::copy(kaynak.filePath(ad), veri + "/" + ad);
+        const QDir taslaklar(kr::veri::taslak_klasoru());
+        for (const auto& ad : taslaklar.entryList({"*.json"}, QDir::Files))
+            QFile::copy(taslaklar.filePath(ad), veri + "/taslaklar/" + ad);
+        if (boz) boz(veri);
+        QDir().mkpath(k.dosya("tmp"));
+        sinama::OrtamDegiskeni tmp("TMPDIR", k.dosya("tmp").toUtf8());
+        sinama::OrtamDegiskeni tmp_win("TMP", QDir::toNativeSeparators(k.dosya("tmp")).toUtf8());
+        sinama::OrtamDegiskeni defter("VQ_KIRESTA_DEFTER", std::nullopt);
+        sinama::OrtamDegiskeni gunluk("VQ_KIRESTA_GUNLUK", std::nullopt);
+        const auto klasoru_ac = kr::pencere::klasoru_ac;
+        const auto belgeyi_ac = kr::pencere::belgeyi_ac;
+        const auto adresi_ac = kr::pencere::adresi_ac;
+        kr::veri::klasor_ayarla(veri);
+        cikis = kurulum::duman(k.dosya("rapor.json"));
+        kr::veri::klasor_ayarla({});
+        kr::pencere::klasoru_ac = klasoru_ac;
+        kr::pencere::belgeyi_ac = belgeyi_ac;
+        kr::pencere::adresi_ac = adresi_ac;
+        rapor = kr::json::oku(k.dosya("rapor.json"));
+        kalan_gecici = QDir(k.dosya("tmp")).entryList({"kr_duman_*"}, QDir::Dirs);
+    }
+    QStringList adlar() const
+    {
+        QStringList s;
+        for (const auto& a : rapor["adimlar"]) s << kr::json::q(a["ad"].get<std::string>());
+        return s;
+    }
+    const Deger& adim(const QString& ad) const
+    {
+        for (const auto& a : rapor["adimlar"])
+            if (kr::json::q(a["ad"].get<std::string>()) == ad) return a;
+        throw std::runtime_error("adım yok");
+    }
+};
+
+const QStringList ADLAR = {"sicil ve sürüm",
+                           "yönlendirme verisi",
+                           "Türkçe çeviri",
+                           "Fikir Defteri: yaz / oku",
+                           "pencere: Fikir Defteri",
+                           "Word taslağı (ihtiyaç özeti)",
+                           "pencere: Yol Haritası",
+                           "pencere: Destek Rehberi",
+                           "pencere: Aile Kapısı",
+                           "pencere: Yardım → Destek talebi",
+                           "simge"};
+
+}  // namespace
+
+TEST(Duman, PencereKurulamazsaBesAdim)
+{
+    const DumanCalismasi c([](const QString& veri) { sinama::yaz(veri + "/yonlendirme.json", "{ bozuk"); });
+    EXPECT_EQ(c.cikis, 1);
+    EXPECT_EQ(c.adlar(), ADLAR.mid(0, 5));
+    EXPECT_FALSE(c.adim("yönlendirme verisi")["tamam"].get<bool>());
+    const Deger& pencere = c.adim("pencere: Fikir Defteri");
+    EXPECT_FALSE(pencere["tamam"].get<bool>());
+    EXPECT_TRUE(kr::json::q(pencere["hata"].get<std::string>()).endsWith("\n"));
+    EXPECT_FALSE(c.rapor["tamam"].get<bool>());
+    EXPECT_TRUE(c.kalan_gecici.isEmpty());
+}
+
+TEST(Duman, BirPencereAdimiDusenceOnBirAdim)
+{
+    // Without the need-summary template no draft is made: step 6 fails with the empty list,
+    // and every other step still runs.
+    const DumanCalismasi c([](const QString& veri) { QFile::remove(veri + "/taslaklar/ihtiyac_ozeti.json"); });
+    EXPECT_EQ(c.cikis, 1);
+    EXPECT_EQ(c.adlar(), ADLAR);
+    const Deger& taslak = c.adim("Word taslağı (ihtiyaç özeti)");
+    EXPECT_FALSE(taslak["tamam"].get<bool>());
+    EXPECT_TRUE(kr::json::q(taslak["hata"].get<std::string>()).endsWith("DenetimHatasi: []\n"));
+    for (const auto& ad : ADLAR) {
+        if (ad == QStringLiteral("Word taslağı (ihtiyaç özeti)")) continue;
+        EXPECT_TRUE(c.adim(ad)["tamam"].get<bool>()) << ad.toStdString();
+    }
+    EXPECT_EQ(c.adim("pencere: Fikir Defteri")["ek"]["liste"], 1);
+    EXPECT_EQ(c.adim("pencere: Aile Kapısı")["ek"]["program"], 7);
+    EXPECT_TRUE(c.adim("simge")["ek"].is_null());
+    EXPECT_TRUE(c.kalan_gecici.isEmpty());
+}
