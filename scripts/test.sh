@@ -23,6 +23,27 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$KOK/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$DERLEME" --output-on-failure -j "$IS"
 
+echo "== Duman sınaması (--duman) =="
+# The program's own end-to-end check, run as a user would from another folder, under the
+# same sanitizer and leak settings as the tests.
+PROGRAM="$(cd "$DERLEME" && pwd)/bin/VelmoraKiresta"
+DUMAN_KLASORU=$(mktemp -d)
+if ( cd "$DUMAN_KLASORU" && "$PROGRAM" --duman rapor.json ); then
+  rm -rf "$DUMAN_KLASORU"
+else
+  echo "Duman sınaması geçmedi. Rapor:"
+  cat "$DUMAN_KLASORU/rapor.json" 2>/dev/null || echo "(rapor yazılmadı)"
+  echo
+  exit 1
+fi
+
+echo "== Kaynak denetimi =="
+# QLatin1String reads its bytes as Latin-1: a Turkish letter in one is a wrong text.
+if grep -rnP 'QLatin1(String|StringView|Char)\(\"[^"]*[^\x00-\x7F]' kr kurulum docx ./*.cpp; then
+  echo "Türkçe harf QLatin1 içinde: QStringLiteral kullanın."
+  exit 1
+fi
+
 echo "== Windows kaynakları (MinGW-w64 sözdizimi denetimi) =="
 bash scripts/windows_denetimi.sh "$DERLEME/generated"
 
