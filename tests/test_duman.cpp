@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -137,6 +138,7 @@ struct DumanCalismasi {
     Deger rapor;
     int cikis = -1;
     QStringList kalan_gecici;
+    bool ev_dokunuldu = true;
 
     explicit DumanCalismasi(const std::function<void(const QString& veri)>& boz = {})
     {
@@ -152,6 +154,11 @@ struct DumanCalismasi {
         QDir().mkpath(k.dosya("tmp"));
         sinama::OrtamDegiskeni tmp("TMPDIR", k.dosya("tmp").toUtf8());
         sinama::OrtamDegiskeni tmp_win("TMP", QDir::toNativeSeparators(k.dosya("tmp")).toUtf8());
+        // The user's home stands empty: the run must leave the notebook, log and settings there alone.
+        QDir().mkpath(k.dosya("ev"));
+        sinama::OrtamDegiskeni ev("HOME", k.dosya("ev").toUtf8());
+        sinama::OrtamDegiskeni ev_win("USERPROFILE", QDir::toNativeSeparators(k.dosya("ev")).toUtf8());
+        sinama::OrtamDegiskeni yerel("LOCALAPPDATA", std::nullopt);
         sinama::OrtamDegiskeni defter("VQ_KIRESTA_DEFTER", std::nullopt);
         sinama::OrtamDegiskeni gunluk("VQ_KIRESTA_GUNLUK", std::nullopt);
         const auto klasoru_ac = kr::pencere::klasoru_ac;
@@ -165,6 +172,7 @@ struct DumanCalismasi {
         kr::pencere::adresi_ac = adresi_ac;
         rapor = kr::json::oku(k.dosya("rapor.json"));
         kalan_gecici = QDir(k.dosya("tmp")).entryList({"kr_duman_*"}, QDir::Dirs);
+        ev_dokunuldu = QFileInfo::exists(k.dosya("ev/Documents")) || QFileInfo::exists(k.dosya("ev/VelmoraKiresta"));
     }
     QStringList adlar() const
     {
@@ -225,4 +233,25 @@ TEST(Duman, BirPencereAdimiDusenceOnBirAdim)
     EXPECT_EQ(c.adim("pencere: Aile Kapısı")["ek"]["program"], 7);
     EXPECT_TRUE(c.adim("simge")["ek"].is_null());
     EXPECT_TRUE(c.kalan_gecici.isEmpty());
+}
+
+TEST(Duman, OnBirAdimGecer)
+{
+    const DumanCalismasi c;
+    EXPECT_EQ(c.cikis, 0) << kr::json::metin(c.rapor);
+    EXPECT_EQ(c.adlar(), ADLAR);
+    for (const auto& a : c.rapor["adimlar"]) {
+        EXPECT_TRUE(a["tamam"].get<bool>()) << a.dump();
+        EXPECT_TRUE(a.contains("ek"));
+        EXPECT_FALSE(a.contains("hata"));
+    }
+    EXPECT_TRUE(c.rapor["tamam"].get<bool>());
+    EXPECT_EQ(c.adim("Fikir Defteri: yaz / oku")["ek"]["klasor"],
+              QDate::currentDate().toString(Qt::ISODate).toStdString() + "_duman-fikri");
+    EXPECT_TRUE(kr::json::q(c.adim("Word taslağı (ihtiyaç özeti)")["ek"]["belge"].get<std::string>())
+                    .endsWith("_ihtiyac_ozeti.docx"));
+    EXPECT_GT(c.adim("pencere: Destek Rehberi")["ek"]["destek"].get<int>(), 0);
+    // The run's temporary notebook and log are gone with it; the user's were never touched.
+    EXPECT_TRUE(c.kalan_gecici.isEmpty());
+    EXPECT_FALSE(c.ev_dokunuldu);
 }
