@@ -1,6 +1,8 @@
 #include "yardimci.h"
 
 #include "kr/gunluk.h"
+#include "kr/veri.h"
+#include "kr/pencere/yardimcilar.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,21 @@ void duzenle(QLineEdit* kutu, const QString& metin)
 {
     kutu->setText(metin);
     emit kutu->textEdited(metin);
+}
+
+VeriKlasoruVeAdresYasagi::VeriKlasoruVeAdresYasagi(const QString& klasor) : eski_(kr::pencere::adresi_ac)
+{
+    kr::veri::klasor_ayarla(klasor);
+    kr::pencere::adresi_ac = [](const QString& a) {
+        ADD_FAILURE() << "adresi_ac: " << a.toStdString();
+        return false;
+    };
+}
+
+VeriKlasoruVeAdresYasagi::~VeriKlasoruVeAdresYasagi()
+{
+    kr::pencere::adresi_ac = eski_;
+    kr::veri::klasor_ayarla({});
 }
 
 QString fikstur(const QString& ad)

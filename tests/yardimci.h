@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -118,6 +119,20 @@ bool baglanti(const QString& hedef, const QString& yol);
 // What typing into a one-line box does: its text becomes `metin` and it reports a user's
 // edit (textEdited), which text set from code does not.
 void duzenle(QLineEdit* kutu, const QString& metin);
+
+// For the length of a scope: the program's data folder at `klasor` (the shared readers made
+// afresh from there), and the window's address opener failing the test when anything calls
+// it — for pages whose links must open through their own labels or Qt, never through it.
+class VeriKlasoruVeAdresYasagi {
+public:
+    explicit VeriKlasoruVeAdresYasagi(const QString& klasor);
+    ~VeriKlasoruVeAdresYasagi();
+    VeriKlasoruVeAdresYasagi(const VeriKlasoruVeAdresYasagi&) = delete;
+    VeriKlasoruVeAdresYasagi& operator=(const VeriKlasoruVeAdresYasagi&) = delete;
+
+private:
+    std::function<bool(const QString&)> eski_;
+};
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
