@@ -40,12 +40,15 @@ std::optional<QString> kesin_qyol(const std::filesystem::path& yol)
 
 QString birlestir(const QString& a, const QString& b)
 {
-    if (a.isEmpty()) return b;
+    // Qt hands out paths with "/", the system and the registry with "\\" (on Windows): a
+    // joined path is in the platform's one form throughout, as the user reads it.
+    if (a.isEmpty()) return QDir::toNativeSeparators(b);
     // A folder given with either separator at its end (an install folder from the registry
     // ends with "\\") gets no second one.
     const QChar son = a.back();
-    if (son == QLatin1Char('/') || son == QLatin1Char('\\') || son == QDir::separator()) return a + b;
-    return a + QDir::separator() + b;
+    if (son == QLatin1Char('/') || son == QLatin1Char('\\') || son == QDir::separator())
+        return QDir::toNativeSeparators(a + b);
+    return QDir::toNativeSeparators(a + QDir::separator() + b);
 }
 
 namespace {

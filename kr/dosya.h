@@ -36,7 +36,7 @@ QString qyol(const std::filesystem::path& yol);
 std::optional<QString> kesin_qyol(const std::filesystem::path& yol);
 
 // Joins like a path join: `b` after `a` with the platform's separator, unless `a` is
-// empty or already ends with "/" or "\\".
+// empty or already ends with "/" or "\\"; the result has the platform's separators only.
 QString birlestir(const QString& a, const QString& b);
 
 // The program's per-user folder: TEKNIK_AD in LOCALAPPDATA (or in the home folder), which

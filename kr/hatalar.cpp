@@ -1,5 +1,6 @@
 #include "kr/hatalar.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <typeinfo>
@@ -25,7 +26,8 @@ DosyaHatasi dosya_hatasi(const std::error_code& kod, const QString& yol)
 
 DosyaHatasi dosya_hatasi(const QString& sistem_mesaji, const QString& yol)
 {
-    return DosyaHatasi(sistem_mesaji + QStringLiteral(": '") + yol + QLatin1Char('\''));
+    // The path as the user's system writes it (Qt gives "/" on Windows too).
+    return DosyaHatasi(sistem_mesaji + QStringLiteral(": '") + QDir::toNativeSeparators(yol) + QLatin1Char('\''));
 }
 
 namespace {
@@ -74,10 +76,11 @@ QString hata_izi(const std::exception& e)
 {
     QStringList satirlar;
     const auto* h = dynamic_cast<const Hata*>(&e);
-    if (h && !h->yigin().empty()) {
+    // No heading when no frame is left (every address outside the program's modules).
+    if (const auto cerceveler = h ? platform::yigin_satirlari(h->yigin()) : std::vector<std::string>();
+        !cerceveler.empty()) {
         satirlar << QStringLiteral("Yığın (en içteki çağrı en üstte):");
-        for (const auto& s : platform::yigin_satirlari(h->yigin()))
-            satirlar << QStringLiteral("  ") + QString::fromStdString(s);
+        for (const auto& s : cerceveler) satirlar << QStringLiteral("  ") + QString::fromStdString(s);
     }
     // The trace names the type in full, so that the same short name in two libraries stays apart.
     satirlar << (h ? h->tur() : tam_tur_adi(e)) + QStringLiteral(": ") + hata_mesaji(e);

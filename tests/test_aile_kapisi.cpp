@@ -41,7 +41,7 @@ class AileKapisiSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor veri;
     sinama::GeciciGunluk gunluk;
-    std::function<bool(const QString&)> eski_adresi_ac = p::adresi_ac;
+    std::unique_ptr<sinama::VeriKlasoruVeAdresYasagi> ortam;
 
     // The finder's answers by appid; appids it fails for; what it was asked ("-" for none).
     QMap<QString, Kurulu> kurulu;
@@ -66,17 +66,9 @@ protected:
     void SetUp() override
     {
         sinama::yaz(veri.dosya("aile.json"), SICIL);
-        kr::veri::klasor_ayarla(veri.yol());
-        p::adresi_ac = [](const QString& a) {
-            ADD_FAILURE() << "adresi_ac: " << a.toStdString();
-            return false;
-        };
+        ortam = std::make_unique<sinama::VeriKlasoruVeAdresYasagi>(veri.yol());
     }
-    void TearDown() override
-    {
-        p::adresi_ac = eski_adresi_ac;
-        kr::veri::klasor_ayarla({});
-    }
+    void TearDown() override { ortam.reset(); }
 
     std::unique_ptr<p::AileKapisi> yap() { return std::make_unique<p::AileKapisi>(bulucu, acici); }
 

@@ -2,22 +2,28 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <cmath>
 
 #include "kr/aile.h"
 #include "kr/defter.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
 #include "kr/hatalar.h"
+#include "kr/json.h"
 #include "kr/kr.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/yol_haritasi.h"
@@ -190,4 +196,66 @@ TEST_F(AnaPencereSinama, YolHaritasiVeAileKapisiVeriyleKurulur)
     w->show();
     w->sayfa_sec("Aile Kapısı");
     EXPECT_EQ(sorulan.size(), 2 * ilk);
+}
+
+namespace {
+
+QString dosyadaki_baslik(const kr::defter::Fikir& f)
+{
+    return QString::fromStdString(kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["baslik"]);
+}
+
+}  // namespace
+
+TEST_F(AnaPencereSinama, KarttakiBaslikSayfaDegisinceVeKapanirkenKaydedilir)
+{
+    const kr::defter::Fikir f = df->yeni("Eski başlık");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    // Saved before the next page is shown, not by the timer later.
+    QString gosterilirken;
+    QObject::connect(w->sayfalar, &QStackedWidget::currentChanged, [&](int) { gosterilirken = dosyadaki_baslik(f); });
+    sinama::duzenle(kart->baslik, "Sayfa değişmeden");
+    w->sayfa_sec("Yol Haritası");
+    EXPECT_EQ(gosterilirken, "Sayfa değişmeden");
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    w->sayfa_sec("Fikir Defteri");
+    sinama::duzenle(kart->baslik, "Kapanmadan");
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(dosyadaki_baslik(f), "Kapanmadan");
+    EXPECT_FALSE(gunluk.icerir("Beklenmeyen hata"));
+}
+
+TEST_F(AnaPencereSinama, FikirYokkenGecisVeKapanisYazmaz)
+{
+    auto w = yap();
+    EXPECT_FALSE(w->defter_sayfasi->kart->fikir);
+    w->sayfa_sec("Aile Kapısı");
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(QDir(df->kok).exists());
+}
+
+TEST_F(AnaPencereSinama, KartinKarsilamadigiKayitHatasiGecisiVeKapanisiDurdurmaz)
+{
+    df->yeni("A");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    // A number JSON cannot hold: the writer refuses it with a format error, which the card's
+    // save does not handle (it handles the notebook's and the disk's refusals only).
+    kart->fikir->veri["olcu"] = std::nan("");
+    sinama::duzenle(kart->baslik, "Yeni");
+    w->sayfa_sec("Destek Rehberi");
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->destek_rehberi);
+    EXPECT_EQ(w->menu->currentRow(), 2);
+    EXPECT_EQ(gunluk.say("HATA | Beklenmeyen hata | BicimHatasi: "), 1);
+    // The failed write is still pending, so closing tries again, fails the same way, and closes.
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(gunluk.say("HATA | Beklenmeyen hata | BicimHatasi: "), 2);
 }

@@ -38,8 +38,8 @@ TEST_F(Ayarlar, DosyaYokkenBosVeKoyKlasoruYapar)
 
 TEST_F(Ayarlar, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
 {
-    const QByteArray icerikler[] = {"[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}",
-                                    "{\"a\": \"\xFF\"}"};
+    const QByteArray icerikler[] = {
+        "[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}", "{\"a\": \"\xFF\"}"};
     for (const auto& icerik : icerikler) {
         sinama::yaz(yol, icerik);
         EXPECT_EQ(a::oku(), Deger::object()) << icerik.toStdString();
@@ -59,8 +59,9 @@ TEST_F(Ayarlar, UyelerSiralariylaKalir)
     EXPECT_EQ(a::al("n", "varsayılan"), Deger(nullptr));
     a::koy("dovrani_adresi", "yeni");
     a::koy("z", "son");
-    EXPECT_EQ(sinama::oku(yol), QByteArray("{\n \"b\": 1,\n \"dovrani_adresi\": \"yeni\",\n \"c\": {\n  \"d\": [\n   true\n  "
-                                           "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
+    EXPECT_EQ(sinama::oku(yol),
+              QByteArray("{\n \"b\": 1,\n \"dovrani_adresi\": \"yeni\",\n \"c\": {\n  \"d\": [\n   true\n  "
+                         "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
 }
 
 TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
@@ -68,11 +69,13 @@ TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_AYAR", QByteArray());
     {
         sinama::OrtamDegiskeni yerel("LOCALAPPDATA", kok.yol().toUtf8());
-        EXPECT_EQ(a::yol(), QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json"));
+        EXPECT_EQ(a::yol(), QDir::toNativeSeparators(QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json")));
     }
+    // The home folder: HOME, on Windows USERPROFILE.
     sinama::OrtamDegiskeni yerel("LOCALAPPDATA", QByteArray());
     sinama::OrtamDegiskeni ev("HOME", kok.yol().toUtf8());
-    EXPECT_EQ(a::yol(), QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json"));
+    sinama::OrtamDegiskeni profil("USERPROFILE", kok.yol().toUtf8());
+    EXPECT_EQ(a::yol(), QDir::toNativeSeparators(QDir(kok.yol()).filePath("VelmoraKiresta/ayarlar.json")));
 
     // A plain file where the folder should be: a file error reaches the caller.
     sinama::yaz(kok.dosya("engel"), "x");
@@ -110,7 +113,8 @@ TEST_F(Ayarlar, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
     std::thread okuyucu([&] {
         while (!bitti) {
             try {
-                if (!kr::json::coz(sinama::oku(yol).toStdString()).contains("ilk")) ++yanlis_okuma;
+                // The program's own reader (Windows lets a replace in progress refuse an open).
+                if (!kr::json::oku(yol).contains("ilk")) ++yanlis_okuma;
             } catch (const std::exception&) {
                 ++yanlis_okuma;
             }
@@ -142,7 +146,7 @@ TEST_F(Ayarlar, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
         a::koy("a", 2);
         FAIL() << "kilit beklenmedi";
     } catch (const kr::DosyaHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Kilit beklenirken süre doldu: '" + yol + ".lock'");
+        EXPECT_EQ(e.mesaj(), "Kilit beklenirken süre doldu: '" + QDir::toNativeSeparators(yol + ".lock") + "'");
     }
     // Nothing was written; reading never waits for the lock.
     EXPECT_EQ(a::al("a"), Deger(1));

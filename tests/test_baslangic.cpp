@@ -178,12 +178,13 @@ TEST(Baslangic, CikGunlugeAcilisDefterVeKapanisYazar)
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
     const QStringList dosyalar = QDir(gunluk).entryList({"*.log"}, QDir::Files);
     ASSERT_EQ(dosyalar.size(), 1);
-    const QStringList satirlar =
-        QString::fromUtf8(sinama::oku(QDir(gunluk).filePath(dosyalar[0]))).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(satirlar.size(), 3);
+    const QStringList satirlar = sinama::satirlar(sinama::oku(QDir(gunluk).filePath(dosyalar[0])));
+    ASSERT_EQ(satirlar.size(), 4);
     EXPECT_TRUE(satirlar[0].contains(" | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · "));
     EXPECT_TRUE(satirlar[1].endsWith(" | BİLGİ | Fikir Defteri | 2 fikir")) << satirlar[1].toStdString();
-    EXPECT_TRUE(satirlar[2].endsWith(" | BİLGİ | Kapandı"));
+    // The notebook page's first refresh names the unreadable idea by its folder.
+    EXPECT_TRUE(satirlar[2].contains(" | UYARI | Fikir dosyası okunamadı | bozuk: ")) << satirlar[2].toStdString();
+    EXPECT_TRUE(satirlar[3].endsWith(" | BİLGİ | Kapandı"));
 }
 
 TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
@@ -281,8 +282,8 @@ TEST(Baslangic, OlayVeYuvalardanKacanHataGunlugeGiderDonguSurer)
     QCoreApplication::sendEvent(&nesne, &sonraki);
     kr::gunluk::kapat();
     const QString gunluk = QString::fromUtf8(sinama::oku(kr::gunluk::dosya_yolu()));
-    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | BicimHatasi: olay hatası\n"));
-    EXPECT_TRUE(gunluk.contains(" | HATA | Beklenmeyen hata | runtime_error: yuva 3\n"));
+    EXPECT_TRUE(gunluk.contains(sinama::satir_sonlu(" | HATA | Beklenmeyen hata | BicimHatasi: olay hatası\n")));
+    EXPECT_TRUE(gunluk.contains(sinama::satir_sonlu(" | HATA | Beklenmeyen hata | runtime_error: yuva 3\n")));
     EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }
 
@@ -293,7 +294,7 @@ namespace {
 std::pair<int, QString> bozuk_veriyle_calistir(const sinama::GeciciKlasor& k, const QString& dosya,
                                                const QByteArray& icerik)
 {
-    const QString program = k.dosya("VelmoraKiresta");
+    const QString program = k.dosya(QFileInfo(QStringLiteral(KR_PROGRAM)).fileName());
     EXPECT_TRUE(QFile::copy(QStringLiteral(KR_PROGRAM), program));
     QFile::setPermissions(program, QFile::permissions(QStringLiteral(KR_PROGRAM)));
     const QString kaynak = QFileInfo(QStringLiteral(KR_PROGRAM)).dir().filePath("kr/veri");
@@ -322,7 +323,7 @@ TEST(Baslangic, OkunamayanYonlendirmeVerisiPencereyiDurdururCikis1)
     sinama::GeciciKlasor k;
     const auto [cikis, gunluk] = bozuk_veriyle_calistir(k, "yonlendirme.json", "{\"bicim\": 1,");
     EXPECT_EQ(cikis, 1);
-    const QStringList satirlar = gunluk.split('\n', Qt::SkipEmptyParts);
+    const QStringList satirlar = sinama::satirlar(gunluk.toUtf8());
     ASSERT_GE(satirlar.size(), 3);
     EXPECT_TRUE(satirlar[0].contains(" | Açıldı | "));
     EXPECT_TRUE(satirlar[1].endsWith(" | Fikir Defteri | 0 fikir"));
@@ -346,6 +347,8 @@ TEST(Baslangic, OkunamayanDestekVerisiGunlugeYazilirProgramSurer)
     sinama::GeciciKlasor k;
     const auto [cikis, gunluk] = bozuk_veriyle_calistir(k, "destekler.json", "[]");
     EXPECT_EQ(cikis, 0);
-    EXPECT_TRUE(gunluk.contains(" | HATA | Destek verisi okunamadı\n")) << gunluk.toStdString();
+    const QStringList hatalar = sinama::satirlar(gunluk.toUtf8()).filter(" | HATA | ");
+    ASSERT_EQ(hatalar.size(), 1) << gunluk.toStdString();
+    EXPECT_TRUE(hatalar[0].endsWith(" | HATA | Destek verisi okunamadı")) << gunluk.toStdString();
     EXPECT_TRUE(gunluk.contains(" | BİLGİ | Kapandı"));
 }

@@ -314,15 +314,17 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
     kayitlar.push_back({{"dosya", "eskizler/../../gizli.png"}});
     kayitlar.push_back({{"dosya", kr::json::u8(QDir(fikir->klasor).filePath(QStringLiteral("../gizli.png")))}});
     kayitlar.push_back({{"ad", "dosyasız"}});
-    // A link inside the sketch folder that leads out of it counts as no picture either.
-    ASSERT_TRUE(QFile::link(QDir(fikir->klasor).filePath(QStringLiteral("../gizli.png")),
-                            QDir(fikir->klasor).filePath(QStringLiteral("eskizler/baglanti.png"))));
-    kayitlar.push_back({{"dosya", "eskizler/baglanti.png"}});
+    // A link inside the sketch folder that leads out of it counts as no picture either
+    // (where the system can make one).
+    const bool bag = sinama::baglanti(QDir(fikir->klasor).filePath(QStringLiteral("../gizli.png")),
+                                      QDir(fikir->klasor).filePath(QStringLiteral("eskizler/baglanti.png")));
+    if (bag) kayitlar.push_back({{"dosya", "eskizler/baglanti.png"}});
+    const int n = bag ? 6 : 5;
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n}: {dosya} yok",
                                      "yoksa": "hiç"}])");
     const auto b = belge::icerik(t, *fikir, sorular(), GUN);
-    ASSERT_EQ(b.size(), 6);
+    ASSERT_EQ(b.size(), n);
     EXPECT_EQ(b[0].tur, QStringLiteral("resim"));
     EXPECT_EQ(QFileInfo(b[0].yol).canonicalFilePath(),
               QFileInfo(QDir(fikir->klasor).filePath(bir)).canonicalFilePath());
@@ -330,7 +332,7 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
     // The plain view shows a picture by its caption.
     EXPECT_EQ(belge::duz_metin({b[0], b[1]}), QStringLiteral("Eskiz 1\nEskiz 2"));
     EXPECT_EQ(b[1].eklenemedi, QStringLiteral("2: ") + QString(iki).replace('/', '\\') + QStringLiteral(" yok"));
-    for (int i = 2; i < 6; ++i) EXPECT_EQ(b[i].yol, QString()) << i;
+    for (int i = 2; i < n; ++i) EXPECT_EQ(b[i].yol, QString()) << i;
     EXPECT_EQ(b[2].eklenemedi, QStringLiteral("3: eskizler\\..\\..\\gizli.png yok"));
     EXPECT_EQ(b[4].eklenemedi, QStringLiteral("5:  yok"));
 
@@ -343,7 +345,7 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
         if (p.metin().endsWith(QStringLiteral(" yok"))) ++yedek;
     }
     EXPECT_EQ(resim, 2);
-    EXPECT_EQ(yedek, 4);
+    EXPECT_EQ(yedek, n - 2);
 }
 
 TEST_F(BelgeSinama, Yanlis_bicimli_taslak_taninmadi)

@@ -13,14 +13,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "kr/defter.h"
 #include "kr/dosya.h"
 #include "kr/metin.h"
+#include "kr/platform/platform.h"
 #include "yardimci.h"
 
 using namespace kr::defter;
@@ -234,8 +235,11 @@ TEST(Fikir, EskizYoluYalnizEskizKlasorunde)
         {"belgeler/a.png", std::nullopt},
         {"eskizler/a.png:akis", std::nullopt},
     };
+    // The path comes joined with the platform's separator.
     for (const auto& [dosya, beklenen] : tablo)
-        EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", dosya}, {"ad", "a"}}), beklenen) << dosya;
+        EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", dosya}, {"ad", "a"}}),
+                  beklenen ? std::optional(QDir::toNativeSeparators(*beklenen)) : std::nullopt)
+            << dosya;
     EXPECT_EQ(f.eskiz_yolu(Deger{{"dosya", 5}}), std::nullopt);
     EXPECT_THROW(f.eskiz_yolu(Deger{{"ad", "a"}}), kr::AnahtarHatasi);
 }
@@ -279,7 +283,7 @@ TEST(Defter, YeniVeAltinFikirDosyasi)
     EXPECT_EQ(df.yeni("Katlanır masa", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_katlanır-masa-4");
     EXPECT_EQ(sinama::oku(df.kok + "/2026-11-10_katlanır-masa-3"), QByteArray("kullanıcının dosyası"));
     // A dangling link in the way is taken as well: nothing is ever created through it.
-    ASSERT_TRUE(QFile::link(k.dosya("hic-yok"), df.kok + "/2026-11-10_baska"));
+    BAGLANTI_YOKSA_ATLA(k.dosya("hic-yok"), df.kok + "/2026-11-10_baska");
     EXPECT_EQ(df.yeni("Başka", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_başka");
     EXPECT_EQ(df.yeni("baska", {}, QDate(2026, 11, 10)).kimlik, "2026-11-10_baska-2");
     EXPECT_FALSE(QFileInfo::exists(k.dosya("hic-yok")));
@@ -370,8 +374,10 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     QDir().mkpath(k.dosya("bos-klasor"));
     QDir().mkpath(k.dosya("klasor-dosyasi/fikir.json"));
     // A pipe named like the idea file never holds the scan up.
+#ifndef Q_OS_WIN
     QDir().mkpath(k.dosya("boru"));
     ASSERT_EQ(::mkfifo(k.dosya("boru/fikir.json").toLocal8Bit().constData(), 0600), 0);
+#endif
     sinama::yaz(k.dosya("duz.txt"), "x");
 
     Defter df(k.yol());
@@ -439,7 +445,16 @@ TEST(Defter, VarsayilanKok)
     }
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_DEFTER", QByteArray());
     sinama::OrtamDegiskeni ev("HOME", k.yol().toUtf8());
-    EXPECT_EQ(Defter().kok, QDir(k.yol()).filePath("Documents/VELMORA/Fikir Defteri"));
+    sinama::OrtamDegiskeni profil("USERPROFILE", k.yol().toUtf8());
+#ifdef Q_OS_WIN
+    // The Documents known folder, wherever the user or the system put it; never the profile's.
+    const QString belgeler = kr::dosya::qyol(kr::platform::belgeler_klasoru());
+    ASSERT_FALSE(belgeler.isEmpty());
+    EXPECT_FALSE(belgeler.startsWith(QDir::toNativeSeparators(k.yol())));
+#else
+    const QString belgeler = QDir(k.yol()).filePath("Documents");
+#endif
+    EXPECT_EQ(Defter().kok, QDir::toNativeSeparators(QDir(belgeler).filePath("VELMORA/Fikir Defteri")));
 }
 
 // --- sub-folders and sketches ----------------------------------------------------------------
@@ -467,8 +482,8 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     sinama::yaz(yol + "/b.txt", "2");
     for (const char* ad : {"ic/1", "ic/2", "ic/3"}) sinama::yaz(yol + "/" + ad, "x");
     QDir().mkpath(yol + "/bos/daha-bos");
-    // A link to a folder is not followed.
-    ASSERT_TRUE(QFile::link(yol + "/ic", yol + "/baglanti"));
+    // A link to a folder is not followed (where no link can be made, the count is the same).
+    (void)sinama::baglanti(yol + "/ic", yol + "/baglanti");
     EXPECT_EQ(df.dosya_sayisi(f, "belvani"), 5);
     sinama::yaz(f.klasor + "/devir", "düz dosya");
     EXPECT_EQ(df.dosya_sayisi(f, "devir"), std::nullopt);
@@ -566,7 +581,7 @@ TEST(Defter, EskizEkleVeri)
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
     // A dangling link where the next sketch would go is never written through.
-    ASSERT_TRUE(QFile::link(k.dosya("hedef"), f.klasor + "/eskizler/004.png"));
+    BAGLANTI_YOKSA_ATLA(k.dosya("hedef"), f.klasor + "/eskizler/004.png");
     EXPECT_EQ(df.eskiz_ekle_veri(f, "y")["dosya"], Deger("eskizler/005.png"));
     EXPECT_FALSE(QFileInfo::exists(k.dosya("hedef")));
     EXPECT_EQ(sinama::oku(f.klasor + "/eskizler/001.png"), QByteArray("resim olmayan baytlar"));

@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-#include <unistd.h>
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -80,14 +80,15 @@ protected:
         sinama::yaz(klasor + QStringLiteral("/eskizler/002.jpg"), "jpg");
         QDir().mkpath(klasor + QStringLiteral("/eskizler/klasor.png"));
         sinama::yaz(gk.dosya(QStringLiteral("disari.png")), "baskasinin");
-        ::symlink(gk.dosya(QStringLiteral("disari.png")).toLocal8Bit().constData(),
-                  (klasor + QStringLiteral("/eskizler/bag.png")).toLocal8Bit().constData());
+        // Where no link can be made, the record names a missing file instead: the same outcome.
+        (void)sinama::baglanti(gk.dosya(QStringLiteral("disari.png")), klasor + QStringLiteral("/eskizler/bag.png"));
         return kr::defter::Fikir(KIMLIK, std::move(veri), klasor);
     }
 
     QString devir_dosyasi(const QString& urun) const
     {
-        return gk.dosya(KIMLIK + QStringLiteral("/devir/") + urun + QStringLiteral(".json"));
+        // In the form the program gives it back: joined with the platform's separator.
+        return QDir::toNativeSeparators(gk.dosya(KIMLIK + QStringLiteral("/devir/") + urun + QStringLiteral(".json")));
     }
 
     static QDateTime an(int saat = 17)
@@ -231,7 +232,10 @@ TEST_F(Devir, TarihYerelSaatVeFark)
     EXPECT_EQ(
         kr::devir::tarih_metni(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15), Qt::OffsetFromUTC, -(3 * 3600 + 1800))),
         QStringLiteral("2026-03-04T09:30:15-03:30"));
-    EXPECT_EQ(kr::devir::tarih_metni(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15), QTimeZone("Asia/Kolkata"))),
+    // Qt's table of Windows zones knows India's zone by its older name only.
+    QTimeZone hindistan("Asia/Kolkata");
+    if (!hindistan.isValid()) hindistan = QTimeZone("Asia/Calcutta");
+    EXPECT_EQ(kr::devir::tarih_metni(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15), hindistan)),
               QStringLiteral("2026-03-04T09:30:15+05:30"));
 
     const QDateTime yerel(QDate(2026, 7, 1), QTime(9, 30, 15, 500), Qt::LocalTime);
@@ -243,8 +247,14 @@ TEST_F(Devir, TarihYerelSaatVeFark)
             kr::devir::icerik(fikir(), QStringLiteral("belvani"), yon)["tarih"].get<std::string>().c_str();
         return std::pair{sonuc, simdi};
     };
+#ifdef Q_OS_WIN
+    // The Windows C runtime reads TZ in its own form (name, hours west of UTC), no zone names.
+    const auto [utc, utc_simdi] = bolgede("UTC0");
+    const auto [ist, ist_simdi] = bolgede("TRT-3");
+#else
     const auto [utc, utc_simdi] = bolgede("UTC");
     const auto [ist, ist_simdi] = bolgede("Europe/Istanbul");
+#endif
     ::tzset();
     EXPECT_EQ(utc, QStringLiteral("2026-07-01T09:30:15+00:00"));
     EXPECT_EQ(ist, QStringLiteral("2026-07-01T09:30:15+03:00"));
@@ -382,7 +392,7 @@ TEST_F(Devir, OkunamayanDosyaSorulmadanYazilmaz)
     EXPECT_EQ(sinama::oku(yol), yeni);
     // A dangling link in the target's place is not replaced unasked either.
     const QString bag = devir_dosyasi(QStringLiteral("belvani"));
-    ASSERT_EQ(::symlink("yok/hedef.json", bag.toLocal8Bit().constData()), 0);
+    BAGLANTI_YOKSA_ATLA(QStringLiteral("yok/hedef.json"), bag);
     EXPECT_THROW(kr::devir::yaz(df, f, QStringLiteral("belvani"), yon), BozukDevir);
     EXPECT_TRUE(QFileInfo(bag).isSymLink());
 
@@ -430,9 +440,7 @@ TEST_F(Devir, GeciciDosyaYazilamazsaHedefDegismez)
     EXPECT_EQ(QDir(QFileInfo(yol).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"torendi.json"});
     // A link at the old fixed temporary name is another writer's: never written through.
     sinama::yaz(gk.dosya(QStringLiteral("kurban.txt")), "dokunma");
-    ASSERT_EQ(::symlink(gk.dosya(QStringLiteral("kurban.txt")).toLocal8Bit().constData(),
-                        (yol + QStringLiteral(".tmp")).toLocal8Bit().constData()),
-              0);
+    BAGLANTI_YOKSA_ATLA(gk.dosya(QStringLiteral("kurban.txt")), yol + QStringLiteral(".tmp"));
     EXPECT_TRUE(kr::devir::yaz(df, f, QStringLiteral("torendi"), yon).second);
     EXPECT_EQ(sinama::oku(gk.dosya(QStringLiteral("kurban.txt"))), QByteArray("dokunma"));
 }
@@ -628,12 +636,8 @@ TEST(DevirDosyaVar, UrunKlasorundekiIsler)
     dosya("baska/model.vbqa");
     dosya("baska/teknik.vfqz");
     QDir().mkpath(klasor("fenluri"));
-    ASSERT_EQ(
-        ::symlink(klasor("baska").toLocal8Bit().constData(), (klasor("fenluri") + "/bag").toLocal8Bit().constData()),
-        0);
+    BAGLANTI_YOKSA_ATLA(klasor("baska"), klasor("fenluri") + "/bag");
     EXPECT_TRUE(kr::devir::dosya_var(klasor("fenluri"), "fenluri").isEmpty());
-    ASSERT_EQ(::symlink((klasor("baska") + "/teknik.vfqz").toLocal8Bit().constData(),
-                        (klasor("fenluri") + "/belge.VFQZ").toLocal8Bit().constData()),
-              0);
+    BAGLANTI_YOKSA_ATLA(klasor("baska") + "/teknik.vfqz", klasor("fenluri") + "/belge.VFQZ");
     EXPECT_EQ(kr::devir::dosya_var(klasor("fenluri"), "fenluri"), QStringList{"teknik belge var"});
 }

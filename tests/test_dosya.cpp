@@ -44,7 +44,8 @@ TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
     ASSERT_TRUE(sinama::seyrek_dosya(sinirda, dosya::EN_BUYUK_VERI));
     ASSERT_TRUE(sinama::seyrek_dosya(asan, dosya::EN_BUYUK_VERI + 1));
     EXPECT_EQ(dosya::oku(sinirda).size(), dosya::EN_BUYUK_VERI);
-    const QString beklenen = "Dosya çok büyük (en çok 16 MB): '" + asan + "'";
+    // Messages show the path as the user's system writes it.
+    const QString beklenen = "Dosya çok büyük (en çok 16 MB): '" + QDir::toNativeSeparators(asan) + "'";
     EXPECT_EQ(hata_mesaji([&] { dosya::oku(asan); }), beklenen);
     EXPECT_EQ(hata_mesaji([&] { dosya::varsa_oku(asan); }), beklenen);
     EXPECT_EQ(hata_mesaji([&] { kr::json::oku(asan); }), beklenen);
@@ -53,7 +54,8 @@ TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
     // A sparse terabyte is refused by its stated size, before anything is read.
     if (!sinama::seyrek_dosya(dev, qint64(1) << 40))
         GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(dev); }), "Dosya çok büyük (en çok 16 MB): '" + dev + "'");
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(dev); }),
+              "Dosya çok büyük (en çok 16 MB): '" + QDir::toNativeSeparators(dev) + "'");
 }
 
 #ifndef Q_OS_WIN
@@ -116,7 +118,7 @@ TEST(DosyaKilidi, IkinciTutucuBekleyipSuresiDolunca)
     std::optional<dosya::Kilit> ilk(std::in_place, yol, std::chrono::milliseconds(0));
     EXPECT_TRUE(QFileInfo(yol).isFile());
     EXPECT_EQ(hata_mesaji([&] { dosya::Kilit(yol, std::chrono::milliseconds(50)); }),
-              "Kilit beklenirken süre doldu: '" + yol + "'");
+              "Kilit beklenirken süre doldu: '" + QDir::toNativeSeparators(yol) + "'");
     // Released while the second one waits: the second one gets it.
     std::atomic<bool> aldi{false};
     std::thread bekleyen([&] {

@@ -40,12 +40,7 @@ protected:
         g::kapat();
         g::saat = [] { return QDateTime::currentDateTime(); };
     }
-    QStringList satirlar() const
-    {
-        QString s = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
-        if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
-        return s.split(QLatin1Char('\n'));
-    }
+    QStringList satirlar() const { return sinama::satirlar(sinama::oku(g::dosya_yolu())); }
 };
 
 }  // namespace
@@ -70,7 +65,7 @@ TEST_F(Gunluk, KapaliykenKayitlarDuserSeyrekSayar)
 TEST_F(Gunluk, AcilisKayitlarVeKapanis)
 {
     const QString yol = g::kur();
-    EXPECT_EQ(yol, QDir(klasor).filePath("2026-11-10.log"));
+    EXPECT_EQ(yol, QDir::toNativeSeparators(QDir(klasor).filePath("2026-11-10.log")));
     EXPECT_EQ(g::kur(), yol);  // already open: no second opening line
     g::bilgi("Fikir kaydedildi", "2026-11-10_masa");
     g::uyari("Eskiz eklenemedi");
@@ -82,7 +77,8 @@ TEST_F(Gunluk, AcilisKayitlarVeKapanis)
 
     const QStringList s = satirlar();
     ASSERT_GE(s.size(), 7);
-    EXPECT_TRUE(s[0].startsWith("14:03:27 | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · derlenmiş · pid ")) << s[0].toStdString();
+    EXPECT_TRUE(s[0].startsWith("14:03:27 | BİLGİ | Açıldı | VELMORA KIRESTA 0.0.5 · derlenmiş · pid "))
+        << s[0].toStdString();
     EXPECT_TRUE(s[0].contains(QRegularExpression(" · Windows [0-9]+\\.[0-9]+\\.[0-9]+ · Qt 6\\.")));
     EXPECT_EQ(s[1], "14:03:27 | BİLGİ | Fikir kaydedildi | 2026-11-10_masa");
     EXPECT_EQ(s[2], "14:03:27 | UYARI | Eskiz eklenemedi");
@@ -92,10 +88,14 @@ TEST_F(Gunluk, AcilisKayitlarVeKapanis)
     EXPECT_FALSE(s[5].contains(" | "));
     EXPECT_EQ(s[s.size() - 2], "DefterHatasi: Fikre bir ad verin.");
     EXPECT_EQ(s.back(), "14:03:27 | BİLGİ | Kapandı");
-    // "BİLGİ" in UTF-8, two bytes for each İ; no carriage returns here.
+    // "BİLGİ" in UTF-8, two bytes for each İ; every line ends as the platform's do.
     const QByteArray bayt = sinama::oku(g::dosya_yolu());
     EXPECT_TRUE(bayt.contains("B\xC4\xB0LG\xC4\xB0"));
+#ifdef Q_OS_WIN
+    EXPECT_EQ(bayt.count("\r\n"), bayt.count('\n'));
+#else
     EXPECT_FALSE(bayt.contains('\r'));
+#endif
 
     // Every run of the day appends to the same file.
     g::kur();
@@ -200,11 +200,13 @@ TEST_F(Gunluk, KlasorOrtamdanYaDaKullaniciKlasorunden)
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_GUNLUK", QByteArray());
     {
         sinama::OrtamDegiskeni yerel("LOCALAPPDATA", kok.yol().toUtf8());
-        EXPECT_EQ(g::klasor(), QDir(kok.yol()).filePath("VelmoraKiresta/gunluk"));
+        EXPECT_EQ(g::klasor(), QDir::toNativeSeparators(QDir(kok.yol()).filePath("VelmoraKiresta/gunluk")));
     }
+    // The home folder: HOME, on Windows USERPROFILE.
     sinama::OrtamDegiskeni yerel("LOCALAPPDATA", QByteArray());
     sinama::OrtamDegiskeni ev("HOME", kok.yol().toUtf8());
-    EXPECT_EQ(g::klasor(), QDir(kok.yol()).filePath("VelmoraKiresta/gunluk"));
+    sinama::OrtamDegiskeni profil("USERPROFILE", kok.yol().toUtf8());
+    EXPECT_EQ(g::klasor(), QDir::toNativeSeparators(QDir(kok.yol()).filePath("VelmoraKiresta/gunluk")));
 }
 
 TEST_F(Gunluk, AcilamayanKlasorDosyaHatasi)
@@ -238,10 +240,10 @@ TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
     }
     g::kapat();
     const QString hepsi = QString::fromUtf8(sinama::oku(g::dosya_yolu()));
-    EXPECT_TRUE(hepsi.contains("| HATA | Beklenmeyen hata | BicimHatasi: nesne değil\n"));
+    EXPECT_TRUE(hepsi.contains(sinama::satir_sonlu("| HATA | Beklenmeyen hata | BicimHatasi: nesne değil\n")));
     // The header names the kind by its short name; the trace keeps the qualified one.
-    EXPECT_TRUE(
-        hepsi.contains("| HATA | Beklenmeyen hata | runtime_error: std hatası\nstd::runtime_error: std hatası\n"))
+    EXPECT_TRUE(hepsi.contains(
+        sinama::satir_sonlu("| HATA | Beklenmeyen hata | runtime_error: std hatası\nstd::runtime_error: std hatası\n")))
         << hepsi.toStdString();
 }
 

@@ -28,7 +28,9 @@ class IlkEkranSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor kok;
     sinama::GeciciKlasor gecici;
+    // The temporary folder: TMPDIR, on Windows TMP.
     sinama::OrtamDegiskeni tmpdir{"TMPDIR", gecici.yol().toUtf8()};
+    sinama::OrtamDegiskeni tmp{"TMP", gecici.yol().toUtf8()};
     sinama::GeciciGunluk gunluk;
     std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
     std::unique_ptr<p::IlkEkran> ekran;
@@ -221,6 +223,7 @@ TEST_F(IlkEkranSinama, PanoResmiYazilamazsaEklenmez)
     const QString dosya = kok.dosya("dosya");
     sinama::yaz(dosya, "x");
     sinama::OrtamDegiskeni yanlis("TMPDIR", dosya.toUtf8());
+    sinama::OrtamDegiskeni yanlis_win("TMP", dosya.toUtf8());
     pano_resmi();
     ekran->eskizler->setFocus();
     ekran->_yapistir();

@@ -175,13 +175,18 @@ TEST(JsonYazici, AtomikYazmaBaskasininGeciciDosyasinaDokunmaz)
     const QString hedef = k.dosya("fikir.json");
     const QString kurban = k.dosya("kurban.txt");
     sinama::yaz(kurban, "dokunma");
-    // A link at the old fixed temporary name is neither written through nor removed.
-    ASSERT_TRUE(QFile::link(kurban, hedef + ".tmp"));
+    // A link (where none can be made, another's file) at the old fixed temporary name is
+    // neither written through nor removed.
+    const bool bag = sinama::baglanti(kurban, hedef + ".tmp");
+    if (!bag) sinama::yaz(hedef + ".tmp", "başkasının");
     sinama::yaz(hedef, "eski");
     kr::json::yaz(hedef, Deger{{"a", 1}});
     EXPECT_EQ(sinama::oku(hedef), QByteArray("{\n \"a\": 1\n}\n"));
     EXPECT_EQ(sinama::oku(kurban), QByteArray("dokunma"));
-    EXPECT_TRUE(QFileInfo(hedef + ".tmp").isSymLink());
+    if (bag)
+        EXPECT_TRUE(QFileInfo(hedef + ".tmp").isSymLink());
+    else
+        EXPECT_EQ(sinama::oku(hedef + ".tmp"), QByteArray("başkasının"));
     EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"fikir.json", "fikir.json.tmp", "kurban.txt"}));
     // A missing folder is a file error and creates nothing.
@@ -342,14 +347,18 @@ TEST(JsonYazici, BirGundenEskiGeciciDosyalarYalnizcaKendiDesenindeSilinir)
         if (eskimis) std::filesystem::last_write_time(kr::dosya::fsyol(k.dosya(ad)), eski);
     };
     dosya("fikir.json.0123456789abcdef.tmp", true);  // a killed writer's, a day old: goes
-    const QStringList kalir = {
+    QStringList kalir = {
         "fikir.json.fedcba9876543210.tmp",  // fresh: a writer may be at work
         "fikir.json.tmp",                   // the name of an older release
-        "fikir.json.0123456789ABCDEF.tmp",  // not what this program makes
         "fikir.json.0123.tmp",
         "ayarlar.json.0123456789abcdef.tmp",  // another target's
         "xfikir.json.0123456789abcdef.tmp",
     };
+#ifndef Q_OS_WIN
+    // Not what this program makes (on Windows the same file as the day-old one: names there
+    // ignore case).
+    kalir << "fikir.json.0123456789ABCDEF.tmp";
+#endif
     dosya(kalir[0], false);
     for (const QString& ad : kalir.mid(1)) dosya(ad, true);
     QDir().mkpath(k.dosya("fikir.json.aaaaaaaaaaaaaaaa.tmp"));  // a folder is never removed
@@ -377,7 +386,7 @@ TEST(JsonYazici, SinirdanBuyukDosyaYazilmaz)
         kr::json::yaz(hedef, buyuk);
         FAIL() << "yazıldı";
     } catch (const kr::DosyaHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Dosya çok büyük (en çok 16 MB): '" + hedef + "'");
+        EXPECT_EQ(e.mesaj(), "Dosya çok büyük (en çok 16 MB): '" + QDir::toNativeSeparators(hedef) + "'");
     }
     EXPECT_EQ(sinama::oku(hedef), QByteArray("eski"));
     EXPECT_EQ(QDir(k.yol()).entryList(QDir::Files | QDir::Hidden), QStringList{"fikir.json"});

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <map>
 #include <tuple>
@@ -14,6 +16,7 @@
 
 #include "kr/kurulu.h"
 #include "kr/platform/komut_satiri.h"
+#include "kr/platform/platform.h"
 #include "yardimci.h"
 
 using kr::json::Deger;
@@ -110,6 +113,8 @@ TEST(KuruluBul, IlkUygunYerKazanir)
     };
     const std::pair<QString, int> M64{QStringLiteral("HKLM"), 64}, U64{QStringLiteral("HKCU"), 64},
         M32{QStringLiteral("HKLM"), 32};
+    // The program joins the install folder and the program's name with the platform's separator.
+    const auto exe = [](const QString& yer) { return QDir::toNativeSeparators(yer + "/Belvani.exe"); };
 
     struct Durum {
         const char* ad;
@@ -117,26 +122,22 @@ TEST(KuruluBul, IlkUygunYerKazanir)
         std::optional<Kurulu> beklenen;
     };
     const Durum durumlar[] = {
-        {"yalniz kullanici",
-         {{U64, yerli(kullanici, "2.1")}},
-         Kurulu(kullanici, "2.1", kullanici + "/Belvani.exe", "HKCU")},
-        {"yalniz 32 bit", {{M32, yerli(eski, "1.0")}}, Kurulu(eski, "1.0", eski + "/Belvani.exe", "HKLM 32 bit")},
+        {"yalniz kullanici", {{U64, yerli(kullanici, "2.1")}}, Kurulu(kullanici, "2.1", exe(kullanici), "HKCU")},
+        {"yalniz 32 bit", {{M32, yerli(eski, "1.0")}}, Kurulu(eski, "1.0", exe(eski), "HKLM 32 bit")},
         {"ikisi de: makine",
          {{M64, yerli(makine, "3")}, {U64, yerli(kullanici, "2")}},
-         Kurulu(makine, "3", makine + "/Belvani.exe", "HKLM")},
+         Kurulu(makine, "3", exe(makine), "HKLM")},
         {"makinede dosya yok",
          {{M64, yerli(bos, "3")}, {U64, yerli(kullanici, "2")}},
-         Kurulu(kullanici, "2", kullanici + "/Belvani.exe", "HKCU")},
+         Kurulu(kullanici, "2", exe(kullanici), "HKCU")},
         {"makinede InstallLocation yok",
          {{M64, Degerler{{QStringLiteral("DisplayVersion"), QStringLiteral("3")}}}, {M32, yerli(eski, "1")}},
-         Kurulu(eski, "1", eski + "/Belvani.exe", "HKLM 32 bit")},
+         Kurulu(eski, "1", exe(eski), "HKLM 32 bit")},
         {"bos InstallLocation",
          {{M64, yerli(QString(), "3")}, {U64, yerli(kullanici, "2")}},
-         Kurulu(kullanici, "2", kullanici + "/Belvani.exe", "HKCU")},
-        {"bos giris",
-         {{M64, Degerler{}}, {U64, yerli(kullanici)}},
-         Kurulu(kullanici, "", kullanici + "/Belvani.exe", "HKCU")},
-        {"surum yok", {{M64, yerli(makine)}}, Kurulu(makine, "", makine + "/Belvani.exe", "HKLM")},
+         Kurulu(kullanici, "2", exe(kullanici), "HKCU")},
+        {"bos giris", {{M64, Degerler{}}, {U64, yerli(kullanici)}}, Kurulu(kullanici, "", exe(kullanici), "HKCU")},
+        {"surum yok", {{M64, yerli(makine)}}, Kurulu(makine, "", exe(makine), "HKLM")},
         {"hicbirinde dosya yok", {{M64, yerli(bos)}, {U64, yerli(bos)}, {M32, yerli(bos)}}, std::nullopt},
     };
     for (const auto& d : durumlar) {
@@ -159,7 +160,7 @@ TEST(KuruluBul, SondakiAyiriciKorunurTekAyiriciEklenir)
     const auto sonuc = kr::kurulu::bul(masaustu("bin/Belvani.exe"), kayit.okuyucu());
     ASSERT_TRUE(sonuc);
     EXPECT_EQ(sonuc->yer, yer + "/");
-    EXPECT_EQ(sonuc->exe, yer + "/bin/Belvani.exe");
+    EXPECT_EQ(sonuc->exe, QDir::toNativeSeparators(yer + "/bin/Belvani.exe"));
 }
 
 TEST(KuruluBul, KurulumKlasorununDisinaCikanProgramKabulEdilmez)
@@ -167,9 +168,8 @@ TEST(KuruluBul, KurulumKlasorununDisinaCikanProgramKabulEdilmez)
     sinama::GeciciKlasor gk;
     const QString yer = kur(gk, QStringLiteral("Belvani"));
     sinama::yaz(gk.dosya(QStringLiteral("disari.exe")), "baska program");
-    ASSERT_EQ(::symlink(gk.dosya(QStringLiteral("disari.exe")).toLocal8Bit().constData(),
-                        (yer + "/bag.exe").toLocal8Bit().constData()),
-              0);
+    // Where no link can be made, "bag.exe" names a missing file: refused all the same.
+    (void)sinama::baglanti(gk.dosya(QStringLiteral("disari.exe")), yer + "/bag.exe");
     const QString mutlak = gk.dosya(QStringLiteral("disari.exe"));
     const QString exeler[] = {QStringLiteral("../disari.exe"),  QStringLiteral("alt/../../disari.exe"),
                               QStringLiteral("..\\disari.exe"), mutlak,
@@ -207,6 +207,19 @@ TEST(KuruluKayit, BuradaKayitDefteriYokKokAdiDenetlenir)
 
 namespace {
 
+// The started program's record, once it is there.
+QString kaydi_bekle(const QString& klasor)
+{
+    const QString yol = klasor + QStringLiteral("/kayit.txt");
+    for (int i = 0; i < 200 && !QFileInfo::exists(yol); ++i) QThread::msleep(50);
+    return QString::fromUtf8(sinama::oku(yol));
+}
+
+}  // namespace
+
+#ifndef Q_OS_WIN
+namespace {
+
 // A small program of our own: it records its folder, its arguments, whether it got the
 // test's extra descriptor and where its standard input points, then renames the record
 // into place so that the test never reads half of it.
@@ -228,13 +241,6 @@ QString betik_kur(const QString& klasor)
     sinama::yaz(yol, BETIK);
     QFile(yol).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return yol;
-}
-
-QString kaydi_bekle(const QString& klasor)
-{
-    const QString yol = klasor + QStringLiteral("/kayit.txt");
-    for (int i = 0; i < 200 && !QFileInfo::exists(yol); ++i) QThread::msleep(50);
-    return QString::fromUtf8(sinama::oku(yol));
 }
 
 }  // namespace
@@ -277,6 +283,69 @@ TEST(KuruluAc, ArgumansizVeGoreliYol)
               QFileInfo(klasor).canonicalFilePath() + QStringLiteral("\nfd77=yok\n/dev/null\nsayi=0\n"));
 }
 
+#else
+namespace {
+
+// tests/kaydedici.cpp copied in as the family program: it records its working folder and
+// the arguments its C runtime gave it.
+QString program_kur(const QString& klasor)
+{
+    QDir().mkpath(klasor);
+    const QString yol = klasor + QStringLiteral("/Belvani.exe");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KR_KAYDEDICI), yol));
+    return yol;
+}
+
+}  // namespace
+
+TEST(KuruluAc, ArgumanlarAynenVeProgramKlasorunde)
+{
+    sinama::GeciciKlasor gk;
+    const QString klasor = gk.dosya(QStringLiteral("Aile Programı (x)"));
+    const QString program = program_kur(klasor);
+    // Quotes, backslashes before quotes and at the end, blanks, nothing and what a shell
+    // would read: each comes back as it was given.
+    const QStringList argumanlar = {QStringLiteral("--proje"),
+                                    QStringLiteral("C:\\Fikir Defteri\\2026 \"tırnaklı\" 'tek' $(x) & ver | ls"),
+                                    QString(),
+                                    QStringLiteral("*"),
+                                    QStringLiteral("a\\\"b"),
+                                    QStringLiteral("C:\\sonu ters\\")};
+    kr::kurulu::ac(program, argumanlar);
+    QString beklenen = QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath()) + QStringLiteral("\nsayi=") +
+                       QString::number(argumanlar.size()) + QLatin1Char('\n');
+    for (const QString& a : argumanlar) beklenen += QLatin1Char('[') + a + QStringLiteral("]\n");
+    EXPECT_EQ(kaydi_bekle(klasor).toLower(), beklenen.toLower());
+}
+
+TEST(KuruluAc, ArgumansizVeGoreliYol)
+{
+    sinama::GeciciKlasor gk;
+    const QString klasor = gk.dosya(QStringLiteral("alt klasor"));
+    program_kur(klasor);
+    const QString eski = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(gk.yol()));
+    EXPECT_NO_THROW(kr::kurulu::ac(QStringLiteral("alt klasor/Belvani.exe")));
+    QDir::setCurrent(eski);
+    EXPECT_EQ(
+        kaydi_bekle(klasor).toLower(),
+        (QDir::toNativeSeparators(QFileInfo(klasor).absoluteFilePath()) + QStringLiteral("\nsayi=0\n")).toLower());
+}
+
+TEST(KuruluAc, TopluIsDosyasiBaslatilmaz)
+{
+    // cmd.exe would read the arguments as commands: a batch file is refused before it starts.
+    sinama::GeciciKlasor gk;
+    for (const char* ad : {"baslat.bat", "baslat.CMD", "baslat.bat. "}) {
+        const QString yol = gk.dosya(QString::fromLatin1(ad).trimmed());
+        sinama::yaz(yol, "echo x > ele.txt\r\n");
+        EXPECT_THROW(kr::kurulu::ac(gk.dosya(QString::fromLatin1(ad)), {QStringLiteral("a")}), kr::DosyaHatasi) << ad;
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(QFileInfo::exists(gk.dosya(QStringLiteral("ele.txt"))));
+}
+#endif
+
 TEST(KuruluAc, BaslamayanProgramDosyaHatasi)
 {
     sinama::GeciciKlasor gk;
@@ -285,7 +354,9 @@ TEST(KuruluAc, BaslamayanProgramDosyaHatasi)
         kr::kurulu::ac(eksik);
         FAIL() << "hata bekleniyordu";
     } catch (const kr::DosyaHatasi& e) {
-        EXPECT_EQ(e.mesaj(), QStringLiteral("No such file or directory: '") + eksik + QLatin1Char('\''));
+        // ENOENT and ERROR_FILE_NOT_FOUND are both 2; the text is the system's own.
+        EXPECT_EQ(e.mesaj(), QString::fromStdString(kr::platform::hata_metni(2)) + QStringLiteral(": '") +
+                                 QDir::toNativeSeparators(eksik) + QLatin1Char('\''));
     }
     // A file that is no program (not executable) is refused the same way.
     const QString duz = gk.dosya(QStringLiteral("duz.txt"));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageWriter>
+
 #include <functional>
 
 #include "docx/okuyucu.h"
@@ -176,8 +178,10 @@ TEST_F(Taslaklar, Her_taslak_dolar_ve_acilir)
                 int resim = 0;
                 for (const auto& p : okunan.paragraflar)
                     for (const auto& c : p.calismalar) resim += static_cast<int>(c.resimler.size());
+                // A Qt without the TIFF plugin (the Windows build made here) writes no TIFF sketch.
+                const int tiff = QImageWriter::supportedImageFormats().contains("tiff") ? 1 : 0;
                 if (taslak.dump().find("\"eskizler\"") != std::string::npos) {
-                    EXPECT_EQ(resim, 5);
+                    EXPECT_EQ(resim, 4 + tiff);
                 }
             }
             const QString ad = id + (f == &bos ? QStringLiteral("_bos") : QStringLiteral("_dolu")) + belge::UZANTI;

@@ -124,23 +124,15 @@ class YolHaritasiSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor veri;
     std::unique_ptr<kr::yonlendirme::Yonlendirme> yon;
-    std::function<bool(const QString&)> eski_adresi_ac = p::adresi_ac;
+    std::unique_ptr<sinama::VeriKlasoruVeAdresYasagi> ortam;
 
     void SetUp() override
     {
         sinama::yaz(veri.dosya("aile.json"), SICIL);
-        kr::veri::klasor_ayarla(veri.yol());
         // Every link on the roadmap opens through its label, never through the program's opener.
-        p::adresi_ac = [](const QString& a) {
-            ADD_FAILURE() << "adresi_ac: " << a.toStdString();
-            return false;
-        };
+        ortam = std::make_unique<sinama::VeriKlasoruVeAdresYasagi>(veri.yol());
     }
-    void TearDown() override
-    {
-        p::adresi_ac = eski_adresi_ac;
-        kr::veri::klasor_ayarla({});
-    }
+    void TearDown() override { ortam.reset(); }
 
     std::unique_ptr<p::YolHaritasi> yap(const char* metin = YONLENDIRME)
     {

@@ -1,12 +1,15 @@
 #include "yardimci.h"
 
 #include "kr/gunluk.h"
+#include "kr/veri.h"
+#include "kr/pencere/yardimcilar.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +19,12 @@
 
 #include <clocale>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include <stdexcept>
 
 #ifndef Q_OS_WIN
@@ -47,6 +56,27 @@ void yaz(const QString& yol, const QByteArray& bayt)
     f.write(bayt);
 }
 
+QString satir_sonlu(QString metin)
+{
+#ifdef Q_OS_WIN
+    metin.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#endif
+    return metin;
+}
+
+QStringList satirlar(const QByteArray& bayt)
+{
+#ifdef Q_OS_WIN
+    const QString son = QStringLiteral("\r\n");
+#else
+    const QString son = QStringLiteral("\n");
+#endif
+    QString metin = QString::fromUtf8(bayt);
+    if (metin.endsWith(son)) metin.chop(son.size());
+    if (metin.isEmpty()) return {};
+    return metin.split(son);
+}
+
 OrtamDegiskeni::OrtamDegiskeni(const char* ad, const std::optional<QByteArray>& deger) : ad_(ad)
 {
     if (qEnvironmentVariableIsSet(ad)) eski_ = qgetenv(ad);
@@ -68,7 +98,9 @@ TurkceYerel::TurkceYerel()
 {
     const char* eski = std::setlocale(LC_ALL, nullptr);
     eski_ = eski ? QByteArray(eski) : QByteArray("C");
-    kuruldu_ = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    // The Windows C runtime names it its own way and has no UTF-8 form of it.
+    for (const char* ad : {"tr_TR.UTF-8", "Turkish_Turkey.1254", "tr-TR"})
+        if ((kuruldu_ = std::setlocale(LC_ALL, ad) != nullptr)) break;
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
@@ -92,11 +124,7 @@ QStringList GeciciGunluk::satirlar() const
 {
     QFile f(kr::gunluk::dosya_yolu());
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QString s = QString::fromUtf8(f.readAll());
-    s.remove(QLatin1Char('\r'));
-    QStringList satir = s.split(QLatin1Char('\n'));
-    if (!satir.isEmpty() && satir.last().isEmpty()) satir.removeLast();
-    return satir;
+    return sinama::satirlar(f.readAll());
 }
 
 bool GeciciGunluk::icerir(const QString& parca) const
@@ -135,6 +163,57 @@ int soket_bagla(const QString& yol)
     return fd;
 }
 #endif
+
+bool baglanti(const QString& hedef, const QString& yol)
+{
+    const QFileInfo gercek(QDir(QFileInfo(yol).absolutePath()).absoluteFilePath(hedef));
+#ifdef Q_OS_WIN
+    // libstdc++ makes no links on Windows; the unprivileged flag works in developer mode.
+    DWORD bayrak = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    if (gercek.isDir()) bayrak |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    const QString bag = QDir::toNativeSeparators(yol);
+    const QString nereye = QDir::toNativeSeparators(hedef);
+    const auto* ad = reinterpret_cast<const wchar_t*>(bag.utf16());
+    if (!CreateSymbolicLinkW(ad, reinterpret_cast<const wchar_t*>(nereye.utf16()), bayrak)) return false;
+    // Wine makes a link of the host's instead, which Windows calls look through (and a
+    // dangling one not at all): no link as Windows has them, so none is left behind.
+    const DWORD nitelik = GetFileAttributesW(ad);
+    if (nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    std::error_code hk;
+    std::filesystem::remove(std::filesystem::path(ad), hk);
+    return false;
+#else
+    std::error_code hk;
+    const auto h = std::filesystem::path(hedef.toStdString());
+    const auto y = std::filesystem::path(yol.toStdString());
+    if (gercek.isDir())
+        std::filesystem::create_directory_symlink(h, y, hk);
+    else
+        std::filesystem::create_symlink(h, y, hk);
+    return !hk;
+#endif
+}
+
+void duzenle(QLineEdit* kutu, const QString& metin)
+{
+    kutu->setText(metin);
+    emit kutu->textEdited(metin);
+}
+
+VeriKlasoruVeAdresYasagi::VeriKlasoruVeAdresYasagi(const QString& klasor) : eski_(kr::pencere::adresi_ac)
+{
+    kr::veri::klasor_ayarla(klasor);
+    kr::pencere::adresi_ac = [](const QString& a) {
+        ADD_FAILURE() << "adresi_ac: " << a.toStdString();
+        return false;
+    };
+}
+
+VeriKlasoruVeAdresYasagi::~VeriKlasoruVeAdresYasagi()
+{
+    kr::pencere::adresi_ac = eski_;
+    kr::veri::klasor_ayarla({});
+}
 
 QString fikstur(const QString& ad)
 {

@@ -12,9 +12,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
+class QLineEdit;
 class QTextEdit;
 
 // Test failures show a text as text, not as a list of bytes.
@@ -37,6 +39,11 @@ private:
 };
 
 QByteArray oku(const QString& yol);
+// `metin` with its line ends ("\n") in the platform's form, as the program writes them.
+QString satir_sonlu(QString metin);
+// The lines of a text the program wrote with the platform's line ends ("\r\n" on Windows):
+// a bare "\n" there stays inside its line, so that a wrong line end shows. No final empty line.
+QStringList satirlar(const QByteArray& bayt);
 void yaz(const QString& yol, const QByteArray& bayt);
 
 // Sets (or with nullopt unsets) an environment variable, restoring it when it leaves scope.
@@ -68,8 +75,8 @@ private:
 };
 
 // The daily log opened in a folder of its own for the length of a scope (and closed
-// after). `satirlar()` gives the lines written so far, line ends of either platform
-// removed; `icerir(parca)` whether some line holds `parca`.
+// after). `satirlar()` gives the lines written so far (see `satirlar` above); `icerir(parca)`
+// whether some line holds `parca`.
 class GeciciGunluk {
 public:
     GeciciGunluk();
@@ -104,6 +111,29 @@ bool seyrek_dosya(const QString& yol, qint64 boyut);
 int soket_bagla(const QString& yol);
 #endif
 
+// Makes `yol` a symbolic link to `hedef` (a folder link when `hedef` is a folder; a relative
+// `hedef` counts from the link's folder). False where the system makes none: Wine cannot,
+// and Windows only with the right to (developer mode, or an administrator).
+bool baglanti(const QString& hedef, const QString& yol);
+
+// What typing into a one-line box does: its text becomes `metin` and it reports a user's
+// edit (textEdited), which text set from code does not.
+void duzenle(QLineEdit* kutu, const QString& metin);
+
+// For the length of a scope: the program's data folder at `klasor` (the shared readers made
+// afresh from there), and the window's address opener failing the test when anything calls
+// it — for pages whose links must open through their own labels or Qt, never through it.
+class VeriKlasoruVeAdresYasagi {
+public:
+    explicit VeriKlasoruVeAdresYasagi(const QString& klasor);
+    ~VeriKlasoruVeAdresYasagi();
+    VeriKlasoruVeAdresYasagi(const VeriKlasoruVeAdresYasagi&) = delete;
+    VeriKlasoruVeAdresYasagi& operator=(const VeriKlasoruVeAdresYasagi&) = delete;
+
+private:
+    std::function<bool(const QString&)> eski_;
+};
+
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
@@ -115,3 +145,9 @@ QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href);
 QRect capa_yeri(const QTextEdit& gorunum, const QString& ad);
 
 }  // namespace sinama
+
+// Ends the test as skipped when the link cannot be made; what it checked so far stands.
+#define BAGLANTI_YOKSA_ATLA(hedef, yol)                                                                   \
+    if (!sinama::baglanti((hedef), (yol)))                                                                \
+    GTEST_SKIP() << "Bu sistem simgesel bağlantı oluşturamıyor (Wine hiç, Windows yalnız izinle): " \
+                 << QString(yol).toStdString()

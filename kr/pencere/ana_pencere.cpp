@@ -68,10 +68,8 @@ AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       df(df_ ? std::move(df_) : std::make_shared<defter::Defter>()),
       yon(yon_ ? yon_ : &yonlendirme::ortak())
 {
-    // What the pages still to come take from the reference data is read now, so that data
-    // the program cannot use stops the start before any window is shown. The roadmap and
-    // the family gate read the gates and the registry themselves, uncaught.
-    (void)yon->fikir_asamalari();
+    // Every page reads the reference data it shows itself, uncaught: data the program
+    // cannot use stops the start before any window is shown.
     const destekler::Destekler* ds = katalog(destekler_);
 
     setWindowTitle(AD);

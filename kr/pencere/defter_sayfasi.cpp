@@ -1,19 +1,226 @@
 #include "kr/pencere/defter_sayfasi.h"
 
-#include "kr/defter.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSizePolicy>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/metin.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
 
-DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon,
+namespace {
+
+// The number of sketch records, counted in place: every refresh makes a row for every idea,
+// and their number needs no copy of the records.
+std::size_t eskiz_sayisi(const defter::Fikir& f)
+{
+    const auto it = f.veri.find("eskizler");
+    return it != f.veri.end() && it->is_array() ? it->size() : 0;
+}
+
+}  // namespace
+
+DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust)
     : QStackedWidget(ust), df(std::move(df_))
 {
-    kart = new FikirKarti(df, yon, std::move(bulucu), std::move(acici));
-    addWidget(kart);
+    ilk = new IlkEkran(df);
+    connect(ilk, &IlkEkran::kaydedildi, this, korumali([this](const QString& k) { _yeni_kaydedildi(k); }));
+    connect(ilk, &IlkEkran::vazgecildi, this, korumali([this] { _vazgecildi(); }));
+    addWidget(ilk);
+
+    gorunum = new QWidget;
+    auto* duzen = new QVBoxLayout(gorunum);
+    duzen->setContentsMargins(16, 12, 0, 0);
+    duzen->setSpacing(2);
+    duzen->addWidget(_etiket(QStringLiteral("Fikir Defteri"), {.boy = 13, .kalin = true, .renk = LACIVERT}, false));
+
+    const QString kok = df->kok;
+    // Double-quoted: Qt reads entities back only there, so that the folder the link opens is
+    // the notebook's own, "&" and "'" included.
+    yer = _zengin(QStringLiteral("Defterinizin yeri: ") + html_bag(QUrl::fromLocalFile(kok).toString(), kacis(kok)),
+                  {.boy = 9, .renk = SOLUK});
+    yer->setWordWrap(false);
+    yer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    yer->setToolTip(kok + QStringLiteral("\nKlasörü açmak için tıklayın."));
+    duzen->addWidget(yer);
+    duzen->addSpacing(8);
+
+    auto* satir = new QHBoxLayout;
+    auto* sol = new QVBoxLayout;
+    arama = new QLineEdit;
+    arama->setPlaceholderText(QStringLiteral("Ara: başlık, not, etiket, cevap"));
+    arama->setClearButtonEnabled(true);
+    sol->addWidget(arama);
+    liste = new QListWidget;
+    liste->setObjectName(QStringLiteral("fikirler"));
+    liste->setFixedWidth(300);
+    liste->setWordWrap(true);
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sol->addWidget(liste, 1);
+    sayi = _etiket(QString(), {.renk = SOLUK});
+    sol->addWidget(sayi);
+    yeni_dugme = new QPushButton(QStringLiteral("+ Yeni fikir"));
+    yeni_dugme->setObjectName(QStringLiteral("birincil"));
+    sol->addWidget(yeni_dugme);
+    satir->addLayout(sol);
+    kart = new FikirKarti(df, yon_, std::move(bulucu), std::move(acici));
+    satir->addWidget(kart, 1);
+    duzen->addLayout(satir, 1);
+
+    // The search text is only the filter: it never becomes the row to select.
+    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) { tazele(); }));
+    connect(liste, &QListWidget::currentItemChanged, this,
+            korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
+    connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
+    connect(kart, &FikirKarti::degisti, this, korumali([this](const QString& k) { _kart_degisti(k); }));
+
+    addWidget(gorunum);
+    yon = yon_;
+    for (const auto& a : yon->fikir_asamalari()) _asama_adlari.emplace(yonlendirme::asama_no(a), _tr(a["baslik"]));
+    baslangic();
 }
 
 DefterSayfasi::~DefterSayfasi() = default;
+
+void DefterSayfasi::baslangic()
+{
+    if (!df->fikirler().isEmpty()) {
+        tazele();
+        setCurrentWidget(gorunum);
+    } else {
+        ilk->sifirla(false);
+        setCurrentWidget(ilk);
+    }
+}
+
+void DefterSayfasi::yeni_fikir()
+{
+    kart->kaydet();
+    ilk->sifirla(true);
+    setCurrentWidget(ilk);
+}
+
+void DefterSayfasi::_vazgecildi()
+{
+    setCurrentWidget(gorunum);
+}
+
+void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
+{
+    arama->clear();
+    tazele(kimlik);
+    setCurrentWidget(gorunum);
+}
+
+QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
+{
+    // A stage that is no number, or that the guidance data has no record for, is listed as
+    // unknown; the stored value stays as it is.
+    QString asama = QStringLiteral("? · bilinmeyen aşama");
+    try {
+        if (const auto it = _asama_adlari.find(f.asama()); it != _asama_adlari.end())
+            asama = QString::number(it->first) + QStringLiteral(" · ") + it->second;
+    } catch (const BicimHatasi&) {
+    }
+    return f.baslik() + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(f.degisme()) +
+           QStringLiteral("  ·  ") + QString::number(eskiz_sayisi(f)) + QStringLiteral(" eskiz");
+}
+
+void DefterSayfasi::tazele(const std::optional<QString>& sec_)
+{
+    std::optional<QString> sec = sec_;
+    if (!sec)
+        if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
+    // What the card holds goes to disk first, so that the scan below reads it.
+    kart->kaydet();
+
+    // One scan gives both the rows and the total; the filter is the notebook's search rule.
+    QList<defter::Fikir> hepsi = df->fikirler();
+    for (const auto& [yol, neden] : df->bozuklar)
+        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı"),
+                      QFileInfo(yol).dir().dirName() + QStringLiteral(": ") + neden);
+    const QString sorgu = arama->text();
+    const metin::Sorgu s(sorgu);
+
+    std::vector<qsizetype> satirlar;  // the index in `hepsi` of each row
+    qsizetype secilen = -1;
+    {
+        // Restores the signals however the refill ends, so that the list never goes dead.
+        const QSignalBlocker kilit(liste);
+        liste->clear();
+        for (qsizetype i = 0; i < hepsi.size(); ++i) {
+            const defter::Fikir& f = hepsi[i];
+            if (!s.eslesir(f.aranan_metin())) continue;
+            auto* oge = new QListWidgetItem(_satir_metni(f));
+            oge->setData(Qt::UserRole, f.kimlik);
+            liste->addItem(oge);
+            if (secilen < 0 && sec && f.kimlik == *sec) secilen = static_cast<qsizetype>(satirlar.size());
+            satirlar.push_back(i);
+        }
+    }
+    sayi->setText(sorgu.isEmpty() ? QString::number(hepsi.size()) + QStringLiteral(" fikir")
+                                  : QString::number(satirlar.size()) + QStringLiteral(" / ") +
+                                        QString::number(hepsi.size()) + QStringLiteral(" fikir"));
+    if (satirlar.empty()) return;
+    if (secilen < 0) secilen = 0;
+
+    QListWidgetItem* oge = liste->item(static_cast<int>(secilen));
+    _taze = std::move(hepsi[satirlar[static_cast<std::size_t>(secilen)]]);
+    struct Birak {
+        std::optional<defter::Fikir>& t;
+        ~Birak() { t.reset(); }
+    } birak{_taze};
+    liste->setCurrentItem(oge);
+    const QString kimlik = oge->data(Qt::UserRole).toString();
+    if (!kart->fikir || kart->fikir->kimlik != kimlik) _secildi(oge);
+}
+
+void DefterSayfasi::_secildi(QListWidgetItem* oge)
+{
+    if (!oge) return;
+    const QString kimlik = oge->data(Qt::UserRole).toString();
+    // The card's pending edits go to disk before the idea is read, so that what is read
+    // (and later saved again) carries them.
+    kart->kaydet();
+    std::optional<defter::Fikir> f;
+    if (_taze && _taze->kimlik == kimlik)
+        f = std::move(_taze);
+    else
+        f = df->getir(kimlik);
+    _taze.reset();
+    if (f) kart->goster(*f);
+}
+
+void DefterSayfasi::_kart_degisti(const QString& kimlik)
+{
+    if (_taze && _taze->kimlik == kimlik) _taze.reset();
+    if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
+    // Usually the current row; the idea just left when the card saved it on the way to
+    // another row. Either row keeps its place until the next refresh.
+    QListWidgetItem* oge = liste->currentItem();
+    if (!oge || oge->data(Qt::UserRole).toString() != kimlik) {
+        oge = nullptr;
+        for (int i = 0; i < liste->count() && !oge; ++i)
+            if (liste->item(i)->data(Qt::UserRole).toString() == kimlik) oge = liste->item(i);
+    }
+    if (oge) oge->setText(_satir_metni(*kart->fikir));
+}
 
 }  // namespace kr::pencere

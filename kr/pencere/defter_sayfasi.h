@@ -1,16 +1,24 @@
 // The notebook page: the first screen for a new idea, and the searchable list of ideas
-// beside the idea card.
+// beside the idea card. The list follows the notebook on disk: every refresh scans it
+// again, and the idea chosen is read afresh only after the card has saved what it holds.
 #pragma once
 
 #include <QStackedWidget>
+#include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
 
+#include "kr/defter.h"
 #include "kr/kurulu.h"
 
-namespace kr::defter {
-class Defter;
-}
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
@@ -18,17 +26,54 @@ class Yonlendirme;
 namespace kr::pencere {
 
 class FikirKarti;
+class IlkEkran;
 
 class DefterSayfasi : public QStackedWidget {
     Q_OBJECT
 public:
+    // Builds both views and chooses the first: the list when the notebook holds a readable
+    // idea, else the first screen. Errors of the notebook and the guidance data are not caught.
     DefterSayfasi(std::shared_ptr<defter::Defter> df, const yonlendirme::Yonlendirme* yon, kurulu::Bulucu bulucu = {},
                   kurulu::Acici acici = {}, QWidget* ust = nullptr);
     ~DefterSayfasi() override;
 
     std::shared_ptr<defter::Defter> df;
+    const yonlendirme::Yonlendirme* yon = nullptr;
+    IlkEkran* ilk = nullptr;
+    QWidget* gorunum = nullptr;
+    QLabel* yer = nullptr;
+    QLineEdit* arama = nullptr;
+    // One row per idea, its folder name under Qt::UserRole; object name "fikirler".
+    QListWidget* liste = nullptr;
+    QLabel* sayi = nullptr;
+    QPushButton* yeni_dugme = nullptr;
     // The idea card, there from construction on, whether or not an idea is shown.
     FikirKarti* kart = nullptr;
+
+    void baslangic();
+    // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
+    void yeni_fikir();
+    void _yeni_kaydedildi(const QString& kimlik);
+    void _vazgecildi();
+    // Rebuilds the list from a fresh scan filtered by the search text and makes the row of
+    // `sec` current (none: the current row's idea; else the first row), showing its idea.
+    void tazele(const std::optional<QString>& sec = std::nullopt);
+    // Shows the row's idea on the card: the card saves first, then the idea is read again.
+    void _secildi(QListWidgetItem* oge);
+    // The card saved the idea `kimlik`: its row is rewritten in place (the current row, or the
+    // row of the idea the card was leaving when it saved it).
+    void _kart_degisti(const QString& kimlik);
+
+    // The two-line text of an idea's row.
+    QString _satir_metni(const defter::Fikir& fikir) const;
+
+private:
+    // Stage number to its Turkish title, as the guidance data's look-up gives it.
+    std::map<long long, QString> _asama_adlari;
+    // While a refresh selects its row: that row's idea as the refresh just read it, which
+    // `_secildi` shows instead of reading the notebook a second time. Dropped as soon as the
+    // card writes that idea.
+    std::optional<defter::Fikir> _taze;
 };
 
 }  // namespace kr::pencere

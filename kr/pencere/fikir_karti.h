@@ -1,27 +1,75 @@
 // The idea card: the editor of the idea on show, with its answers, stage view, preparation
 // checklist, sketches and the product actions; it saves through the notebook with autosave.
+// Showing an idea only fills widgets built once from the guidance data, and never throws
+// midway: what the card cannot show (an unknown stage, a sketch record without a file, a
+// stored number that is no number) shows as unknown or is left out, and stays in the file.
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "kr/defter.h"
+#include "kr/json.h"
 #include "kr/kurulu.h"
+#include "kr/pencere/yardimcilar.h"
 
-namespace kr::defter {
-class Defter;
-}
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
 
 namespace kr::pencere {
 
+class EskizListesi;
+
+// A family product on one line of plain text: its name and, in parentheses, its status in
+// Turkish lower case; " (bu program)" for this program's own key. Not escaped.
+QString urun_satiri(const QString& anahtar);
+
+// The number box text of a stored number: whole values as their digits ("80"), others in
+// the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
+// stored value that is no number shows as it is stored (a text as itself); none gives "".
+QString sayi_gosterimi(const json::Deger& deger);
+
+// One row of the preparation checklist.
+struct HazirlikSatiri {
+    json::Deger madde;  // the preparation item as the guidance data gives it
+    QCheckBox* kutu = nullptr;
+    QLabel* bilgi = nullptr;  // the grey information line under the box
+};
+
+// The number box and the unit box beside the answer of a question that defines a number.
+struct SayiKutusu {
+    QLineEdit* sayi = nullptr;
+    QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
+};
+
 class FikirKarti : public QScrollArea {
     Q_OBJECT
 public:
     // `bulucu` and `acici` empty: the installed-program finder and launcher of kr::kurulu.
+    // Errors of the guidance data, the unit list and the family registry are not caught.
     FikirKarti(std::shared_ptr<defter::Defter> df, const yonlendirme::Yonlendirme* yon, kurulu::Bulucu bulucu = {},
                kurulu::Acici acici = {}, QWidget* ust = nullptr);
     ~FikirKarti() override;
@@ -30,13 +78,167 @@ public:
     const yonlendirme::Yonlendirme* yon = nullptr;
     kurulu::Bulucu bulucu;
     kurulu::Acici acici;
+    // The last installed-program probe: product key to what the finder gave (none: not found).
+    SiraliHarita<QString, std::optional<kurulu::Kurulu>> _kurulular;
 
-    // Writes what the card shows into the idea on show and saves it when something changed
-    // (always with `hemen`). Nothing while no idea is shown.
+    // The idea on show; none until the first `goster`, and never none again after it.
+    std::optional<defter::Fikir> fikir;
+    // True while `goster` fills the widgets: edits then start no autosave and `kaydet` writes nothing.
+    bool _yukleniyor = false;
+
+    QLineEdit* baslik = nullptr;
+    QLabel* tarih = nullptr;
+    QButtonGroup* asama_grubu = nullptr;
+    // Stage number to its button, ascending.
+    std::map<int, QPushButton*> asama_dugmeleri;
+    QLabel* asama_ozet = nullptr;
+    QLabel* asama_urunler = nullptr;
+    QLabel* hazirlik_baslik = nullptr;
+    QVBoxLayout* hazirlik_kutusu = nullptr;
+    // The checklist rows of the stage on show, in item order; a new list at every rebuild.
+    std::vector<HazirlikSatiri> hazirlik_satirlari;
+    QPlainTextEdit* anlatim = nullptr;
+    QLineEdit* etiketler = nullptr;
+    EskizListesi* eskizler = nullptr;
+    QPushButton* eskiz_dugmesi = nullptr;
+    // Question id to its answer box: need questions, then detail questions, in data order.
+    SiraliHarita<QString, QLineEdit*> cevaplar;
+    // Question id to its number and unit boxes, for the questions that define a number.
+    SiraliHarita<QString, SayiKutusu> sayilar;
+    QStringList ayrinti_kimlikleri;
+    QGroupBox* ayrinti = nullptr;
+    QPushButton* ayrinti_dugme = nullptr;
+    QLabel* ayrinti_sayac = nullptr;
+    QWidget* ayrinti_ic = nullptr;
+    QPushButton* klasor_dugmesi = nullptr;
+    // The status line: the outcome of the user's last action on the card.
+    QLabel* durum = nullptr;
+    // Single-shot autosave timer; every `kaydet` stops it.
+    QTimer* zamanlayici = nullptr;
+
+    // The card's dialogs; tests replace them. Yes/no before overwriting an unreadable
+    // handover file (true for Yes); the firm's management address (none when cancelled);
+    // the sketch files to add (empty when cancelled); a warning box titled with the program.
+    std::function<bool(const QString& metin)> sor;
+    std::function<std::optional<QString>(const QString& mevcut)> adres_iste;
+    std::function<QStringList()> dosya_sec;
+    std::function<void(const QString& baslik, const QString& metin)> uyari_goster;
+
+    // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
+    // show whose save still fails is not filled again: its edits stay on the card.
+    void goster(const defter::Fikir& fikir);
+    // Writes what the user changed on the card into the idea on show and saves it when that
+    // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
+    // and a failed write are reported in `durum` (and the log); other errors reach the caller.
     void kaydet(bool hemen = false);
 
+    // The answer widget of one question: its answer box, or a row of answer, number and unit
+    // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
+    QWidget* _soru_kutusu(const json::Deger& s);
+    // These four, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
+    // `_eskizleri_goster` run inside `goster`: none of them may throw, whatever the idea's
+    // record holds, since a fill cut short would leave another idea's values on the card.
+    //
+    // Redraws the stage buttons, summary and programs and rebuilds the checklist of stage
+    // `no`; none, or a number the guidance data has no stage for, shows the unknown stage.
+    void _asama_goster(std::optional<long long> no);
+    // Rebuilds the checklist rows of stage `no` (none or unknown: no rows), then probes the
+    // installed programs and refreshes the information lines.
+    void _hazirlik_goster(std::optional<long long> no);
+    // Recomputes the detail counter, every row's information line and the checklist heading.
+    void _hazirlik_tazele();
+    // Asks the finder once for every desktop product that the checklist rows name; a finder
+    // that fails is logged and counts as not found.
+    void _kurulu_yokla();
+
+    // Reactions to the user.
+    void _degisiklik();
+    void _etkinlesti();
+    void _ayrinti_ac(bool acik);
+    int _ayrinti_sayaci();
+    void _asama_secildi(int no);
+    void _hazirlik_isaretlendi(const QString& kimlik, bool acik);
+
+    // Sketches: thumbnails of the idea on show; adding files (each failure logged and shown,
+    // the rest still added); the paste key on the list (image files, else an image as PNG).
+    void _eskizleri_goster();
+    void _eskiz_sec();
+    void _eskiz_ekle(const QStringList& yollar);
+    void _yapistir();
+
+    // Checklist links and the products behind them. The action links of a product's row:
+    // "Aç" for the web product and for a desktop product found installed, and the web
+    // product's address change and handover link.
+    QStringList _urun_baglantilari(const QString& urun);
+    void _adres_degistir(const QString& urun);
+    // Routes one link target: "taslak:", "ac:", "hazirla:", "adres:", "klasor:"; anything
+    // else is a web address, opened only when it is http or https.
+    void _baglanti(const QString& adres);
+    // "Aç": saves, writes the handover file, then opens the web product at the firm's address
+    // or starts the installed program (with the idea's folder when it takes a project).
+    void _urun_ac(const QString& urun);
+    // Saves, writes the handover file and opens its folder.
+    void _hazirla(const QString& urun);
+    // Saves, writes a new Word draft of template `kimlik` and opens it.
+    void _taslak_olustur(const QString& kimlik);
+    // The product's handover file written for the idea on show: its path, or none when it
+    // was not written (the reason is in `durum`). An existing file that cannot be read is
+    // replaced only when the user says yes to `sor`.
+    std::optional<QString> _devir_yaz(const QString& urun);
+    // Refreshes the idea's handover files that exist; problems go to the log only.
+    void _devir_guncelle();
+    // The firm's management address: the stored one when it is a web address, else (and
+    // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
+    // when storing fails); "" when there is none.
+    QString _dovrani_adresi(bool yeniden_sor = false);
+
 signals:
+    // The idea on show (its folder name) was saved, or sketches were added to it.
     void degisti(const QString& kimlik);
+
+private:
+    // One preparation item of the guidance data with what its row shows, read once.
+    struct Madde {
+        json::Deger kayit;
+        QString kimlik;
+        QString metin;
+        QString urun;    // the product that does the work; "" for none
+        QString taslak;  // the draft template; "" for none
+        bool sorulu = false;
+        QString kopru;  // the item's links to outside pages as rich text
+    };
+    // The box contents that the idea record reflects: set by `goster`, moved on by every
+    // setting that `kaydet` makes. A box still holding them is not written, so that showing
+    // and leaving an idea never rewrites what the user did not touch.
+    struct Gosterilen {
+        QString baslik;
+        QString anlatim;
+        QString etiketler;
+        QHash<QString, QString> cevaplar;
+        QHash<QString, QPair<QString, QVariant>> sayilar;
+    };
+
+    // The stage record of `no`, or none when the guidance data has no such stage.
+    const json::Deger* _asama_kaydi(long long no) const;
+    // The product line of `anahtar`, made once when the card was built where a stage or an
+    // item names the product.
+    QString _urun_satiri(const QString& anahtar) const;
+    // The information lines of one checklist row (joined by line breaks in its label).
+    QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki);
+    void _gosterileni_al();
+    // `_dovrani_adresi` with whether a newly entered address was stored.
+    std::pair<QString, bool> _adres_al(bool yeniden_sor);
+
+    std::vector<json::Deger> _asamalar;
+    std::map<long long, std::vector<Madde>> _maddeler;
+    // The item of each row of `hazirlik_satirlari`, in the same order.
+    std::vector<const Madde*> _satir_maddeleri;
+    std::map<long long, QString> _asama_programlari;
+    SiraliHarita<QString, QString> _urun_satirlari;
+    Gosterilen _gosterilen;
+    // An earlier save of the idea on show failed: the next `kaydet` writes again.
+    bool _kayit_bekliyor = false;
+    QString _kayit_hatasi;
 };
 
 }  // namespace kr::pencere

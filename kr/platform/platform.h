@@ -56,7 +56,8 @@ std::int64_t surec_kimligi();
 // The process's arguments as UTF-8 (on Windows from the wide command line, since argv
 // there is in the ANSI code page), the program path first.
 std::vector<std::string> komut_satiri(int argc, char** argv);
-// The system's own text for an error code of this platform (errno, GetLastError), UTF-8.
+// The system's own text for an error code of this platform (errno, GetLastError), UTF-8,
+// without a closing period or line end (callers put the path after it).
 std::string hata_metni(int kod);
 
 // --- files -------------------------------------------------------------------------------
@@ -166,7 +167,8 @@ void akisa_yaz(bool hata_akisi, std::string_view metin);
 // --- diagnostics ----------------------------------------------------------------------------
 // Return addresses of the current stack (outermost last); empty where unavailable.
 std::vector<void*> yigin_yakala();
-// One line per address, innermost first, with symbol names where the platform has them.
+// One line per address, innermost first, with symbol names where the platform has them;
+// addresses that lie in no loaded module (null, bogus) are left out.
 std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler);
 // A readable name for a mangled type name (typeid(...).name()).
 std::string tur_adi(const char* ham);

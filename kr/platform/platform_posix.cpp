@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -442,8 +443,14 @@ std::string tur_adi(const char* ham)
     return ham;
 }
 
-std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
+std::vector<std::string> yigin_satirlari(const std::vector<void*>& tum_adresler)
 {
+    // An address in no loaded object (a null return address, a value read wrongly) is no frame.
+    std::vector<void*> adresler;
+    for (void* a : tum_adresler) {
+        Dl_info bilgi{};
+        if (a && ::dladdr(a, &bilgi) != 0) adresler.push_back(a);
+    }
     std::vector<std::string> satirlar;
     if (adresler.empty()) return satirlar;
     std::unique_ptr<char*, void (*)(void*)> semboller(

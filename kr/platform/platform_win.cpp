@@ -95,6 +95,23 @@ HANDLE yeni_ac(const fs::path& yol)
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// Another process that holds the file open without sharing its deletion (a reader, a virus
+// scanner, the search indexer), or a replace in progress, refuses a rename or an open for a
+// moment: the step is tried again for up to about a second before its error counts.
+template <class Islem>
+bool engel_kalkinca(Islem islem)
+{
+    for (int deneme = 0;; ++deneme) {
+        if (islem()) return true;
+        const DWORD kod = GetLastError();
+        if (deneme >= 100 ||
+            (kod != ERROR_ACCESS_DENIED && kod != ERROR_SHARING_VIOLATION && kod != ERROR_LOCK_VIOLATION))
+            return false;
+        Sleep(10);
+        SetLastError(kod);
+    }
+}
+
 bool var_mi_hatasi(DWORD kod)
 {
     return kod == ERROR_FILE_EXISTS || kod == ERROR_ALREADY_EXISTS;
@@ -205,7 +222,16 @@ std::string hata_metni(int kod)
         while (son < metin.size() && metin[son] == L' ') ++son;
         metin.erase(i, son - i);
     }
-    while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' ')) metin.pop_back();
+    // Our own text follows the system's (": 'path'"), so its closing period goes too.
+    const auto bosluk_at = [&] {
+        while (!metin.empty() && (metin.back() == L'\r' || metin.back() == L'\n' || metin.back() == L' '))
+            metin.pop_back();
+    };
+    bosluk_at();
+    if (!metin.empty() && metin.back() == L'.' && (metin.size() < 2 || metin[metin.size() - 2] != L'.')) {
+        metin.pop_back();
+        bosluk_at();
+    }
     if (metin.empty()) return "Windows hatası " + std::to_string(kod);
     return dar(metin);
 }
@@ -251,9 +277,12 @@ std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std:
         firlat(kod, yol);
     }
     if (nitelik & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-    Tutamac t(CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!t.gecerli()) {
+    Tutamac t(INVALID_HANDLE_VALUE);
+    if (!engel_kalkinca([&] {
+            t.h = CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return t.gecerli();
+        })) {
         const DWORD kod = GetLastError();
         if (dosya_yok_hatasi(kod)) return std::nullopt;
         firlat(kod, yol);
@@ -362,7 +391,9 @@ bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view 
         if (!FlushFileBuffers(t.h)) firlat(GetLastError(), gecici);
         t.kapat(gecici);
         // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: the folder's sync.
-        if (!MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!engel_kalkinca([&] {
+                return MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            }))
             firlat(GetLastError(), hedef);
     } catch (...) {
         if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
@@ -543,14 +574,18 @@ std::vector<void*> yigin_yakala()
 std::vector<std::string> yigin_satirlari(const std::vector<void*>& adresler)
 {
     // No symbol files ship with the program: the module and offset identify each frame.
+    // A frame whose address lies in no loaded module (a null return address at the stack's
+    // end, a value the unwinder read wrongly) is no frame: left out.
     std::vector<std::string> satirlar;
     for (void* a : adresler) {
         HMODULE modul = nullptr;
+        if (!a ||
+            !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                static_cast<LPCWSTR>(a), &modul) ||
+            !modul)
+            continue;
         wchar_t ad[MAX_PATH] = L"?";
-        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               static_cast<LPCWSTR>(a), &modul) &&
-            modul)
-            GetModuleFileNameW(modul, ad, MAX_PATH);
+        GetModuleFileNameW(modul, ad, MAX_PATH);
         char sayi[32];
         std::snprintf(
             sayi, sizeof sayi, "+0x%llx",

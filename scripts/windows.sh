@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The Windows build, made here: builds the Windows toolchain once per machine (see
+# scripts/windows_arac.sh; about 30 min), cross-builds the program and the test programs
+# with MinGW-w64, runs every test program under Wine, checks that the program starts there,
+# and assembles build-windows/VelmoraKiresta/ (what a user gets) and its zip.
+#
+#   scripts/windows.sh          all of it
+#   scripts/windows.sh arac     only the toolchain
+#
+# KR_IS sets the number of parallel jobs; KR_WINDOWS_ONBELLEK the toolchain's parent folder.
+set -euo pipefail
+# One block, read whole before it runs (the toolchain build is long; the file may change).
+{
+cd "$(dirname "$0")/.."
+KOK=$(pwd)
+IS=${KR_IS:-$(nproc)}
+CIKTI=$KOK/build-windows
+HEDEF=x86_64-w64-mingw32
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+# --- packages: the native ones (Qt's host tools, the sources' versions), then our own -----
+bash scripts/deps.sh
+PAKETLER=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine
+  dpkg-dev zip unzip)
+eksik=()
+for p in "${PAKETLER[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || eksik+=("$p")
+done
+if [ ${#eksik[@]} -gt 0 ]; then
+  echo "Kurulacak paketler: ${eksik[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
+fi
+
+# --- the toolchain --------------------------------------------------------------------------
+if ! bash scripts/windows_arac.sh hazir; then
+  # apt-get source needs source entries beside the binary ones.
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    KAYNAK_LISTESI=/etc/apt/sources.list.d/velmora-kiresta-kaynak
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$KAYNAK_LISTESI.sources" >/dev/null
+    else
+      grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $SUDO tee "$KAYNAK_LISTESI.list" >/dev/null
+    fi
+    $SUDO apt-get update -qq
+  fi
+  echo "== Windows araç takımı derleniyor (bir kez; 8 çekirdekte yaklaşık 30 dk) =="
+  nice -n 10 bash scripts/windows_arac.sh yap
+fi
+ARAC=$(bash scripts/windows_arac.sh yol)
+[ "${1:-}" = arac ] && exit 0
+
+# --- the program and the test programs --------------------------------------------------
+echo "== Windows derlemesi ($ARAC) =="
+# nlohmann JSON is headers only; a copy of Debian's headers and package file lies inside the
+# build folder, so that the cross build never searches the build machine's /usr/include.
+JSON=$CIKTI/nlohmann
+rm -rf "$JSON"
+mkdir -p "$JSON/include" "$JSON/share/cmake"
+cp -r /usr/include/nlohmann "$JSON/include/"
+cp -r /usr/share/cmake/nlohmann_json "$JSON/share/cmake/"
+
+DERLEME=$CIKTI/derleme
+cmake -S . -B "$DERLEME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$KOK/cmake/mingw-w64.cmake" -DKR_MINGW_KOK="$ARAC" \
+  -DCMAKE_PREFIX_PATH="$ARAC" -DICU_ROOT="$ARAC" -Dnlohmann_json_DIR="$JSON/share/cmake/nlohmann_json" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=OFF >/dev/null
+cmake --build "$DERLEME" -j "$IS"
+
+# --- Wine ---------------------------------------------------------------------------------
+# A fresh prefix and a home of its own for every run: nothing of an earlier run (or of the
+# build machine's home) is seen.
+export WINEPREFIX=$CIKTI/wine
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+HOME_ESKI=$HOME
+rm -rf "$WINEPREFIX" "$CIKTI/ev"
+mkdir -p "$CIKTI/ev"
+export HOME=$CIKTI/ev
+echo "== Wine öneki hazırlanıyor =="
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# Wine drops variables whose names start with QT_; WINEQT_X reaches the program as QT_X.
+export WINEQT_QPA_PLATFORM=offscreen
+export WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
+DLL_YOLLARI=("$ARAC/bin" "$ARAC/lib" "/usr/lib/gcc/$HEDEF/12-posix" "/usr/$HEDEF/lib")
+WINEPATH=$(IFS=';'; echo "${DLL_YOLLARI[*]}")
+export WINEPATH
+
+echo "== Sınamalar (Wine) =="
+# Every test program also writes its results as XML, so that the cases can be counted.
+SONUC=$CIKTI/sonuc
+rm -rf "$SONUC"
+mkdir -p "$SONUC"
+GTEST_OUTPUT="xml:$(winepath -w "$SONUC")\\"
+export GTEST_OUTPUT
+ctest --test-dir "$DERLEME" --output-on-failure -j "$IS" || SINAMA_SONUCU=$?
+unset GTEST_OUTPUT
+python3 - "$SONUC" <<'PY'
+import pathlib, sys, xml.etree.ElementTree as ET
+gecen = kalan = atlanan = 0
+for dosya in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
+    for durum in ET.parse(dosya).iter("testcase"):
+        if durum.find("failure") is not None:
+            kalan += 1
+            print(f"  geçmedi: {dosya.stem} {durum.get('classname')}.{durum.get('name')}")
+        elif durum.get("result") == "skipped":
+            atlanan += 1
+            neden = durum.find("skipped")
+            metin = (neden.get("message", "") if neden is not None else "").splitlines()
+            print(f"  atlandı: {dosya.stem} {durum.get('classname')}.{durum.get('name')}: "
+                  f"{' '.join(s for s in metin[1:] if s != 'Skipped') or ' '.join(metin)}")
+        else:
+            gecen += 1
+print(f"Windows (Wine): {gecen} passed, {kalan} failed, {atlanan} skipped")
+PY
+
+# --- what a user gets ---------------------------------------------------------------------
+echo "== Dağıtım klasörü =="
+DAGITIM=$CIKTI/VelmoraKiresta
+rm -rf "$DAGITIM" "$CIKTI/VelmoraKiresta.zip"
+mkdir -p "$DAGITIM/platforms" "$DAGITIM/imageformats" "$DAGITIM/styles" "$DAGITIM/translations" \
+  "$DAGITIM/docx" "$DAGITIM/kr"
+cp "$DERLEME/bin/VelmoraKiresta.exe" "$DAGITIM/"
+cp -r "$DERLEME/bin/kr/veri" "$DERLEME/bin/kr/simge" "$DAGITIM/kr/"
+cp "$DERLEME/bin/docx/varsayilan.docx" "$DAGITIM/docx/"
+cp /usr/share/qt6/translations/qtbase_tr.qm "$DAGITIM/translations/"
+cp "$ARAC/plugins/platforms/qwindows.dll" "$ARAC/plugins/platforms/qoffscreen.dll" "$DAGITIM/platforms/"
+cp "$ARAC"/plugins/imageformats/*.dll "$DAGITIM/imageformats/"
+cp "$ARAC"/plugins/styles/*.dll "$DAGITIM/styles/"
+# Qt finds its translations beside the program, not in the folder it was built for.
+printf '[Paths]\nPrefix = .\n' >"$DAGITIM/qt.conf"
+
+# The DLLs the program and the plugins import, followed through their own imports; what is
+# not in the toolchain or MinGW's runtime is the system's.
+dll_bul() {
+  local ad=$1 y
+  for y in "${DLL_YOLLARI[@]}"; do
+    [ -f "$y/$ad" ] && { echo "$y/$ad"; return 0; }
+  done
+  return 1
+}
+bekleyen=("$DAGITIM/VelmoraKiresta.exe" "$DAGITIM"/platforms/*.dll "$DAGITIM"/imageformats/*.dll
+  "$DAGITIM"/styles/*.dll)
+declare -A goruldu=()
+while [ ${#bekleyen[@]} -gt 0 ]; do
+  dosya=${bekleyen[0]}
+  bekleyen=("${bekleyen[@]:1}")
+  while read -r ad; do
+    [ -n "${goruldu[${ad,,}]:-}" ] && continue
+    goruldu[${ad,,}]=1
+    if yol=$(dll_bul "$ad"); then
+      cp "$yol" "$DAGITIM/"
+      bekleyen+=("$DAGITIM/$ad")
+    fi
+  done < <($HEDEF-objdump -p "$dosya" | sed -n 's/^\s*DLL Name: //p')
+done
+# Debian's MinGW runtime and the Release libraries keep their symbols: a user needs none.
+find "$DAGITIM" \( -name '*.exe' -o -name '*.dll' \) -exec $HEDEF-strip --strip-unneeded {} +
+(cd "$CIKTI" && zip -qr VelmoraKiresta.zip VelmoraKiresta)
+
+# --- the program starts under Wine ------------------------------------------------------
+echo "== Program Wine altında =="
+YEREL=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+BELGELER=$(winepath -u "$(wine cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')\\Documents" 2>/dev/null)
+(cd /tmp && WINEPATH= wine "$DAGITIM/VelmoraKiresta.exe" --cik)
+GUNLUK=$(find "$YEREL/VelmoraKiresta/gunluk" -name '*.log' 2>/dev/null | head -n1)
+if [ -z "$GUNLUK" ]; then
+  echo "HATA: günlük LOCALAPPDATA altında yazılmadı ($YEREL)" >&2
+  exit 1
+fi
+echo "Günlük: $GUNLUK"
+sed 's/^/  /' "$GUNLUK"
+[ -d "$BELGELER/VELMORA/Fikir Defteri" ] && echo "Defter: $BELGELER/VELMORA/Fikir Defteri"
+(cd /tmp && WINEPATH= wine "$DAGITIM/VelmoraKiresta.exe" --ekran-goruntusu "$(winepath -w "$CIKTI/ekran.png")")
+[ -s "$CIKTI/ekran.png" ] || { echo "HATA: ekran görüntüsü yazılmadı" >&2; exit 1; }
+echo "Ekran görüntüsü: $CIKTI/ekran.png"
+wineserver -k || true
+export HOME=$HOME_ESKI
+
+echo "Dağıtım: $DAGITIM ve $CIKTI/VelmoraKiresta.zip"
+if [ -n "${SINAMA_SONUCU:-}" ]; then
+  echo "HATA: Windows sınamalarından bazıları geçmedi." >&2
+  exit "$SINAMA_SONUCU"
+fi
+echo "Windows sınamaları geçti."
+exit 0
+}

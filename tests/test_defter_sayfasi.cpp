@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+
+#include "kr/defter.h"
+#include "kr/json.h"
+#include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/yonlendirme.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+using kr::defter::Fikir;
+using kr::json::Deger;
+
+namespace {
+
+class DefterSayfasiSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+
+    std::unique_ptr<p::DefterSayfasi> yap()
+    {
+        return std::make_unique<p::DefterSayfasi>(
+            df, &kr::yonlendirme::ortak(),
+            [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
+            [](const QString&, const QStringList&) {});
+    }
+    // A new idea with `ek` merged into its record, last changed at `degisme`.
+    Fikir fikir(const QString& baslik, const QString& degisme, const Deger& ek = Deger::object())
+    {
+        Fikir f = df->yeni(baslik);
+        for (const auto& [k, v] : ek.items()) f.veri[k] = v;
+        df->kaydet(f, degisme);
+        return f;
+    }
+    void bozuk_fikir() { sinama::yaz(QDir(df->kok).filePath("bozuk/fikir.json"), "{ bozuk"); }
+    static Deger kayit(const Fikir& f) { return kr::json::oku(QDir(f.klasor).filePath("fikir.json")); }
+    static QString kimlik(QListWidgetItem* o) { return o ? o->data(Qt::UserRole).toString() : QString(); }
+    static QStringList kimlikler(const p::DefterSayfasi& s)
+    {
+        QStringList k;
+        for (int i = 0; i < s.liste->count(); ++i) k << kimlik(s.liste->item(i));
+        return k;
+    }
+};
+
+}  // namespace
+
+TEST_F(DefterSayfasiSinama, BosDefterIlkEkranlaAcilir)
+{
+    bozuk_fikir();
+    auto s = yap();
+    EXPECT_EQ(s->currentWidget(), s->ilk);
+    EXPECT_EQ(s->indexOf(s->ilk), 0);
+    EXPECT_EQ(s->indexOf(s->gorunum), 1);
+    EXPECT_TRUE(s->ilk->vazgec->isHidden());
+    EXPECT_EQ(s->liste->count(), 0);
+    EXPECT_EQ(s->sayi->text(), "");
+    EXPECT_FALSE(s->kart->fikir);
+    // The unreadable idea is not listed, not counted and not logged before a refresh.
+    EXPECT_FALSE(gunluk.icerir("Fikir dosyası okunamadı"));
+
+    // The first idea saved there: one row, current, shown on the card.
+    s->ilk->baslik->setText("İlk fikir");
+    ASSERT_TRUE(s->ilk->kaydet());
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    ASSERT_EQ(s->liste->count(), 1);
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->baslik(), "İlk fikir");
+    EXPECT_EQ(s->sayi->text(), "1 fikir");
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
+}
+
+TEST_F(DefterSayfasiSinama, ListeSatirlariVeSayac)
+{
+    const Fikir a = fikir("Rafa kendi giden kaldıraç", "2026-11-09T16:40:12",
+                          Deger{{"asama", 2}, {"eskizler", {Deger{{"dosya", "eskizler/001.png"}}}}});
+    const Fikir b = fikir("Balkon sulama kutusu", "2026-11-01T12:00:00");
+    const Fikir c = fikir("Katlanır masa", "2026-10-15T18:20:00", Deger{{"asama", 4}});
+    // An idea without a change time lists last, with an empty date.
+    const Fikir d = df->yeni("Tarihsiz");
+    sinama::yaz(QDir(d.klasor).filePath("fikir.json"), "{\"bicim\": 1, \"baslik\": \"Tarihsiz\"}");
+    bozuk_fikir();
+    auto s = yap();
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->objectName(), "fikirler");
+    EXPECT_EQ(s->liste->width(), 300);
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik, c.kimlik, d.kimlik}));
+    EXPECT_EQ(s->liste->item(0)->text(), "Rafa kendi giden kaldıraç\n2 · İhtiyaç  ·  09.11.2026  ·  1 eskiz");
+    EXPECT_EQ(s->liste->item(1)->text(), "Balkon sulama kutusu\n1 · Fikir  ·  01.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(2)->text(), "Katlanır masa\n4 · Malzeme ve maliyet  ·  15.10.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(3)->text(), "Tarihsiz\n1 · Fikir  ·    ·  0 eskiz");
+    EXPECT_EQ(s->sayi->text(), "4 fikir");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
+    // Every refresh logs it again; each refresh shows the current row's idea anew.
+    s->kart->durum->setText("eski");
+    s->tazele();
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 2);
+    EXPECT_EQ(s->kart->durum->text(), "");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+}
+
+TEST_F(DefterSayfasiSinama, DefterinYeriBaglantisi)
+{
+    df = std::make_shared<kr::defter::Defter>(kok.dosya("O'Brien & <Co> \"defter\""));
+    auto s = yap();
+    const QString yer = df->kok;
+    // The text shows the path; the link Qt hands over on a click is the folder's address as
+    // it stands, the apostrophe, "&" and the quotes included.
+    QTextDocument belge;
+    belge.setHtml(s->yer->text());
+    EXPECT_EQ(belge.toPlainText(), "Defterinizin yeri: " + yer);
+    QString hedef;
+    for (auto b = belge.begin(); b != belge.end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) hedef = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(hedef, QUrl::fromLocalFile(yer).toString());
+    EXPECT_EQ(QUrl(hedef).toLocalFile(), yer);
+    EXPECT_EQ(s->yer->toolTip(), yer + "\nKlasörü açmak için tıklayın.");
+    EXPECT_FALSE(s->yer->wordWrap());
+    EXPECT_EQ(s->yer->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    EXPECT_TRUE(s->yer->openExternalLinks());
+    EXPECT_EQ(s->arama->placeholderText(), "Ara: başlık, not, etiket, cevap");
+    EXPECT_TRUE(s->arama->isClearButtonEnabled());
+    EXPECT_EQ(s->yeni_dugme->text(), "+ Yeni fikir");
+    EXPECT_EQ(s->yeni_dugme->objectName(), "birincil");
+}
+
+TEST_F(DefterSayfasiSinama, AramaVeSayac)
+{
+    const Fikir a = fikir("Akıllı çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Balkon sulama kutusu", "2026-11-02T10:00:00", Deger{{"etiketler", {"bahçe"}}});
+    const Fikir c = fikir("Bahçe hortumu", "2026-11-01T10:00:00");
+    auto s = yap();
+    s->arama->setText("BAHCE");
+    EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
+    EXPECT_EQ(s->sayi->text(), "2 / 3 fikir");
+    // The search hid the row on show: the first match is current and shown.
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    // Blanks only: every idea matches, yet it counts as a search.
+    s->arama->setText("   ");
+    EXPECT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(s->sayi->text(), "3 / 3 fikir");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
+    // Nothing matches: an empty list, and the card keeps its idea.
+    s->arama->setText("yokyok");
+    EXPECT_EQ(s->liste->count(), 0);
+    EXPECT_EQ(s->sayi->text(), "0 / 3 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    // Cleared: the most recently changed idea, not the one the card showed.
+    s->arama->clear();
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, AramaGizledigiFikirOnceKaydedilir)
+{
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    sinama::duzenle(s->kart->baslik, "Çay demliği, akıllı");
+    s->arama->setText("sulama");
+    EXPECT_EQ(kayit(a)["baslik"], "Çay demliği, akıllı");
+    EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_FALSE(s->kart->zamanlayici->isActive());
+}
+
+TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
+{
+    // An edit not yet saved when the search box changes: the idea shown again must carry
+    // it, on screen and in what the next save writes.
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
+    s->arama->setText("çay");
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
+    sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
+    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
+    EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
+    // The same through a row click on the idea on show.
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "ikinci");
+    s->tazele();
+    EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "ikinci");
+    EXPECT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "ikinci");
+}
+
+TEST_F(DefterSayfasiSinama, AramaMetniSecilecekFikirOlmaz)
+{
+    // Both notes hold the older idea's folder name; the search text must stay a filter.
+    const Fikir b = fikir("Eski", "2026-11-01T10:00:00");
+    const Fikir a = fikir("Yeni", "2026-11-02T10:00:00");
+    for (Fikir f : {a, b}) {
+        f.anlatim_ayarla("bkz. " + b.kimlik);
+        df->kaydet(f, f.degisme());
+    }
+    auto s = yap();
+    ASSERT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    s->arama->setText(b.kimlik);
+    EXPECT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, YeniFikirVeVazgec)
+{
+    fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    s->kart->anlatim->setPlainText("B'nin notu");
+    s->yeni_dugme->click();
+    EXPECT_EQ(kayit(b)["anlatim"], "B'nin notu");
+    EXPECT_EQ(s->currentWidget(), s->ilk);
+    EXPECT_FALSE(s->ilk->vazgec->isHidden());
+    s->ilk->vazgec->click();
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->currentRow(), 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
+{
+    fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    fikir("Çay demliği", "2026-11-01T10:00:00");
+    auto s = yap();
+    s->arama->setText("çay");
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Katlanır masa");
+    const auto yeni = s->ilk->kaydet();
+    ASSERT_TRUE(yeni);
+    EXPECT_EQ(s->arama->text(), "");
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+}
+
+TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)
+{
+    const Fikir a = fikir("Aynı ad", "2026-11-02T10:00:00");
+    const Fikir b = fikir("Aynı ad", "2026-11-01T10:00:00");
+    ASSERT_NE(a.kimlik, b.kimlik);
+    auto s = yap();
+    ASSERT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(s->liste->item(0)->text(), s->liste->item(1)->text().replace("01.11", "02.11"));
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->liste->setCurrentRow(1);
+    const QString a_satiri = s->liste->item(0)->text();
+    s->kart->asama_dugmeleri.at(3)->click();
+    // The row keeps its place with the new stage and today's date.
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
+    EXPECT_EQ(s->liste->item(1)->text(), s->_satir_metni(*df->getir(b.kimlik)));
+    EXPECT_TRUE(s->liste->item(1)->text().startsWith("B\n3 · "));
+    EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
+    // A signal for an idea that is not the card's changes no row.
+    emit s->kart->degisti(a.kimlik);
+    EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
+    // A title typed and left at once for another row: the row left shows the saved title.
+    sinama::duzenle(s->kart->baslik, "B, yeni adıyla");
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_TRUE(s->liste->item(1)->text().startsWith("B, yeni adıyla\n3 · "));
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
+}
+
+TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
+{
+    const Fikir a = fikir("Yazıyla", "2026-11-03T10:00:00", Deger{{"asama", "iki"}});
+    const Fikir b = fikir("Dokuzuncu", "2026-11-02T10:00:00", Deger{{"asama", 9}});
+    auto s = yap();
+    ASSERT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(s->liste->item(0)->text().section('\n', 1), "? · bilinmeyen aşama  ·  03.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(1)->text().section('\n', 1), "? · bilinmeyen aşama  ·  02.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->kart->asama_ozet->text(), "Bilinmeyen aşama");
+    sinama::duzenle(s->kart->baslik, "Yazıyla, yeni");
+    s->kart->kaydet();
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Yazıyla, yeni\n? · bilinmeyen aşama  ·  "));
+    EXPECT_EQ(kayit(a)["asama"], "iki");
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kayit(b)["asama"], 9);
+}
+
+TEST_F(DefterSayfasiSinama, SilinmisFikirSecilinceKartDegismez)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_TRUE(QDir(b.klasor).removeRecursively());
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    s->tazele();
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "kr/hatalar.h"
+#include "kr/json.h"
+#include "kr/platform/platform.h"
+#include "yardimci.h"
+
+namespace p = kr::platform;
+
+namespace {
+
+int icerideki_islev(int x)
+{
+    return x + 1;
+}
+
+}  // namespace
+
+TEST(PlatformYigin, ModulDisindakiAdreslerAtilir)
+{
+    // A null return address ends many stacks; an address in no module is a misread frame.
+    void* kendi = reinterpret_cast<void*>(&icerideki_islev);
+    const std::vector<void*> adresler = {nullptr, reinterpret_cast<void*>(std::uintptr_t{0x10}), kendi,
+                                         reinterpret_cast<void*>(~std::uintptr_t{0} - 0xfff)};
+    const auto satirlar = p::yigin_satirlari(adresler);
+    ASSERT_EQ(satirlar.size(), 1u);
+    EXPECT_NE(satirlar[0].find("test_platform"), std::string::npos) << satirlar[0];
+
+    const auto yigin = p::yigin_yakala();
+    ASSERT_FALSE(yigin.empty());
+    const auto gercek = p::yigin_satirlari(yigin);
+    EXPECT_FALSE(gercek.empty());
+    for (const auto& s : gercek) {
+        EXPECT_FALSE(s.empty());
+        EXPECT_EQ(s.find("(nil)"), std::string::npos) << s;
+    }
+}
+
+TEST(PlatformHata, SistemMetniNoktasizVeSatirSonusuz)
+{
+    // ENOENT/ERROR_FILE_NOT_FOUND, EACCES/ERROR_ACCESS_DENIED; 193 is ERROR_BAD_EXE_FORMAT,
+    // whose Windows text holds an insert.
+    for (int kod : {2, 5, 13, 193}) {
+        const std::string m = p::hata_metni(kod);
+        ASSERT_FALSE(m.empty()) << kod;
+        EXPECT_NE(m.back(), '.') << m;
+        EXPECT_NE(m.back(), ' ') << m;
+        EXPECT_EQ(m.find_first_of("\r\n%"), std::string::npos) << m;
+    }
+    const QString mesaj = kr::dosya_hatasi(2, QStringLiteral("yok.txt")).mesaj();
+    EXPECT_TRUE(mesaj.endsWith(QStringLiteral(": 'yok.txt'"))) << mesaj.toStdString();
+    EXPECT_FALSE(mesaj.contains(QStringLiteral(".:"))) << mesaj.toStdString();
+}
+
+#ifdef Q_OS_WIN
+TEST(PlatformWindows, BelgelerVeKayitDefteriSistemin)
+{
+    // The Documents known folder is a real, absolute folder, not one made from HOME.
+    const auto belgeler = p::belgeler_klasoru();
+    ASSERT_FALSE(belgeler.empty());
+    EXPECT_TRUE(belgeler.is_absolute());
+    EXPECT_TRUE(QFileInfo(QString::fromStdWString(belgeler.wstring())).isDir());
+    sinama::OrtamDegiskeni ev("HOME", QByteArray("C:/baska"));
+    EXPECT_EQ(p::belgeler_klasoru(), belgeler);
+
+    // A key every Windows has reads through the registry; a missing one reads as absent.
+    const auto surum =
+        p::kayit_degerleri(p::Kovan::Makine, p::Gorunum::Bit64, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                           {"CurrentBuildNumber", "YokBoyleDeger"});
+    ASSERT_TRUE(surum);
+    EXPECT_TRUE(surum->count("CurrentBuildNumber"));
+    EXPECT_FALSE(surum->count("YokBoyleDeger"));
+    EXPECT_FALSE(p::kayit_degerleri(p::Kovan::Kullanici, p::Gorunum::Bit32, "SOFTWARE\\YokBoyleAnahtar\\Velmora",
+                                    {"DisplayVersion"}));
+    ASSERT_TRUE(p::windows_surumu());
+}
+
+TEST(PlatformWindows, AcikTutulanDosyaBirazBeklenipDegistirilir)
+{
+    // Another program reading the file (Qt, like most, opens it without sharing its
+    // deletion) keeps it from being replaced until it lets go: the save waits for it.
+    sinama::GeciciKlasor k;
+    const QString hedef = k.dosya("fikir.json");
+    sinama::yaz(hedef, "eski");
+    QFile okuyucu(hedef);
+    ASSERT_TRUE(okuyucu.open(QIODevice::ReadOnly));
+    std::thread birak([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        okuyucu.close();
+    });
+    EXPECT_NO_THROW(kr::json::yaz(hedef, kr::json::Deger{{"a", 1}}));
+    birak.join();
+    EXPECT_EQ(sinama::oku(hedef), QByteArray("{\n \"a\": 1\n}\n"));
+}
+#endif
