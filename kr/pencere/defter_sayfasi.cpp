@@ -14,7 +14,6 @@
 
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
-#include "kr/metin.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
@@ -151,38 +150,34 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
 
-    // One scan gives both the rows and the total; the filter is the notebook's search rule.
-    QList<defter::Fikir> hepsi = df->fikirler();
+    // One scan gives the rows (the notebook's search rule), the total and the idea to show.
+    const QString sorgu = arama->text();
+    defter::Tarama tarama = df->tara(sorgu);
     for (const auto& [yol, neden] : df->bozuklar)
         gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı"),
                       QFileInfo(yol).dir().dirName() + QStringLiteral(": ") + neden);
-    const QString sorgu = arama->text();
-    const metin::Sorgu s(sorgu);
+    QList<defter::Fikir>& bulunan = tarama.fikirler;
 
-    std::vector<qsizetype> satirlar;  // the index in `hepsi` of each row
     qsizetype secilen = -1;
     {
         // Restores the signals however the refill ends, so that the list never goes dead.
         const QSignalBlocker kilit(liste);
         liste->clear();
-        for (qsizetype i = 0; i < hepsi.size(); ++i) {
-            const defter::Fikir& f = hepsi[i];
-            if (!s.eslesir(f.aranan_metin())) continue;
+        for (qsizetype i = 0; i < bulunan.size(); ++i) {
+            const defter::Fikir& f = bulunan[i];
             auto* oge = new QListWidgetItem(_satir_metni(f));
             oge->setData(Qt::UserRole, f.kimlik);
             liste->addItem(oge);
-            if (secilen < 0 && sec && f.kimlik == *sec) secilen = static_cast<qsizetype>(satirlar.size());
-            satirlar.push_back(i);
+            if (secilen < 0 && sec && f.kimlik == *sec) secilen = i;
         }
     }
-    sayi->setText(sorgu.isEmpty() ? QString::number(hepsi.size()) + QStringLiteral(" fikir")
-                                  : QString::number(satirlar.size()) + QStringLiteral(" / ") +
-                                        QString::number(hepsi.size()) + QStringLiteral(" fikir"));
-    if (satirlar.empty()) return;
+    const QString toplam = QString::number(tarama.toplam) + QStringLiteral(" fikir");
+    sayi->setText(sorgu.isEmpty() ? toplam : QString::number(bulunan.size()) + QStringLiteral(" / ") + toplam);
+    if (bulunan.isEmpty()) return;
     if (secilen < 0) secilen = 0;
 
     QListWidgetItem* oge = liste->item(static_cast<int>(secilen));
-    _taze = std::move(hepsi[satirlar[static_cast<std::size_t>(secilen)]]);
+    _taze = std::move(bulunan[secilen]);
     struct Birak {
         std::optional<defter::Fikir>& t;
         ~Birak() { t.reset(); }
