@@ -64,11 +64,12 @@ cp -r /usr/include/nlohmann "$JSON/include/"
 cp -r /usr/share/cmake/nlohmann_json "$JSON/share/cmake/"
 
 DERLEME=$CIKTI/derleme
+# The toolchain has no simdjson: the notebook scan reads with the reference reader there.
 cmake -S . -B "$DERLEME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$KOK/cmake/mingw-w64.cmake" -DKR_MINGW_KOK="$ARAC" \
   -DCMAKE_PREFIX_PATH="$ARAC" -DICU_ROOT="$ARAC" -Dnlohmann_json_DIR="$JSON/share/cmake/nlohmann_json" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=OFF >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=OFF -DKR_SIMDJSON=OFF >/dev/null
 cmake --build "$DERLEME" -j "$IS"
 
 # --- Wine ---------------------------------------------------------------------------------

@@ -87,8 +87,8 @@ public:
 
     const fs::path& klasor() const noexcept { return klasor_; }
     // The names of the folder's entries in the order the system lists them, without "." and
-    // "..". Entries the system reports as plain files, pipes, sockets or devices are left out:
-    // no file lies below them. YolHatasi when the folder cannot be listed.
+    // "..", of every kind (below one that is no folder `oku` finds no file). YolHatasi when
+    // the folder cannot be listed.
     std::vector<Ad> adlar() const;
     // Reads the file `ad`/`dosya` below the folder as dosya_oku does (a regular file only,
     // the same limit and errors, the full path in them), into `tampon`: its size is kept from
