@@ -9,7 +9,6 @@
 #include "kr/platform/platform.h"
 
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace kr::dosya {
@@ -152,16 +151,15 @@ std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok)
 
 std::optional<QString> kesin_ad(const platform::KlasorOkuyucu::Ad& ad)
 {
-    if constexpr (std::is_same_v<platform::KlasorOkuyucu::Ad, std::string>) {
-        // The bytes turn back into themselves exactly when they are UTF-8.
-        QString metin = QString::fromUtf8(ad.data(), static_cast<qsizetype>(ad.size()));
-        const QByteArray geri = metin.toUtf8();
-        if (std::string_view(geri.constData(), static_cast<std::size_t>(geri.size())) == std::string_view(ad))
-            return metin;
-        return std::nullopt;
-    } else {
-        return kesin_qyol(std::filesystem::path(ad));
-    }
+#ifdef Q_OS_WIN
+    return kesin_qyol(std::filesystem::path(ad));
+#else
+    // The bytes turn back into themselves exactly when they are UTF-8.
+    QString metin = QString::fromUtf8(ad.data(), static_cast<qsizetype>(ad.size()));
+    const QByteArray geri = metin.toUtf8();
+    if (std::string_view(geri.constData(), static_cast<std::size_t>(geri.size())) == std::string_view(ad)) return metin;
+    return std::nullopt;
+#endif
 }
 
 AltDosyaOkuyucu::AltDosyaOkuyucu(const QString& klasor) : klasor_(klasor)
