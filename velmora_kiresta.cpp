@@ -223,13 +223,22 @@ void surec_argumanlari_ayarla(std::vector<std::string> argumanlar)
 
 bool turkce_kur(QApplication& uygulama)
 {
-    const QString yer = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* ceviri = new QTranslator(&uygulama);
-    if (!QFileInfo(yer).isDir()) return false;
-    if (!ceviri->load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"), yer)) return false;
-    // The application owns the translator (its parent) for its whole life.
-    uygulama.installTranslator(ceviri);
-    return true;
+    // Qt's own folder first; then a "translations" folder beside the program, where a
+    // copied installation without qt.conf keeps it.
+    const QStringList yerler{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString& yer : yerler) {
+        if (!QFileInfo(yer).isDir()) continue;
+        auto* ceviri = new QTranslator(&uygulama);
+        if (!ceviri->load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"), yer)) {
+            delete ceviri;
+            continue;
+        }
+        // The application owns the translator (its parent) for its whole life.
+        uygulama.installTranslator(ceviri);
+        return true;
+    }
+    return false;
 }
 
 namespace {

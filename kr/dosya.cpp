@@ -8,6 +8,7 @@
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -209,7 +210,20 @@ QString benzersiz_ek()
     return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
+bool benzersiz_ek_mi(QStringView ek)
+{
+    return ek.size() == 16 && std::all_of(ek.begin(), ek.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
+
 void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen)
+{
+    eski_gecicileri_sil(klasor, [&](const QString& ad) { return desen.match(ad).hasMatch(); });
+}
+
+void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar)
 {
     namespace fs = std::filesystem;
     std::error_code hk;
@@ -217,7 +231,7 @@ void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen)
     const auto sinir = fs::file_time_type::clock::now() - GECICI_OMRU;
     for (; !hk && it != fs::directory_iterator(); it.increment(hk)) {
         const auto ad = kesin_qyol(it->path().filename());
-        if (!ad || !desen.match(*ad).hasMatch()) continue;
+        if (!ad || !ad_uyar(*ad)) continue;
         std::error_code hk2;
         if (!fs::is_regular_file(it->symlink_status(hk2)) || platform::baglanti_mi(it->path())) continue;
         const auto degisme = fs::last_write_time(it->path(), hk2);
@@ -243,10 +257,12 @@ void atomik_yaz(const QString& yol, const QByteArray& bayt)
     } catch (const std::system_error& e) {
         throw hata(e, yol);
     }
-    eski_gecicileri_sil(
-        qyol(hedef.parent_path()),
-        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(ad) + QStringLiteral("\\.") +
-                                                               BENZERSIZ_DESEN + QStringLiteral("\\.tmp"))));
+    // "<name>.<unique>.tmp"
+    const QString onek = ad + QLatin1Char('.'), sonek = QStringLiteral(".tmp");
+    eski_gecicileri_sil(qyol(hedef.parent_path()), [&](const QString& aday) {
+        return aday.size() == onek.size() + 16 + sonek.size() && aday.startsWith(onek) && aday.endsWith(sonek) &&
+               benzersiz_ek_mi(QStringView(aday).sliced(onek.size(), 16));
+    });
 }
 
 bool yeni_yaz(const QString& yol, const QByteArray& bayt)

@@ -86,9 +86,14 @@ bool yeni_yaz(const QString& yol, const QByteArray& bayt);
 QString benzersiz_ek();
 // The whole-name pattern of the unique part: BENZERSIZ_DESEN matches what benzersiz_ek gives.
 inline const QString BENZERSIZ_DESEN = QStringLiteral("[0-9a-f]{16}");
+// Whether `ek` is what benzersiz_ek gives (without a regular expression: writers may run on
+// threads of their own, and the MinGW runtime frees Qt's per-thread regex stack unsafely at
+// a thread's end).
+bool benzersiz_ek_mi(QStringView ek);
 // Removes the regular files of `klasor` (never links, never folders) whose whole name
-// matches `desen` and that were last changed more than GECICI_OMRU ago. Failures are
-// ignored: a file that stays is only a leftover.
+// `ad_uyar` accepts (or `desen` matches) and that were last changed more than GECICI_OMRU
+// ago. Failures are ignored: a file that stays is only a leftover.
+void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar);
 void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen);
 // Gives the file `kaynak` the name `hedef` without ever replacing an entry of that name
 // (see platform::ustune_yazmadan_tasi).

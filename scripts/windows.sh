@@ -95,6 +95,9 @@ WINEPATH=$(IFS=';'; echo "${DLL_YOLLARI[*]}")
 export WINEPATH
 
 echo "== Sınamalar (Wine) =="
+# The test programs load Qt's Turkish texts as the program does: from a folder beside them.
+mkdir -p "$DERLEME/bin/translations"
+cp /usr/share/qt6/translations/qtbase_tr.qm "$DERLEME/bin/translations/"
 # Every test program also writes its results as XML, so that the cases can be counted.
 SONUC=$CIKTI/sonuc
 rm -rf "$SONUC"

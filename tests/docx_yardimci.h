@@ -64,6 +64,18 @@ inline void be16(QByteArray& b, quint16 v)
     b.append(t, 2);
 }
 
+// A baseline frame header of three components stating the size, then the end marker.
+inline void jpeg_cercevesi(QByteArray& b, quint16 genislik, quint16 yukseklik)
+{
+    b.append("\xFF\xC0", 2);
+    be16(b, 17);
+    b.append('\x08');
+    be16(b, yukseklik);
+    be16(b, genislik);
+    b.append(QByteArray(10, '\0'));
+    b.append("\xFF\xD9", 2);
+}
+
 inline void png_parcasi(QByteArray& b, const char* tur, const QByteArray& veri)
 {
     be32(b, static_cast<quint32>(veri.size()));
@@ -151,13 +163,7 @@ inline QByteArray exif_jpeg_basligi(quint16 genislik, quint16 yukseklik, quint32
     be16(b, static_cast<quint16>(2 + 6 + t.size()));
     b.append("Exif\0\0", 6);
     b.append(t);
-    b.append("\xFF\xC0", 2);
-    be16(b, 17);
-    b.append('\x08');
-    be16(b, yukseklik);
-    be16(b, genislik);
-    b.append(QByteArray(10, '\0'));
-    b.append("\xFF\xD9", 2);
+    ayrinti::jpeg_cercevesi(b, genislik, yukseklik);
     return b;
 }
 

@@ -79,13 +79,9 @@ QByteArray jfif(quint8 birim, quint16 yogunluk, quint16 g, quint16 y, std::optio
         b.append("Exif\0\0", 6);
         b.append(t);
     }
-    b.append("\xFF\xFF\xFF\xC0", 4);
-    be16(b, 17);
-    b.append('\x08');
-    be16(b, y);
-    be16(b, g);
-    b.append(QByteArray(10, '\0'));
-    b.append("\xFF\xD9", 2);
+    // Fill bytes before a marker are allowed.
+    b.append("\xFF\xFF", 2);
+    jpeg_cercevesi(b, g, y);
     return b;
 }
 

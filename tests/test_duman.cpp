@@ -101,7 +101,10 @@ Calisma calistir(const QStringList& argumanlar, const QString& gecici, const QSt
     QProcess p;
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
     ortam.insert("QT_QPA_PLATFORM", "offscreen");
+    // The temporary folder's variable on Linux, and the two Windows reads.
     ortam.insert("TMPDIR", gecici);
+    ortam.insert("TMP", gecici);
+    ortam.insert("TEMP", gecici);
     ortam.insert("ASAN_OPTIONS", "detect_leaks=0");
     p.setProcessEnvironment(ortam);
     p.setWorkingDirectory(klasor);
