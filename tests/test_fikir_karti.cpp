@@ -602,6 +602,10 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
         EXPECT_EQ(s.kutu->text(), p::_tr(maddeler[i]["metin"]));
     }
     EXPECT_EQ(kart->hazirlik_kutusu->count(), static_cast<int>(maddeler.size()));
+    // A long item wraps instead of widening the card: the card narrows below its longest line.
+    int en_uzun = 0;
+    for (const auto& s : kart->hazirlik_satirlari) en_uzun = std::max(en_uzun, s.kutu->sizeHint().width());
+    EXPECT_LT(kart->widget()->minimumSizeHint().width(), en_uzun);
     const auto& kullanici = kart->hazirlik_satirlari[0];
     EXPECT_TRUE(kullanici.kutu->isChecked());
     EXPECT_EQ(kullanici.kutu->toolTip(), "İşaretlendi 19.11.2026");

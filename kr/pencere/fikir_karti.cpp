@@ -47,6 +47,7 @@
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/saran_kutu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
@@ -676,7 +677,7 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
             auto* duzen = new QVBoxLayout(satir);
             duzen->setContentsMargins(0, 0, 0, 4);
             duzen->setSpacing(0);
-            auto* kutu = new QCheckBox(dugme_metni(m.metin));
+            auto* kutu = new SaranKutu(dugme_metni(m.metin));
             if (const json::Deger* isaret = uye(isaretler, json::u8(m.kimlik).c_str())) {
                 kutu->setChecked(true);
                 // A mark whose date is not a text still counts; it shows without its date.
