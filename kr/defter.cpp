@@ -296,6 +296,18 @@ QString Fikir::degisme() const
     return it != veri.end() && it->is_string() ? json::q(it->get_ref<const std::string&>()) : QString();
 }
 
+FikirOzeti ozet(const Fikir& f)
+{
+    FikirOzeti o{.baslik = f.baslik(), .degisme = f.degisme()};
+    try {
+        o.asama = f.asama();
+    } catch (const BicimHatasi&) {
+    }
+    const auto it = f.veri.find("eskizler");
+    o.eskiz_sayisi = it != f.veri.end() && it->is_array() ? static_cast<qsizetype>(it->size()) : 0;
+    return o;
+}
+
 void Fikir::etiketleri_ayarla(const QString& etiketler)
 {
     etiketleri_ayarla(etiketler.split(QLatin1Char(',')));

@@ -210,9 +210,25 @@ QString belgeler_klasoru();
 // VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.
 QString varsayilan_kok();
 
+// What the notebook's list shows of an idea, as the record's members give it: the title, the
+// stage (none when `Fikir::asama` cannot read it), the change time and the number of sketch
+// records (a member that is no list: none).
+struct FikirOzeti {
+    QString baslik;
+    std::optional<int> asama;
+    QString degisme;
+    qsizetype eskiz_sayisi = 0;
+    bool operator==(const FikirOzeti&) const = default;
+};
+// The summary read from the record's object (which this builds).
+FikirOzeti ozet(const Fikir& fikir);
+
 // What one scan gives: the ideas of a search, and how many readable ideas the notebook holds.
+// `Defter::tara` also gives each idea's summary, in the ideas' order: read from the parse on
+// the scan's threads where every member it needs is of the plain kind, else from the record.
 struct Tarama {
     QList<Fikir> fikirler;
+    QList<FikirOzeti> ozetler;
     qsizetype toplam = 0;
 };
 
@@ -232,7 +248,8 @@ public:
     QList<Fikir> fikirler();
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
-    // `ara(sorgu)` and the number of readable ideas (`fikirler().size()`) from one scan.
+    // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)
+    // from one scan.
     Tarama tara(const QString& sorgu);
     Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;

@@ -3,8 +3,8 @@
 // gathered in the order of the listing. Worker threads only read and parse: they log
 // nothing, write nothing and touch nothing of the calling thread but their own slots of the
 // result. Records keep the file's bytes and build their object when first used; what the
-// scan itself needs (the change time, the search text) it reads from simdjson's parse, and
-// from the reference reader's tree for every file simdjson reads otherwise.
+// scan itself needs (the change time, the search text, the list's summaries) it reads from
+// simdjson's parse, and from the record's tree for every file simdjson reads otherwise.
 #include "kr/defter.h"
 
 #include <QFileInfo>
@@ -84,9 +84,10 @@ std::uint64_t on_ek(std::string_view s)
 struct Girdi {
     enum class Tur : std::uint8_t { Yok, Bozuk, Fikir };
     Tur tur = Tur::Yok;
-    QString yol, mesaj;          // an unreadable idea file
-    std::optional<Fikir> fikir;  // an idea that goes into the result
-    Anahtar degisme;             // its change time, UTF-8: the sort key
+    QString yol, mesaj;              // an unreadable idea file
+    std::optional<Fikir> fikir;      // an idea that goes into the result
+    std::optional<FikirOzeti> ozet;  // its summary, when read from the parse
+    Anahtar degisme;                 // its change time, UTF-8: the sort key
 #ifdef Q_OS_WIN
     std::string ad;  // its folder name in UTF-8, the second sort key (elsewhere the listed name)
 #endif
@@ -101,6 +102,7 @@ struct Is {
     const Ad dosya_adi;
     const metin::Sorgu* sorgu;  // none: every idea
     const QString* yalniz;      // only this idea's record is made (getir)
+    const bool ozetli;          // the ideas' summaries are wanted (tara)
     std::vector<Girdi>& girdiler;
     std::atomic<std::size_t> sira{0};
 };
@@ -222,14 +224,48 @@ bool eslesir(const metin::Sorgu& sorgu, Isci& isci)
         metin::_katla_tam(QString::fromUtf8(metin.data(), static_cast<qsizetype>(metin.size()))));
 }
 
+// The summary (ozet) straight from the parse, when each member it reads is of the plain kind:
+// the title a text or null, the stage a whole number, the sketch records a list of a size
+// simdjson counts exactly. None otherwise: the record's tree reads it, on the calling thread
+// (a stage given as a text needs a regular expression).
+std::optional<FikirOzeti> hizli_ozet(const sj::element* baslik, const sj::element* asama, const sj::element* degisme,
+                                     const sj::element* eskizler)
+{
+    FikirOzeti o;
+    std::string_view s;
+    if (baslik) {
+        if (baslik->get_string().get(s) == simdjson::SUCCESS)
+            o.baslik = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        else if (!baslik->is_null())
+            return std::nullopt;
+    }
+    if (!asama) {
+        o.asama = ASAMA_EN_AZ;
+    } else if (std::int64_t n = 0; asama->get_int64().get(n) == simdjson::SUCCESS) {
+        if (n >= INT32_MIN && n <= INT32_MAX) o.asama = static_cast<int>(n);
+    } else if (!asama->is_uint64()) {
+        return std::nullopt;  // a whole number beyond int64 is always out of range: no stage
+    }
+    if (degisme && degisme->get_string().get(s) == simdjson::SUCCESS)
+        o.degisme = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    sj::array liste;
+    if (eskizler && eskizler->get_array().get(liste) == simdjson::SUCCESS) {
+        // simdjson's count stops at 0xFFFFFF: from there on it is no longer exact.
+        if (liste.size() >= 0xFFFFFF) return std::nullopt;
+        o.eskiz_sayisi = static_cast<qsizetype>(liste.size());
+    }
+    return o;
+}
+
 // An idea straight from simdjson's parse, without a tree. False when the file needs the tree
 // to be read as the record reads it: a member the scan reads is there twice (the record keeps
 // the last value), or the search reads a member that is no text.
 bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString& ad, const QString& klasor,
                const sj::object& nesne, std::string_view bayt)
 {
-    enum { DEGISME, BASLIK, ANLATIM, ETIKETLER, IHTIYAC, UYE_SAYISI };
-    static constexpr std::string_view ADLAR[] = {"degisme", "baslik", "anlatim", "etiketler", "ihtiyac"};
+    enum { DEGISME, BASLIK, ANLATIM, ETIKETLER, IHTIYAC, ASAMA, ESKIZLER, UYE_SAYISI };
+    static constexpr std::string_view ADLAR[] = {"degisme", "baslik", "anlatim", "etiketler",
+                                                 "ihtiyac", "asama",  "eskizler"};
     sj::element uyeler[UYE_SAYISI];
     bool var[UYE_SAYISI] = {};
     for (const auto [anahtar, deger] : nesne)
@@ -256,6 +292,7 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString&
         kopya.resize(static_cast<qsizetype>(bayt.size()));
         return Fikir(ad, FikirVerisi::bayttan(std::move(kopya)), klasor);
     });
+    if (is.ozetli && g.fikir) g.ozet = hizli_ozet(uye(BASLIK), uye(ASAMA), uye(DEGISME), uye(ESKIZLER));
     return true;
 }
 #endif
@@ -337,7 +374,7 @@ void calis(Is& is) noexcept
 
 // The scan behind every listing: the ideas `sorgu` matches (every idea without one), of
 // these only `yalniz` when given, newest change first; `bozuklar` refreshed.
-Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz)
+Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz, bool ozetli = false)
 {
     df.bozuklar.clear();
     Tarama sonuc;
@@ -345,7 +382,7 @@ Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz)
     const dosya::AltDosyaOkuyucu okuyucu(df.kok);
     const std::vector<Ad> adlar = okuyucu.adlar();
     std::vector<Girdi> girdiler(adlar.size());
-    Is is{df.kok, okuyucu, adlar, dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr, yalniz, girdiler};
+    Is is{df.kok, okuyucu, adlar, dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr, yalniz, ozetli, girdiler};
 
     std::vector<std::thread> iplikler;
     for (unsigned k = 1; k < isci_sayisi(adlar.size()); ++k) {
@@ -388,7 +425,12 @@ Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz)
         return ad(a.i) > ad(b.i);
     });
     sonuc.fikirler.reserve(static_cast<qsizetype>(alinan.size()));
-    for (const Sira& s : alinan) sonuc.fikirler.append(std::move(*girdiler[s.i].fikir));
+    if (ozetli) sonuc.ozetler.reserve(static_cast<qsizetype>(alinan.size()));
+    for (const Sira& s : alinan) {
+        Girdi& g = girdiler[s.i];
+        if (ozetli) sonuc.ozetler.append(g.ozet ? std::move(*g.ozet) : ozet(*g.fikir));
+        sonuc.fikirler.append(std::move(*g.fikir));
+    }
     return sonuc;
 }
 
@@ -454,7 +496,7 @@ QList<Fikir> Defter::ara(const QString& sorgu)
 Tarama Defter::tara(const QString& sorgu)
 {
     const metin::Sorgu s(sorgu);
-    return tarama(*this, &s, nullptr);
+    return tarama(*this, &s, nullptr, true);
 }
 
 }  // namespace kr::defter

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -734,6 +735,48 @@ QString karisik_defter(const sinama::GeciciKlasor& k)
         "{\"baslik\": \"İSTANBUL’DA I\\u0307\u0307ŞIK\", \"anlatim\": \"café – 😀\\u00a0x\\u2028y\"}",
         "{\"baslik\": \"ΟΔΟΣ Straße\", \"etiketler\": [\"ǅ\", \"ﬃ\"]}",
         "{\"baslik\": \"\\t Boşluklu\\n\\u000b başlık \", \"anlatim\": \"\\u001c\\u001f\"}",
+        // What the list's summary reads: stages, titles, change times and sketch lists of every kind.
+        "{\"baslik\": \"Aşamalı\", \"asama\": 3, \"eskizler\": [{\"dosya\": \"a.png\"}, {}], \"degisme\": "
+        "\"2026-02-03T04:05:06\"}",
+        "{\"asama\": \" 4 \", \"eskizler\": {\"a\": 1}}",
+        "{\"asama\": \"+2\"}",
+        "{\"asama\": \"x\"}",
+        "{\"asama\": \"\"}",
+        "{\"asama\": \"99999999999\"}",
+        "{\"asama\": 2.7}",
+        "{\"asama\": -2.7}",
+        "{\"asama\": -0}",
+        "{\"asama\": 0}",
+        "{\"asama\": -0.0}",
+        "{\"asama\": -3}",
+        "{\"asama\": 1e-400}",
+        "{\"asama\": 3e9}",
+        "{\"asama\": 7e0}",
+        "{\"asama\": 2147483647}",
+        "{\"asama\": 2147483648}",
+        "{\"asama\": -2147483648}",
+        "{\"asama\": -2147483649}",
+        "{\"asama\": 9223372036854775807}",
+        "{\"asama\": 18446744073709551615}",
+        "{\"asama\": 1e400}",
+        "{\"asama\": true}",
+        "{\"asama\": null}",
+        "{\"asama\": [1]}",
+        "{\"asama\": {}}",
+        "{\"asama\": 2, \"baslik\": \"İki aşama\", \"asama\": 5}",
+        "{\"eskizler\": [1], \"baslik\": \"İki eskiz listesi\", \"eskizler\": [1, 2, 3]}",
+        "{\"eskizler\": \"x\"}",
+        "{\"eskizler\": null}",
+        "{\"eskizler\": []}",
+        "{\"eskizler\": [[], [[]], null]}",
+        "{\"baslik\": true}",
+        "{\"baslik\": [1, \"a\"]}",
+        "{\"baslik\": 1.5e3}",
+        "{\"baslik\": -0}",
+        "{\"baslik\": \"\\u0000nul\", \"degisme\": \"2026\"}",
+        "{\"baslik\": \"Kısa zaman\", \"degisme\": \"2026-1-1\"}",
+        "{\"baslik\": \"Zamanı sayı\", \"degisme\": 20260101, \"asama\": 6}",
+        "{\"baslik\": \"Zamanı çok baytlı\", \"degisme\": \"2026-ğü-şçT00\", \"asama\": 7}",
     };
     for (const char* g : girdiler) fikir(g);
     // Nesting at the limit and past it, and objects around the key index's threshold.
@@ -805,6 +848,9 @@ TEST(Tarama, ReferansTaramayleAyniSonuclar)
     const QList<Fikir> referans = _referans_fikirler(kok, referans_bozuklar);
     ASSERT_GT(referans.size(), 300);
     ASSERT_GT(referans_bozuklar.size(), 10);
+    // The list's summaries as the reference records' trees give them.
+    QHash<QString, FikirOzeti> ozetler;
+    for (const auto& f : referans) ozetler.insert(f.kimlik, ozet(f));
 
     const QString sorgular[] = {"",     "   ",     "ahsap", "AHŞAP masa", "istanbul", "IŞIK", "ı",
                                 "café", "x\u0307", "😀",     "5",          "cevap s",  "kim"};
@@ -832,6 +878,15 @@ TEST(Tarama, ReferansTaramayleAyniSonuclar)
             const Tarama t = df.tara(sorgu);
             EXPECT_EQ(kimlikler(t.fikirler), beklenen) << sorgu.toStdString();
             EXPECT_EQ(t.toplam, referans.size());
+            ASSERT_EQ(t.ozetler.size(), t.fikirler.size());
+            for (qsizetype i = 0; i < t.fikirler.size(); ++i) {
+                const FikirOzeti& o = t.ozetler[i];
+                const FikirOzeti& r = ozetler.value(t.fikirler[i].kimlik);
+                EXPECT_EQ(o.baslik, r.baslik) << t.fikirler[i].kimlik.toStdString();
+                EXPECT_EQ(o.asama, r.asama) << t.fikirler[i].kimlik.toStdString();
+                EXPECT_EQ(o.degisme, r.degisme) << t.fikirler[i].kimlik.toStdString();
+                EXPECT_EQ(o.eskiz_sayisi, r.eskiz_sayisi) << t.fikirler[i].kimlik.toStdString();
+            }
         }
         for (const QString& ad : {referans.front().kimlik, referans.back().kimlik, QStringLiteral("f012"),
                                   QStringLiteral("F012"), QStringLiteral("dev"), QStringLiteral("yok")}) {

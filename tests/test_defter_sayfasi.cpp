@@ -335,3 +335,52 @@ TEST_F(DefterSayfasiSinama, SilinmisFikirSecilinceKartDegismez)
     s->tazele();
     EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
 }
+
+TEST_F(DefterSayfasiSinama, SatirMetniKayittanOkunanlaAyni)
+{
+    // Rows come from the scan's summaries; each must read as the idea's own record does.
+    const char* kayitlar[] = {
+        "{\"baslik\": \"Aşamalı\", \"asama\": 3, \"eskizler\": [{}, {}], \"degisme\": \"2026-02-03T04:05:06\"}",
+        "{\"baslik\": \"Metin aşama\", \"asama\": \" 4 \"}",
+        "{\"baslik\": \"Bozuk aşama\", \"asama\": \"x\", \"eskizler\": {}}",
+        "{\"baslik\": \"Kesirli\", \"asama\": 2.7}",
+        "{\"baslik\": \"Sıfır\", \"asama\": -0}",
+        "{\"baslik\": \"Büyük\", \"asama\": 18446744073709551615}",
+        "{\"baslik\": \"Taşan\", \"asama\": 2147483648}",
+        "{\"baslik\": \"Çift\", \"asama\": 2, \"asama\": 5, \"eskizler\": [1], \"eskizler\": [1, 2, 3]}",
+        "{\"baslik\": 12, \"asama\": true}",
+        "{\"baslik\": null, \"asama\": null, \"degisme\": 5}",
+        "{\"baslik\": [\"a\"], \"degisme\": \"2026\"}",
+        "{}",
+    };
+    int n = 0;
+    const auto yaz = [&](const QByteArray& icerik) {
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(n++, 3, 10, QLatin1Char('0'))), icerik);
+    };
+    for (const char* k : kayitlar) yaz(k);
+    // Enough ordinary ideas for several threads.
+    for (int i = 0; i < 300; ++i)
+        yaz(QByteArray("{\"baslik\": \"Fikir ") + QByteArray::number(i) +
+            "\", \"asama\": " + QByteArray::number(1 + i % 9) + ", \"degisme\": \"2026-0" +
+            QByteArray::number(1 + i % 9) + "-01T10:00:00\", \"eskizler\": [" + QByteArray(i % 3 ? "{}" : "") + "]}");
+    for (unsigned is : {1u, 4u}) {
+        SCOPED_TRACE(is);
+        kr::defter::tarama_iscileri(is);
+        auto s = yap();
+        for (const QString& sorgu : {QString(), QStringLiteral("fikir 1")}) {
+            s->arama->setText(sorgu);
+            ASSERT_GT(s->liste->count(), 10);
+            for (int i = 0; i < s->liste->count(); ++i) {
+                const QString k = kimlik(s->liste->item(i));
+                const QString klasor = QDir(df->kok).filePath(k);
+                const Fikir f(k, kr::json::oku(QDir(klasor).filePath("fikir.json")), klasor);
+                EXPECT_EQ(s->liste->item(i)->text(), s->_satir_metni(f)) << k.toStdString();
+            }
+        }
+        s->arama->clear();
+        const QString satir = s->liste->findItems("Aşamalı", Qt::MatchStartsWith).value(0)->text();
+        EXPECT_TRUE(satir.startsWith("Aşamalı\n3 · ")) << satir.toStdString();
+        EXPECT_TRUE(satir.endsWith("  ·  03.02.2026  ·  2 eskiz")) << satir.toStdString();
+    }
+    kr::defter::tarama_iscileri(0);
+}

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "kr/gunluk.h"
-#include "kr/hatalar.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
@@ -22,18 +21,6 @@
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
-
-namespace {
-
-// The number of sketch records, counted in place: every refresh makes a row for every idea,
-// and their number needs no copy of the records.
-std::size_t eskiz_sayisi(const defter::Fikir& f)
-{
-    const auto it = f.veri.find("eskizler");
-    return it != f.veri.end() && it->is_array() ? it->size() : 0;
-}
-
-}  // namespace
 
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust)
@@ -130,16 +117,19 @@ void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 
 QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
 {
+    return _satir_metni(defter::ozet(f));
+}
+
+QString DefterSayfasi::_satir_metni(const defter::FikirOzeti& o) const
+{
     // A stage that is no number, or that the guidance data has no record for, is listed as
     // unknown; the stored value stays as it is.
     QString asama = QStringLiteral("? · bilinmeyen aşama");
-    try {
-        if (const auto it = _asama_adlari.find(f.asama()); it != _asama_adlari.end())
+    if (o.asama)
+        if (const auto it = _asama_adlari.find(*o.asama); it != _asama_adlari.end())
             asama = QString::number(it->first) + QStringLiteral(" · ") + it->second;
-    } catch (const BicimHatasi&) {
-    }
-    return f.baslik() + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(f.degisme()) +
-           QStringLiteral("  ·  ") + QString::number(eskiz_sayisi(f)) + QStringLiteral(" eskiz");
+    return o.baslik + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(o.degisme) +
+           QStringLiteral("  ·  ") + QString::number(o.eskiz_sayisi) + QStringLiteral(" eskiz");
 }
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
@@ -165,7 +155,8 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
         liste->clear();
         for (qsizetype i = 0; i < bulunan.size(); ++i) {
             const defter::Fikir& f = bulunan[i];
-            auto* oge = new QListWidgetItem(_satir_metni(f));
+            // The summary the scan read: the row builds no record's object.
+            auto* oge = new QListWidgetItem(_satir_metni(tarama.ozetler[i]));
             oge->setData(Qt::UserRole, f.kimlik);
             liste->addItem(oge);
             if (secilen < 0 && sec && f.kimlik == *sec) secilen = i;

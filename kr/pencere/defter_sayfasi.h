@@ -64,8 +64,9 @@ public:
     // row of the idea the card was leaving when it saved it).
     void _kart_degisti(const QString& kimlik);
 
-    // The two-line text of an idea's row.
+    // The two-line text of an idea's row, from the idea or from its summary.
     QString _satir_metni(const defter::Fikir& fikir) const;
+    QString _satir_metni(const defter::FikirOzeti& ozet) const;
 
 private:
     // Stage number to its Turkish title, as the guidance data's look-up gives it.
