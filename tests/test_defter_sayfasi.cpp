@@ -384,3 +384,21 @@ TEST_F(DefterSayfasiSinama, SatirMetniKayittanOkunanlaAyni)
     }
     kr::defter::tarama_iscileri(0);
 }
+
+TEST_F(DefterSayfasiSinama, SecilenSatirUzunListedeGorunur)
+{
+    // The chosen idea's row is scrolled into view at once, however far down a long list it
+    // stands (a list laid out in batches would leave it out of sight).
+    for (int i = 0; i < 400; ++i)
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(i, 3, 10, QLatin1Char('0'))),
+                    "{\"baslik\": \"Fikir " + QByteArray::number(i) + "\", \"degisme\": \"2026-01-01T10:00:00\"}");
+    auto s = yap();
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    s->tazele(QStringLiteral("f003"));
+    ASSERT_EQ(kimlik(s->liste->currentItem()), "f003");
+    EXPECT_GT(s->liste->currentRow(), 390);
+    const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
+    EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
+}
