@@ -402,3 +402,28 @@ TEST_F(DefterSayfasiSinama, SecilenSatirUzunListedeGorunur)
     const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
     EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
 }
+
+TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
+{
+    // Titles one letter longer each, so that some line ends within the row's padding of its
+    // edge: every row is tall enough for its text wrapped at the width the text really gets.
+    QString baslik = QStringLiteral("Katlanır");
+    for (int i = 0; i < 40; ++i) {
+        baslik += i % 6 == 5 ? QStringLiteral(" k") : QStringLiteral("a");
+        fikir(baslik, QStringLiteral("2026-01-01T10:00:00"));
+    }
+    auto s = yap();
+    s->setStyleSheet(p::STIL);  // the window's sheet, whose padding the rows get
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->liste->count(), 40);
+    // 8 px of padding on either side, and the chosen row's 3 px bar.
+    const int genislik = s->liste->viewport()->width() - 2 * 8 - 3;
+    const QFontMetrics fm(s->liste->font());
+    for (int i = 0; i < s->liste->count(); ++i) {
+        QListWidgetItem* o = s->liste->item(i);
+        const int gereken = fm.boundingRect(QRect(0, 0, genislik, 100000), Qt::TextWordWrap, o->text()).height();
+        EXPECT_GE(s->liste->visualItemRect(o).height(), gereken + 2 * 8) << o->text().toStdString();
+    }
+}

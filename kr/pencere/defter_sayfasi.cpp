@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QUrl>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "kr/gunluk.h"
@@ -21,6 +22,25 @@
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
+
+namespace {
+
+// Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
+// (8 px on either side) and the chosen row's 3 px bar are taken off; painted narrower, a row
+// whose line only just fitted lost its end to "…". The height is asked for at the width the
+// text really gets.
+class SatirTemsilcisi : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
+    {
+        QStyleOptionViewItem dar = secenek;
+        if (dar.rect.isValid()) dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * 8 - 3));
+        return QStyledItemDelegate::sizeHint(dar, sira);
+    }
+};
+
+}  // namespace
 
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust)
@@ -58,6 +78,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     liste->setObjectName(QStringLiteral("fikirler"));
     liste->setFixedWidth(300);
     liste->setWordWrap(true);
+    liste->setItemDelegate(new SatirTemsilcisi(liste));
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sol->addWidget(liste, 1);
     sayi = _etiket(QString(), {.renk = SOLUK});
