@@ -605,7 +605,7 @@ QString olustur(const defter::Defter& defter, const defter::Fikir& fikir, const 
     const QByteArray bayt = docx_bayt(taslak, icerik(taslak, fikir, sorular, gun), fikir.baslik());
     const QString klasor = defter.alt_klasor(fikir, defter::BELGELER_KLASORU, true);
     // A draft a kill interrupted left only its temporary file; one a day old is removed.
-    dosya::eski_gecicileri_sil(klasor, TASLAK_GECICI_DESENI);
+    dosya::eski_gecicileri_sil(klasor, [](const QString& ad) { return TASLAK_GECICI_DESENI.match(ad).hasMatch(); });
     const QString kok = zaman::tarih(gun) + QLatin1Char('_') + kimlik;
     auto ad = [&](qint64 n) {
         return dosya::birlestir(klasor, n == 1 ? kok + UZANTI : kok + QLatin1Char('_') + QString::number(n) + UZANTI);

@@ -126,7 +126,7 @@ Ad dosya_adi()
 }
 
 // Whether the idea goes into the result, and its record when it does.
-void al(const Is& is, Girdi& g, const Ad& ham, const QString& ad, bool eslesti, const std::function<Fikir()>& kayit)
+void al(const Is& is, Girdi& g, const QString& ad, bool eslesti, const std::function<Fikir()>& kayit)
 {
     g.tur = Girdi::Tur::Fikir;
     if (!eslesti || (is.yalniz && *is.yalniz != ad)) return;
@@ -134,17 +134,16 @@ void al(const Is& is, Girdi& g, const Ad& ham, const QString& ad, bool eslesti, 
 #ifdef Q_OS_WIN
     g.ad = ad.toStdString();
 #endif
-    (void)ham;
 }
 
 // An idea from the object the reference reader (or json::hizli_coz) built.
-void agactan(const Is& is, Girdi& g, const Ad& ham, const QString& ad, const QString& klasor, Deger d)
+void agactan(const Is& is, Girdi& g, const QString& ad, const QString& klasor, Deger d)
 {
     if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
     Fikir f(ad, std::move(d), klasor);
     g.degisme.ata(json::u8(f.degisme()));
     const bool eslesti = !is.sorgu || is.sorgu->eslesir(f.aranan_metin());
-    al(is, g, ham, ad, eslesti, [&] { return std::move(f); });
+    al(is, g, ad, eslesti, [&] { return std::move(f); });
 }
 
 #if KR_SIMDJSON
@@ -192,7 +191,7 @@ bool arama_parcalari(std::vector<std::string_view>& parcalar, const sj::element*
         std::unordered_set<std::string_view> dizin;
         bool ilk = true;
         for (const auto [soru, cevap] : cevaplar) {
-            if (sorular.size() < 16) {
+            if (sorular.size() < json::DIZIN_ESIGI) {
                 if (std::find(sorular.begin(), sorular.end(), soru) != sorular.end()) return false;
                 sorular.push_back(soru);
             } else {
@@ -260,8 +259,8 @@ std::optional<FikirOzeti> hizli_ozet(const sj::element* baslik, const sj::elemen
 // An idea straight from simdjson's parse, without a tree. False when the file needs the tree
 // to be read as the record reads it: a member the scan reads is there twice (the record keeps
 // the last value), or the search reads a member that is no text.
-bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString& ad, const QString& klasor,
-               const sj::object& nesne, std::string_view bayt)
+bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& klasor, const sj::object& nesne,
+               std::string_view bayt)
 {
     enum { DEGISME, BASLIK, ANLATIM, ETIKETLER, IHTIYAC, ASAMA, ESKIZLER, UYE_SAYISI };
     static constexpr std::string_view ADLAR[] = {"degisme", "baslik", "anlatim", "etiketler",
@@ -285,7 +284,7 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString&
     }
     std::string_view degisme;
     if (var[DEGISME] && uyeler[DEGISME].get_string().get(degisme) == simdjson::SUCCESS) g.degisme.ata(degisme);
-    al(is, g, ham, ad, eslesti, [&] {
+    al(is, g, ad, eslesti, [&] {
         // The record's own copy of the bytes, with the room simdjson reads ahead into.
         QByteArray kopya(static_cast<qsizetype>(bayt.size() + json::DOLGU), Qt::Uninitialized);
         std::memcpy(kopya.data(), bayt.data(), bayt.size());
@@ -297,23 +296,22 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString&
 }
 #endif
 
-void coz(const Is& is, Isci& isci, Girdi& g, const Ad& ham, const QString& ad, const QString& klasor,
-         std::string_view bayt)
+void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& klasor, std::string_view bayt)
 {
 #if KR_SIMDJSON
     sj::element kok;
     sj::object nesne;
     if (isci.hazir && isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
         kok.get_object().get(nesne) == simdjson::SUCCESS) {
-        if (hizli_oku(is, isci, g, ham, ad, klasor, nesne, bayt)) return;
-        agactan(is, g, ham, ad, klasor, json::hizli_coz(bayt, json::DOLGU));
-        return;
+        if (hizli_oku(is, isci, g, ad, klasor, nesne, bayt)) return;
     }
 #else
     (void)isci;
 #endif
-    // Whatever simdjson does not read as an object: the reference reader says what it is.
-    agactan(is, g, ham, ad, klasor, json::coz(bayt));
+    // Whatever the quick read leaves (no object, or a member it does not take as it stands):
+    // the reference reader says what it is. Not json::hizli_coz: its per-thread parser would
+    // be destroyed as this worker ends, which the MinGW runtime does unsafely.
+    agactan(is, g, ad, klasor, json::coz(bayt));
 }
 
 // An entry whose name is no valid text cannot be listed: it would not turn back into the same
@@ -347,7 +345,7 @@ void isle(const Is& is, Isci& isci, std::size_t i)
     try {
         // No regular fikir.json there means no idea, silently.
         const auto n = is.okuyucu.oku(ham, is.dosya_adi, yol, isci.tampon, json::DOLGU);
-        if (n) coz(is, isci, g, ham, *ad, klasor, std::string_view(isci.tampon.data(), *n));
+        if (n) coz(is, isci, g, *ad, klasor, std::string_view(isci.tampon.data(), *n));
     } catch (const DosyaHatasi& e) {
         g = Girdi{Girdi::Tur::Bozuk, yol(), e.mesaj()};
     } catch (const BicimHatasi& e) {
@@ -385,7 +383,8 @@ Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz, bool
     Is is{df.kok, okuyucu, adlar, dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr, yalniz, ozetli, girdiler};
 
     std::vector<std::thread> iplikler;
-    for (unsigned k = 1; k < isci_sayisi(adlar.size()); ++k) {
+    const unsigned isciler = isci_sayisi(adlar.size());
+    for (unsigned k = 1; k < isciler; ++k) {
         try {
             iplikler.emplace_back(calis, std::ref(is));
         } catch (const std::system_error&) {

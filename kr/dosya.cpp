@@ -218,11 +218,6 @@ bool benzersiz_ek_mi(QStringView ek)
            });
 }
 
-void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen)
-{
-    eski_gecicileri_sil(klasor, [&](const QString& ad) { return desen.match(ad).hasMatch(); });
-}
-
 void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar)
 {
     namespace fs = std::filesystem;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
 
 #include <chrono>
@@ -91,10 +90,9 @@ inline const QString BENZERSIZ_DESEN = QStringLiteral("[0-9a-f]{16}");
 // a thread's end).
 bool benzersiz_ek_mi(QStringView ek);
 // Removes the regular files of `klasor` (never links, never folders) whose whole name
-// `ad_uyar` accepts (or `desen` matches) and that were last changed more than GECICI_OMRU
-// ago. Failures are ignored: a file that stays is only a leftover.
+// `ad_uyar` accepts and that were last changed more than GECICI_OMRU ago. Failures are
+// ignored: a file that stays is only a leftover.
 void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar);
-void eski_gecicileri_sil(const QString& klasor, const QRegularExpression& desen);
 // Gives the file `kaynak` the name `hedef` without ever replacing an entry of that name
 // (see platform::ustune_yazmadan_tasi).
 platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hedef);

@@ -24,9 +24,6 @@ namespace {
 
 constexpr std::uint64_t HAM_SAYI = 0x6b72;    // subtype of the binary value that holds digits
 constexpr std::uint64_t TASAN_SAYI = 0x6b73;  // the same for a number beyond a double's range
-// An object with this many members or more finds its keys through a hash index; below it a
-// straight search is faster.
-constexpr std::size_t DIZIN_ESIGI = 16;
 
 // Position of the first byte that breaks UTF-8 (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF), or npos.

@@ -44,6 +44,9 @@ Deger coz(std::string_view bayt);
 // How many readable bytes must follow the bytes `hizli_coz` reads in place (simdjson reads
 // ahead in blocks).
 inline constexpr std::size_t DOLGU = 64;
+// An object with this many members or more finds a key met twice through a hash index; below
+// it a straight search is faster.
+inline constexpr std::size_t DIZIN_ESIGI = 16;
 // Parses bytes exactly as `coz` does, to the same value or the same error, faster: with
 // simdjson where the build has it, and with `coz` for every input simdjson reads otherwise
 // (an error, a key met twice, a zero that may have been written -0 or may be a number too

@@ -1,5 +1,6 @@
 // Stand-ins for the Windows facilities on POSIX systems (Linux, where we build and test).
 #include "kr/platform/platform.h"
+#include "kr/platform/tampon_okuma.h"
 
 #include <cxxabi.h>
 #include <dirent.h>
@@ -176,33 +177,16 @@ std::optional<std::size_t> acilani_oku(int fd, const Yol& yol, Tampon& tampon, s
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     const auto bildirilen = static_cast<std::uint64_t>(st.st_size);
     if (bildirilen > en_cok) throw SinirHatasi(EFBIG, yol());
-    // Room for a page more than stated, doubled whenever full, whatever room `tampon` has
-    // already: a file that keeps giving (a pseudo-file stating 0) shows itself by reading
-    // past the limit, and such files take only reads of whole pages.
-    const std::uint64_t tavan = en_cok + 4096;
-    auto sinir = static_cast<std::size_t>(std::min(bildirilen + 4096, tavan));
-    if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
-    std::size_t dolu = 0;
-    for (;;) {
-        if (dolu == sinir) {
-            if (dolu > en_cok) throw SinirHatasi(EFBIG, yol());
-            sinir = static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan));
-            if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
-            continue;
-        }
-        const ssize_t n = ::read(t.fd, tampon.data() + dolu, sinir - dolu);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            firlat(errno, yol());
-        }
-        if (n == 0) break;
-        dolu += static_cast<std::size_t>(n);
-        // A regular file that gave what it stated, and less than there was room for, is at
-        // its end: the usual file needs one read, not a second one that gives nothing.
-        if (dolu == bildirilen && dolu < sinir) break;
-    }
-    if (dolu > en_cok) throw SinirHatasi(EFBIG, yol());
-    return dolu;
+    return ayrinti::tampona_doldur(
+        tampon, bildirilen, en_cok, dolgu,
+        [&](char* yer, std::size_t n) -> std::size_t {
+            for (;;) {
+                const ssize_t okunan = ::read(t.fd, yer, n);
+                if (okunan >= 0) return static_cast<std::size_t>(okunan);
+                if (errno != EINTR) firlat(errno, yol());
+            }
+        },
+        [&] { throw SinirHatasi(EFBIG, yol()); });
 }
 
 }  // namespace

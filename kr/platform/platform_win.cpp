@@ -27,6 +27,7 @@
 #endif
 
 #include "kr/platform/platform.h"
+#include "kr/platform/tampon_okuma.h"
 #include "kr/platform/komut_satiri.h"
 
 namespace kr::platform {
@@ -97,14 +98,15 @@ HANDLE yeni_ac(const fs::path& yol)
 
 // Another process that holds the file open without sharing its deletion (a reader, a virus
 // scanner, the search indexer), or a replace in progress, refuses a rename or an open for a
-// moment: the step is tried again for up to about a second before its error counts.
+// moment: the step is tried again every 10 ms, `denemeler` times (about a second by default),
+// before its error counts.
 template <class Islem>
-bool engel_kalkinca(Islem islem)
+bool engel_kalkinca(Islem islem, int denemeler = 100)
 {
     for (int deneme = 0;; ++deneme) {
         if (islem()) return true;
         const DWORD kod = GetLastError();
-        if (deneme >= 100 ||
+        if (deneme >= denemeler ||
             (kod != ERROR_ACCESS_DENIED && kod != ERROR_SHARING_VIOLATION && kod != ERROR_LOCK_VIOLATION))
             return false;
         Sleep(10);
@@ -266,9 +268,11 @@ bool dosya_yok_hatasi(DWORD kod)
 namespace {
 
 // Reads the file `yol` whole into `tampon` and gives its length; none when there is no file on
-// disk there. `dolgu` bytes of room stay after the content.
+// disk there. `dolgu` bytes of room stay after the content; a refused open is tried again
+// `denemeler` times (see engel_kalkinca).
 template <typename Tampon>
-std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std::uint64_t en_cok, std::size_t dolgu)
+std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std::uint64_t en_cok, std::size_t dolgu,
+                                       int denemeler)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
     if (nitelik == INVALID_FILE_ATTRIBUTES) {
@@ -278,11 +282,13 @@ std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std:
     }
     if (nitelik & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
     Tutamac t(INVALID_HANDLE_VALUE);
-    if (!engel_kalkinca([&] {
-            t.h = CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            return t.gecerli();
-        })) {
+    if (!engel_kalkinca(
+            [&] {
+                t.h = CreateFileW(yol.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                return t.gecerli();
+            },
+            denemeler)) {
         const DWORD kod = GetLastError();
         if (dosya_yok_hatasi(kod)) return std::nullopt;
         firlat(kod, yol);
@@ -293,32 +299,14 @@ std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std:
     if (!GetFileSizeEx(t.h, &boyut)) firlat(GetLastError(), yol);
     const auto bildirilen = static_cast<std::uint64_t>(boyut.QuadPart);
     if (bildirilen > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
-    // Room for a page more than stated, doubled whenever full, whatever room `tampon` has
-    // already: a file that grew meanwhile shows itself.
-    const std::uint64_t tavan = en_cok + 4096;
-    // The reads are those of a buffer of the stated size and a page, doubled whenever full,
-    // whatever room `tampon` already has: such files take only reads of whole pages.
-    auto sinir = static_cast<std::size_t>(std::min(bildirilen + 4096, tavan));
-    if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
-    std::size_t dolu = 0;
-    for (;;) {
-        if (dolu == sinir) {
-            if (dolu > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
-            sinir = static_cast<std::size_t>(std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(dolu), tavan));
-            if (tampon.size() < sinir + dolgu) tampon.resize(sinir + dolgu);
-            continue;
-        }
-        DWORD okunan = 0;
-        if (!ReadFile(t.h, tampon.data() + dolu, static_cast<DWORD>(sinir - dolu), &okunan, nullptr))
-            firlat(GetLastError(), yol);
-        if (okunan == 0) break;
-        dolu += okunan;
-        // What the file stated, with room to spare: its end, without a read that gives nothing.
-        if (dolu == bildirilen && dolu < sinir) break;
-    }
-    // A file that gives more than it stated (it grew meanwhile) is held to the limit too.
-    if (dolu > en_cok) throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol);
-    return dolu;
+    return ayrinti::tampona_doldur(
+        tampon, bildirilen, en_cok, dolgu,
+        [&](char* yer, std::size_t n) -> std::size_t {
+            DWORD okunan = 0;
+            if (!ReadFile(t.h, yer, static_cast<DWORD>(n), &okunan, nullptr)) firlat(GetLastError(), yol);
+            return okunan;
+        },
+        [&] { throw SinirHatasi(ERROR_FILE_TOO_LARGE, yol); });
 }
 
 }  // namespace
@@ -326,7 +314,7 @@ std::optional<std::size_t> tampona_oku(const fs::path& yol, Tampon& tampon, std:
 std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
 {
     std::string icerik;
-    const auto n = tampona_oku(yol, icerik, en_cok, 0);
+    const auto n = tampona_oku(yol, icerik, en_cok, 0, 100);
     if (!n) return std::nullopt;
     icerik.resize(*n);
     return icerik;
@@ -372,8 +360,10 @@ std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
                                               std::uint64_t en_cok, std::size_t dolgu) const
 {
-    // No openat here: the full path, which the system resolves again for every file.
-    return tampona_oku(klasor_ / ad / dosya, tampon, en_cok, dolgu);
+    // No openat here: the full path, which the system resolves again for every file. A scan
+    // waits only briefly for a file being replaced: one whose access is denied for good would
+    // otherwise hold every scan up for a second.
+    return tampona_oku(klasor_ / ad / dosya, tampon, en_cok, dolgu, 5);
 }
 
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
