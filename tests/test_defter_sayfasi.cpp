@@ -420,15 +420,14 @@ TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
     ASSERT_EQ(s->liste->count(), 40);
-    // 8 px of padding on either side, and the chosen row's 3 px bar.
-    const int genislik = s->liste->viewport()->width() - 2 * 8 - 3;
+    const int genislik = s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI;
     const QFontMetrics fm(s->liste->font());
     for (int i = 0; i < s->liste->count(); ++i) {
         QListWidgetItem* o = s->liste->item(i);
         const int gereken = fm.boundingRect(QRect(0, 0, genislik, 100000), Qt::TextWordWrap, o->text()).height();
         // Counted in lines: fonts round their line heights differently from one layout to another.
         const double satir = fm.height();
-        const int bos = 2 * 8 + 1;  // padding and the bottom line
+        const int bos = 2 * p::SATIR_DOLGUSU + 1;  // padding and the bottom line
         EXPECT_GE(std::lround((s->liste->visualItemRect(o).height() - bos) / satir), std::lround(gereken / satir))
             << o->text().toStdString();
     }

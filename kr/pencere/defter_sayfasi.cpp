@@ -26,7 +26,7 @@ namespace kr::pencere {
 namespace {
 
 // Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
-// (8 px on either side) and the chosen row's 3 px bar are taken off; painted narrower, a row
+// and the chosen row's bar are taken off; painted narrower, a row
 // whose line only just fitted lost its end to "…". The height is asked for at the width the
 // text really gets.
 class SatirTemsilcisi : public QStyledItemDelegate {
@@ -35,7 +35,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
     {
         QStyleOptionViewItem dar = secenek;
-        if (dar.rect.isValid()) dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * 8 - 3));
+        if (dar.rect.isValid())
+            dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI));
         return QStyledItemDelegate::sizeHint(dar, sira);
     }
 };
@@ -108,8 +109,10 @@ DefterSayfasi::~DefterSayfasi() = default;
 
 void DefterSayfasi::baslangic()
 {
-    if (!df->fikirler().isEmpty()) {
-        tazele();
+    // The scan that finds the notebook not empty also fills the list.
+    defter::Tarama tarama = df->tara(arama->text());
+    if (tarama.toplam > 0) {
+        _doldur(std::move(tarama), std::nullopt);
         setCurrentWidget(gorunum);
     } else {
         ilk->sifirla(false);
@@ -131,7 +134,11 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
-    arama->clear();
+    {
+        // Cleared without its own refresh: the one below shows the new idea.
+        const QSignalBlocker kilit(arama);
+        arama->clear();
+    }
     tazele(kimlik);
     setCurrentWidget(gorunum);
 }
@@ -160,10 +167,13 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
         if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
+    _doldur(df->tara(arama->text()), sec);
+}
 
+void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec)
+{
     // One scan gives the rows (the notebook's search rule), the total and the idea to show.
     const QString sorgu = arama->text();
-    defter::Tarama tarama = df->tara(sorgu);
     for (const auto& [yol, neden] : df->bozuklar)
         gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı"),
                       QFileInfo(yol).dir().dirName() + QStringLiteral(": ") + neden);

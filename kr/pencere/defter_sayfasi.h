@@ -69,6 +69,8 @@ public:
     QString _satir_metni(const defter::FikirOzeti& ozet) const;
 
 private:
+    // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele.
+    void _doldur(defter::Tarama tarama, const std::optional<QString>& sec);
     // Stage number to its Turkish title, as the guidance data's look-up gives it.
     std::map<long long, QString> _asama_adlari;
     // While a refresh selects its row: that row's idea as the refresh just read it, which

@@ -268,7 +268,6 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     auto* ad = new QVBoxLayout(asama_kutusu);
     auto* dugme_satiri = new AkisDuzeni(4);
     asama_grubu = new QButtonGroup(this);
-    asama_dugmeleri.clear();
     _asamalar = yon->fikir_asamalari();
     for (const auto& a : _asamalar) {
         const long long no = yonlendirme::asama_no(a);
@@ -317,7 +316,6 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     hazirlik_kutusu = new QVBoxLayout;
     hazirlik_kutusu->setSpacing(2);
     ad->addLayout(hazirlik_kutusu);
-    hazirlik_satirlari = {};
     duzen->addWidget(asama_kutusu);
 
     duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
@@ -351,14 +349,11 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
         _etiket(QStringLiteral("Cevaplar sizin; program hesap yapmaz. Sayı gereken yerde ilgili program hesaplar "
                                "(ör. dayanım: VELMORA TORENDI)."),
                 {.renk = SOLUK}));
-    cevaplar.clear();
-    sayilar.clear();
     const QString sne = NE + QStringLiteral(" sorusu");
     for (const auto& s : yon->ihtiyac_sorulari())
         ihtiyac_duzeni->addRow(_etiket(alan::metin(alan::gerekli(s, "tr", sne), sne), {}, false), _soru_kutusu(s));
     duzen->addWidget(ihtiyac_kutusu);
 
-    ayrinti_kimlikleri.clear();
     for (const auto& s : yon->ayrinti_sorulari())
         ayrinti_kimlikleri << alan::metin(alan::gerekli(s, "kimlik", sne), sne);
     ayrinti = new QGroupBox(QStringLiteral("Ayrıntı soruları (isteğe bağlı)"));
@@ -1013,13 +1008,10 @@ void FikirKarti::_urun_ac(const QString& urun)
     const std::optional<QString> yol = _devir_yaz(urun);
 
     QString secenek;
-    if (const std::optional<json::Deger> kayit = aile::urun(urun)) {
-        const auto m = kayit->find("masaustu");
-        if (m != kayit->end() && m->is_object()) {
-            const auto s = m->find("proje_secenegi");
-            if (s != m->end() && s->is_string()) secenek = json::q(s->get_ref<const std::string&>());
-        }
-    }
+    if (const std::optional<json::Deger> kayit = aile::urun(urun))
+        if (const json::Deger* m = uye(*kayit, "masaustu"))
+            if (const json::Deger* s = uye(*m, "proje_secenegi"); s && s->is_string())
+                secenek = json::q(s->get_ref<const std::string&>());
 
     auto acilamadi = [&](const Hata& e) {
         gunluk::hata(QStringLiteral("Program açılamadı"), &e, urun);

@@ -22,6 +22,9 @@ inline const QString CIZGI = QStringLiteral("#E1E5EB");
 inline constexpr int KAYIT_GECIKMESI_MS = 700;
 // Edge of a sketch thumbnail in pixels.
 inline constexpr int KUCUK_RESIM = 150;
+// The notebook list's rows: padding on every side, and the chosen row's bar on its left.
+inline constexpr int SATIR_DOLGUSU = 8;
+inline constexpr int SECILI_SATIR_CIZGISI = 3;
 
 // The window style sheet, built from the colours above when the module loads.
 extern const QString STIL;
