@@ -11,7 +11,8 @@
 //
 // Before anything is timed the program checks that the scan gives what the reference reader
 // gives on each notebook (listing, order, unreadable files and the bytes a save writes) and
-// stops when it does not; --yalniz-denetle does only that, --denetlemeden skips it (profiles).
+// stops when it does not; --yalniz-denetle does only that (on the 1,000-idea notebook),
+// --denetlemeden skips it (profiles).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -227,7 +228,9 @@ int main(int argc, char** argv)
     }
     // The notebooks are generated (and checked) before any timing starts.
     for (int adet : BOYUTLAR) {
-        if (yalniz_denetle && adet > 10000) continue;
+        // The test suite runs the check alone on the smallest notebook (tests/test_defter
+        // checks the same on harsher records); a benchmark run checks every size.
+        if (yalniz_denetle && adet > 1000) continue;
         (void)bench::ornek_defter(adet);
         std::printf("%d fikir: %.1f MB JSON, ortalama %.0f bayt\n", adet, bench::ornek_defter_baytlari(adet) / 1e6,
                     static_cast<double>(bench::ornek_defter_baytlari(adet)) / adet);

@@ -314,10 +314,7 @@ Defter& uret(int adet)
 
 const QString& ornek_defter(int adet)
 {
-    static std::map<int, QString> yollar;
-    auto& yol = yollar[adet];
-    if (yol.isEmpty()) yol = uret(adet).yol;
-    return yol;
+    return uret(adet).yol;
 }
 
 std::uint64_t ornek_defter_baytlari(int adet)

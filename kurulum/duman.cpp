@@ -168,9 +168,12 @@ Deger rapor_nesnesi(const std::vector<Adim>& adimlar, long long toplam_ms)
     return r;
 }
 
+// The report is read on Windows: its lines end as there.
+constexpr std::string_view RAPOR_SATIR_SONU = "\r\n";
+
 std::string rapor_metni(const Deger& rapor)
 {
-    return kr::json::metin(rapor, "\r\n");
+    return kr::json::metin(rapor, RAPOR_SATIR_SONU);
 }
 
 Duman::Duman(QApplication& uyg_) : uyg(uyg_)
@@ -436,7 +439,7 @@ int duman(const QString& rapor, const QString& program)
         d.p.reset();
         r = rapor_nesnesi(d.adimlar, ms(Saat::now() - t0));
     }
-    kr::json::dogrudan_yaz(rapor, r, "\r\n");
+    kr::json::dogrudan_yaz(rapor, r, RAPOR_SATIR_SONU);
     (void)QDir(gecici.path()).removeRecursively();
     return r["tamam"].get<bool>() ? 0 : 1;
 }

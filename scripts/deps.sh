@@ -13,6 +13,8 @@ PAKETLER=(
   libreoffice-writer-nogui poppler-utils
   fonts-dejavu-core python3 locales
 )
+# Further packages a caller needs (scripts/windows.sh) are checked and installed alike.
+PAKETLER+=("$@")
 
 eksik=()
 for p in "${PAKETLER[@]}"; do

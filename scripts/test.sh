@@ -9,6 +9,13 @@ KOK=$(pwd)
 
 bash scripts/deps.sh
 
+echo "== Kaynak denetimi =="
+# QLatin1String reads its bytes as Latin-1: a Turkish letter in one is a wrong text.
+if grep -rnP 'QLatin1(String|StringView|Char)\(\"[^"]*[^\x00-\x7F]' kr kurulum docx ./*.cpp; then
+  echo "Türkçe harf QLatin1 içinde: QStringLiteral kullanın."
+  exit 1
+fi
+
 IS=${KR_IS:-$(nproc)}
 DERLEME=${KR_TEST_DERLEME:-build-test}
 
@@ -37,13 +44,6 @@ else
   exit 1
 fi
 
-echo "== Kaynak denetimi =="
-# QLatin1String reads its bytes as Latin-1: a Turkish letter in one is a wrong text.
-if grep -rnP 'QLatin1(String|StringView|Char)\(\"[^"]*[^\x00-\x7F]' kr kurulum docx ./*.cpp; then
-  echo "Türkçe harf QLatin1 içinde: QStringLiteral kullanın."
-  exit 1
-fi
-
 echo "== Windows kaynakları (MinGW-w64 sözdizimi denetimi) =="
 bash scripts/windows_denetimi.sh "$DERLEME/generated"
 
@@ -54,7 +54,7 @@ if bash scripts/windows_arac.sh hazir; then
   bash scripts/windows.sh
 else
   echo "Windows sınamaları ATLANDI: bu makinede Windows araç takımı yok ($(bash scripts/windows_arac.sh yol))."
-  echo "Bir kez kurmak için (8 çekirdekte yaklaşık 30 dk): scripts/windows.sh arac"
+  echo "Bir kez kurmak için (8 çekirdekte bir saate yakın): scripts/windows.sh arac"
 fi
 
 echo "== Bulanıklaştırma (libFuzzer) =="

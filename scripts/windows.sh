@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build, made here: builds the Windows toolchain once per machine (see
-# scripts/windows_arac.sh; about 30 min), cross-builds the program and the test programs
+# scripts/windows_arac.sh; about an hour), cross-builds the program and the test programs
 # with MinGW-w64, runs every test program under Wine, checks that the program starts there,
 # and assembles build-windows/VelmoraKiresta/ (what a user gets) and its zip.
 #
@@ -21,19 +21,9 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-# --- packages: the native ones (Qt's host tools, the sources' versions), then our own -----
-bash scripts/deps.sh
-PAKETLER=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine
-  dpkg-dev zip unzip)
-eksik=()
-for p in "${PAKETLER[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || eksik+=("$p")
-done
-if [ ${#eksik[@]} -gt 0 ]; then
-  echo "Kurulacak paketler: ${eksik[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
-fi
+# --- packages: the native ones (Qt's host tools, the sources' versions) and our own -------
+bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
+  dpkg-dev zip
 
 # --- the toolchain --------------------------------------------------------------------------
 if ! bash scripts/windows_arac.sh hazir; then
@@ -47,7 +37,7 @@ if ! bash scripts/windows_arac.sh hazir; then
     fi
     $SUDO apt-get update -qq
   fi
-  echo "== Windows araç takımı derleniyor (bir kez; 8 çekirdekte yaklaşık 30 dk) =="
+  echo "== Windows araç takımı derleniyor (bir kez; 8 çekirdekte bir saate yakın) =="
   nice -n 10 bash scripts/windows_arac.sh yap
 fi
 ARAC=$(bash scripts/windows_arac.sh yol)
@@ -138,7 +128,7 @@ cp /usr/share/qt6/translations/qtbase_tr.qm "$DAGITIM/translations/"
 cp "$ARAC/plugins/platforms/qwindows.dll" "$ARAC/plugins/platforms/qoffscreen.dll" "$DAGITIM/platforms/"
 cp "$ARAC"/plugins/imageformats/*.dll "$DAGITIM/imageformats/"
 cp "$ARAC"/plugins/styles/*.dll "$DAGITIM/styles/"
-# Qt finds its translations beside the program, not in the folder it was built for.
+# Qt's own paths (translations, plugins) point into this folder, not the one it was built for.
 printf '[Paths]\nPrefix = .\n' >"$DAGITIM/qt.conf"
 
 # The DLLs the program and the plugins import, followed through their own imports; what is

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles the Windows side of the platform layer and the resource script with the
-# MinGW-w64 cross tools (syntax only: no Qt for MinGW exists here), so that the Windows
-# code never rots unseen. Argument: the folder with the generated kr_surum.h.
+# MinGW-w64 cross tools (syntax only, warnings as errors), so that the Windows code never
+# rots unseen, also on a machine without the Windows toolchain that scripts/windows.sh uses.
+# Argument: the folder with the generated kr_surum.h.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 URETILEN=${1:?kr_surum.h klasörü gerekli}

@@ -41,22 +41,11 @@ QStringList bol(const char* s)
     return parcalar;
 }
 
-struct Calisma {
-    int cikis;
-    QString cikti;
-    QString hata;
-};
-
-Calisma calistir(const QStringList& argumanlar, const QString& gunluk)
+sinama::Calisma calistir(const QStringList& argumanlar, const QString& gunluk)
 {
-    QProcess p;
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
-    ortam.insert("QT_QPA_PLATFORM", "offscreen");
     ortam.insert("VQ_KIRESTA_GUNLUK", gunluk);
-    p.setProcessEnvironment(ortam);
-    p.start(QStringLiteral(KR_PROGRAM), argumanlar);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return sinama::programi_calistir(argumanlar, ortam);
 }
 
 }  // namespace
@@ -174,7 +163,7 @@ TEST(Baslangic, CikGunlugeAcilisDefterVeKapanisYazar)
     df.yeni("İkinci");
     sinama::yaz(k.dosya("defter/bozuk/fikir.json"), "[1]");
 
-    const Calisma c = calistir({"--cik", "--defter", defter_yolu, "--sayfa", "7"}, gunluk);
+    const sinama::Calisma c = calistir({"--cik", "--defter", defter_yolu, "--sayfa", "7"}, gunluk);
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
     const QStringList dosyalar = QDir(gunluk).entryList({"*.log"}, QDir::Files);
     ASSERT_EQ(dosyalar.size(), 1);
@@ -205,7 +194,7 @@ TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
         ASSERT_TRUE(QFile::link("/proc/self/pagemap", k.dosya("defter/sonsuz/fikir.json")));
     }
 #endif
-    const Calisma c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
+    const sinama::Calisma c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
     const QStringList dosyalar = QDir(k.dosya("gunluk")).entryList({"*.log"}, QDir::Files);
     ASSERT_EQ(dosyalar.size(), 1);
@@ -218,10 +207,10 @@ TEST(Baslangic, YardimVeHataGunlugeDokunmaz)
 {
     sinama::GeciciKlasor k;
     const QString gunluk = k.dosya("gunluk");
-    const Calisma yardim = calistir({"-h"}, gunluk);
+    const sinama::Calisma yardim = calistir({"-h"}, gunluk);
     EXPECT_EQ(yardim.cikis, 0);
     EXPECT_TRUE(yardim.cikti.contains(QStringLiteral("açıp hemen kapat (sınama)")));
-    const Calisma hata = calistir({"--sayfa", "x"}, gunluk);
+    const sinama::Calisma hata = calistir({"--sayfa", "x"}, gunluk);
     EXPECT_EQ(hata.cikis, 2);
     EXPECT_TRUE(hata.hata.contains("kullanım: VelmoraKiresta"));
     EXPECT_TRUE(hata.cikti.isEmpty());
@@ -232,12 +221,12 @@ TEST(Baslangic, EkranGoruntusuKaydedipCikar)
 {
     sinama::GeciciKlasor k;
     const QString resim = k.dosya("ekran.png");
-    const Calisma c =
+    const sinama::Calisma c =
         calistir({"--ekran-goruntusu", resim, "--defter", k.dosya("defter"), "--sayfa", "2"}, k.dosya("gunluk"));
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
     EXPECT_TRUE(sinama::oku(resim).startsWith("\x89PNG"));
     // A folder that does not exist: no image, no error.
-    const Calisma yok =
+    const sinama::Calisma yok =
         calistir({"--ekran-goruntusu", k.dosya("yok/ekran.png"), "--defter", k.dosya("defter")}, k.dosya("gunluk"));
     EXPECT_EQ(yok.cikis, 0);
     EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
@@ -249,7 +238,7 @@ TEST(Baslangic, GunlukAcilamazsaIzStandartHatayaCikis1)
 {
     sinama::GeciciKlasor k;
     sinama::yaz(k.dosya("engel"), "dosya");
-    const Calisma c = calistir({"--cik"}, k.dosya("engel/gunluk"));
+    const sinama::Calisma c = calistir({"--cik"}, k.dosya("engel/gunluk"));
     EXPECT_EQ(c.cikis, 1);
     EXPECT_TRUE(c.hata.contains("DosyaHatasi: ")) << c.hata.toStdString();
 }

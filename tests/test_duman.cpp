@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "kr/hatalar.h"
 #include "kr/json.h"
@@ -90,27 +89,15 @@ TEST(DumanRaporu, HataMetniSonuTurVeIletiyle)
 
 namespace {
 
-struct Calisma {
-    int cikis;
-    QString cikti;
-    QString hata;
-};
-
-Calisma calistir(const QStringList& argumanlar, const QString& gecici, const QString& klasor)
+sinama::Calisma calistir(const QStringList& argumanlar, const QString& gecici, const QString& klasor)
 {
-    QProcess p;
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
-    ortam.insert("QT_QPA_PLATFORM", "offscreen");
     // The temporary folder's variable on Linux, and the two Windows reads.
     ortam.insert("TMPDIR", gecici);
     ortam.insert("TMP", gecici);
     ortam.insert("TEMP", gecici);
     ortam.insert("ASAN_OPTIONS", "detect_leaks=0");
-    p.setProcessEnvironment(ortam);
-    p.setWorkingDirectory(klasor);
-    p.start(QStringLiteral(KR_PROGRAM), argumanlar);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return sinama::programi_calistir(argumanlar, ortam, klasor);
 }
 
 }  // namespace
@@ -164,15 +151,13 @@ struct DumanCalismasi {
         sinama::OrtamDegiskeni yerel("LOCALAPPDATA", std::nullopt);
         sinama::OrtamDegiskeni defter("VQ_KIRESTA_DEFTER", std::nullopt);
         sinama::OrtamDegiskeni gunluk("VQ_KIRESTA_GUNLUK", std::nullopt);
-        const auto klasoru_ac = kr::pencere::klasoru_ac;
-        const auto belgeyi_ac = kr::pencere::belgeyi_ac;
-        const auto adresi_ac = kr::pencere::adresi_ac;
-        kr::veri::klasor_ayarla(veri);
-        cikis = kurulum::duman(k.dosya("rapor.json"));
-        kr::veri::klasor_ayarla({});
-        kr::pencere::klasoru_ac = klasoru_ac;
-        kr::pencere::belgeyi_ac = belgeyi_ac;
-        kr::pencere::adresi_ac = adresi_ac;
+        {
+            // The run installs its own openers; the test's come back after it.
+            const sinama::Acicilar acicilar;
+            kr::veri::klasor_ayarla(veri);
+            cikis = kurulum::duman(k.dosya("rapor.json"));
+            kr::veri::klasor_ayarla({});
+        }
         rapor = kr::json::oku(k.dosya("rapor.json"));
         kalan_gecici = QDir(k.dosya("tmp")).entryList({"kr_duman_*"}, QDir::Dirs);
         ev_dokunuldu = QFileInfo::exists(k.dosya("ev/Documents")) || QFileInfo::exists(k.dosya("ev/VelmoraKiresta"));

@@ -169,9 +169,7 @@ TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
 
 TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
 {
-    QString acilan;
-    const auto eski = p::klasoru_ac;
-    p::klasoru_ac = [&](const QString& y) { acilan = y; };
+    const sinama::Acicilar acicilar;
     kart->durum->setText("önceki");
     sinama::duzenle(kart->baslik, "yazı");
     sinama::duzenle(kart->cevaplar.at("sorun"), "cevap");
@@ -181,13 +179,12 @@ TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
     kart->asama_dugmeleri.at(3)->click();
     EXPECT_FALSE(kart->fikir);
     kart->klasor_dugmesi->click();
-    EXPECT_TRUE(acilan.isEmpty());
+    EXPECT_TRUE(acicilar.klasorler.isEmpty());
     // The program becoming active again: the counters are refreshed, nothing else.
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("0 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
     EXPECT_TRUE(kart->hazirlik_baslik->text().isEmpty());
     EXPECT_FALSE(QDir(df->kok).exists());
-    p::klasoru_ac = eski;
 }
 
 TEST_F(FikirKartiSinama, SiralanmamisVeAyrintisizVeri)
@@ -667,14 +664,11 @@ TEST_F(FikirKartiSinama, EskizKayitlari)
 
 TEST_F(FikirKartiSinama, KlasorDugmesi)
 {
-    QStringList acilan;
-    const auto eski = p::klasoru_ac;
-    p::klasoru_ac = [&](const QString& y) { acilan << y; };
+    const sinama::Acicilar acicilar;
     const Fikir a = fikir("A");
     kart->goster(a);
     kart->klasor_dugmesi->click();
-    p::klasoru_ac = eski;
-    EXPECT_EQ(acilan, QStringList{a.klasor});
+    EXPECT_EQ(acicilar.klasorler, QStringList{a.klasor});
 }
 
 TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
@@ -718,29 +712,6 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
 
 namespace {
 
-// The window module's openers replaced by recorders for the length of a scope.
-struct Acicilar {
-    QStringList klasorler, belgeler, adresler;
-    decltype(p::klasoru_ac) eski_klasor = p::klasoru_ac;
-    decltype(p::belgeyi_ac) eski_belge = p::belgeyi_ac;
-    decltype(p::adresi_ac) eski_adres = p::adresi_ac;
-    Acicilar()
-    {
-        p::klasoru_ac = [this](const QString& y) { klasorler << y; };
-        p::belgeyi_ac = [this](const QString& y) { belgeler << y; };
-        p::adresi_ac = [this](const QString& a) {
-            adresler << a;
-            return true;
-        };
-    }
-    ~Acicilar()
-    {
-        p::klasoru_ac = eski_klasor;
-        p::belgeyi_ac = eski_belge;
-        p::adresi_ac = eski_adres;
-    }
-};
-
 // A finder that finds the desktop records whose appid it holds (each program "installed"
 // under /opt) and counts its calls, and a launcher that records its calls.
 struct Programlar {
@@ -783,7 +754,7 @@ QString png(const QString& yol)
 class KartEylemleri : public FikirKartiSinama {
 protected:
     Programlar programlar;
-    Acicilar acicilar;
+    sinama::Acicilar acicilar;
     QStringList sorular_soruldu;
     QList<bool> sor_cevaplari;  // answered in order; No when none is left
     QStringList istenen_adresler;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -213,6 +214,35 @@ VeriKlasoruVeAdresYasagi::~VeriKlasoruVeAdresYasagi()
 {
     kr::pencere::adresi_ac = eski_;
     kr::veri::klasor_ayarla({});
+}
+
+Acicilar::Acicilar()
+    : eski_klasor_(kr::pencere::klasoru_ac), eski_belge_(kr::pencere::belgeyi_ac), eski_adres_(kr::pencere::adresi_ac)
+{
+    kr::pencere::klasoru_ac = [this](const QString& y) { klasorler << y; };
+    kr::pencere::belgeyi_ac = [this](const QString& y) { belgeler << y; };
+    kr::pencere::adresi_ac = [this](const QString& a) {
+        adresler << a;
+        return true;
+    };
+}
+
+Acicilar::~Acicilar()
+{
+    kr::pencere::klasoru_ac = eski_klasor_;
+    kr::pencere::belgeyi_ac = eski_belge_;
+    kr::pencere::adresi_ac = eski_adres_;
+}
+
+Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor)
+{
+    QProcess p;
+    ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(ortam);
+    if (!klasor.isEmpty()) p.setWorkingDirectory(klasor);
+    p.start(QStringLiteral(KR_PROGRAM), argumanlar);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString fikstur(const QString& ad)

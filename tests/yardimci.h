@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QUrl>
 #include <QString>
@@ -133,6 +134,30 @@ public:
 private:
     std::function<bool(const QString&)> eski_;
 };
+
+// For the length of a scope: the window module's openers replaced by recorders of what they
+// were asked to open (the address opener answers true).
+class Acicilar {
+public:
+    Acicilar();
+    ~Acicilar();
+    Acicilar(const Acicilar&) = delete;
+    Acicilar& operator=(const Acicilar&) = delete;
+    QStringList klasorler, belgeler, adresler;
+
+private:
+    std::function<void(const QString&)> eski_klasor_, eski_belge_;
+    std::function<bool(const QString&)> eski_adres_;
+};
+
+// The built program run to its end with `argumanlar` in the environment `ortam` (the
+// offscreen platform added) and the working folder `klasor` (none: this one's).
+struct Calisma {
+    int cikis;
+    QString cikti;
+    QString hata;
+};
+Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor = {});
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
