@@ -134,11 +134,7 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
-    {
-        // Cleared without its own refresh: the one below shows the new idea.
-        const QSignalBlocker kilit(arama);
-        arama->clear();
-    }
+    arama->clear();
     tazele(kimlik);
     setCurrentWidget(gorunum);
 }
