@@ -25,6 +25,7 @@
 #include "kr/json.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"

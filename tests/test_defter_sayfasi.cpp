@@ -20,7 +20,6 @@
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
-#include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 #include "yardimci.h"
 

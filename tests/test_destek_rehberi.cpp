@@ -12,9 +12,9 @@
 
 #include "kr/destekler.h"
 #include "kr/hatalar.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/destek_rehberi.h"
-#include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
 namespace p = kr::pencere;

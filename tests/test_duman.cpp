@@ -6,7 +6,6 @@
 
 #include "kr/hatalar.h"
 #include "kr/json.h"
-#include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 #include "kurulum/duman.h"
 #include "yardimci.h"

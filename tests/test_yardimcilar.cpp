@@ -10,6 +10,9 @@
 #include <QUrl>
 
 #include "kr/hatalar.h"
+#include "kr/pencere/acicilar.h"
+#include "kr/pencere/kacis.h"
+#include "kr/pencere/sirali_harita.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/uygulama.h"

@@ -1,8 +1,8 @@
 #include "yardimci.h"
 
 #include "kr/gunluk.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/veri.h"
-#include "kr/pencere/yardimcilar.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "kr/kurulu.h"
-#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/sirali_harita.h"
 
 class QLabel;
 class QPushButton;

@@ -16,6 +16,7 @@
 #include "kr/gunluk.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"

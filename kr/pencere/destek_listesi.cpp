@@ -5,8 +5,8 @@
 #include <QToolTip>
 
 #include "kr/destekler.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
-#include "kr/pencere/yardimcilar.h"
 
 namespace kr::pencere {
 

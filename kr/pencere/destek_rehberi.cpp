@@ -13,9 +13,12 @@
 #include "kr/destekler.h"
 #include "kr/hatalar.h"
 #include "kr/metin.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/destek_listesi.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 
 namespace kr::pencere {
 

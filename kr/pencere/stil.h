@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/sirali_harita.h"
 
 namespace kr::pencere {
 

@@ -1,7 +1,6 @@
 #include "kr/pencere/yardimcilar.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -12,14 +11,10 @@
 #include <QWidget>
 
 #include <charconv>
-#include <utility>
 
 #include "kr/alan.h"
 #include "kr/defter.h"
 #include "kr/dosya.h"
-#include "kr/gunluk.h"
-#include "kr/hatalar.h"
-#include "kr/metin.h"
 #include "kr/platform/platform.h"
 
 namespace kr::pencere {
@@ -33,40 +28,6 @@ void simge_koy(QWidget* pencere, const QString& yol)
 
 namespace {
 
-QString kacis_yap(const QString& metin, bool tirnak)
-{
-    QString s;
-    s.reserve(metin.size() + metin.size() / 8);
-    for (const QChar c : metin) {
-        switch (c.unicode()) {
-            case u'&':
-                s += QLatin1String("&amp;");
-                break;
-            case u'<':
-                s += QLatin1String("&lt;");
-                break;
-            case u'>':
-                s += QLatin1String("&gt;");
-                break;
-            case u'"':
-                if (tirnak)
-                    s += QLatin1String("&quot;");
-                else
-                    s += c;
-                break;
-            case u'\'':
-                if (tirnak)
-                    s += QLatin1String("&#x27;");
-                else
-                    s += c;
-                break;
-            default:
-                s += c;
-        }
-    }
-    return s;
-}
-
 // A point size as a plain number: 26 → "26", 10.5 → "10.5"; never through a locale.
 QString boy_yazisi(double boy)
 {
@@ -77,53 +38,6 @@ QString boy_yazisi(double boy)
 }
 
 }  // namespace
-
-QString kacis(const QString& metin)
-{
-    return kacis_yap(metin, false);
-}
-
-QString kacis_tirnakli(const QString& metin)
-{
-    return kacis_yap(metin, true);
-}
-
-QString kacis_coz(const QString& metin)
-{
-    static const std::pair<QLatin1String, QChar> VARLIKLAR[] = {
-        {QLatin1String("&amp;"), u'&'},  {QLatin1String("&lt;"), u'<'},    {QLatin1String("&gt;"), u'>'},
-        {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#x27;"), u'\''},
-    };
-    QString s;
-    s.reserve(metin.size());
-    for (qsizetype i = 0; i < metin.size();) {
-        bool bulundu = false;
-        if (metin[i] == u'&') {
-            for (const auto& [varlik, harf] : VARLIKLAR) {
-                if (QStringView(metin).sliced(i).startsWith(varlik)) {
-                    s += harf;
-                    i += varlik.size();
-                    bulundu = true;
-                    break;
-                }
-            }
-        }
-        if (!bulundu) s += metin[i++];
-    }
-    return s;
-}
-
-QString dugme_metni(const QString& metin)
-{
-    QString s = metin;
-    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QString html_bag(const QString& adres, const QString& metin)
-{
-    return QStringLiteral("<a href=\"") + kacis_tirnakli(adres) + QStringLiteral("\">") + metin +
-           QStringLiteral("</a>");
-}
 
 QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
 {
@@ -152,26 +66,6 @@ QString _tr(const json::Deger& alan)
     if (alan::yok_sayilir(&alan)) return {};
     const QString ne = QStringLiteral("iki dilli alan");
     return alan::secimli_metin(alan::nesne(alan, ne), "tr", ne);
-}
-
-QString kopru_metni(const json::Deger& kopruler)
-{
-    if (alan::yok_sayilir(&kopruler)) return {};
-    const QString ne = QStringLiteral("bağlantı listesi");
-    const json::Deger* liste = alan::secimli_liste(alan::nesne(kopruler, ne), "tr", ne);
-    if (!liste) return {};
-    QStringList parcalar;
-    const QString kayit_ne = QStringLiteral("bağlantı");
-    for (const auto& kayit : *liste) {
-        alan::nesne(kayit, kayit_ne);
-        QString parca = kacis(alan::metin(alan::gerekli(kayit, "etiket", kayit_ne), kayit_ne));
-        const QString adres = alan::secimli_metin(kayit, "adres", kayit_ne);
-        if (!adres.isEmpty()) parca = html_bag(adres, parca);
-        const QString ek = alan::secimli_metin(kayit, "ek", kayit_ne);
-        if (!ek.isEmpty()) parca += QLatin1Char(' ') + kacis(ek);
-        parcalar << parca;
-    }
-    return parcalar.join(QStringLiteral(" · "));
 }
 
 QString _tarih(const QString& iso)
@@ -214,40 +108,6 @@ QByteArray png_bayt(const QImage& resim)
     QBuffer tampon(&bayt);
     if (resim.isNull() || !tampon.open(QIODevice::WriteOnly) || !resim.save(&tampon, "PNG")) return {};
     return bayt;
-}
-
-QString gecerli_adres(const QString& adres)
-{
-    const QString s = metin::kirp(adres);
-    const QUrl url(s, QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty()) return {};
-    const QString sema = url.scheme();
-    if (sema.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
-        sema.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-        return {};
-    return s;
-}
-
-std::function<void(const QString&)> klasoru_ac = [](const QString& yol) {
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
-};
-
-std::function<void(const QString&)> belgeyi_ac = [](const QString& yol) {
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
-};
-
-std::function<bool(const QString&)> adresi_ac = [](const QString& adres) {
-    return QDesktopServices::openUrl(QUrl(adres, QUrl::TolerantMode));
-};
-
-bool web_adresini_ac(const QString& adres)
-{
-    const QString gecerli = gecerli_adres(adres);
-    if (gecerli.isEmpty()) {
-        gunluk::uyari(QStringLiteral("Bağlantı açılmadı"), adres);
-        return false;
-    }
-    return adresi_ac(gecerli);
 }
 
 }  // namespace kr::pencere

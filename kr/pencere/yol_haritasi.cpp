@@ -16,8 +16,11 @@
 #include "kr/aile.h"
 #include "kr/alan.h"
 #include "kr/hatalar.h"
+#include "kr/pencere/kacis.h"
+#include "kr/pencere/sirali_harita.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "kr/json.h"
-#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/sirali_harita.h"
 
 class QFrame;
 class QPushButton;
