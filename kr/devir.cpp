@@ -72,22 +72,6 @@ Deger yazilan_sayi(const Deger& d)
     return d;
 }
 
-// The exact digits of a whole number, none for a number with a fraction.
-std::optional<std::string> tam_rakamlar(const Deger& d)
-{
-    if (json::buyuk_tamsayi_mi(d)) return json::buyuk_tamsayi_rakamlari(d);
-    if (d.is_number_unsigned()) return std::to_string(d.get<std::uint64_t>());
-    if (d.is_number_integer()) return std::to_string(d.get<std::int64_t>());
-    const double v = d.get<double>();
-    if (std::isfinite(v) && std::trunc(v) == v) return json::tamsayi_rakamlari(v);
-    return std::nullopt;
-}
-
-bool sayi_mi(const Deger& d)
-{
-    return d.is_number() || json::buyuk_tamsayi_mi(d);
-}
-
 // A sketch file that, links resolved, lies inside the idea's own sketch folder (a sketch
 // folder that is a link to elsewhere holds none).
 bool eskiz_dosyasi(const defter::Fikir& fikir, const QString& yol)
@@ -275,7 +259,7 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
     if (devir_klasoru_kullanilir(df, fikir) && (bilgi.exists() || bilgi.isSymLink())) {
         try {
-            if (_esit(karsilastirilan(oku(hedef)), karsilastirilan(yeni))) return {hedef, false};
+            if (json::esit(karsilastirilan(oku(hedef)), karsilastirilan(yeni))) return {hedef, false};
         } catch (const BozukDevir&) {
             if (!zorla) throw;
         }
@@ -305,32 +289,6 @@ Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const 
         }
     }
     return sonuc;
-}
-
-bool _esit(const Deger& a, const Deger& b)
-{
-    if (a.is_object() && b.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            const auto k = b.find(it.key());
-            if (k == b.end() || !_esit(it.value(), *k)) return false;
-        }
-        return true;
-    }
-    if (a.is_array() && b.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!_esit(a[i], b[i])) return false;
-        return true;
-    }
-    if (sayi_mi(a) && sayi_mi(b)) {
-        const auto ta = tam_rakamlar(a);
-        const auto tb = tam_rakamlar(b);
-        if (ta && tb) return *ta == *tb;
-        if (ta || tb) return false;
-        return a.get<double>() == b.get<double>();
-    }
-    return a == b;
 }
 
 // --- file-presence labels ------------------------------------------------------------------

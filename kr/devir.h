@@ -89,9 +89,6 @@ using Guncelleme = std::vector<std::pair<QString, Sonuc>>;
 // into an outcome; every other error ends the refresh.
 Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon);
 
-// Content equality as the change check sees it: members in any order, 2 equal to 2.0.
-bool _esit(const json::Deger& a, const json::Deger& b);
-
 // --- file-presence labels ------------------------------------------------------------------
 
 struct DosyaKurali {

@@ -709,6 +709,59 @@ bool hizli_mi()
 
 #endif
 
+namespace {
+
+// The exact digits of a whole number, none for a number with a fraction.
+std::optional<std::string> tam_rakamlar(const Deger& d)
+{
+    if (buyuk_tamsayi_mi(d)) return buyuk_tamsayi_rakamlari(d);
+    if (d.is_number_unsigned()) return std::to_string(d.get<std::uint64_t>());
+    if (d.is_number_integer()) return std::to_string(d.get<std::int64_t>());
+    const double v = d.get<double>();
+    if (std::isfinite(v) && std::trunc(v) == v) return tamsayi_rakamlari(v);
+    return std::nullopt;
+}
+
+bool sayi_mi(const Deger& d)
+{
+    return d.is_number() || buyuk_tamsayi_mi(d);
+}
+
+}  // namespace
+
+bool esit(const Deger& a, const Deger& b)
+{
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto k = b.find(it.key());
+            if (k == b.end() || !esit(it.value(), *k)) return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!esit(a[i], b[i])) return false;
+        return true;
+    }
+    if (sayi_mi(a) && sayi_mi(b)) {
+        const auto ta = tam_rakamlar(a);
+        const auto tb = tam_rakamlar(b);
+        if (ta && tb) return *ta == *tb;
+        if (ta || tb) return false;
+        return a.get<double>() == b.get<double>();
+    }
+    return a == b;
+}
+
+const Deger* uye(const Deger& d, std::string_view ad)
+{
+    if (!d.is_object()) return nullptr;
+    const auto it = d.find(std::string(ad));
+    return it == d.end() ? nullptr : &*it;
+}
+
 bool ayni(const Deger& a, const Deger& b)
 {
     if (a.type() != b.type()) return false;

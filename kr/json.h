@@ -62,6 +62,12 @@ bool hizli_mi();
 // readers are proven the same with this.
 bool ayni(const Deger& a, const Deger& b);
 
+// Content equality, as a change check sees it: members in any order, 2 equal to 2.0, whole
+// numbers beyond 64 bits by their digits.
+bool esit(const Deger& a, const Deger& b);
+// The member `ad` of an object; none when it is missing or `d` is no object.
+const Deger* uye(const Deger& d, std::string_view ad);
+
 // Reads and parses a file (DosyaHatasi when it cannot be read).
 Deger oku(const QString& yol);
 // As `oku`, and the top level must be an object: BicimHatasi "nesne değil" otherwise.

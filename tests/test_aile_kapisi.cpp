@@ -15,7 +15,6 @@
 #include "kr/kr.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/stil.h"
-#include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 #include "yardimci.h"
 
@@ -122,6 +121,21 @@ TEST_F(AileKapisiSinama, KartlarSicilSirasindaVeDurumlari)
     EXPECT_EQ(s->kartlar.at("torendi").durum->parentWidget()->layout()->count(), 3);
     ASSERT_NE(s->kartlar.at("kiresta").site, nullptr);
     EXPECT_TRUE(s->kartlar.at("kiresta").ac->isHidden());
+}
+
+
+TEST_F(AileKapisiSinama, StandartDisiHataAtanBulucuKurulmamisSayilir)
+{
+    // A finder can fail with anything (a foreign library's exception that is no std::exception):
+    // the page still builds, the product counts as not installed and the failure is logged.
+    bulucu = [](const std::optional<kr::json::Deger>& m) -> std::optional<Kurulu> {
+        if (m && m->value("appid", "") == "Velmora.Torendi") throw 42;
+        return std::nullopt;
+    };
+    auto s = yap();
+    EXPECT_EQ(s->kartlar.at("torendi").durum->text(), "Deneme sürümü · kurulu değil");
+    EXPECT_TRUE(s->kartlar.at("torendi").ac->isHidden());
+    EXPECT_EQ(gunluk.say("HATA | Kurulu program yoklanamadı | torendi"), 1);
 }
 
 TEST_F(AileKapisiSinama, HerGosterimdeYenidenYoklanir)

@@ -561,3 +561,21 @@ TEST(JsonHizliOkuyucu, AyniTurleriAyirir)
     EXPECT_FALSE(ayni(kr::json::coz("{\"a\": 1, \"b\": 2}"), kr::json::coz("{\"b\": 2, \"a\": 1}")));
     EXPECT_FALSE(ayni(kr::json::coz("1e400"), kr::json::coz("1E400")));
 }
+
+TEST(JsonEsitlik, IcerikKarsilastirmasi)
+{
+    const std::tuple<const char*, const char*, bool> tablo[] = {
+        {R"({"a": 1, "b": [1, 2]})", R"({"b": [1, 2.0], "a": 1.0})", true},
+        {R"([1, 2])", R"([2, 1])", false},
+        {R"({"a": 1})", R"({"a": 1, "b": null})", false},
+        {R"({"a": 0.5})", R"({"a": 0.5})", true},
+        {R"({"a": 0.5})", R"({"a": 0.25})", false},
+        {R"({"a": 1})", R"({"a": "1"})", false},
+        {R"({"a": true})", R"({"a": 1})", false},
+        {R"(100000000000000000000)", R"(1e20)", true},
+        {R"(9007199254740993)", R"(9007199254740992.0)", false},
+        {R"(-0.0)", R"(0)", true},
+    };
+    for (const auto& [a, b, esit] : tablo)
+        EXPECT_EQ(kr::json::esit(kr::json::coz(a), kr::json::coz(b)), esit) << a << " / " << b;
+}

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
@@ -18,8 +17,11 @@
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/kr.h"
+#include "kr/pencere/diyaloglar.h"
+#include "kr/pencere/kurulu_yoklama.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 
 namespace kr::pencere {
 
@@ -47,12 +49,7 @@ AileKapisi::AileKapisi(kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* us
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
       acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici())
 {
-    uyari_goster = [this](const QString& baslik, const QString& metin) {
-        // The error text carries the system's message and paths: shown as it is, never as markup.
-        QMessageBox kutu(QMessageBox::Warning, baslik, metin, QMessageBox::Ok, this);
-        kutu.setTextFormat(Qt::PlainText);
-        kutu.exec();
-    };
+    uyari_goster = uyari_kutusu(this);
 
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -124,12 +121,7 @@ void AileKapisi::tazele()
             continue;
         }
         const std::optional<json::Deger> kayit = masaustu(urun);
-        std::optional<kurulu::Kurulu> bulundu;
-        try {
-            bulundu = bulucu(kayit);
-        } catch (const std::exception& e) {
-            gunluk::hata(QStringLiteral("Kurulu program yoklanamadı"), &e, anahtar);
-        }
+        const std::optional<kurulu::Kurulu> bulundu = kurulu_yokla(bulucu, kayit, anahtar);
         if (bulundu) {
             QString durum = QStringLiteral("Kurulu");
             if (!bulundu->surum.isEmpty()) durum += QStringLiteral(" · sürüm ") + bulundu->surum;

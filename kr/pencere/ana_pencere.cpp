@@ -18,10 +18,12 @@
 #include "kr/hatalar.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_rehberi.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -35,17 +37,11 @@ namespace {
 const destekler::Destekler* katalog(const destekler::Destekler* verilen)
 {
     if (verilen) return verilen;
-    const QString olay = QStringLiteral("Destek verisi okunamadı");
-    try {
-        return &destekler::ortak();
-    } catch (const DosyaHatasi& e) {
-        gunluk::hata(olay, &e);
-    } catch (const BicimHatasi& e) {
-        gunluk::hata(olay, &e);
-    } catch (const AnahtarHatasi& e) {
-        gunluk::hata(olay, &e);
-    }
-    return nullptr;
+    const destekler::Destekler* ds = nullptr;
+    (void)yakala<DosyaHatasi, BicimHatasi, AnahtarHatasi>(
+        [&] { ds = &destekler::ortak(); },
+        [](const Hata& e) { gunluk::hata(QStringLiteral("Destek verisi okunamadı"), &e); });
+    return ds;
 }
 
 QFrame* ust_cubuk()

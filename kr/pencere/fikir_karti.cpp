@@ -4,10 +4,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -28,36 +24,35 @@
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
-#include "docx/hata.h"
 #include "kr/aile.h"
-#include "kr/alan.h"
-#include "kr/ayarlar.h"
-#include "kr/belge.h"
-#include "kr/birimler.h"
-#include "kr/devir.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
+#include "kr/pencere/acicilar.h"
+#include "kr/pencere/akis_duzeni.h"
+#include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/hata_yakala.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/saran_kutu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 #include "kr/zaman.h"
+
+// The card's product actions (checklist links, opening products, handover files, drafts and
+// the management address) are in fikir_karti_urunler.cpp.
 
 namespace kr::pencere {
 
 namespace {
-
-const QString NE = QStringLiteral("yönlendirme verisi");
 
 // A stored answer as its box shows it: a text as it is, anything else in its JSON form.
 QString cevap_metni(const json::Deger& d)
@@ -65,37 +60,6 @@ QString cevap_metni(const json::Deger& d)
     if (d.is_string()) return json::q(d.get_ref<const std::string&>());
     if (d.is_null()) return {};
     return json::q(json::metin(d));
-}
-
-const json::Deger* uye(const json::Deger& d, const char* ad)
-{
-    if (!d.is_object()) return nullptr;
-    const auto it = d.find(ad);
-    return it == d.end() ? nullptr : &*it;
-}
-
-// Runs `islev`; an error of one of the kinds `Turler` (none derived from another) goes to
-// `hatada` instead of the caller, and the result is false. Any other error passes on.
-template <class F, class H>
-bool yakala_(F& islev, H&)
-{
-    islev();
-    return true;
-}
-template <class T, class... Turler, class F, class H>
-bool yakala_(F& islev, H& hatada)
-{
-    try {
-        return yakala_<Turler...>(islev, hatada);
-    } catch (const T& e) {
-        hatada(e);
-        return false;
-    }
-}
-template <class... Turler, class F, class H>
-bool yakala(F&& islev, H&& hatada)
-{
-    return yakala_<Turler...>(islev, hatada);
 }
 
 // A stage button. The sheet makes the checked one's text bold but sizes buttons for the
@@ -114,72 +78,6 @@ public:
     }
 };
 
-// The stage buttons' row. Seven stages are wider than the card at the window's own size; as
-// one unbroken row they would widen the whole card past its view and push the number and
-// unit boxes out of sight. This row goes on to a second line instead.
-class AkisDuzeni : public QLayout {
-public:
-    explicit AkisDuzeni(int aralik) : aralik_(aralik) { setContentsMargins(0, 0, 0, 0); }
-    ~AkisDuzeni() override
-    {
-        while (QLayoutItem* o = takeAt(0)) delete o;
-    }
-    void addItem(QLayoutItem* oge) override { ogeler_.append(oge); }
-    int count() const override { return static_cast<int>(ogeler_.size()); }
-    QLayoutItem* itemAt(int i) const override { return ogeler_.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < ogeler_.size() ? ogeler_.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int genislik) const override { return yerlestir(QRect(0, 0, genislik, 0), false); }
-    void setGeometry(const QRect& alan) override
-    {
-        QLayout::setGeometry(alan);
-        yerlestir(alan, true);
-    }
-    // One line as wide as every button together; the narrowest is the widest button.
-    QSize sizeHint() const override
-    {
-        QSize s;
-        for (const QLayoutItem* o : ogeler_) {
-            const QSize b = o->sizeHint();
-            s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
-            s.rheight() = std::max(s.height(), b.height());
-        }
-        return s;
-    }
-    QSize minimumSize() const override
-    {
-        QSize s;
-        for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
-        return s;
-    }
-
-private:
-    // Places the items left to right, breaking to a new line where the next would not fit;
-    // returns the height used.
-    int yerlestir(const QRect& alan, bool uygula) const
-    {
-        int x = alan.x();
-        int y = alan.y();
-        int satir = 0;
-        for (QLayoutItem* o : ogeler_) {
-            const QSize b = o->sizeHint();
-            if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
-                x = alan.x();
-                y += satir + aralik_;
-                satir = 0;
-            }
-            if (uygula) o->setGeometry(QRect(QPoint(x, y), b));
-            x += b.width() + aralik_;
-            satir = std::max(satir, b.height());
-        }
-        return y + satir - alan.y();
-    }
-
-    QList<QLayoutItem*> ogeler_;
-    int aralik_;
-};
-
 QFormLayout* soru_duzeni(QWidget* ust)
 {
     auto* f = new QFormLayout(ust);
@@ -189,15 +87,6 @@ QFormLayout* soru_duzeni(QWidget* ust)
 }
 
 }  // namespace
-
-QString urun_satiri(const QString& anahtar)
-{
-    const QString ad = aile::urun_adi(anahtar);
-    if (anahtar == aile::KENDI) return ad + QStringLiteral(" (bu program)");
-    const QString durum = aile::durum_adi(anahtar);
-    if (durum.isEmpty()) return ad;
-    return ad + QStringLiteral(" (") + metin::kucuk(durum) + QLatin1Char(')');
-}
 
 QString sayi_gosterimi(const json::Deger& d)
 {
@@ -219,7 +108,43 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       df(std::move(df_)),
       yon(yon_),
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
-      acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici())
+      acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici()),
+      // Every stage's checklist items and product lines read now: data the card cannot show
+      // stops the start instead of an idea's showing.
+      _veri(kart_verisi_oku(*yon))
+{
+    _diyaloglari_kur();
+
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* zemin = new QWidget;
+    zemin->setObjectName(QStringLiteral("zemin"));
+    setWidget(zemin);
+    auto* duzen = new QVBoxLayout(zemin);
+    duzen->setContentsMargins(24, 18, 24, 24);
+    duzen->setSpacing(10);
+
+    _baslik_kur(duzen);
+    _asamalar_kur(duzen);
+    _eskizler_kur(duzen);
+    _sorular_kur(duzen);
+    _alt_kur(duzen);
+
+    zamanlayici = new QTimer(this);
+    zamanlayici->setSingleShot(true);
+    zamanlayici->setInterval(KAYIT_GECIKMESI_MS);
+    connect(zamanlayici, &QTimer::timeout, this, korumali([this](auto&&...) { kaydet(); }));
+    if (auto* uyg = qobject_cast<QGuiApplication*>(QGuiApplication::instance()))
+        connect(uyg, &QGuiApplication::applicationStateChanged, this, korumali([this](Qt::ApplicationState s) {
+                    if (s == Qt::ApplicationActive) _etkinlesti();
+                }));
+}
+
+FikirKarti::~FikirKarti() = default;
+
+// --- building the card ---------------------------------------------------------------------
+
+void FikirKarti::_diyaloglari_kur()
 {
     sor = [this](const QString& metin) {
         QMessageBox kutu(QMessageBox::Question, AD, metin, QMessageBox::Yes | QMessageBox::No, this);
@@ -236,72 +161,36 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
         if (!tamam) return std::nullopt;
         return yazilan;
     };
-    dosya_sec = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Eskiz ekle"), QString(), resim_suzgeci());
-    };
-    uyari_goster = [this](const QString& baslik_, const QString& metin) {
-        QMessageBox kutu(QMessageBox::Warning, baslik_, metin, QMessageBox::Ok, this);
-        kutu.setTextFormat(Qt::PlainText);
-        kutu.exec();
-    };
+    dosya_sec = eskiz_secici(this);
+    uyari_goster = uyari_kutusu(this);
+}
 
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* zemin = new QWidget;
-    zemin->setObjectName(QStringLiteral("zemin"));
-    setWidget(zemin);
-    auto* duzen = new QVBoxLayout(zemin);
-    duzen->setContentsMargins(24, 18, 24, 24);
-    duzen->setSpacing(10);
-
+void FikirKarti::_baslik_kur(QVBoxLayout* duzen)
+{
     baslik = new QLineEdit;
     baslik->setStyleSheet(QStringLiteral("color: ") + LACIVERT +
                           QStringLiteral("; font-size: 16pt; font-weight: 700;"));
+    connect(baslik, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
     duzen->addWidget(baslik);
     tarih = _etiket(QString(), {.renk = SOLUK});
     tarih->setTextFormat(Qt::PlainText);
     duzen->addWidget(tarih);
+}
 
-    // The stage section, with every stage's checklist items and product lines read now:
-    // data the card cannot show stops the start instead of an idea's showing.
+void FikirKarti::_asamalar_kur(QVBoxLayout* duzen)
+{
     auto* asama_kutusu = new QGroupBox(QStringLiteral("Fikirden ürüne — bu fikir hangi aşamada?"));
     auto* ad = new QVBoxLayout(asama_kutusu);
     auto* dugme_satiri = new AkisDuzeni(4);
     asama_grubu = new QButtonGroup(this);
-    _asamalar = yon->fikir_asamalari();
-    for (const auto& a : _asamalar) {
-        const long long no = yonlendirme::asama_no(a);
-        const QString ane = NE + QStringLiteral(" aşaması");
-        auto* d = new AsamaDugmesi(
-            dugme_metni(QString::number(no) + QLatin1Char(' ') + _tr(alan::gerekli(a, "baslik", ane))));
+    for (const auto& a : _veri.asamalar) {
+        auto* d = new AsamaDugmesi(dugme_metni(QString::number(a.no) + QLatin1Char(' ') + a.baslik));
         d->setObjectName(QStringLiteral("asama"));
         d->setCheckable(true);
-        d->setToolTip(_tr(alan::gerekli(a, "ozet", ane)));
-        asama_grubu->addButton(d, static_cast<int>(no));
-        asama_dugmeleri.emplace(static_cast<int>(no), d);
+        d->setToolTip(a.ozet);
+        asama_grubu->addButton(d, static_cast<int>(a.no));
+        asama_dugmeleri.emplace(static_cast<int>(a.no), d);
         dugme_satiri->addWidget(d);
-
-        QStringList programlar;
-        if (const json::Deger* urunler = alan::secimli_liste(a, "urunler", ane))
-            for (const QString& u : alan::metin_listesi(*urunler, ane)) {
-                if (!_urun_satirlari.contains(u)) _urun_satirlari.ekle(u, urun_satiri(u));
-                programlar << _urun_satirlari.at(u);
-            }
-        _asama_programlari.emplace(no, programlar.isEmpty()
-                                           ? QString()
-                                           : QStringLiteral("Bu aşamanın programları: ") + programlar.join(" · "));
-
-        std::vector<Madde> maddeler;
-        const QString mne = NE + QStringLiteral(" hazırlık maddesi");
-        for (const auto& m : yon->hazirlik(no)) {
-            const QString u = alan::secimli_metin(m, "urun", mne);
-            const json::Deger* sorular = alan::secimli_liste(m, "sorular", mne);
-            maddeler.push_back({m, alan::metin(alan::gerekli(m, "kimlik", mne), mne),
-                                _tr(alan::gerekli(m, "metin", mne)), u, alan::secimli_metin(m, "taslak", mne),
-                                sorular && !sorular->empty(), kopru_metni(m.value("kopruler", json::Deger()))});
-            if (!u.isEmpty() && !_urun_satirlari.contains(u)) _urun_satirlari.ekle(u, urun_satiri(u));
-        }
-        _maddeler.emplace(no, std::move(maddeler));
     }
     connect(asama_grubu, &QButtonGroup::idClicked, this, korumali([this](int no) { _asama_secildi(no); }));
     ad->addLayout(dugme_satiri);
@@ -321,12 +210,17 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
     anlatim = new QPlainTextEdit;
     anlatim->setFixedHeight(100);
+    connect(anlatim, &QPlainTextEdit::textChanged, this, korumali([this] { _degisiklik(); }));
     duzen->addWidget(anlatim);
     duzen->addWidget(_etiket(QStringLiteral("Etiketler (virgülle)"), {.kalin = true}));
     etiketler = new QLineEdit;
     etiketler->setPlaceholderText(QStringLiteral("ör. depo, raf, kaldırma"));
+    connect(etiketler, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
     duzen->addWidget(etiketler);
+}
 
+void FikirKarti::_eskizler_kur(QVBoxLayout* duzen)
+{
     auto* eskiz_kutusu = new QGroupBox(QStringLiteral("Eskizler"));
     auto* ed = new QVBoxLayout(eskiz_kutusu);
     eskizler = new EskizListesi;
@@ -343,19 +237,23 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     ed->addLayout(eskiz_satiri);
     duzen->addWidget(eskiz_kutusu);
 
+    auto* yapistir = new QShortcut(QKeySequence::Paste, eskizler);
+    yapistir->setContext(Qt::WidgetShortcut);
+    connect(yapistir, &QShortcut::activated, this, korumali([this] { _yapistir(); }));
+}
+
+void FikirKarti::_sorular_kur(QVBoxLayout* duzen)
+{
     auto* ihtiyac_kutusu = new QGroupBox(QStringLiteral("İhtiyaç soruları"));
     QFormLayout* ihtiyac_duzeni = soru_duzeni(ihtiyac_kutusu);
     ihtiyac_duzeni->addRow(
         _etiket(QStringLiteral("Cevaplar sizin; program hesap yapmaz. Sayı gereken yerde ilgili program hesaplar "
                                "(ör. dayanım: VELMORA TORENDI)."),
                 {.renk = SOLUK}));
-    const QString sne = NE + QStringLiteral(" sorusu");
-    for (const auto& s : yon->ihtiyac_sorulari())
-        ihtiyac_duzeni->addRow(_etiket(alan::metin(alan::gerekli(s, "tr", sne), sne), {}, false), _soru_kutusu(s));
+    for (const auto& s : _veri.ihtiyac_sorulari) ihtiyac_duzeni->addRow(_etiket(s.metin, {}, false), _soru_kutusu(s));
     duzen->addWidget(ihtiyac_kutusu);
 
-    for (const auto& s : yon->ayrinti_sorulari())
-        ayrinti_kimlikleri << alan::metin(alan::gerekli(s, "kimlik", sne), sne);
+    for (const auto& s : _veri.ayrinti_sorulari) ayrinti_kimlikleri << s.kimlik;
     ayrinti = new QGroupBox(QStringLiteral("Ayrıntı soruları (isteğe bağlı)"));
     auto* ayd = new QVBoxLayout(ayrinti);
     auto* ayrinti_satiri = new QHBoxLayout;
@@ -370,13 +268,15 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     ayrinti_ic = new QWidget;
     QFormLayout* ayrinti_duzeni = soru_duzeni(ayrinti_ic);
     ayrinti_duzeni->setContentsMargins(0, 0, 0, 0);
-    for (const auto& s : yon->ayrinti_sorulari())
-        ayrinti_duzeni->addRow(_etiket(alan::metin(alan::gerekli(s, "tr", sne), sne), {}, false), _soru_kutusu(s));
+    for (const auto& s : _veri.ayrinti_sorulari) ayrinti_duzeni->addRow(_etiket(s.metin, {}, false), _soru_kutusu(s));
     ayrinti_ic->hide();
     ayd->addWidget(ayrinti_ic);
     duzen->addWidget(ayrinti);
     ayrinti->setVisible(!ayrinti_kimlikleri.isEmpty());
+}
 
+void FikirKarti::_alt_kur(QVBoxLayout* duzen)
+{
     auto* alt_satir = new QHBoxLayout;
     klasor_dugmesi = new QPushButton(QStringLiteral("Fikir klasörünü aç"));
     connect(klasor_dugmesi, &QPushButton::clicked, this, korumali([this](bool) {
@@ -390,44 +290,20 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     alt_satir->addWidget(durum);
     duzen->addLayout(alt_satir);
     duzen->addStretch(1);
-
-    zamanlayici = new QTimer(this);
-    zamanlayici->setSingleShot(true);
-    zamanlayici->setInterval(KAYIT_GECIKMESI_MS);
-    connect(zamanlayici, &QTimer::timeout, this, korumali([this](auto&&...) { kaydet(); }));
-    connect(baslik, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
-    connect(anlatim, &QPlainTextEdit::textChanged, this, korumali([this] { _degisiklik(); }));
-    connect(etiketler, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
-    if (auto* uyg = qobject_cast<QGuiApplication*>(QGuiApplication::instance()))
-        connect(uyg, &QGuiApplication::applicationStateChanged, this, korumali([this](Qt::ApplicationState s) {
-                    if (s == Qt::ApplicationActive) _etkinlesti();
-                }));
-
-    auto* yapistir = new QShortcut(QKeySequence::Paste, eskizler);
-    yapistir->setContext(Qt::WidgetShortcut);
-    connect(yapistir, &QShortcut::activated, this, korumali([this] { _yapistir(); }));
 }
 
-FikirKarti::~FikirKarti() = default;
-
-QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
+QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
 {
-    const QString ne = NE + QStringLiteral(" sorusu");
-    const QString kimlik = alan::metin(alan::gerekli(s, "kimlik", ne), ne);
     auto* kutu = new QLineEdit;
-    const json::Deger* ipucu = alan::uye(s, "ipucu", ne);
-    const QString ipucu_metni = ipucu ? _tr(*ipucu) : QString();
-    if (!ipucu_metni.isEmpty()) {
-        kutu->setPlaceholderText(ipucu_metni);
-        kutu->setToolTip(ipucu_metni);
+    if (!s.ipucu.isEmpty()) {
+        kutu->setPlaceholderText(s.ipucu);
+        kutu->setToolTip(s.ipucu);
     }
     // Two connections: the autosave starts even when the checklist refresh fails.
     connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
     connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _hazirlik_tazele(); }));
-    cevaplar.ekle(kimlik, kutu);
-
-    const json::Deger* tanim = alan::dolu(s, "sayi", ne);
-    if (!tanim) return kutu;
+    cevaplar.ekle(s.kimlik, kutu);
+    if (!s.sayili) return kutu;
 
     auto* satir = new QWidget;
     auto* duzen = new QHBoxLayout(satir);
@@ -445,17 +321,9 @@ QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
     auto* birim = new QComboBox;
     birim->setFixedWidth(84);
     birim->addItem(QStringLiteral("birim"));
-    const birimler::Birimler& liste = birimler::ortak();
-    const QString tne = ne + QStringLiteral(".sayi");
-    if (const json::Deger* izinli = alan::secimli_liste(*tanim, "birimler", tne)) {
-        for (const QString& anahtar : alan::metin_listesi(*izinli, tne)) {
-            const std::optional<json::Deger> b = liste.birim(anahtar);
-            if (!b) continue;
-            const QString tr = alan::metin((*b)["tr"], QStringLiteral("birim"));
-            const QString tr_ad = alan::secimli_metin(*b, "tr_ad", QStringLiteral("birim"));
-            birim->addItem(tr, anahtar);
-            birim->setItemData(birim->count() - 1, tr_ad.isEmpty() ? tr : tr_ad, Qt::ToolTipRole);
-        }
+    for (const auto& b : s.birimler) {
+        birim->addItem(b.tr, b.anahtar);
+        birim->setItemData(birim->count() - 1, b.ipucu, Qt::ToolTipRole);
     }
     connect(sayi, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
     connect(birim, &QComboBox::currentIndexChanged, this, korumali([this](int) {
@@ -463,7 +331,7 @@ QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
             }));
     duzen->addWidget(sayi);
     duzen->addWidget(birim);
-    sayilar.ekle(kimlik, {sayi, birim});
+    sayilar.ekle(s.kimlik, {sayi, birim});
     return satir;
 }
 
@@ -491,14 +359,14 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
     const json::Deger ihtiyac = fikir->ihtiyac();
     for (auto& [kimlik, kutu] : cevaplar) {
-        const json::Deger* c = uye(ihtiyac, json::u8(kimlik).c_str());
+        const json::Deger* c = json::uye(ihtiyac, json::u8(kimlik));
         kutu->setText(c ? cevap_metni(*c) : QString());
     }
     const json::Deger kayitlar = fikir->sayilar();
     for (auto& [kimlik, k] : sayilar) {
-        const json::Deger* kayit = uye(kayitlar, json::u8(kimlik).c_str());
-        const json::Deger* deger = kayit && kayit->is_object() ? uye(*kayit, "deger") : kayit;
-        const json::Deger* birim = kayit ? uye(*kayit, "birim") : nullptr;
+        const json::Deger* kayit = json::uye(kayitlar, json::u8(kimlik));
+        const json::Deger* deger = kayit && kayit->is_object() ? json::uye(*kayit, "deger") : kayit;
+        const json::Deger* birim = kayit ? json::uye(*kayit, "birim") : nullptr;
         k.sayi->setText(deger ? sayi_gosterimi(*deger) : QString());
         const int sira =
             birim && birim->is_string() ? k.birim->findData(json::q(birim->get_ref<const std::string&>())) : -1;
@@ -588,7 +456,7 @@ void FikirKarti::kaydet(bool hemen)
 
     const std::vector<json::Deger> sonra = anlik();
     bool ayni = true;
-    for (std::size_t i = 0; i < once.size(); ++i) ayni = ayni && devir::_esit(once[i], sonra[i]);
+    for (std::size_t i = 0; i < once.size(); ++i) ayni = ayni && json::esit(once[i], sonra[i]);
     if (ayni && !hemen && !_kayit_bekliyor) {
         if (!uyari.isEmpty()) durum->setText(uyari);
         return;
@@ -614,24 +482,15 @@ void FikirKarti::kaydet(bool hemen)
 
 // --- stage view and checklist ------------------------------------------------------------
 
-const json::Deger* FikirKarti::_asama_kaydi(long long no) const
-{
-    // The stages ascend by number, equal numbers in file order: the first match is the one
-    // the guidance data's own look-up gives.
-    for (const auto& a : _asamalar)
-        if (yonlendirme::asama_no(a) == no) return &a;
-    return nullptr;
-}
-
 QString FikirKarti::_urun_satiri(const QString& anahtar) const
 {
-    if (const QString* s = _urun_satirlari.bul(anahtar)) return *s;
+    if (const QString* s = _veri.urun_satirlari.bul(anahtar)) return *s;
     return urun_satiri(anahtar);
 }
 
 void FikirKarti::_asama_goster(std::optional<long long> no)
 {
-    const json::Deger* kayit = no ? _asama_kaydi(*no) : nullptr;
+    const KartVerisi::Asama* kayit = no ? _veri.asama(*no) : nullptr;
     // An exclusive group ignores unchecking its checked button, and an unknown stage has none.
     asama_grubu->setExclusive(false);
     for (auto& [n, dugme] : asama_dugmeleri) {
@@ -650,9 +509,9 @@ void FikirKarti::_asama_goster(std::optional<long long> no)
         return;
     }
     // The stage's title and summary are curated text whose markup is meant to show.
-    asama_ozet->setText(QStringLiteral("<b>") + QString::number(*no) + QStringLiteral(" · ") + _tr((*kayit)["baslik"]) +
-                        QStringLiteral("</b> — ") + _tr((*kayit)["ozet"]));
-    asama_urunler->setText(_asama_programlari.at(*no));
+    asama_ozet->setText(QStringLiteral("<b>") + QString::number(*no) + QStringLiteral(" · ") + kayit->baslik +
+                        QStringLiteral("</b> — ") + kayit->ozet);
+    asama_urunler->setText(kayit->programlar);
     _hazirlik_goster(no);
 }
 
@@ -665,15 +524,14 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
     hazirlik_satirlari = {};
     _satir_maddeleri.clear();
     const json::Deger isaretler = fikir ? fikir->hazirlik() : json::Deger::object();
-    const auto maddeler = no ? _maddeler.find(*no) : _maddeler.end();
-    if (maddeler != _maddeler.end()) {
-        for (const Madde& m : maddeler->second) {
+    if (const KartVerisi::Asama* asama = no ? _veri.asama(*no) : nullptr) {
+        for (const Madde& m : asama->maddeler) {
             auto* satir = new QWidget;
             auto* duzen = new QVBoxLayout(satir);
             duzen->setContentsMargins(0, 0, 0, 4);
             duzen->setSpacing(0);
             auto* kutu = new SaranKutu(dugme_metni(m.metin));
-            if (const json::Deger* isaret = uye(isaretler, json::u8(m.kimlik).c_str())) {
+            if (const json::Deger* isaret = json::uye(isaretler, json::u8(m.kimlik))) {
                 kutu->setChecked(true);
                 // A mark whose date is not a text still counts; it shows without its date.
                 const QString gun =
@@ -716,73 +574,6 @@ void FikirKarti::_hazirlik_tazele()
     const auto toplam = static_cast<qsizetype>(hazirlik_satirlari.size());
     hazirlik_baslik->setText(
         toplam == 0 ? QString() : QStringLiteral("Hazırlık listesi — %1 / %2 işaretli").arg(isaretli).arg(toplam));
-}
-
-QStringList FikirKarti::_bilgi_satirlari(const Madde& m, const QHash<QString, QString>& ekrandaki)
-{
-    QStringList satirlar;
-    if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
-        QStringList parcalar{kacis(_urun_satiri(m.urun))};
-        if (fikir) parcalar << _urun_baglantilari(m.urun);
-        satirlar << parcalar.join(QStringLiteral(" · "));
-
-        if (fikir) {
-            QString klasor = html_bag(QStringLiteral("klasor:") + m.urun, kacis(m.urun) + QStringLiteral("\\ klasörü"));
-            try {
-                if (const std::optional<qint64> n = df->dosya_sayisi(*fikir, m.urun))
-                    klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
-                const QStringList etiketler = devir::dosya_var(df->alt_klasor(*fikir, m.urun), m.urun);
-                if (!etiketler.isEmpty()) klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
-            } catch (const Hata&) {
-                // A key the notebook refuses as a folder name: the link alone, whose click says why.
-            }
-            satirlar << klasor;
-        }
-    }
-
-    QStringList parcalar;
-    if (!m.taslak.isEmpty()) {
-        parcalar << html_bag(QStringLiteral("taslak:") + m.taslak, QStringLiteral("Word taslağı oluştur"));
-        qsizetype n = 0;
-        try {
-            if (fikir) n = belge::uretilenler(*fikir, m.taslak).size();
-        } catch (const Hata&) {
-            // A drafts folder that cannot be listed counts no drafts.
-        }
-        if (n > 0)
-            parcalar << QStringLiteral("<a href='klasor:") + defter::BELGELER_KLASORU + QStringLiteral("'>") +
-                            defter::BELGELER_KLASORU + QStringLiteral("\\ klasörü</a> (%1 taslak)").arg(n);
-    }
-    if (m.sorulu) {
-        const yonlendirme::Sayim sayim = yonlendirme::soru_sayaci(m.kayit, ekrandaki);
-        parcalar << QStringLiteral("%1 / %2 cevap dolu").arg(sayim.dolu).arg(sayim.toplam);
-    }
-    if (!m.kopru.isEmpty()) parcalar << m.kopru;
-    if (!parcalar.isEmpty()) satirlar << parcalar.join(QStringLiteral(" · "));
-    return satirlar;
-}
-
-void FikirKarti::_kurulu_yokla()
-{
-    _kurulular.clear();
-    const QString olay = QStringLiteral("Kurulu program yoklanamadı");
-    for (const Madde* m : _satir_maddeleri) {
-        const std::optional<json::Deger> kayit = aile::urun(m->urun);
-        if (!kayit) continue;
-        const auto masaustu = kayit->find("masaustu");
-        if (masaustu == kayit->end() || alan::yok_sayilir(&*masaustu)) continue;
-        const QString anahtar = m->urun;  // the record found has exactly this key
-        if (_kurulular.contains(anahtar)) continue;
-        std::optional<kurulu::Kurulu> bulunan;
-        try {
-            bulunan = bulucu(*masaustu);
-        } catch (const std::exception& e) {
-            gunluk::hata(olay, &e, anahtar);
-        } catch (...) {
-            gunluk::hata(olay, nullptr, anahtar);
-        }
-        _kurulular.ekle(anahtar, bulunan);
-    }
 }
 
 // --- reactions ---------------------------------------------------------------------------
@@ -841,7 +632,7 @@ void FikirKarti::_eskizleri_goster()
             if (!k.is_object() || !k.contains("dosya")) continue;
             const std::optional<QString> yol = fikir->eskiz_yolu(k);
             if (!yol) continue;
-            const json::Deger* ad = uye(k, "ad");
+            const json::Deger* ad = json::uye(k, "ad");
             const QString gosterilen = ad && ad->is_string() && !ad->get_ref<const std::string&>().empty()
                                            ? json::q(ad->get_ref<const std::string&>())
                                            : json::q(k["dosya"].get_ref<const std::string&>());
@@ -896,268 +687,6 @@ void FikirKarti::_yapistir()
     _devir_guncelle();
     // The notebook page's row counts the sketches: it follows a pasted one too.
     emit degisti(fikir->kimlik);
-}
-
-// --- checklist links, products, handover files, address ------------------------------------
-
-namespace {
-
-const QString DOVRANI = QStringLiteral("dovrani");
-const QString AYAR_ADRES = QStringLiteral("dovrani_adresi");
-
-// The stored management address as text; "" when none is stored or it is no text.
-QString saklanan_adres()
-{
-    const json::Deger d = ayarlar::al(AYAR_ADRES);
-    return d.is_string() ? json::q(d.get_ref<const std::string&>()) : QString();
-}
-
-// "devir\<name>": how the status line names a handover file, with the backslash the user's
-// system shows.
-QString devir_adi(const QString& yol)
-{
-    return defter::DEVIR_KLASORU + QLatin1Char('\\') + defter::dosya_adi(yol);
-}
-
-}  // namespace
-
-QStringList FikirKarti::_urun_baglantilari(const QString& urun)
-{
-    if (urun == DOVRANI) {
-        QString ac = QStringLiteral("<a href='ac:dovrani'>Aç</a>");
-        if (!saklanan_adres().isEmpty()) ac += QStringLiteral(" (<a href='adres:dovrani'>adresi değiştir</a>)");
-        return {ac, QStringLiteral("<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>")};
-    }
-    const std::optional<kurulu::Kurulu>* k = _kurulular.bul(urun);
-    if (devir::URUNLER.contains(urun) && k && *k) return {html_bag(QStringLiteral("ac:") + urun, QStringLiteral("Aç"))};
-    return {};
-}
-
-void FikirKarti::_adres_degistir(const QString& urun)
-{
-    if (urun != DOVRANI) return;
-    const auto [adres, saklandi] = _adres_al(true);
-    if (adres.isEmpty()) return;
-    // When storing failed the status line keeps what the address step said.
-    if (saklandi) durum->setText(QStringLiteral("Adres saklandı."));
-    _hazirlik_tazele();
-}
-
-void FikirKarti::_baglanti(const QString& adres)
-{
-    const QString taslak = QStringLiteral("taslak:");
-    if (adres.startsWith(taslak)) {
-        _taslak_olustur(adres.mid(taslak.size()));
-        return;
-    }
-    const qsizetype iki_nokta = adres.indexOf(QLatin1Char(':'));
-    const QString fiil = iki_nokta < 0 ? adres : adres.left(iki_nokta);
-    const QString arguman = iki_nokta < 0 ? QString() : adres.mid(iki_nokta + 1);
-    if (fiil == QLatin1String("ac")) return _urun_ac(arguman);
-    if (fiil == QLatin1String("hazirla")) return _hazirla(arguman);
-    if (fiil == QLatin1String("adres")) return _adres_degistir(arguman);
-
-    const QString klasor = QStringLiteral("klasor:");
-    if (!adres.startsWith(klasor)) {
-        // A link of the guidance data: only a web address reaches the browser, never a file
-        // or another program's scheme.
-        const QString web = gecerli_adres(adres);
-        if (web.isEmpty()) {
-            gunluk::uyari(QStringLiteral("Bağlantı açılmadı"), adres);
-            return;
-        }
-        (void)QDesktopServices::openUrl(QUrl(web, QUrl::TolerantMode));
-        return;
-    }
-    if (!fikir) return;
-    QString yol;
-    auto acilamadi = [this](const Hata& e) {
-        gunluk::hata(QStringLiteral("Ürün klasörü açılamadı"), &e, fikir->kimlik);
-        durum->setText(QStringLiteral("Klasör açılamadı: ") + e.mesaj());
-    };
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { yol = df->alt_klasor(*fikir, adres.mid(klasor.size()), true); }, acilamadi))
-        return;
-    gunluk::bilgi(QStringLiteral("Ürün klasörü açıldı"),
-                  fikir->kimlik + QStringLiteral(" · ") + defter::dosya_adi(yol));
-    klasoru_ac(yol);
-    _hazirlik_tazele();
-}
-
-void FikirKarti::_urun_ac(const QString& urun)
-{
-    if (!fikir) return;
-    kaydet(true);
-
-    if (urun == DOVRANI) {
-        const QString adres = _dovrani_adresi();
-        if (adres.isEmpty()) return;
-        const std::optional<QString> yol = _devir_yaz(urun);
-        (void)web_adresini_ac(adres);
-        gunluk::bilgi(QStringLiteral("DOVRANI açıldı"), fikir->kimlik);
-        if (yol)
-            durum->setText(QStringLiteral("Yüklenecek dosya: ") + devir_adi(*yol) +
-                           QStringLiteral(" (Fırsatlar ▸ KIRESTA devrini al)"));
-        _hazirlik_tazele();
-        return;
-    }
-
-    const std::optional<kurulu::Kurulu>* k = _kurulular.bul(urun);
-    if (!k || !*k) return;
-    const kurulu::Kurulu program = **k;
-    const std::optional<QString> yol = _devir_yaz(urun);
-
-    QString secenek;
-    if (const std::optional<json::Deger> kayit = aile::urun(urun))
-        if (const json::Deger* m = uye(*kayit, "masaustu"))
-            if (const json::Deger* s = uye(*m, "proje_secenegi"); s && s->is_string())
-                secenek = json::q(s->get_ref<const std::string&>());
-
-    auto acilamadi = [&](const Hata& e) {
-        gunluk::hata(QStringLiteral("Program açılamadı"), &e, urun);
-        uyari_goster(AD, aile::urun_adi(urun) + QStringLiteral(" açılamadı:\n") + e.mesaj());
-    };
-    auto baslat = [&] {
-        if (secenek.isEmpty()) {
-            acici(program.exe, {});
-            return;
-        }
-        (void)df->alt_klasor(*fikir, urun, true);
-        // The sibling program starts in its own folder: the idea's folder goes to it whole.
-        acici(program.exe, {secenek, QDir::toNativeSeparators(QFileInfo(fikir->klasor).absoluteFilePath())});
-    };
-    if (!yakala<DosyaHatasi, defter::DefterHatasi>(baslat, acilamadi)) return;
-
-    const bool klasorle = !secenek.isEmpty();
-    gunluk::bilgi(
-        QStringLiteral("Program açıldı"),
-        urun + QStringLiteral(" · ") + fikir->kimlik + (klasorle ? QStringLiteral(" · fikrin klasörüyle") : QString()));
-    QString metin = aile::urun_adi(urun) + QStringLiteral(" açıldı");
-    if (klasorle) metin += QStringLiteral(" (fikrin klasörüyle)");
-    if (yol) metin += QStringLiteral(" · devir notu ") + devir_adi(*yol);
-    durum->setText(metin);
-    _hazirlik_tazele();
-}
-
-void FikirKarti::_hazirla(const QString& urun)
-{
-    if (!fikir) return;
-    kaydet(true);
-    const std::optional<QString> yol = _devir_yaz(urun);
-    if (!yol) return;
-    durum->setText(QStringLiteral("Dosya hazır: ") + devir_adi(*yol));
-    klasoru_ac(QDir::toNativeSeparators(QFileInfo(*yol).absolutePath()));
-    _hazirlik_tazele();
-}
-
-void FikirKarti::_taslak_olustur(const QString& kimlik)
-{
-    if (!fikir) return;
-    kaydet(true);
-    QString yol;
-    auto olusturulamadi = [&](const auto& e) {
-        gunluk::hata(QStringLiteral("Taslak oluşturulamadı"), &e, fikir->kimlik + QStringLiteral(" · ") + kimlik);
-        durum->setText(QStringLiteral("Taslak oluşturulamadı: ") + e.mesaj());
-    };
-    // docx::Hata: the Word template beside the program is damaged, so that no draft can be made.
-    if (!yakala<belge::BelgeHatasi, defter::DefterHatasi, DosyaHatasi, docx::Hata>(
-            [&] { yol = belge::olustur(*df, *fikir, kimlik, yon->ihtiyac_sorulari()); }, olusturulamadi))
-        return;
-    const QString ad = defter::dosya_adi(yol);
-    gunluk::bilgi(QStringLiteral("Taslak oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") + ad);
-    durum->setText(QStringLiteral("Taslak oluşturuldu: ") + ad + QStringLiteral(" — doldurulacak yerler sarı"));
-    belgeyi_ac(yol);
-    _hazirlik_tazele();
-}
-
-std::optional<QString> FikirKarti::_devir_yaz(const QString& urun)
-{
-    const QString ayrinti = fikir->kimlik + QStringLiteral(" · ") + urun;
-    auto yazilamadi = [&](const Hata& e) {
-        gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
-        durum->setText(QStringLiteral("Devir dosyası yazılamadı: ") + e.mesaj());
-    };
-    std::pair<QString, bool> sonuc;
-    std::optional<QString> bozuk;
-    // An unreadable file is only noted here; a forced write replaces it.
-    auto yaz = [&](bool zorla) {
-        return yakala<devir::DevirHatasi, defter::DefterHatasi, DosyaHatasi>(
-            [&] {
-                try {
-                    sonuc = devir::yaz(*df, *fikir, urun, *yon, zorla);
-                } catch (const devir::BozukDevir& e) {
-                    if (zorla) throw;
-                    bozuk = e.mesaj();
-                }
-            },
-            yazilamadi);
-    };
-    if (!yaz(false)) return std::nullopt;
-    // Asked outside any handler: the question's event loop runs with no exception pending.
-    if (bozuk) {
-        if (!sor(*bozuk + QStringLiteral(".\n\nÜstüne yeni devir dosyası yazılsın mı?"))) {
-            gunluk::uyari(QStringLiteral("Devir dosyası okunamıyor, üstüne yazılmadı"), ayrinti);
-            durum->setText(QStringLiteral("Devir dosyası yazılmadı: ") + *bozuk);
-            return std::nullopt;
-        }
-        if (!yaz(true)) return std::nullopt;
-    }
-    gunluk::bilgi(sonuc.second ? QStringLiteral("Devir dosyası yazıldı") : QStringLiteral("Devir dosyası güncel"),
-                  ayrinti);
-    return sonuc.first;
-}
-
-void FikirKarti::_devir_guncelle()
-{
-    if (!fikir) return;
-    devir::Guncelleme sonuc;
-    try {
-        sonuc = devir::guncelle(*df, *fikir, *yon);
-    } catch (const Hata& e) {
-        // Work in the background: it never stops the save that ran it, and the user is not told.
-        gunluk::hata(QStringLiteral("Devir dosyaları güncellenemedi"), &e, fikir->kimlik);
-        return;
-    }
-    for (const auto& [urun, olan] : sonuc) {
-        const QString ayrinti = fikir->kimlik + QStringLiteral(" · ") + urun;
-        if (std::holds_alternative<devir::BozukDevir>(olan))
-            gunluk::seyrek(QStringLiteral("Devir dosyası okunamıyor, güncellenmedi"), ayrinti);
-        else if (std::get<bool>(olan))
-            gunluk::seyrek(QStringLiteral("Devir dosyası güncellendi"), ayrinti);
-    }
-}
-
-QString FikirKarti::_dovrani_adresi(bool yeniden_sor)
-{
-    return _adres_al(yeniden_sor).first;
-}
-
-std::pair<QString, bool> FikirKarti::_adres_al(bool yeniden_sor)
-{
-    const QString mevcut = saklanan_adres();
-    // A stored address is used as it is; one that is no web address (a hand-edited
-    // settings file) is asked for again rather than handed on.
-    if (!yeniden_sor) {
-        const QString gecerli = gecerli_adres(mevcut);
-        if (!gecerli.isEmpty()) return {gecerli, false};
-    }
-    const std::optional<QString> yazilan = adres_iste(mevcut);
-    if (!yazilan) return {};
-    const QString adres = gecerli_adres(*yazilan);
-    if (adres.isEmpty()) {
-        durum->setText(QStringLiteral("Adres http:// ya da https:// ile başlamalı."));
-        return {};
-    }
-    bool saklandi = true;
-    try {
-        ayarlar::koy(AYAR_ADRES, json::u8(adres));
-    } catch (const DosyaHatasi& e) {
-        gunluk::hata(QStringLiteral("DOVRANI adresi saklanamadı"), &e);
-        durum->setText(QStringLiteral("Adres saklanamadı: ") + e.mesaj());
-        saklandi = false;
-    }
-    gunluk::bilgi(QStringLiteral("DOVRANI adresi girildi"));
-    return {adres, saklandi};
 }
 
 }  // namespace kr::pencere

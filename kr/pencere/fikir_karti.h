@@ -22,7 +22,8 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kurulu.h"
-#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/kart_verisi.h"
+#include "kr/pencere/sirali_harita.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,10 +43,6 @@ class Yonlendirme;
 namespace kr::pencere {
 
 class EskizListesi;
-
-// A family product on one line of plain text: its name and, in parentheses, its status in
-// Turkish lower case; " (bu program)" for this program's own key. Not escaped.
-QString urun_satiri(const QString& anahtar);
 
 // The number box text of a stored number: whole values as their digits ("80"), others in
 // the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
@@ -134,7 +131,7 @@ public:
 
     // The answer widget of one question: its answer box, or a row of answer, number and unit
     // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
-    QWidget* _soru_kutusu(const json::Deger& s);
+    QWidget* _soru_kutusu(const KartVerisi::Soru& s);
     // These four, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
     // `_eskizleri_goster` run inside `goster`: none of them may throw, whatever the idea's
     // record holds, since a fill cut short would leave another idea's values on the card.
@@ -197,16 +194,7 @@ signals:
     void degisti(const QString& kimlik);
 
 private:
-    // One preparation item of the guidance data with what its row shows, read once.
-    struct Madde {
-        json::Deger kayit;
-        QString kimlik;
-        QString metin;
-        QString urun;    // the product that does the work; "" for none
-        QString taslak;  // the draft template; "" for none
-        bool sorulu = false;
-        QString kopru;  // the item's links to outside pages as rich text
-    };
+    using Madde = KartVerisi::Madde;
     // The box contents that the idea record reflects: set by `goster`, moved on by every
     // setting that `kaydet` makes. A box still holding them is not written, so that showing
     // and leaving an idea never rewrites what the user did not touch.
@@ -218,8 +206,15 @@ private:
         QHash<QString, QPair<QString, QVariant>> sayilar;
     };
 
-    // The stage record of `no`, or none when the guidance data has no such stage.
-    const json::Deger* _asama_kaydi(long long no) const;
+    // The builders of the card's sections, top to bottom, each adding to the card's layout.
+    void _baslik_kur(QVBoxLayout* duzen);
+    void _asamalar_kur(QVBoxLayout* duzen);
+    void _eskizler_kur(QVBoxLayout* duzen);
+    void _sorular_kur(QVBoxLayout* duzen);
+    void _alt_kur(QVBoxLayout* duzen);
+    // The replaceable dialogs' real defaults.
+    void _diyaloglari_kur();
+
     // The product line of `anahtar`, made once when the card was built where a stage or an
     // item names the product.
     QString _urun_satiri(const QString& anahtar) const;
@@ -229,12 +224,9 @@ private:
     // `_dovrani_adresi` with whether a newly entered address was stored.
     std::pair<QString, bool> _adres_al(bool yeniden_sor);
 
-    std::vector<json::Deger> _asamalar;
-    std::map<long long, std::vector<Madde>> _maddeler;
+    KartVerisi _veri;
     // The item of each row of `hazirlik_satirlari`, in the same order.
     std::vector<const Madde*> _satir_maddeleri;
-    std::map<long long, QString> _asama_programlari;
-    SiraliHarita<QString, QString> _urun_satirlari;
     Gosterilen _gosterilen;
     // An earlier save of the idea on show failed: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;

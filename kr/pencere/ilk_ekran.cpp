@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -22,7 +21,9 @@
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/metin.h"
+#include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -31,9 +32,7 @@ namespace kr::pencere {
 
 IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(ust), df(std::move(df_))
 {
-    dosya_sec = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Eskiz ekle"), QString(), resim_suzgeci());
-    };
+    dosya_sec = eskiz_secici(this);
 
     auto* duzen = new QVBoxLayout(this);
     duzen->setContentsMargins(40, 30, 40, 30);
@@ -195,29 +194,22 @@ void IlkEkran::_yapistir()
 std::optional<defter::Fikir> IlkEkran::kaydet()
 {
     std::optional<defter::Fikir> fikir;
-    try {
-        fikir = df->yeni(baslik->text(), metin::kirp(anlatim->toPlainText()));
-    } catch (const defter::DefterHatasi& e) {
+    auto olusturulamadi = [this](const Hata& e) {
+        // The disk's refusal is the user's to see, not only the log's; the notebook's own
+        // refusal (an empty title) is the user's alone.
+        if (!dynamic_cast<const defter::DefterHatasi*>(&e)) gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
         ileti->setText(e.mesaj());
         baslik->setFocus();
+    };
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { fikir = df->yeni(baslik->text(), metin::kirp(anlatim->toPlainText())); }, olusturulamadi))
         return std::nullopt;
-    } catch (const DosyaHatasi& e) {
-        // The disk's refusal is the user's to see, not only the log's.
-        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
-        ileti->setText(e.mesaj());
-        baslik->setFocus();
-        return std::nullopt;
-    }
 
     QStringList kusurlar;
     for (const auto& yol : bekleyen) {
-        try {
-            (void)df->eskiz_ekle(*fikir, yol);
-        } catch (const defter::DefterHatasi& e) {
-            kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj();
-        } catch (const DosyaHatasi& e) {
-            kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj();
-        }
+        (void)yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { (void)df->eskiz_ekle(*fikir, yol); },
+            [&](const Hata& e) { kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj(); });
     }
     gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
                                                            QString::number(bekleyen.size() - kusurlar.size()) +

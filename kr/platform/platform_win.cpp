@@ -673,9 +673,9 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
     const fs::path tam = fs::absolute(program, hk);
     if (hk || tam.empty()) firlat(hk ? static_cast<DWORD>(hk.value()) : ERROR_FILE_NOT_FOUND, program);
 
-    std::wstring satir;
-    arguman_ekle(satir, tam.wstring());
-    for (const auto& a : argumanlar) arguman_ekle(satir, genis(a));
+    std::vector<std::wstring> liste{tam.wstring()};
+    for (const auto& a : argumanlar) liste.push_back(genis(a));
+    std::wstring satir = komut_satiri_yap(liste);
     const std::wstring klasor = tam.parent_path().wstring();
     STARTUPINFOW si{};
     si.cb = sizeof si;

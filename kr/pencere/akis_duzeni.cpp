@@ -1,0 +1,95 @@
+#include "kr/pencere/akis_duzeni.h"
+
+#include <algorithm>
+
+namespace kr::pencere {
+
+AkisDuzeni::AkisDuzeni(int aralik) : aralik_(aralik)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+AkisDuzeni::~AkisDuzeni()
+{
+    while (QLayoutItem* o = takeAt(0)) delete o;
+}
+
+void AkisDuzeni::addItem(QLayoutItem* oge)
+{
+    ogeler_.append(oge);
+}
+
+int AkisDuzeni::count() const
+{
+    return static_cast<int>(ogeler_.size());
+}
+
+QLayoutItem* AkisDuzeni::itemAt(int i) const
+{
+    return ogeler_.value(i);
+}
+
+QLayoutItem* AkisDuzeni::takeAt(int i)
+{
+    return i >= 0 && i < ogeler_.size() ? ogeler_.takeAt(i) : nullptr;
+}
+
+Qt::Orientations AkisDuzeni::expandingDirections() const
+{
+    return {};
+}
+
+bool AkisDuzeni::hasHeightForWidth() const
+{
+    return true;
+}
+
+int AkisDuzeni::heightForWidth(int genislik) const
+{
+    return yerlestir(QRect(0, 0, genislik, 0), false);
+}
+
+void AkisDuzeni::setGeometry(const QRect& alan)
+{
+    QLayout::setGeometry(alan);
+    yerlestir(alan, true);
+}
+
+QSize AkisDuzeni::sizeHint() const
+{
+    QSize s;
+    for (const QLayoutItem* o : ogeler_) {
+        const QSize b = o->sizeHint();
+        s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
+        s.rheight() = std::max(s.height(), b.height());
+    }
+    return s;
+}
+
+QSize AkisDuzeni::minimumSize() const
+{
+    QSize s;
+    for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
+    return s;
+}
+
+int AkisDuzeni::yerlestir(const QRect& alan, bool uygula) const
+{
+    int x = alan.x();
+    int y = alan.y();
+    int satir = 0;
+    for (QLayoutItem* o : ogeler_) {
+        const QSize b = o->sizeHint();
+        if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
+            x = alan.x();
+            y += satir + aralik_;
+            satir = 0;
+        }
+        if (uygula) o->setGeometry(QRect(QPoint(x, y), b));
+        x += b.width() + aralik_;
+        satir = std::max(satir, b.height());
+    }
+    return y + satir - alan.y();
+}
+
+}  // namespace kr::pencere

@@ -1,0 +1,93 @@
+// The idea card's test fixture: a card over a notebook in a temporary folder, with the
+// shipped guidance data, a finder that finds nothing and a launcher that does nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "docx/okuyucu.h"
+#include "kr/aile.h"
+#include "kr/ayarlar.h"
+#include "kr/defter.h"
+#include "kr/json.h"
+#include "kr/kr.h"
+#include "kr/kurulu.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/kacis.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
+#include "kr/veri.h"
+#include "kr/yonlendirme.h"
+#include "kr/zaman.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+using kr::defter::Fikir;
+using kr::json::Deger;
+
+class FikirKartiSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    // The card reads and writes the management address there, never in the user's settings.
+    sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    const kr::yonlendirme::Yonlendirme* yon = &kr::yonlendirme::ortak();
+    std::unique_ptr<p::FikirKarti> kart;
+
+    void SetUp() override { kart = yap(yon); }
+
+    std::unique_ptr<p::FikirKarti> yap(const kr::yonlendirme::Yonlendirme* y)
+    {
+        return std::make_unique<p::FikirKarti>(
+            df, y, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
+            [](const QString&, const QStringList&) {});
+    }
+
+    // A new idea with `ek` merged into its record, saved and read back as the notebook gives it.
+    Fikir fikir(const QString& baslik, const Deger& ek = Deger::object(), const QString& degisme = {})
+    {
+        Fikir f = df->yeni(baslik);
+        for (const auto& [k, v] : ek.items()) f.veri[k] = v;
+        df->kaydet(f, degisme);
+        return *df->getir(f.kimlik);
+    }
+    // An idea whose fikir.json holds exactly `bayt`.
+    Fikir elle_yazilmis(const QString& baslik, const QByteArray& bayt)
+    {
+        const Fikir f = df->yeni(baslik);
+        sinama::yaz(dosya_yolu(f), bayt);
+        return *df->getir(f.kimlik);
+    }
+    static QString dosya_yolu(const Fikir& f) { return QDir(f.klasor).filePath("fikir.json"); }
+    static QByteArray bayt(const Fikir& f) { return sinama::oku(dosya_yolu(f)); }
+    static Deger kayit(const Fikir& f) { return kr::json::oku(dosya_yolu(f)); }
+
+    QLineEdit* sayi(const char* kimlik) const { return kart->sayilar.at(kimlik).sayi; }
+    QComboBox* birim(const char* kimlik) const { return kart->sayilar.at(kimlik).birim; }
+};

@@ -1,0 +1,695 @@
+#include "fikir_karti_sinamasi.h"
+
+// --- sketches, checklist lines, links, products, handover files, address -------------------
+
+namespace {
+
+// A finder that finds the desktop records whose appid it holds (each program "installed"
+// under /opt) and counts its calls, and a launcher that records its calls.
+struct Programlar {
+    QStringList kurulu;
+    QString bozuk;  // the appid for which the finder raises
+    QStringList sorulan;
+    QList<QPair<QString, QStringList>> baslatilan;
+    std::optional<QString> baslatma_hatasi;
+
+    kr::kurulu::Bulucu bulucu()
+    {
+        return [this](const std::optional<Deger>& m) -> std::optional<kr::kurulu::Kurulu> {
+            const QString appid = QString::fromStdString((*m)["appid"].get<std::string>());
+            sorulan << appid;
+            if (appid == bozuk) throw kr::DosyaHatasi("kayıt defteri okunamadı");
+            if (!kurulu.contains(appid)) return std::nullopt;
+            const QString exe = QString::fromStdString((*m)["exe"].get<std::string>());
+            return kr::kurulu::Kurulu("/opt/" + appid, "1.0", "/opt/" + appid + "/" + exe, "HKLM");
+        };
+    }
+    kr::kurulu::Acici acici()
+    {
+        return [this](const QString& exe, const QStringList& argumanlar) {
+            if (baslatma_hatasi) throw kr::DosyaHatasi(*baslatma_hatasi);
+            baslatilan.append({exe, argumanlar});
+        };
+    }
+};
+
+QString png(const QString& yol)
+{
+    QImage r(6, 4, QImage::Format_RGB32);
+    r.fill(Qt::blue);
+    r.save(yol);
+    return yol;
+}
+
+}  // namespace
+
+class KartEylemleri : public FikirKartiSinama {
+protected:
+    Programlar programlar;
+    sinama::Acicilar acicilar;
+    QStringList sorular_soruldu;
+    QList<bool> sor_cevaplari;  // answered in order; No when none is left
+    QStringList istenen_adresler;
+    QList<std::optional<QString>> adres_cevaplari;
+    QList<QPair<QString, QString>> uyarilar;
+    sinama::AdresAlici alici;  // what Qt's desktop services are asked to open
+
+    void SetUp() override
+    {
+        kart = std::make_unique<p::FikirKarti>(df, yon, programlar.bulucu(), programlar.acici());
+        kart->sor = [this](const QString& metin) {
+            sorular_soruldu << metin;
+            return !sor_cevaplari.isEmpty() && sor_cevaplari.takeFirst();
+        };
+        kart->adres_iste = [this](const QString& mevcut) -> std::optional<QString> {
+            istenen_adresler << mevcut;
+            return adres_cevaplari.isEmpty() ? std::nullopt : adres_cevaplari.takeFirst();
+        };
+        kart->uyari_goster = [this](const QString& b, const QString& m) { uyarilar.append({b, m}); };
+        kart->dosya_sec = [] { return QStringList(); };
+    }
+
+    // The checklist row of the item `kimlik`.
+    const p::HazirlikSatiri& satir(const QString& kimlik) const
+    {
+        for (const auto& s : kart->hazirlik_satirlari)
+            if (QString::fromStdString(s.madde["kimlik"].get<std::string>()) == kimlik) return s;
+        ADD_FAILURE() << "satır yok: " << kimlik.toStdString();
+        return kart->hazirlik_satirlari.front();
+    }
+    QString bilgi(const QString& kimlik) const { return satir(kimlik).bilgi->text(); }
+    QString devir_dosyasi(const Fikir& f, const QString& urun) const
+    {
+        return QDir(f.klasor).filePath("devir/" + urun + ".json");
+    }
+    QString kaydedildi() const { return "Kaydedildi " + QTime::currentTime().toString("HH:mm"); }
+    static QString satir_(const QString& urun) { return p::kacis(p::urun_satiri(urun)); }
+    // The answer text that a handover file carries for question `soru`.
+    static std::string cevap(const QString& dosya, const char* soru)
+    {
+        const Deger d = kr::json::oku(dosya);
+        for (const auto& c : d.at("cevaplar"))
+            if (c.at("soru") == soru) return c.at("metin").get<std::string>();
+        return "<yok>";
+    }
+};
+
+TEST_F(KartEylemleri, HazirlikBilgiSatirlari)
+{
+    // Without an idea: the product line has no links, there is no folder line and no draft
+    // count, but the draft link and the answer counts are there.
+    kart->_hazirlik_goster(2);
+    EXPECT_EQ(bilgi("ihtiyac-ozeti"), "<a href=\"taslak:ihtiyac_ozeti\">Word taslağı oluştur</a> · 0 / 10 cevap dolu");
+    EXPECT_EQ(bilgi("ihtiyac-butce"), satir_("dovrani") + "<br>0 / 2 cevap dolu");
+    EXPECT_FALSE(satir("ihtiyac-kullanici").kutu->isChecked());
+    EXPECT_TRUE(satir("ihtiyac-kullanici").kutu->toolTip().isEmpty());
+
+    const Fikir a = fikir("A", Deger{{"asama", 2}, {"ihtiyac", {{"sorun", "dar"}, {"kullanici", "  "}}}});
+    kart->goster(a);
+    // The own product gets no product or folder line; the web product its two action links.
+    EXPECT_EQ(bilgi("ihtiyac-ozeti"), "<a href=\"taslak:ihtiyac_ozeti\">Word taslağı oluştur</a> · 1 / 10 cevap dolu");
+    EXPECT_EQ(bilgi("ihtiyac-butce"),
+              satir_("dovrani") +
+                  " · <a href='ac:dovrani'>Aç</a> · <a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a><br>"
+                  "<a href=\"klasor:dovrani\">dovrani\\ klasörü</a><br>0 / 2 cevap dolu");
+    // The counts follow the typing, before any save; blanks are no answer.
+    EXPECT_EQ(bilgi("ihtiyac-kullanici"), "1 / 3 cevap dolu");
+    sinama::duzenle(kart->cevaplar.at("kullanim_yeri"), "depo");
+    EXPECT_EQ(bilgi("ihtiyac-kullanici"), "2 / 3 cevap dolu");
+    sinama::duzenle(kart->cevaplar.at("kullanici"), "ustalar");
+    EXPECT_EQ(bilgi("ihtiyac-kullanici"), "3 / 3 cevap dolu");
+    sinama::duzenle(kart->cevaplar.at("kullanici"), " ");
+    EXPECT_EQ(bilgi("ihtiyac-kullanici"), "2 / 3 cevap dolu");
+
+    // Drafts of the item's template count (another template's and Word's lock file do not).
+    QDir(a.klasor).mkpath("belgeler");
+    for (const char* ad :
+         {"2026-01-02_ihtiyac_ozeti.docx", "2026-01-02_teklif_talebi.docx", "~$26-01-02_ihtiyac_ozeti.docx"})
+        sinama::yaz(QDir(a.klasor).filePath(QString("belgeler/") + ad), "x");
+    kart->_hazirlik_tazele();
+    EXPECT_EQ(bilgi("ihtiyac-ozeti"),
+              "<a href=\"taslak:ihtiyac_ozeti\">Word taslağı oluştur</a> · "
+              "<a href='klasor:belgeler'>belgeler\\ klasörü</a> (1 taslak) · 2 / 10 cevap dolu");
+
+    // The product folder: missing, empty, three files with two of the product's labels.
+    kart->asama_dugmeleri.at(3)->click();
+    const QString cizim = satir_("belvani") + "<br><a href=\"klasor:belvani\">belvani\\ klasörü</a>";
+    EXPECT_EQ(bilgi("tasarim-cizim"), cizim);
+    QDir(a.klasor).mkpath("belvani/alt");
+    kart->_hazirlik_tazele();
+    EXPECT_EQ(bilgi("tasarim-cizim"), cizim + " (boş)");
+    for (const char* ad : {"belvani/parca.STEP", "belvani/alt/govde.vbqa", "belvani/not.txt"})
+        sinama::yaz(QDir(a.klasor).filePath(ad), "x");
+    kart->_hazirlik_tazele();
+    EXPECT_EQ(bilgi("tasarim-cizim"), cizim + " (3 dosya) — 3B model var · STEP var");
+    // An item with only links to outside pages shows them; one with nothing to say is hidden.
+    EXPECT_EQ(bilgi("tasarim-tescil"), p::kopru_metni(yon->hazirlik(3)[2]["kopruler"]));
+    kart->asama_dugmeleri.at(1)->click();
+    EXPECT_EQ(bilgi("fikir-yaz"), "");
+    EXPECT_TRUE(satir("fikir-yaz").bilgi->isHidden());
+    EXPECT_FALSE(satir("fikir-benzer").bilgi->isHidden());
+}
+
+TEST_F(KartEylemleri, HazirlikEtiketleriKendiLinkleriniAcmaz)
+{
+    // The labels hand every link to the card: with Qt opening them itself the draft and
+    // folder links would never arrive.
+    kart->goster(fikir("A", Deger{{"asama", 2}}));
+    QDesktopServices::setUrlHandler("taslak", &alici, "ac");
+    kart->resize(900, 700);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QLabel* etiket = satir("ihtiyac-ozeti").bilgi;
+    kart->ensureWidgetVisible(etiket);
+    QApplication::processEvents();
+    // The line starts with the draft link: a click just right of the indent lands on it.
+    const QPoint yer(etiket->contentsMargins().left() + 6, etiket->height() / 2);
+    QTest::mouseClick(etiket, Qt::LeftButton, {}, yer);
+    QDesktopServices::unsetUrlHandler("taslak");
+    EXPECT_TRUE(alici.adresler.isEmpty());
+    EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturuldu: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(acicilar.belgeler.size(), 1);
+}
+
+TEST_F(KartEylemleri, UrunBaglantilariVeYoklama)
+{
+    programlar.kurulu = {"Velmora.Belvani", "Velmora.Galvoti", "Velmora.Kiresta"};
+    const Fikir a = fikir("A", Deger{{"asama", 5}});
+    kart->goster(a);
+    // Two items of galvoti, one of belvani: one question each.
+    EXPECT_EQ(programlar.sorulan, (QStringList{"Velmora.Galvoti", "Velmora.Belvani"}));
+    EXPECT_EQ(kart->_kurulular.anahtarlar(), (std::vector<QString>{"galvoti", "belvani"}));
+    EXPECT_EQ(kart->_urun_baglantilari("belvani"), QStringList{"<a href=\"ac:belvani\">Aç</a>"});
+    EXPECT_TRUE(bilgi("prototip-yap").startsWith(satir_("belvani") + " · <a href=\"ac:belvani\">Aç</a><br>"));
+    // Not probed, not found, or not a product that takes a handover file: no links.
+    EXPECT_TRUE(kart->_urun_baglantilari("torendi").isEmpty());
+    kart->_kurulular.ekle("kiresta", kart->_kurulular.at("belvani"));
+    EXPECT_TRUE(kart->_urun_baglantilari("kiresta").isEmpty());
+    programlar.kurulu.removeAll("Velmora.Belvani");
+    programlar.sorulan.clear();
+    kart->_kurulu_yokla();
+    EXPECT_EQ(programlar.sorulan.size(), 2);
+    EXPECT_TRUE(kart->_urun_baglantilari("belvani").isEmpty());
+    EXPECT_FALSE(kart->_kurulular.contains("kiresta"));
+
+    // The web product: its two links whether or not an address is stored; with one, the
+    // address can be changed.
+    const QStringList dovrani{"<a href='ac:dovrani'>Aç</a>",
+                              "<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>"};
+    EXPECT_EQ(kart->_urun_baglantilari("dovrani"), dovrani);
+    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
+    EXPECT_EQ(kart->_urun_baglantilari("dovrani"),
+              (QStringList{dovrani[0] + " (<a href='adres:dovrani'>adresi değiştir</a>)", dovrani[1]}));
+
+    // A stage whose products have no desktop record asks nothing, the own program is asked
+    // for; a finder that fails for one product is logged and the others are still asked.
+    programlar.sorulan.clear();
+    kart->asama_dugmeleri.at(2)->click();
+    EXPECT_EQ(programlar.sorulan, QStringList{"Velmora.Kiresta"});
+    programlar.bozuk = "Velmora.Perundi";
+    programlar.kurulu << "Velmora.Torendi";
+    kart->asama_dugmeleri.at(6)->click();
+    EXPECT_EQ(gunluk.say("HATA | Kurulu program yoklanamadı"), 1);
+    EXPECT_TRUE(gunluk.icerir("kayıt defteri okunamadı"));
+    ASSERT_TRUE(kart->_kurulular.contains("perundi"));
+    EXPECT_FALSE(kart->_kurulular.at("perundi"));
+    EXPECT_TRUE(kart->_kurulular.at("torendi"));
+    // The program becoming active again asks again.
+    programlar.sorulan.clear();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(programlar.sorulan, (QStringList{"Velmora.Perundi", "Velmora.Torendi"}));
+    // A stage without items leaves nothing.
+    kart->_hazirlik_goster(std::nullopt);
+    EXPECT_TRUE(kart->_kurulular.empty());
+}
+
+TEST_F(KartEylemleri, BaglantiDilbilgisi)
+{
+    // With no idea on show the idea's links do nothing at all.
+    for (const char* hedef : {"taslak:ihtiyac_ozeti", "klasor:belgeler", "ac:dovrani", "hazirla:dovrani", "ac"})
+        kart->_baglanti(hedef);
+    EXPECT_FALSE(QDir(df->kok).exists());
+    EXPECT_TRUE(istenen_adresler.isEmpty());
+    EXPECT_TRUE(kart->durum->text().isEmpty());
+
+    const Fikir a = fikir("A", Deger{{"asama", 2}});
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // "taslak:" with nothing after it reaches the draft writer as it is, which refuses it.
+    kart->_baglanti("taslak:");
+    EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · "), 1);
+    EXPECT_FALSE(QDir(a.klasor).exists("belgeler"));
+    EXPECT_EQ(degisen.size(), 1);  // the idea was saved first
+    // "ac" alone: the save, then no program to open.
+    kart->durum->clear();
+    kart->_baglanti("ac");
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_EQ(kart->durum->text(), kaydedildi());
+    EXPECT_TRUE(programlar.baslatilan.isEmpty());
+
+    // Sub-folders: the sketch folder is the notebook's own, a path is no name.
+    for (const char* hedef : {"klasor:eskizler", "klasor:../disari", "klasor:"}) {
+        kart->_baglanti(hedef);
+        EXPECT_TRUE(kart->durum->text().startsWith("Klasör açılamadı: Geçersiz alt klasör adı: ")) << hedef;
+    }
+    EXPECT_EQ(gunluk.say("HATA | Ürün klasörü açılamadı | " + a.kimlik), 3);
+    EXPECT_TRUE(acicilar.klasorler.isEmpty());
+    kart->_baglanti("klasor:belgeler");
+    const QString belgeler = QDir::toNativeSeparators(QDir(a.klasor).filePath("belgeler"));
+    EXPECT_TRUE(QFileInfo(belgeler).isDir());
+    EXPECT_EQ(acicilar.klasorler, QStringList{belgeler});
+    EXPECT_EQ(gunluk.say("BİLGİ | Ürün klasörü açıldı | " + a.kimlik + " · belgeler"), 1);
+    // A product folder made by its link shows as empty at once.
+    kart->_baglanti("klasor:dovrani");
+    EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (boş)"));
+
+    // Other targets are web addresses that Qt opens, not the replaceable opener; only http
+    // and https ones.
+    QDesktopServices::setUrlHandler("https", &alici, "ac");
+    QDesktopServices::setUrlHandler("http", &alici, "ac");
+    QDesktopServices::setUrlHandler("file", &alici, "ac");
+    QDesktopServices::setUrlHandler("ms-settings", &alici, "ac");
+    kart->_baglanti("https://www.turkpatent.gov.tr/arastirma?q=a&b=c");
+    kart->_baglanti(" http://ornek.tr ");
+    kart->_baglanti("file:///etc/passwd");
+    kart->_baglanti("ms-settings:privacy");
+    kart->_baglanti("https://");
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("ms-settings");
+    EXPECT_EQ(alici.adresler,
+              (QList<QUrl>{QUrl("https://www.turkpatent.gov.tr/arastirma?q=a&b=c"), QUrl("http://ornek.tr")}));
+    EXPECT_TRUE(acicilar.adresler.isEmpty());
+    for (const char* hedef : {"file:///etc/passwd", "ms-settings:privacy", "https://"})
+        EXPECT_EQ(gunluk.say(QString("UYARI | Bağlantı açılmadı | ") + hedef), 1) << hedef;
+}
+
+TEST_F(KartEylemleri, MasaustuUrunuAc)
+{
+    programlar.kurulu = {"Velmora.Belvani", "Velmora.Galvoti"};
+    const Fikir a = fikir("A", Deger{{"asama", 5}});
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "ekranda kalan");
+
+    // With a project option: the product's folder is made and the program gets exactly the
+    // option and the idea's folder.
+    kart->_baglanti("ac:belvani");
+    ASSERT_EQ(programlar.baslatilan.size(), 1);
+    EXPECT_EQ(programlar.baslatilan[0].first, "/opt/Velmora.Belvani/VelmoraBelvani.exe");
+    EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
+    EXPECT_TRUE(QFileInfo(QDir(a.klasor).filePath("belvani")).isDir());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "ekranda kalan");
+    EXPECT_EQ(cevap(devir_dosyasi(a, "belvani"), "sorun"), "ekranda kalan");
+    EXPECT_EQ(kart->durum->text(),
+              kr::aile::urun_adi("belvani") + " açıldı (fikrin klasörüyle) · devir notu devir\\belvani.json");
+    EXPECT_EQ(gunluk.say("BİLGİ | Program açıldı | belvani · " + a.kimlik + " · fikrin klasörüyle"), 1);
+    EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · belvani"), 1);
+    // The file now exists, so the row counts it.
+    EXPECT_TRUE(bilgi("prototip-yap").contains("belvani\\ klasörü</a> (boş)"));
+
+    // Without one: no arguments, no folder.
+    kart->_baglanti("ac:galvoti");
+    ASSERT_EQ(programlar.baslatilan.size(), 2);
+    EXPECT_EQ(programlar.baslatilan[1].second, QStringList{});
+    EXPECT_FALSE(QDir(a.klasor).exists("galvoti"));
+    EXPECT_EQ(kart->durum->text(), kr::aile::urun_adi("galvoti") + " açıldı · devir notu devir\\galvoti.json");
+    EXPECT_EQ(gunluk.say("BİLGİ | Program açıldı | galvoti · " + a.kimlik), 1);
+
+    // A program the last probe did not find: only the save.
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->_baglanti("ac:torendi");
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(programlar.baslatilan.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "torendi")));
+
+    // A start that fails: a warning box, the log, and the status as the save left it.
+    programlar.baslatma_hatasi = "Dosya bulunamadı: '/opt/Velmora.Galvoti/VelmoraGalvoti.exe'";
+    kart->_baglanti("ac:galvoti");
+    ASSERT_EQ(uyarilar.size(), 1);
+    EXPECT_EQ(uyarilar[0].first, kr::AD);
+    EXPECT_EQ(uyarilar[0].second, kr::aile::urun_adi("galvoti") + " açılamadı:\n" + *programlar.baslatma_hatasi);
+    EXPECT_EQ(gunluk.say("HATA | Program açılamadı | galvoti"), 1);
+    EXPECT_EQ(kart->durum->text(), kaydedildi());
+}
+
+TEST_F(KartEylemleri, YonetimAdresi)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 7}});
+    kart->goster(a);
+    // Cancelled: only the save; no handover file, no browser.
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(istenen_adresler, QStringList{""});
+    EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
+    EXPECT_TRUE(acicilar.adresler.isEmpty());
+
+    // Refused: said so, nothing stored.
+    adres_cevaplari = {QString("firma.ornek.tr")};
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(kart->durum->text(), "Adres http:// ya da https:// ile başlamalı.");
+    EXPECT_FALSE(QFileInfo::exists(kr::ayarlar::yol()));
+    EXPECT_TRUE(acicilar.adresler.isEmpty());
+
+    // Stored trimmed, the browser opens it, the status names the file to upload.
+    adres_cevaplari = {QString("  https://firma.ornek.tr/yonetim  ")};
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(kr::ayarlar::oku(), (Deger{{"dovrani_adresi", "https://firma.ornek.tr/yonetim"}}));
+    EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr/yonetim"});
+    EXPECT_TRUE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
+    EXPECT_EQ(kart->durum->text(), "Yüklenecek dosya: devir\\dovrani.json (Fırsatlar ▸ KIRESTA devrini al)");
+    EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI adresi girildi"), 1);
+    EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI açıldı | " + a.kimlik), 1);
+    EXPECT_FALSE(gunluk.icerir("firma.ornek.tr"));
+    EXPECT_TRUE(bilgi("pazar-yonetim").contains("adresi değiştir"));
+    // The second time: no question.
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(istenen_adresler.size(), 3);
+    EXPECT_EQ(acicilar.adresler.size(), 2);
+
+    // Changing it offers the stored one; cancelling keeps it, a new one replaces it.
+    kart->_baglanti("adres:dovrani");
+    EXPECT_EQ(istenen_adresler.last(), "https://firma.ornek.tr/yonetim");
+    EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "https://firma.ornek.tr/yonetim");
+    adres_cevaplari = {QString("http://yeni.ornek.tr")};
+    kart->_baglanti("adres:dovrani");
+    EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "http://yeni.ornek.tr");
+    EXPECT_EQ(kart->durum->text(), "Adres saklandı.");
+    // Only the web product has an address.
+    kart->_adres_degistir("belvani");
+    EXPECT_EQ(istenen_adresler.size(), 5);
+
+    // A stored value that is no web address is asked for again, never opened.
+    for (const Deger& elle : {Deger("file:///etc/passwd"), Deger(5)}) {
+        kr::ayarlar::koy("dovrani_adresi", elle);
+        acicilar.adresler.clear();
+        adres_cevaplari = {std::nullopt};
+        kart->_baglanti("ac:dovrani");
+        EXPECT_EQ(istenen_adresler.last(), elle.is_string() ? "file:///etc/passwd" : "") << elle.dump();
+        EXPECT_TRUE(acicilar.adresler.isEmpty());
+    }
+    EXPECT_EQ(istenen_adresler.size(), 7);
+}
+
+TEST_F(KartEylemleri, AdresSaklanamazsa)
+{
+    sinama::yaz(kok.dosya("engel"), "bir dosya, klasör değil");
+    sinama::OrtamDegiskeni engel("VQ_KIRESTA_AYAR", kok.dosya("engel/ayarlar.json").toUtf8());
+    const Fikir a = fikir("A", Deger{{"asama", 7}});
+    kart->goster(a);
+    // Changing it: the failure stays on the status line, and the links are as before.
+    adres_cevaplari = {QString("https://firma.ornek.tr")};
+    kart->_baglanti("adres:dovrani");
+    EXPECT_TRUE(kart->durum->text().startsWith("Adres saklanamadı: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | DOVRANI adresi saklanamadı"), 1);
+    EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI adresi girildi"), 1);
+    EXPECT_FALSE(bilgi("pazar-yonetim").contains("adresi değiştir"));
+    // "Aç": the typed address is used this time, and asked for again the next.
+    adres_cevaplari = {QString("https://firma.ornek.tr")};
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr"});
+    EXPECT_EQ(kart->durum->text(), "Yüklenecek dosya: devir\\dovrani.json (Fırsatlar ▸ KIRESTA devrini al)");
+    kart->_baglanti("ac:dovrani");
+    EXPECT_EQ(istenen_adresler.size(), 3);
+}
+
+TEST_F(KartEylemleri, DevirDosyasiHazirla)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 7}});
+    kart->goster(a);
+    const QString devir = QDir::toNativeSeparators(QDir(a.klasor).filePath("devir"));
+    kart->_baglanti("hazirla:dovrani");
+    EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
+    EXPECT_EQ(acicilar.klasorler, QStringList{devir});
+    EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
+    // Again without edits: found up to date and left as it is, the folder opened again.
+    const QByteArray once = sinama::oku(devir_dosyasi(a, "dovrani"));
+    const QDateTime zaman = QFileInfo(devir_dosyasi(a, "dovrani")).lastModified();
+    kart->_baglanti("hazirla:dovrani");
+    EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
+    EXPECT_EQ(acicilar.klasorler, (QStringList{devir, devir}));
+    EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası güncel | " + a.kimlik + " · dovrani"), 1);
+    EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), once);
+    EXPECT_EQ(QFileInfo(devir_dosyasi(a, "dovrani")).lastModified(), zaman);
+    // A product that takes no handover file.
+    kart->_hazirla("kiresta");
+    EXPECT_EQ(kart->durum->text(), "Devir dosyası yazılamadı: Devir dosyası olmayan ürün: 'kiresta'");
+    EXPECT_EQ(gunluk.say("HATA | Devir dosyası yazılamadı | " + a.kimlik + " · kiresta"), 1);
+    EXPECT_EQ(acicilar.klasorler.size(), 2);
+}
+
+TEST_F(KartEylemleri, DevirDosyalariKayittaGuncellenir)
+{
+    programlar.kurulu = {"Velmora.Belvani"};
+    const Fikir a = fikir("A", Deger{{"asama", 5}});
+    kart->goster(a);
+    kart->_hazirla("dovrani");
+    kart->_baglanti("ac:belvani");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yeni cevap");
+    kart->kaydet();
+    EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "yeni cevap");
+    EXPECT_EQ(cevap(devir_dosyasi(a, "belvani"), "sorun"), "yeni cevap");
+    EXPECT_EQ(gunluk.say("Devir dosyası güncellendi | " + a.kimlik + " · dovrani"), 1);
+    EXPECT_EQ(gunluk.say("Devir dosyası güncellendi | " + a.kimlik + " · belvani"), 1);
+    EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "galvoti")));
+}
+
+TEST_F(KartEylemleri, OkunamayanDevirDosyasi)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 7}});
+    QDir(a.klasor).mkpath("devir");
+    const QByteArray bozuk = "{ kardeş program yarım bıraktı";
+    sinama::yaz(devir_dosyasi(a, "dovrani"), bozuk);
+    kart->goster(a);
+    // Saves leave it byte for byte and only log it.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "x");
+    kart->kaydet();
+    EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), bozuk);
+    EXPECT_EQ(gunluk.say("Devir dosyası okunamıyor, güncellenmedi | " + a.kimlik + " · dovrani"), 1);
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+
+    // A request asks first; No keeps it.
+    kart->_baglanti("hazirla:dovrani");
+    ASSERT_EQ(sorular_soruldu.size(), 1);
+    EXPECT_TRUE(sorular_soruldu[0].startsWith("dovrani.json okunamıyor: ")) << sorular_soruldu[0].toStdString();
+    EXPECT_TRUE(sorular_soruldu[0].endsWith(".\n\nÜstüne yeni devir dosyası yazılsın mı?"));
+    const QString mesaj = sorular_soruldu[0].chopped(QString(".\n\nÜstüne yeni devir dosyası yazılsın mı?").size());
+    EXPECT_EQ(kart->durum->text(), "Devir dosyası yazılmadı: " + mesaj);
+    EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), bozuk);
+    EXPECT_EQ(gunluk.say("UYARI | Devir dosyası okunamıyor, üstüne yazılmadı | " + a.kimlik + " · dovrani"), 1);
+    EXPECT_TRUE(acicilar.klasorler.isEmpty());
+    // Yes replaces it with a handover file.
+    sor_cevaplari = {true};
+    kart->_baglanti("hazirla:dovrani");
+    EXPECT_EQ(sorular_soruldu.size(), 2);
+    EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "x");
+    EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
+    EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
+}
+
+TEST_F(KartEylemleri, WordTaslagi)
+{
+    const Fikir a = fikir("Raf kaldıracı", Deger{{"asama", 2}});
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "Ağır kutular rafa çıkmıyor");
+    const bool isaretli = satir("ihtiyac-ozeti").kutu->isChecked();
+    emit satir("ihtiyac-ozeti").bilgi->linkActivated("taslak:ihtiyac_ozeti");
+
+    const QString gun = kr::zaman::tarih(QDate::currentDate());
+    const QString ilk = QDir::toNativeSeparators(QDir(a.klasor).filePath("belgeler/" + gun + "_ihtiyac_ozeti.docx"));
+    ASSERT_TRUE(QFileInfo(ilk).isFile());
+    EXPECT_EQ(acicilar.belgeler, QStringList{ilk});
+    EXPECT_EQ(kart->durum->text(), "Taslak oluşturuldu: " + gun + "_ihtiyac_ozeti.docx — doldurulacak yerler sarı");
+    EXPECT_EQ(gunluk.say("BİLGİ | Taslak oluşturuldu | " + a.kimlik + " · " + gun + "_ihtiyac_ozeti.docx"), 1);
+    // A real Word document with the title and the answer on screen (saved first).
+    const docx::OkunanBelge belge = docx::oku(sinama::oku(ilk));
+    EXPECT_TRUE(belge.metin().contains("Raf kaldıracı"));
+    EXPECT_TRUE(belge.metin().contains("Ağır kutular rafa çıkmıyor"));
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Ağır kutular rafa çıkmıyor");
+    EXPECT_TRUE(bilgi("ihtiyac-ozeti").contains("belgeler\\ klasörü</a> (1 taslak)"));
+    EXPECT_EQ(satir("ihtiyac-ozeti").kutu->isChecked(), isaretli);
+
+    // The second one of the day gets its own name; nothing is overwritten.
+    const QByteArray ilk_bayt = sinama::oku(ilk);
+    kart->_baglanti("taslak:ihtiyac_ozeti");
+    EXPECT_EQ(kart->durum->text(), "Taslak oluşturuldu: " + gun + "_ihtiyac_ozeti_2.docx — doldurulacak yerler sarı");
+    EXPECT_EQ(sinama::oku(ilk), ilk_bayt);
+    EXPECT_TRUE(bilgi("ihtiyac-ozeti").contains("(2 taslak)"));
+    // A template that does not exist.
+    kart->_baglanti("taslak:yok_boyle");
+    EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · yok_boyle"), 1);
+    EXPECT_EQ(acicilar.belgeler.size(), 2);
+}
+
+TEST_F(KartEylemleri, EskizEkle)
+{
+    const QString iyi = png(kok.dosya("iyi.png"));
+    sinama::yaz(kok.dosya("metin.txt"), "x");
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // No idea: nothing at all.
+    kart->_eskiz_ekle({iyi});
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_FALSE(gunluk.icerir("Eskiz"));
+
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    kart->_eskiz_ekle({iyi, kok.dosya("metin.txt"), kok.dosya("yok.png"), iyi});
+    EXPECT_EQ(degisen.size(), 1);
+    const Deger eskizler = kayit(a)["eskizler"];
+    ASSERT_EQ(eskizler.size(), 2u);
+    EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
+    EXPECT_EQ(eskizler[1]["dosya"], "eskizler/002.png");
+    EXPECT_EQ(kart->eskizler->count(), 2);
+    EXPECT_EQ(gunluk.say("BİLGİ | Eskiz eklendi | " + a.kimlik), 2);
+    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | metin.txt: Resim dosyası değil: metin.txt"), 1);
+    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | yok.png: Dosya bulunamadı: "), 1);
+    EXPECT_TRUE(kart->durum->text().startsWith("Dosya bulunamadı: ")) << kart->durum->text().toStdString();
+
+    // The chooser cancelled: still a refresh and a signal. A drop onto the list adds.
+    kart->eskiz_dugmesi->click();
+    EXPECT_EQ(degisen.size(), 2);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(iyi)});
+    QDragEnterEvent giris(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(kart->eskizler->viewport(), &giris);
+    QDragMoveEvent hareket(QPoint(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(kart->eskizler->viewport(), &hareket);
+    QDropEvent birak(QPointF(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(kart->eskizler->viewport(), &birak);
+    EXPECT_EQ(degisen.size(), 3);
+    EXPECT_EQ(kart->eskizler->count(), 3);
+    kart->dosya_sec = [&] { return QStringList{iyi}; };
+    kart->eskiz_dugmesi->click();
+    EXPECT_EQ(kart->eskizler->count(), 4);
+    EXPECT_EQ(kayit(a)["eskizler"][3]["ad"], "iyi.png");
+}
+
+TEST_F(KartEylemleri, PanodanYapistir)
+{
+    QClipboard* pano = QGuiApplication::clipboard();
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    pano->setImage(resim);
+    // No idea: ignored.
+    kart->_yapistir();
+    EXPECT_FALSE(gunluk.icerir("Eskiz"));
+
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // An image: a PNG sketch named "pano".
+    kart->_yapistir();
+    Deger eskizler = kayit(a)["eskizler"];
+    ASSERT_EQ(eskizler.size(), 1u);
+    EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
+    EXPECT_EQ(eskizler[0]["ad"], "pano");
+    EXPECT_EQ(QImage(QDir(a.klasor).filePath("eskizler/001.png")).size(), QSize(8, 5));
+    EXPECT_EQ(gunluk.say("BİLGİ | Eskiz yapıştırıldı | " + a.kimlik), 1);
+    EXPECT_EQ(kart->eskizler->count(), 1);
+    EXPECT_EQ(degisen.size(), 1);
+
+    // Image files come before the image; text alone does nothing.
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(png(kok.dosya("dosya.png")))});
+    mime->setImageData(resim);
+    pano->setMimeData(mime);
+    kart->_yapistir();
+    eskizler = kayit(a)["eskizler"];
+    ASSERT_EQ(eskizler.size(), 2u);
+    EXPECT_EQ(eskizler[1]["ad"], "dosya.png");
+    pano->setText("yalnız yazı");
+    kart->_yapistir();
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
+    EXPECT_EQ(degisen.size(), 2);
+
+    // Image data that is no image, and a sketch folder that cannot be written: said and
+    // logged, no signal.
+    mime = new QMimeData;
+    mime->setImageData(QImage());
+    pano->setMimeData(mime);
+    kart->_yapistir();
+    EXPECT_EQ(kart->durum->text(), "Geçersiz resim verisi.");
+    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: Geçersiz resim verisi."), 1);
+    ASSERT_TRUE(QDir(a.klasor).rename("eskizler", "eskizler-yedek"));
+    sinama::yaz(QDir(a.klasor).filePath("eskizler"), "klasör değil");
+    pano->setImage(resim);
+    kart->_yapistir();
+    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: "), 2);
+    EXPECT_FALSE(kart->durum->text().isEmpty());
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
+}
+
+TEST_F(KartEylemleri, YapistirmaTusu)
+{
+    kart->goster(fikir("A"));
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(resim);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->eskizler->setFocus();
+    QTest::keySequence(kart->eskizler, QKeySequence::Paste);
+    EXPECT_EQ(kart->eskizler->count(), 1);
+    // Elsewhere on the card the key is the box's own.
+    kart->cevaplar.at("sorun")->setFocus();
+    QTest::keySequence(kart->cevaplar.at("sorun"), QKeySequence::Paste);
+    EXPECT_EQ(kart->eskizler->count(), 1);
+}
+
+TEST_F(KartEylemleri, UrunAdiDuzMetinGosterilir)
+{
+    // A registry name with markup characters shows as it reads, not as markup.
+    const kr::yonlendirme::Yonlendirme y(kr::yonlendirme::DOSYA());
+    sinama::GeciciKlasor veri;
+    ASSERT_TRUE(QFile::copy(QDir(kr::veri::klasor()).filePath("birimler.json"), veri.dosya("birimler.json")));
+    sinama::yaz(veri.dosya("aile.json"),
+                "{\"urunler\": [{\"anahtar\": \"dovrani\", \"ad\": \"D & <b>E</b>\", \"durum\": \"yayinda\"}]}");
+    kr::veri::klasor_ayarla(veri.yol());
+    {
+        auto w = yap(&y);
+        w->goster(fikir("A", Deger{{"asama", 2}}));
+        for (const auto& s : w->hazirlik_satirlari) {
+            if (s.madde["kimlik"] != "ihtiyac-butce") continue;
+            EXPECT_TRUE(s.bilgi->text().startsWith("D &amp; &lt;b&gt;E&lt;/b&gt; (yayinda) · <a href='ac:dovrani'>"))
+                << s.bilgi->text().toStdString();
+        }
+    }
+    kr::veri::klasor_ayarla({});
+}
+
+TEST_F(KartEylemleri, UzunBilgiSatiriKartiGenisletmez)
+{
+    // The last stage's first item carries a long line of outside links: at the card's width in
+    // the main window it wraps instead of widening the card past its view.
+    kart->setStyleSheet(p::STIL);
+    kart->resize(760, 700);
+    kart->goster(fikir("A", Deger{{"asama", 7}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(kart->horizontalScrollBar()->maximum(), 0);
+    QLabel* uzun = kart->hazirlik_satirlari.front().bilgi;
+    EXPECT_GT(uzun->height(), 2 * uzun->fontMetrics().height());
+}
+
+TEST_F(KartEylemleri, ProgramFikrinTamKlasorunuAlir)
+{
+    // A notebook given as a relative path: the sibling program, started in its own folder,
+    // still gets the idea's folder whole.
+    const QString once = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(kok.yol()));
+    programlar.kurulu = {"Velmora.Belvani"};
+    auto goreli = std::make_shared<kr::defter::Defter>(QString("goreli"));
+    p::FikirKarti w(goreli, yon, programlar.bulucu(), programlar.acici());
+    Fikir f = goreli->yeni("A");
+    f.asama_ayarla(5);
+    goreli->kaydet(f);
+    w.goster(*goreli->getir(f.kimlik));
+    w._baglanti("ac:belvani");
+    ASSERT_TRUE(QDir::setCurrent(once));
+    ASSERT_EQ(programlar.baslatilan.size(), 1);
+    EXPECT_EQ(programlar.baslatilan[0].second,
+              (QStringList{"--proje", QDir::toNativeSeparators(QDir(kok.yol()).filePath("goreli/" + f.kimlik))}));
+}
