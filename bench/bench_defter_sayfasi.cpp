@@ -19,10 +19,9 @@ namespace p = kr::pencere;
 
 std::unique_ptr<p::DefterSayfasi> sayfa(int adet)
 {
-    return std::make_unique<p::DefterSayfasi>(
-        std::make_shared<kr::defter::Defter>(bench::ornek_defter(adet)), &kr::yonlendirme::ortak(),
-        [](const std::optional<kr::json::Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-        [](const QString&, const QStringList&) {});
+    return std::make_unique<p::DefterSayfasi>(std::make_shared<kr::defter::Defter>(bench::ornek_defter(adet)),
+                                              &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                              kr::kurulu::hic_acmayan());
 }
 
 void tarama(benchmark::State& durum)

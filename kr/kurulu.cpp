@@ -40,7 +40,6 @@ bool goreli_ve_icerde(const QString& exe)
     return true;
 }
 
-
 }  // namespace
 
 Kurulu::Kurulu(QString yer_, QString surum_, QString exe_, QString kaynak_)
@@ -50,8 +49,8 @@ Kurulu::Kurulu(QString yer_, QString surum_, QString exe_, QString kaynak_)
 
 QString Kurulu::metin() const
 {
-    return QStringLiteral("Kurulu(") + metin::tirnakla(exe) + QStringLiteral(", ") + metin::tirnakla(surum) + QStringLiteral(", ") +
-           kaynak + QLatin1Char(')');
+    return QStringLiteral("Kurulu(") + metin::tirnakla(exe) + QStringLiteral(", ") + metin::tirnakla(surum) +
+           QStringLiteral(", ") + kaynak + QLatin1Char(')');
 }
 
 std::optional<Degerler> kayit_oku(const QString& kok, const QString& yol, int bit)
@@ -118,6 +117,16 @@ Bulucu varsayilan_bulucu()
 Acici varsayilan_acici()
 {
     return [](const QString& exe, const QStringList& argumanlar) { ac(exe, argumanlar); };
+}
+
+Bulucu hic_bulmayan()
+{
+    return [](const std::optional<json::Deger>&) { return std::optional<Kurulu>(); };
+}
+
+Acici hic_acmayan()
+{
+    return [](const QString&, const QStringList&) {};
 }
 
 }  // namespace kr::kurulu

@@ -71,5 +71,9 @@ using Acici = std::function<void(const QString& exe, const QStringList& argumanl
 // `bul` with the real registry reader, and `ac`.
 Bulucu varsayilan_bulucu();
 Acici varsayilan_acici();
+// A finder that finds nothing and a launcher that starts nothing, for runs that must neither
+// read the registry nor start a program: the smoke test, the tests and the benchmarks.
+Bulucu hic_bulmayan();
+Acici hic_acmayan();
 
 }  // namespace kr::kurulu

@@ -271,9 +271,8 @@ std::optional<Deger> Duman::defter()
 std::optional<Deger> Duman::pencere_defter()
 {
     // Nothing is installed and nothing is started: the finder finds no program.
-    auto pencere = std::make_unique<kr::pencere::AnaPencere>(
-        nullptr, nullptr, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-        [](const QString&, const QStringList&) {});
+    auto pencere = std::make_unique<kr::pencere::AnaPencere>(nullptr, nullptr, kr::kurulu::hic_bulmayan(),
+                                                             kr::kurulu::hic_acmayan());
     pencere->setAttribute(Qt::WA_DontShowOnScreen);
     pencere->show();
     uyg.processEvents();

@@ -64,9 +64,7 @@ protected:
 
     std::unique_ptr<p::FikirKarti> yap(const kr::yonlendirme::Yonlendirme* y)
     {
-        return std::make_unique<p::FikirKarti>(
-            df, y, [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-            [](const QString&, const QStringList&) {});
+        return std::make_unique<p::FikirKarti>(df, y, kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
     }
 
     // A new idea with `ek` merged into its record, saved and read back as the notebook gives it.

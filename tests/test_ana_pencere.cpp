@@ -40,10 +40,8 @@ protected:
     sinama::GeciciKlasor kok;
     sinama::GeciciGunluk gunluk;
     std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
-    kr::kurulu::Bulucu bulucu = [](const std::optional<kr::json::Deger>&) {
-        return std::optional<kr::kurulu::Kurulu>();
-    };
-    kr::kurulu::Acici acici = [](const QString&, const QStringList&) {};
+    kr::kurulu::Bulucu bulucu = kr::kurulu::hic_bulmayan();
+    kr::kurulu::Acici acici = kr::kurulu::hic_acmayan();
     std::function<bool(const QString&)> eski_acici = p::adresi_ac;
 
     void TearDown() override { p::adresi_ac = eski_acici; }

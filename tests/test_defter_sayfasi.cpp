@@ -37,10 +37,8 @@ protected:
 
     std::unique_ptr<p::DefterSayfasi> yap()
     {
-        return std::make_unique<p::DefterSayfasi>(
-            df, &kr::yonlendirme::ortak(),
-            [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-            [](const QString&, const QStringList&) {});
+        return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                                  kr::kurulu::hic_acmayan());
     }
     // A new idea with `ek` merged into its record, last changed at `degisme`.
     Fikir fikir(const QString& baslik, const QString& degisme, const Deger& ek = Deger::object())
