@@ -48,6 +48,7 @@
 #include "kr/metin.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/saran_kutu.h"
+#include "kr/pencere/sayi_dogrulayici.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
@@ -437,8 +438,7 @@ QWidget* FikirKarti::_soru_kutusu(const json::Deger& s)
     auto* sayi = new QLineEdit;
     sayi->setPlaceholderText(QStringLiteral("sayı"));
     sayi->setMaximumWidth(110);
-    sayi->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{1,9}([.,][0-9]{1,6})?$")), sayi));
+    sayi->setValidator(new SayiDogrulayici(sayi));
     sayi->setToolTip(
         QStringLiteral("İsteğe bağlı sayı + birim (ör. 80 kg). İlgili programa olduğu gibi gider; "
                        "program hesap yapmaz."));
