@@ -115,6 +115,26 @@ QString _simdi()
     return zaman::an(QDateTime::currentDateTime());
 }
 
+std::optional<QString> ayiraclari_coz(const QString& metin)
+{
+    // The grouped integer part runs from the start (after a sign) to the comma or the end;
+    // an exponent form ("1.250e3") keeps its point as the decimal mark, as it always read.
+    static const QRegularExpression GRUPLU(QStringLiteral("^[+-]?([0-9]{1,3})((?:\\.[0-9]{3})+)(?=,|\\z)"));
+    QString s = metin;
+    if (const QRegularExpressionMatch m = GRUPLU.match(s); m.hasMatch()) {
+        const QString ilk = m.captured(1);
+        if (ilk.size() > 1 && ilk.front() == QLatin1Char('0')) return std::nullopt;
+        // A lone 0 before the point is a decimal's integer part ("0.500").
+        if (ilk != QStringLiteral("0")) {
+            QString gruplar = m.captured(2);
+            gruplar.remove(QLatin1Char('.'));
+            s.replace(m.capturedStart(2), m.capturedLength(2), gruplar);
+        }
+    }
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s;
+}
+
 double sayi_oku(const Deger& deger)
 {
     const QString gosterim = arguman_metni(deger);
@@ -135,8 +155,9 @@ double sayi_oku(const Deger& deger)
         QString s = metin::kirp(gosterim);
         s.remove(QChar(0x20));
         s.remove(QChar(0xA0));
-        if (s.contains(QLatin1Char(',')) && s.contains(QLatin1Char('.'))) s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        const std::optional<QString> cozulen = ayiraclari_coz(s);
+        if (!cozulen) throw okunamadi();
+        s = *cozulen;
 
         static const QRegularExpression SAYI(
             QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));

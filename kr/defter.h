@@ -44,9 +44,17 @@ public:
 
 // The current local time to the second, "2026-11-10T14:03:27".
 QString _simdi();
-// A number or a text as a positive finite number (decimal comma or point; see the
-// notebook's rules). DefterHatasi naming the argument otherwise.
+// A number or a text as a positive finite number (decimal comma or point, thousands
+// grouped by points; see ayiraclari_coz). DefterHatasi naming the argument otherwise.
 double sayi_oku(const json::Deger& deger);
+// The separators of a number written as Turkish users write it, spaces already removed:
+// "," is the decimal mark; before it (or up to the end) "." groups thousands when the first
+// group is 1–3 digits not starting with 0 and every later group has exactly three digits
+// ("1.250" is 1250, "2.499,90" 2499.90); any other "." is a decimal mark ("12.5", "0.500").
+// Returns the text with the grouping points dropped and "," made ".", or nothing for a
+// grouping whose first group starts with 0 ("01.000": 1000 or 1, nobody can say). Whether
+// what is left is a number (one decimal mark, digits) is the caller's check.
+std::optional<QString> ayiraclari_coz(const QString& metin);
 
 // The content of an idea's fikir.json as its record holds it: an ordered JSON object, which
 // its users read and change through the conversions to json::Deger and the members below, as

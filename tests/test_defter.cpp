@@ -56,12 +56,11 @@ TEST(SayiOku, Tablo)
         {Deger("0,2"), 0.2},
         {Deger("0.2"), 0.2},
         {Deger("1,5"), 1.5},
-        {Deger("1.250"), 1.25},
+        {Deger("1.250"), 1250.0},
         {Deger("1,250"), 1.25},
         {Deger("1.250,5"), 1250.5},
         {Deger("1 250"), 1250.0},
         {Deger("1\u00a0250"), 1250.0},
-        {Deger("1,250.5"), 1.2505},
         {Deger("1.234.567,89"), 1234567.89},
         {Deger("1e3"), 1000.0},
         {Deger(",5"), 0.5},
@@ -74,7 +73,7 @@ TEST(SayiOku, Tablo)
     for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
 
     const std::pair<Deger, const char*> ret[] = {
-        {Deger("1.234.567"), "sayı okunamadı: 1.234.567"},
+        {Deger("1,250.5"), "sayı okunamadı: 1,250.5"},
         {Deger("12 kg"), "sayı okunamadı: 12 kg"},
         {Deger("1\t2"), "sayı okunamadı: 1\t2"},
         {Deger("abc"), "sayı okunamadı: abc"},
@@ -93,6 +92,42 @@ TEST(SayiOku, Tablo)
     };
     for (const auto& [girdi, beklenen] : ret)
         EXPECT_EQ(hata_mesaji([&] { sayi_oku(girdi); }), QString::fromUtf8(beklenen)) << girdi.dump();
+}
+
+// "." groups thousands where its groups are whole (1–3 digits not starting with 0, then
+// threes) before the comma or the end, and is a decimal mark otherwise; "," is the decimal mark.
+TEST(SayiOku, NoktaBinlikleriAyirir)
+{
+    // Spaces go first ("1 250.000" is 1250.000, four digits before the point); an exponent
+    // form keeps its point as the decimal mark.
+    const std::pair<const char*, double> kabul[] = {
+        {"150.000", 150000.0},    {"1.250", 1250.0},       {"12.500", 12500.0}, {"1.250.000", 1250000.0},
+        {"1.234.567", 1234567.0}, {"12.5", 12.5},          {"0.500", 0.5},      {"0,5", 0.5},
+        {"2.499,90", 2499.9},     {"150.000,5", 150000.5}, {" 1.250 ", 1250.0}, {"1 250.000", 1250.0},
+        {"1234.567", 1234.567},   {"123.4567", 123.4567},  {"+1.250", 1250.0},  {"1.250e3", 1250.0},
+    };
+    for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(Deger(girdi)), beklenen) << girdi;
+
+    const std::pair<const char*, const char*> ret[] = {
+        {"1.2.3", "sayı okunamadı: 1.2.3"},
+        {"01.000", "sayı okunamadı: 01.000"},
+        {"012.345,5", "sayı okunamadı: 012.345,5"},
+        {"12.34,5", "sayı okunamadı: 12.34,5"},
+        {"1.2345.678", "sayı okunamadı: 1.2345.678"},
+        {"1.250.", "sayı okunamadı: 1.250."},
+        {"1.234.567.8", "sayı okunamadı: 1.234.567.8"},
+        {"0.000", "sayı sıfırdan büyük olmalı: 0.000"},
+        {"-1.250", "sayı sıfırdan büyük olmalı: -1.250"},
+    };
+    for (const auto& [girdi, beklenen] : ret)
+        EXPECT_EQ(hata_mesaji([&] { sayi_oku(Deger(girdi)); }), QString::fromUtf8(beklenen)) << girdi;
+
+    // Through the record: a refused text leaves the stored number as it was.
+    Fikir f = bos_fikir();
+    f.sayi_ayarla("butce", Deger("150.000"), QStringLiteral("tl"));
+    EXPECT_EQ(kr::json::metin(f.sayilar()["butce"]), "{\n \"deger\": 150000.0,\n \"birim\": \"tl\"\n}");
+    EXPECT_THROW(f.sayi_ayarla("butce", Deger("01.000")), DefterHatasi);
+    EXPECT_EQ(f.sayilar()["butce"]["deger"], 150000.0);
 }
 
 TEST(SayiOku, TurkceYerelAyarlaDegismez)

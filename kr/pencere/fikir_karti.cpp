@@ -41,6 +41,7 @@
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/kacis.h"
 #include "kr/pencere/saran_kutu.h"
+#include "kr/pencere/sayi_dogrulayici.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -313,8 +314,7 @@ QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
     auto* sayi = new QLineEdit;
     sayi->setPlaceholderText(QStringLiteral("sayı"));
     sayi->setMaximumWidth(110);
-    sayi->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{1,9}([.,][0-9]{1,6})?$")), sayi));
+    sayi->setValidator(new SayiDogrulayici(sayi));
     sayi->setToolTip(
         QStringLiteral("İsteğe bağlı sayı + birim (ör. 80 kg). İlgili programa olduğu gibi gider; "
                        "program hesap yapmaz."));
