@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 KOK=$(pwd)
 
-bash scripts/deps.sh
+bash scripts/deps.sh derleme sinama
 
 echo "== Kaynak denetimi =="
 # QLatin1String reads its bytes as Latin-1: a Turkish letter in one is a wrong text.
