@@ -1,4 +1,5 @@
-// Test main: one Qt application (offscreen) for every test of the executable.
+// Main of the window tests: one application of the program's own (offscreen) for every test
+// of the executable.
 #include <QApplication>
 
 #include <gtest/gtest.h>

@@ -22,7 +22,7 @@
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::defter::Fikir;

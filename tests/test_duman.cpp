@@ -9,7 +9,7 @@
 #include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 #include "kurulum/duman.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 using kr::json::Deger;
 
