@@ -1,6 +1,8 @@
 #include "yardimci.h"
 
+#include "kr/dosya.h"
 #include "kr/gunluk.h"
+#include "kr/hatalar.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +185,26 @@ bool baglanti(const QString& hedef, const QString& yol)
         std::filesystem::create_symlink(h, y, hk);
     return !hk;
 #endif
+}
+
+bool okunamaz_yap(const QString& yol)
+{
+    auto okunamaz = [&] {
+        try {
+            kr::dosya::oku(yol);
+            return false;
+        } catch (const kr::DosyaHatasi&) {
+            return true;
+        }
+    };
+    QFile::setPermissions(yol, QFileDevice::Permissions());
+    if (okunamaz()) return true;
+#ifdef Q_OS_LINUX
+    // Reading the process's own memory from offset 0 fails with an input/output error.
+    QFile::remove(yol);
+    if (QFile::link(QStringLiteral("/proc/self/mem"), yol) && QFileInfo(yol).isFile() && okunamaz()) return true;
+#endif
+    return false;
 }
 
 QString fikstur(const QString& ad)

@@ -98,6 +98,11 @@ int soket_bagla(const QString& yol);
 // and Windows only with the right to (developer mode, or an administrator).
 bool baglanti(const QString& hedef, const QString& yol);
 
+// Makes the regular file `yol` one that the file helpers cannot read: without read
+// permission, or where permissions do not hold (the superuser, which CI runs as), as a link
+// in its place to a file that the system refuses to read. False when neither works here.
+bool okunamaz_yap(const QString& yol);
+
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
