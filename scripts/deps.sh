@@ -6,8 +6,9 @@
 #   scripts/deps.sh derleme PAKET... a group and further packages (scripts/windows.sh)
 #   scripts/deps.sh                  every group
 #
-# An argument that is no group's name is a package name. Idempotent: only what is missing is
-# installed. Needs root (or sudo). KR_KURU=1 only prints what would be installed.
+# An argument that is no group's name is a package name; only what is named is installed.
+# Idempotent: only what is missing is installed. Needs root (or sudo). KR_KURU=1 only prints
+# what would be installed.
 set -euo pipefail
 
 # Building and running: the compiler, CMake, Qt with its platform plugins and Turkish
@@ -29,20 +30,16 @@ SINAMA=(
   locales
 )
 
+[ $# -eq 0 ] && set -- derleme sinama
 PAKETLER=()
-gruplu=0
 turkce_yerel=0
 for arg in "$@"; do
   case "$arg" in
-    derleme) PAKETLER+=("${DERLEME[@]}"); gruplu=1 ;;
-    sinama) PAKETLER+=("${SINAMA[@]}"); gruplu=1; turkce_yerel=1 ;;
+    derleme) PAKETLER+=("${DERLEME[@]}") ;;
+    sinama) PAKETLER+=("${SINAMA[@]}"); turkce_yerel=1 ;;
     *) PAKETLER+=("$arg") ;;
   esac
 done
-if [ "$gruplu" -eq 0 ] && [ $# -eq 0 ]; then
-  PAKETLER=("${DERLEME[@]}" "${SINAMA[@]}")
-  turkce_yerel=1
-fi
 
 eksik=()
 for p in "${PAKETLER[@]}"; do
