@@ -96,8 +96,9 @@ std::optional<Olcu> tiff_ifd(const Okuyucu& o, qsizetype t, bool boyut_gerek)
     if (!sayi) return std::nullopt;
     Olcu s;
     std::optional<std::uint32_t> g, y;
-    // Rationals as (numerator, denominator).
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> xr, yr;
+    // Rationals as (numerator, denominator); a denominator of 0 where none was read (a plain
+    // pair, not an optional one, which gcc's optimiser takes for uninitialised).
+    std::pair<std::uint32_t, std::uint32_t> xr{0, 0}, yr{0, 0};
     std::uint32_t birim = 2;  // inches unless stated otherwise
     for (std::uint32_t k = 0; k < *sayi; ++k) {
         const qsizetype e = bas + 2 + static_cast<qsizetype>(k) * 12;
@@ -125,10 +126,10 @@ std::optional<Olcu> tiff_ifd(const Okuyucu& o, qsizetype t, bool boyut_gerek)
                 y = kisa_ya_da_uzun();
                 break;
             case 282:
-                xr = oran();
+                xr = oran().value_or(std::pair{0u, 0u});
                 break;
             case 283:
-                yr = oran();
+                yr = oran().value_or(std::pair{0u, 0u});
                 break;
             case 296:
                 if (auto b = kisa_ya_da_uzun()) birim = *b;
@@ -142,13 +143,13 @@ std::optional<Olcu> tiff_ifd(const Okuyucu& o, qsizetype t, bool boyut_gerek)
         s.g = *g;
         s.y = *y;
     }
-    auto dpi = [&](const std::optional<std::pair<std::uint32_t, std::uint32_t>>& r) {
-        if (!r || r->second == 0) return 0;
+    auto dpi = [&](const std::pair<std::uint32_t, std::uint32_t>& r) {
+        if (r.second == 0) return 0;
         if (birim == 2)
-            return static_cast<int>((std::uint64_t{r->first} * 2 + r->second) / (std::uint64_t{r->second} * 2));
+            return static_cast<int>((std::uint64_t{r.first} * 2 + r.second) / (std::uint64_t{r.second} * 2));
         if (birim == 3)
-            return static_cast<int>((std::uint64_t{r->first} * 254 + std::uint64_t{r->second} * 50) /
-                                    (std::uint64_t{r->second} * 100));
+            return static_cast<int>((std::uint64_t{r.first} * 254 + std::uint64_t{r.second} * 50) /
+                                    (std::uint64_t{r.second} * 100));
         return 0;
     };
     s.dpi_g = dpi(xr);

@@ -1,20 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
-# Idempotent: only what is missing is installed. Needs root (or sudo).
+# Installs the Debian packages of the named groups, and any further packages named:
+#
+#   scripts/deps.sh derleme          building and running the program (scripts/run.sh)
+#   scripts/deps.sh derleme sinama   that and what the tests need (scripts/test.sh)
+#   scripts/deps.sh derleme PAKET... a group and further packages (scripts/windows.sh)
+#   scripts/deps.sh                  every group
+#
+# An argument that is no group's name is a package name; only what is named is installed.
+# Idempotent: only what is missing is installed. Needs root (or sudo). KR_KURU=1 only prints
+# what would be installed.
 set -euo pipefail
 
-PAKETLER=(
-  build-essential cmake ninja-build pkg-config git
+# Building and running: the compiler, CMake, Qt with its platform plugins and Turkish
+# catalogue, the libraries the program links and a font to draw with.
+DERLEME=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n qt6-image-formats-plugins
   libicu-dev libzip-dev nlohmann-json3-dev libsimdjson-dev
+  fonts-dejavu-core
+)
+# The tests on top: GoogleTest, Google Benchmark, clang and its fuzzer runtime, MinGW-w64 for
+# the Windows syntax check, LibreOffice and poppler for the draft round trip, and the data
+# of the Turkish locale.
+SINAMA=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   mingw-w64
   libreoffice-writer-nogui poppler-utils
-  fonts-dejavu-core python3 locales
+  locales
 )
-# Further packages a caller needs (scripts/windows.sh) are checked and installed alike.
-PAKETLER+=("$@")
+
+[ $# -eq 0 ] && set -- derleme sinama
+PAKETLER=()
+turkce_yerel=0
+for arg in "$@"; do
+  case "$arg" in
+    derleme) PAKETLER+=("${DERLEME[@]}") ;;
+    sinama) PAKETLER+=("${SINAMA[@]}"); turkce_yerel=1 ;;
+    *) PAKETLER+=("$arg") ;;
+  esac
+done
 
 eksik=()
 for p in "${PAKETLER[@]}"; do
@@ -23,17 +48,44 @@ for p in "${PAKETLER[@]}"; do
   fi
 done
 
+if [ "${KR_KURU:-0}" = 1 ]; then
+  echo "Kurulacak paketler: ${eksik[*]:-(yok)}"
+  exit 0
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# A fresh machine often runs its own updates at boot: wait for apt's locks instead of
+# failing at once, up to ten minutes.
+BEKLEME=600
+KILIT=(-o DPkg::Lock::Timeout=$BEKLEME)
+
+# apt-get update waits for no lock of its own (the timeout covers dpkg's only): while another
+# apt holds the package lists' lock, it is tried again.
+listeleri_guncelle() {
+  local hatalar bas=$SECONDS
+  hatalar=$(mktemp)
+  until $SUDO env LC_ALL=C apt-get "${KILIT[@]}" update -qq 2>"$hatalar"; do
+    if ! grep -q 'Could not get lock' "$hatalar" || [ $((SECONDS - bas)) -ge $BEKLEME ]; then
+      cat "$hatalar" >&2
+      rm -f "$hatalar"
+      return 1
+    fi
+    echo "Paket listeleri başka bir apt işleminde kilitli; bekleniyor..."
+    sleep 5
+  done
+  cat "$hatalar" >&2
+  rm -f "$hatalar"
+}
 
 if [ ${#eksik[@]} -gt 0 ]; then
   echo "Kurulacak paketler: ${eksik[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
+  listeleri_guncelle
+  $SUDO apt-get "${KILIT[@]}" install -y -qq --no-install-recommends "${eksik[@]}"
 fi
 
 # The tests read and write numbers under a Turkish locale (decimal comma) too.
-if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
+if [ "$turkce_yerel" -eq 1 ] && ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
   $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
 fi

@@ -7,11 +7,40 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 KOK=$(pwd)
 
-bash scripts/deps.sh
+bash scripts/deps.sh derleme sinama
 
 echo "== Kaynak denetimi =="
-# QLatin1String reads its bytes as Latin-1: a Turkish letter in one is a wrong text.
-if grep -rnP 'QLatin1(String|StringView|Char)\(\"[^"]*[^\x00-\x7F]' kr kurulum docx ./*.cpp; then
+# QLatin1String, QLatin1StringView, QLatin1Char and the _L1 literals read their bytes as
+# Latin-1: a Turkish letter (any byte above ASCII) in one is a wrong text. Bytes, not
+# characters, so that the locale does not matter.
+latin1_ara() {
+  LC_ALL=C grep -rnP "QLatin1(String|StringView|Char)\(\s*(\"[^\"]*|'[^']*)[^\x00-\x7F]|(\"[^\"]*|')[^\x00-\x7F][^\"']*[\"']_L1" "$@"
+}
+# The check itself first, on lines it must catch and lines it must let pass: a pattern that
+# catches nothing would let every fault through in silence.
+ORNEK=$(mktemp -d)
+cat >"$ORNEK/kotu.cpp" <<'SON'
+const auto a = QLatin1String("Çalışma");
+if (c == QLatin1Char('ç')) return;
+const auto b = QLatin1StringView("ağ");
+const auto d = QLatin1String( "şu");
+const auto e = "ölç"_L1;
+const auto f = 'ğ'_L1;
+SON
+cat >"$ORNEK/iyi.cpp" <<'SON'
+const auto a = QLatin1String("abc") + QStringLiteral("Çalışma");
+if (c == QLatin1Char('c') || c == QChar(u'ç')) return;
+const auto b = QLatin1StringView("ag"), d = QStringLiteral("ağ");
+const auto e = "olc"_L1 + u"ölç"_s;
+SON
+yakalanan=$(latin1_ara "$ORNEK/kotu.cpp" | wc -l)
+if [ "$yakalanan" -ne "$(wc -l <"$ORNEK/kotu.cpp")" ] || latin1_ara "$ORNEK/iyi.cpp"; then
+  echo "QLatin1 denetimi bozuk: örnek dosyanın $(wc -l <"$ORNEK/kotu.cpp") hatalı satırından $yakalanan tanesini yakaladı (ya da doğru bir satırı hatalı saydı)."
+  rm -rf "$ORNEK"
+  exit 1
+fi
+rm -rf "$ORNEK"
+if latin1_ara kr kurulum docx tests bench fuzz ./*.cpp; then
   echo "Türkçe harf QLatin1 içinde: QStringLiteral kullanın."
   exit 1
 fi

@@ -22,7 +22,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 # --- packages: the native ones (Qt's host tools, the sources' versions) and our own -------
-bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
+bash scripts/deps.sh derleme libgtest-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
   dpkg-dev zip
 
 # --- the toolchain --------------------------------------------------------------------------

@@ -1,15 +1,14 @@
-// Test main: one Qt application (offscreen) for every test of the executable.
-#include <QApplication>
+// Main of the core tests: one Qt core application for every test of the executable, as the
+// program has one around its modules (Qt's plugins, such as the image formats, load through
+// it); nothing of the GUI.
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include "kr/pencere/uygulama.h"
-
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     int qt_argc = 1;
-    kr::pencere::Uygulama uygulama(qt_argc, argv);
+    QCoreApplication uygulama(qt_argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -43,7 +43,7 @@
 #include "kr/veri.h"
 #include "kr/yonlendirme.h"
 #include "kr/zaman.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::defter::Fikir;

@@ -2,10 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "kr/aile.h"
-#include "kr/dosya.h"
 #include "kr/hatalar.h"
 #include "kr/json.h"
 #include "kr/veri.h"
@@ -50,29 +48,6 @@ const char* ORNEK = R"({
  ],
  "durum_adlari": {"beta": "Deneme sürümü", "yayinda": "Yayında"}
 })";
-
-// Makes the regular file `yol` unreadable: without read permission, or where permissions do
-// not hold (the superuser), as a link to a file that the system refuses to read. False when
-// neither works here.
-bool okunamaz_yap(const QString& yol)
-{
-    auto okunamaz = [&] {
-        try {
-            kr::dosya::oku(yol);
-            return false;
-        } catch (const kr::DosyaHatasi&) {
-            return true;
-        }
-    };
-    QFile::setPermissions(yol, QFileDevice::Permissions());
-    if (okunamaz()) return true;
-#ifdef Q_OS_LINUX
-    // Reading the process's own memory from offset 0 fails with an input/output error.
-    QFile::remove(yol);
-    if (QFile::link(QStringLiteral("/proc/self/mem"), yol) && QFileInfo(yol).isFile() && okunamaz()) return true;
-#endif
-    return false;
-}
 
 }  // namespace
 
@@ -169,7 +144,7 @@ TEST_F(AileTest, OkunamayanKopyaIlkCagiraniDosyaHatasiylaSonrakileriBosSicilleKa
     ana_kopya(R"({"urunler": [{"anahtar": "ana", "ad": "ANA"}]})");
     const QString yol = QDir(veri).filePath("aile.json");
     kopya(R"({"urunler": [{"anahtar": "kopya", "ad": "KOPYA"}]})");
-    if (!okunamaz_yap(yol)) GTEST_SKIP() << "okunamayan bir dosya burada yapılamıyor";
+    if (!sinama::okunamaz_yap(yol)) GTEST_SKIP() << "okunamayan bir dosya burada yapılamıyor";
 
     try {
         kr::aile::urunler();

@@ -16,7 +16,7 @@
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/stil.h"
 #include "kr/veri.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::kurulu::Kurulu;

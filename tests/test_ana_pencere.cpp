@@ -29,7 +29,7 @@
 #include "kr/pencere/yol_haritasi.h"
 #include "kr/veri.h"
 #include "kr/yonlendirme.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 

@@ -11,8 +11,8 @@
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/pencere/uygulama.h"
+#include "pencere_yardimci.h"
 #include "velmora_kiresta.h"
-#include "yardimci.h"
 
 using velmora_kiresta::secenekleri_ayristir;
 

@@ -21,7 +21,7 @@
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
 #include "kr/yonlendirme.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::defter::Fikir;

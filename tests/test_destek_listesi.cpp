@@ -10,7 +10,7 @@
 #include "kr/destekler.h"
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/stil.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 

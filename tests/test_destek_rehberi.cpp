@@ -15,7 +15,7 @@
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/destek_rehberi.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::json::Deger;

@@ -82,12 +82,6 @@ TEST(DosyaOku, SoketVeBaglantiDongusuDosyaSayilmaz)
         EXPECT_EQ(kr::json::varsa_nesne_oku(yol), std::nullopt) << yol.toStdString();
     }
     ::close(fd);
-    // A file that is there but may not be read stays an error (root may read anything).
-    if (::geteuid() == 0) GTEST_SKIP() << "root her dosyayı okuyabilir";
-    const QString kapali = k.dosya("kapali.json");
-    sinama::yaz(kapali, "{}");
-    ASSERT_TRUE(QFile::setPermissions(kapali, {}));
-    EXPECT_THROW(dosya::varsa_oku(kapali), kr::DosyaHatasi);
 }
 
 TEST(DosyaAltKlasor, BaglantiOlanAltKlasordekiDosyaIcerdeSayilmaz)
@@ -110,6 +104,17 @@ TEST(DosyaAltKlasor, BaglantiOlanAltKlasordekiDosyaIcerdeSayilmaz)
     EXPECT_TRUE(dosya::klasorde_dosya(fikir + "/eskizler", fikir + "/eskizler/001.png"));
 }
 #endif
+
+// A file that is there but may not be read stays an error: it is not taken for an absent one.
+TEST(DosyaOku, OkunamayanDosyaYokSayilmaz)
+{
+    sinama::GeciciKlasor k;
+    const QString kapali = k.dosya("kapali.json");
+    sinama::yaz(kapali, "{}");
+    if (!sinama::okunamaz_yap(kapali)) GTEST_SKIP() << "okunamayan bir dosya burada yapılamıyor";
+    EXPECT_THROW(dosya::varsa_oku(kapali), kr::DosyaHatasi);
+    EXPECT_THROW(kr::json::varsa_nesne_oku(kapali), kr::DosyaHatasi);
+}
 
 TEST(DosyaKilidi, IkinciTutucuBekleyipSuresiDolunca)
 {

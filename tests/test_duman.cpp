@@ -8,7 +8,7 @@
 #include "kr/json.h"
 #include "kr/veri.h"
 #include "kurulum/duman.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 using kr::json::Deger;
 

@@ -11,7 +11,7 @@
 
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/stil.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 

@@ -33,6 +33,13 @@ struct AdsizHata : std::runtime_error {
     AdsizHata() : std::runtime_error("adsız") {}
 };
 
+// How the compiler's type names write the anonymous namespace.
+#ifdef _MSC_VER
+const QString ADSIZ_ALAN = QStringLiteral("`anonymous namespace'::");
+#else
+const QString ADSIZ_ALAN = QStringLiteral("(anonymous namespace)::");
+#endif
+
 }  // namespace
 
 // The kind of an outside error is its type's own name; the trace's last line keeps the
@@ -49,7 +56,7 @@ TEST(HataTuru, DisaridanGelenKisaAdIzdeTamAd)
         {[] { (void)nlohmann::json(1).get<std::string>(); }, "type_error", "nlohmann::"},
         {[] { throw std::filesystem::filesystem_error("fs", std::error_code()); }, "filesystem_error", "std::"},
         {[] { throw sinama_tur::Dis::IcHata(); }, "IcHata", "sinama_tur::Dis::IcHata: iç içe"},
-        {[] { throw AdsizHata(); }, "AdsizHata", ""},
+        {[] { throw AdsizHata(); }, "AdsizHata", ADSIZ_ALAN + "AdsizHata: adsız"},
         {[] { throw kr::BicimHatasi("bozuk"); }, "BicimHatasi", "BicimHatasi: bozuk"},
     };
     for (const auto& d : tablo) {

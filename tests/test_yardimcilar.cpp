@@ -16,7 +16,7 @@
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/uygulama.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::json::Deger;

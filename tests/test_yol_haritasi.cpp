@@ -19,7 +19,7 @@
 #include "kr/pencere/yol_haritasi.h"
 #include "kr/veri.h"
 #include "kr/yonlendirme.h"
-#include "yardimci.h"
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 using kr::json::Deger;

@@ -1,24 +1,15 @@
-// Helpers shared by the tests: temporary folders, file reading and writing, and
-// setting environment variables for the length of a scope.
+// Helpers shared by every test, window-free (the window tests' own are in pencere_yardimci.h):
+// temporary folders, file reading and writing, environment variables and the locale for the
+// length of a scope, the daily log in a folder of its own, special files and the fixtures.
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QObject>
-#include <QPoint>
-#include <QProcessEnvironment>
-#include <QRect>
-#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <optional>
 #include <ostream>
-
-class QLineEdit;
-class QTextEdit;
 
 // Test failures show a text as text, not as a list of bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -94,16 +85,6 @@ private:
     OrtamDegiskeni ortam_;
 };
 
-// Receives the addresses Qt's desktop services are asked to open, for
-// QDesktopServices::setUrlHandler(scheme, &alici, "ac").
-class AdresAlici : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> adresler;
-public slots:
-    void ac(const QUrl& u) { adresler << u; }
-};
-
 // Makes `yol` a sparse file of `boyut` bytes (its folder too); false where the file system
 // cannot hold one that large.
 bool seyrek_dosya(const QString& yol, qint64 boyut);
@@ -117,57 +98,14 @@ int soket_bagla(const QString& yol);
 // and Windows only with the right to (developer mode, or an administrator).
 bool baglanti(const QString& hedef, const QString& yol);
 
-// What typing into a one-line box does: its text becomes `metin` and it reports a user's
-// edit (textEdited), which text set from code does not.
-void duzenle(QLineEdit* kutu, const QString& metin);
-
-// For the length of a scope: the program's data folder at `klasor` (the shared readers made
-// afresh from there), and the window's address opener failing the test when anything calls
-// it — for pages whose links must open through their own labels or Qt, never through it.
-class VeriKlasoruVeAdresYasagi {
-public:
-    explicit VeriKlasoruVeAdresYasagi(const QString& klasor);
-    ~VeriKlasoruVeAdresYasagi();
-    VeriKlasoruVeAdresYasagi(const VeriKlasoruVeAdresYasagi&) = delete;
-    VeriKlasoruVeAdresYasagi& operator=(const VeriKlasoruVeAdresYasagi&) = delete;
-
-private:
-    std::function<bool(const QString&)> eski_;
-};
-
-// For the length of a scope: the window module's openers replaced by recorders of what they
-// were asked to open (the address opener answers true).
-class Acicilar {
-public:
-    Acicilar();
-    ~Acicilar();
-    Acicilar(const Acicilar&) = delete;
-    Acicilar& operator=(const Acicilar&) = delete;
-    QStringList klasorler, belgeler, adresler;
-
-private:
-    std::function<void(const QString&)> eski_klasor_, eski_belge_;
-    std::function<bool(const QString&)> eski_adres_;
-};
-
-// The built program run to its end with `argumanlar` in the environment `ortam` (the
-// offscreen platform added) and the working folder `klasor` (none: this one's).
-struct Calisma {
-    int cikis;
-    QString cikti;
-    QString hata;
-};
-Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor = {});
+// Makes the regular file `yol` one that the file helpers cannot read: without read
+// permission, or where permissions do not hold (the superuser, which CI runs as), as a link
+// in its place to a file that the system refuses to read. False when neither works here.
+bool okunamaz_yap(const QString& yol);
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
-
-// In a rich-text view: the viewport point in the middle of the first text linked to `href`,
-// and the rectangle of the place an anchor named `ad` stands at (viewport coordinates).
-// Both fail the test (a null point, an invalid rectangle) when there is no such link or anchor.
-QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href);
-QRect capa_yeri(const QTextEdit& gorunum, const QString& ad);
 
 }  // namespace sinama
 

@@ -1,0 +1,16 @@
+// Main of the window tests: one application of the program's own (offscreen) for every test
+// of the executable.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "kr/pencere/uygulama.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    int qt_argc = 1;
+    kr::pencere::Uygulama uygulama(qt_argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,111 @@
+#include "pencere_yardimci.h"
+
+#include "kr/pencere/acicilar.h"
+#include "kr/veri.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <optional>
+
+namespace sinama {
+
+void duzenle(QLineEdit* kutu, const QString& metin)
+{
+    kutu->setText(metin);
+    emit kutu->textEdited(metin);
+}
+
+VeriKlasoruVeAdresYasagi::VeriKlasoruVeAdresYasagi(const QString& klasor) : eski_(kr::pencere::adresi_ac)
+{
+    kr::veri::klasor_ayarla(klasor);
+    kr::pencere::adresi_ac = [](const QString& a) {
+        ADD_FAILURE() << "adresi_ac: " << a.toStdString();
+        return false;
+    };
+}
+
+VeriKlasoruVeAdresYasagi::~VeriKlasoruVeAdresYasagi()
+{
+    kr::pencere::adresi_ac = eski_;
+    kr::veri::klasor_ayarla({});
+}
+
+Acicilar::Acicilar()
+    : eski_klasor_(kr::pencere::klasoru_ac), eski_belge_(kr::pencere::belgeyi_ac), eski_adres_(kr::pencere::adresi_ac)
+{
+    kr::pencere::klasoru_ac = [this](const QString& y) { klasorler << y; };
+    kr::pencere::belgeyi_ac = [this](const QString& y) { belgeler << y; };
+    kr::pencere::adresi_ac = [this](const QString& a) {
+        adresler << a;
+        return true;
+    };
+}
+
+Acicilar::~Acicilar()
+{
+    kr::pencere::klasoru_ac = eski_klasor_;
+    kr::pencere::belgeyi_ac = eski_belge_;
+    kr::pencere::adresi_ac = eski_adres_;
+}
+
+Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor)
+{
+    QProcess p;
+    ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(ortam);
+    if (!klasor.isEmpty()) p.setWorkingDirectory(klasor);
+    p.start(QStringLiteral(KR_PROGRAM), argumanlar);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+namespace {
+
+// The first fragment of the view's document that `uyar` accepts, as a cursor in its middle.
+template <class F>
+std::optional<QTextCursor> parca_bul(const QTextEdit& gorunum, F uyar)
+{
+    QTextDocument* belge = gorunum.document();
+    for (QTextBlock b = belge->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment p = it.fragment();
+            if (!p.isValid() || !uyar(p.charFormat())) continue;
+            QTextCursor imlec(belge);
+            imlec.setPosition(p.position() + p.length() / 2);
+            return imlec;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href)
+{
+    const auto imlec =
+        parca_bul(gorunum, [&](const QTextCharFormat& f) { return f.isAnchor() && f.anchorHref() == href; });
+    if (!imlec) {
+        ADD_FAILURE() << "bağlantı yok: " << href.toStdString();
+        return {};
+    }
+    // The cursor stands between two characters; its middle row is inside the link's text.
+    return gorunum.cursorRect(*imlec).center() + QPoint(1, 0);
+}
+
+QRect capa_yeri(const QTextEdit& gorunum, const QString& ad)
+{
+    const auto imlec = parca_bul(gorunum, [&](const QTextCharFormat& f) { return f.anchorNames().contains(ad); });
+    if (!imlec) {
+        ADD_FAILURE() << "çapa yok: " << ad.toStdString();
+        return {};
+    }
+    return gorunum.cursorRect(*imlec);
+}
+
+}  // namespace sinama

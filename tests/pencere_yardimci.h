@@ -1,0 +1,81 @@
+// Helpers of the window tests, over the shared ones: the recorders of the window module's
+// openers, typing into a box, points in a rich-text view and running the built program.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+#include "yardimci.h"
+
+class QLineEdit;
+class QTextEdit;
+
+namespace sinama {
+
+// Receives the addresses Qt's desktop services are asked to open, for
+// QDesktopServices::setUrlHandler(scheme, &alici, "ac").
+class AdresAlici : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> adresler;
+public slots:
+    void ac(const QUrl& u) { adresler << u; }
+};
+
+// What typing into a one-line box does: its text becomes `metin` and it reports a user's
+// edit (textEdited), which text set from code does not.
+void duzenle(QLineEdit* kutu, const QString& metin);
+
+// For the length of a scope: the program's data folder at `klasor` (the shared readers made
+// afresh from there), and the window's address opener failing the test when anything calls
+// it — for pages whose links must open through their own labels or Qt, never through it.
+class VeriKlasoruVeAdresYasagi {
+public:
+    explicit VeriKlasoruVeAdresYasagi(const QString& klasor);
+    ~VeriKlasoruVeAdresYasagi();
+    VeriKlasoruVeAdresYasagi(const VeriKlasoruVeAdresYasagi&) = delete;
+    VeriKlasoruVeAdresYasagi& operator=(const VeriKlasoruVeAdresYasagi&) = delete;
+
+private:
+    std::function<bool(const QString&)> eski_;
+};
+
+// For the length of a scope: the window module's openers replaced by recorders of what they
+// were asked to open (the address opener answers true).
+class Acicilar {
+public:
+    Acicilar();
+    ~Acicilar();
+    Acicilar(const Acicilar&) = delete;
+    Acicilar& operator=(const Acicilar&) = delete;
+    QStringList klasorler, belgeler, adresler;
+
+private:
+    std::function<void(const QString&)> eski_klasor_, eski_belge_;
+    std::function<bool(const QString&)> eski_adres_;
+};
+
+// The built program run to its end with `argumanlar` in the environment `ortam` (the
+// offscreen platform added) and the working folder `klasor` (none: this one's).
+struct Calisma {
+    int cikis;
+    QString cikti;
+    QString hata;
+};
+Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor = {});
+
+// In a rich-text view: the viewport point in the middle of the first text linked to `href`,
+// and the rectangle of the place an anchor named `ad` stands at (viewport coordinates).
+// Both fail the test (a null point, an invalid rectangle) when there is no such link or anchor.
+QPoint baglanti_noktasi(const QTextEdit& gorunum, const QString& href);
+QRect capa_yeri(const QTextEdit& gorunum, const QString& ad);
+
+}  // namespace sinama
