@@ -22,18 +22,13 @@ void duzenle(QLineEdit* kutu, const QString& metin)
     emit kutu->textEdited(metin);
 }
 
-VeriKlasoruVeAdresYasagi::VeriKlasoruVeAdresYasagi(const QString& klasor) : eski_(kr::pencere::adresi_ac)
+VeriKlasoru::VeriKlasoru(const QString& klasor)
 {
     kr::veri::klasor_ayarla(klasor);
-    kr::pencere::adresi_ac = [](const QString& a) {
-        ADD_FAILURE() << "adresi_ac: " << a.toStdString();
-        return false;
-    };
 }
 
-VeriKlasoruVeAdresYasagi::~VeriKlasoruVeAdresYasagi()
+VeriKlasoru::~VeriKlasoru()
 {
-    kr::pencere::adresi_ac = eski_;
     kr::veri::klasor_ayarla({});
 }
 

@@ -34,18 +34,14 @@ public slots:
 // edit (textEdited), which text set from code does not.
 void duzenle(QLineEdit* kutu, const QString& metin);
 
-// For the length of a scope: the program's data folder at `klasor` (the shared readers made
-// afresh from there), and the window's address opener failing the test when anything calls
-// it — for pages whose links must open through their own labels or Qt, never through it.
-class VeriKlasoruVeAdresYasagi {
+// For the length of a scope: the program's data folder at `klasor`, the shared readers made
+// afresh from there.
+class VeriKlasoru {
 public:
-    explicit VeriKlasoruVeAdresYasagi(const QString& klasor);
-    ~VeriKlasoruVeAdresYasagi();
-    VeriKlasoruVeAdresYasagi(const VeriKlasoruVeAdresYasagi&) = delete;
-    VeriKlasoruVeAdresYasagi& operator=(const VeriKlasoruVeAdresYasagi&) = delete;
-
-private:
-    std::function<bool(const QString&)> eski_;
+    explicit VeriKlasoru(const QString& klasor);
+    ~VeriKlasoru();
+    VeriKlasoru(const VeriKlasoru&) = delete;
+    VeriKlasoru& operator=(const VeriKlasoru&) = delete;
 };
 
 // For the length of a scope: the window module's openers replaced by recorders of what they

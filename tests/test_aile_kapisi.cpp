@@ -40,7 +40,9 @@ class AileKapisiSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor veri;
     sinama::GeciciGunluk gunluk;
-    std::unique_ptr<sinama::VeriKlasoruVeAdresYasagi> ortam;
+    std::unique_ptr<sinama::VeriKlasoru> ortam;
+    // Every opener records: a link from data reaches the desktop only through `adresi_ac`.
+    sinama::Acicilar acicilar;
 
     // The finder's answers by appid; appids it fails for; what it was asked ("-" for none).
     QMap<QString, Kurulu> kurulu;
@@ -65,7 +67,7 @@ protected:
     void SetUp() override
     {
         sinama::yaz(veri.dosya("aile.json"), SICIL);
-        ortam = std::make_unique<sinama::VeriKlasoruVeAdresYasagi>(veri.yol());
+        ortam = std::make_unique<sinama::VeriKlasoru>(veri.yol());
     }
     void TearDown() override { ortam.reset(); }
 
@@ -122,7 +124,6 @@ TEST_F(AileKapisiSinama, KartlarSicilSirasindaVeDurumlari)
     ASSERT_NE(s->kartlar.at("kiresta").site, nullptr);
     EXPECT_TRUE(s->kartlar.at("kiresta").ac->isHidden());
 }
-
 
 TEST_F(AileKapisiSinama, StandartDisiHataAtanBulucuKurulmamisSayilir)
 {
@@ -197,13 +198,34 @@ TEST_F(AileKapisiSinama, SitesiMasaustuHizmetineGider)
     auto s = yap();
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
-    sinama::AdresAlici alici;
-    QDesktopServices::setUrlHandler("https", &alici, "ac");
     QTest::mouseClick(s->kartlar.at("belvani").site, Qt::LeftButton);
     QTest::mouseClick(s->kartlar.at("kiresta").site, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler("https");
-    EXPECT_EQ(alici.adresler, (QList<QUrl>{QUrl("https://belvani.example/"), QUrl("https://kiresta.example/")}));
+    EXPECT_EQ(acicilar.adresler, (QStringList{"https://belvani.example/", "https://kiresta.example/"}));
     EXPECT_EQ(gunluk.say("Bağlantı"), 0);
+}
+
+TEST_F(AileKapisiSinama, SitesiYalnizcaWebAdresiAcar)
+{
+    // A registry site that is no web address never reaches the desktop, which on Windows
+    // would run it: only the one web gate decides, and it says so in the log.
+    const QStringList kotu{"file:///C:/Windows/System32/cmd.exe",
+                           "javascript:alert(1)",
+                           "smb://sunucu/pay",
+                           "ms-settings:privacy",
+                           "vbscript:msgbox",
+                           "data:text/html,x",
+                           "C:\\Windows\\System32\\cmd.exe"};
+    kr::json::Deger sicil = kr::json::coz(SICIL);
+    for (const QString& adres : kotu) {
+        sicil["urunler"][1]["site"]["adres"] = adres.toStdString();
+        kr::json::yaz(veri.dosya("aile.json"), sicil);
+        ortam.reset();
+        ortam = std::make_unique<sinama::VeriKlasoru>(veri.yol());
+        auto s = yap();
+        QTest::mouseClick(s->kartlar.at("belvani").site, Qt::LeftButton);
+        EXPECT_EQ(gunluk.say("UYARI | Bağlantı açılmadı | " + adres), 1) << adres.toStdString();
+    }
+    EXPECT_TRUE(acicilar.adresler.isEmpty()) << acicilar.adresler.join(", ").toStdString();
 }
 
 TEST_F(AileKapisiSinama, HicBulmayanSahteVeVarsayilanBulucu)

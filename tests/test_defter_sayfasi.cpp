@@ -138,7 +138,14 @@ TEST_F(DefterSayfasiSinama, DefterinYeriBaglantisi)
     EXPECT_EQ(s->yer->toolTip(), yer + "\nKlasörü açmak için tıklayın.");
     EXPECT_FALSE(s->yer->wordWrap());
     EXPECT_EQ(s->yer->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
-    EXPECT_TRUE(s->yer->openExternalLinks());
+    // The link opens the notebook's folder through the program's folder opener.
+    EXPECT_FALSE(s->yer->openExternalLinks());
+    {
+        const sinama::Acicilar acicilar;
+        emit s->yer->linkActivated(hedef);
+        EXPECT_EQ(acicilar.klasorler, QStringList{yer});
+        EXPECT_TRUE(acicilar.adresler.isEmpty());
+    }
     EXPECT_EQ(s->arama->placeholderText(), "Ara: başlık, not, etiket, cevap");
     EXPECT_TRUE(s->arama->isClearButtonEnabled());
     EXPECT_EQ(s->yeni_dugme->text(), "+ Yeni fikir");

@@ -264,24 +264,14 @@ TEST_F(KartEylemleri, BaglantiDilbilgisi)
     kart->_baglanti("klasor:dovrani");
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (boş)"));
 
-    // Other targets are web addresses that Qt opens, not the replaceable opener; only http
-    // and https ones.
-    QDesktopServices::setUrlHandler("https", &alici, "ac");
-    QDesktopServices::setUrlHandler("http", &alici, "ac");
-    QDesktopServices::setUrlHandler("file", &alici, "ac");
-    QDesktopServices::setUrlHandler("ms-settings", &alici, "ac");
+    // Other targets are web addresses of the data, opened through the one web gate: only http
+    // and https ones reach the desktop.
     kart->_baglanti("https://www.turkpatent.gov.tr/arastirma?q=a&b=c");
     kart->_baglanti(" http://ornek.tr ");
     kart->_baglanti("file:///etc/passwd");
     kart->_baglanti("ms-settings:privacy");
     kart->_baglanti("https://");
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("file");
-    QDesktopServices::unsetUrlHandler("ms-settings");
-    EXPECT_EQ(alici.adresler,
-              (QList<QUrl>{QUrl("https://www.turkpatent.gov.tr/arastirma?q=a&b=c"), QUrl("http://ornek.tr")}));
-    EXPECT_TRUE(acicilar.adresler.isEmpty());
+    EXPECT_EQ(acicilar.adresler, (QStringList{"https://www.turkpatent.gov.tr/arastirma?q=a&b=c", "http://ornek.tr"}));
     for (const char* hedef : {"file:///etc/passwd", "ms-settings:privacy", "https://"})
         EXPECT_EQ(gunluk.say(QString("UYARI | Bağlantı açılmadı | ") + hedef), 1) << hedef;
 }

@@ -160,7 +160,7 @@ TEST(Etiket, BicimKendiSayfasinda)
 
     std::unique_ptr<QLabel> z(p::_zengin("<a href=\"https://ornek.com.tr\">x</a>", {.boy = 11}));
     EXPECT_EQ(z->textFormat(), Qt::RichText);
-    EXPECT_TRUE(z->openExternalLinks());
+    EXPECT_FALSE(z->openExternalLinks());
     EXPECT_TRUE(z->wordWrap());
     EXPECT_EQ(z->textInteractionFlags(), Qt::TextBrowserInteraction);
     EXPECT_EQ(z->styleSheet(), "font-size: 11pt;");
@@ -286,6 +286,26 @@ TEST(Acicilar, SonradanKonanYerineGecer)
     p::klasoru_ac = eski_k;
     p::belgeyi_ac = eski_b;
     p::adresi_ac = eski_a;
+}
+
+TEST(Etiket, ZenginEtiketinBaglantilariWebKapisindan)
+{
+    // A rich label of data opens nothing itself: a click hands its target to the web gate; the
+    // label whose owner routes its links hands nothing anywhere.
+    const sinama::Acicilar acicilar;
+    sinama::GeciciGunluk gunluk;
+    std::unique_ptr<QLabel> z(p::_zengin("x"));
+    emit z->linkActivated("https://ornek.tr/");
+    emit z->linkActivated("C:\\Windows\\System32\\cmd.exe");
+    emit z->linkActivated("javascript:alert(1)");
+    EXPECT_EQ(acicilar.adresler, QStringList{"https://ornek.tr/"});
+    EXPECT_EQ(gunluk.say("UYARI | Bağlantı açılmadı | "), 2);
+
+    std::unique_ptr<QLabel> y(p::zengin_yazi("<a href='klasor:x'>x</a>"));
+    EXPECT_EQ(y->textFormat(), Qt::RichText);
+    EXPECT_FALSE(y->openExternalLinks());
+    emit y->linkActivated("https://ornek.tr/");
+    EXPECT_EQ(acicilar.adresler.size(), 1);
 }
 
 TEST(Simge, YalnizcaVarOlanDosyadan)

@@ -123,14 +123,16 @@ Bolum bolum_oku(QScrollArea* alan)
 class YolHaritasiSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor veri;
+    sinama::GeciciGunluk gunluk;
     std::unique_ptr<kr::yonlendirme::Yonlendirme> yon;
-    std::unique_ptr<sinama::VeriKlasoruVeAdresYasagi> ortam;
+    std::unique_ptr<sinama::VeriKlasoru> ortam;
+    // Every opener records: a link from data reaches the desktop only through `adresi_ac`.
+    sinama::Acicilar acicilar;
 
     void SetUp() override
     {
         sinama::yaz(veri.dosya("aile.json"), SICIL);
-        // Every link on the roadmap opens through its label, never through the program's opener.
-        ortam = std::make_unique<sinama::VeriKlasoruVeAdresYasagi>(veri.yol());
+        ortam = std::make_unique<sinama::VeriKlasoru>(veri.yol());
     }
     void TearDown() override { ortam.reset(); }
 
@@ -228,12 +230,36 @@ TEST_F(YolHaritasiSinama, KapilarSabitSiradaIlkiSecili)
     EXPECT_TRUE(fikir->isChecked());
     EXPECT_EQ(s->yigin->currentWidget(), s->bolumler.at("fikir"));
 
-    // Every text sits in a rich-text label that opens its links itself.
+    // Every text sits in a rich-text label whose links go through the one web gate, never
+    // straight to the desktop.
     for (QLabel* l : s->findChildren<QLabel*>()) {
         EXPECT_EQ(l->textFormat(), Qt::RichText) << l->text().toStdString();
-        EXPECT_TRUE(l->openExternalLinks()) << l->text().toStdString();
+        EXPECT_FALSE(l->openExternalLinks()) << l->text().toStdString();
         EXPECT_TRUE(l->wordWrap());
     }
+}
+
+TEST_F(YolHaritasiSinama, VeriBaglantilariYalnizcaWebKapisindan)
+{
+    // The guidance data's notes go in as curated markup, so any link target can stand in a
+    // label: only http and https ones reach the desktop, through `adresi_ac`.
+    auto s = yap();
+    const QStringList kotu{"file:///C:/Windows/System32/cmd.exe",
+                           "javascript:alert(1)",
+                           "smb://sunucu/pay",
+                           "ms-settings:privacy",
+                           "vbscript:msgbox",
+                           "data:text/html,x",
+                           "C:\\Windows\\System32\\cmd.exe"};
+    const QList<QLabel*> etiketler = s->findChildren<QLabel*>();
+    ASSERT_FALSE(etiketler.isEmpty());
+    for (QLabel* l : etiketler) {
+        for (const QString& adres : kotu) emit l->linkActivated(adres);
+        emit l->linkActivated("https://ornek.tr/a?b=c&d=e");
+    }
+    EXPECT_EQ(acicilar.adresler, QStringList(etiketler.size(), "https://ornek.tr/a?b=c&d=e"));
+    for (const QString& adres : kotu)
+        EXPECT_EQ(gunluk.say("UYARI | Bağlantı açılmadı | " + adres), etiketler.size()) << adres.toStdString();
 }
 
 TEST_F(YolHaritasiSinama, NotlarYoksaEtiketYok)
@@ -390,13 +416,10 @@ TEST_F(YolHaritasiSinama, BaglantiEtiketinCagirdigiTarayici)
     for (QLabel* l : s->bolumler.at("hangisi")->findChildren<QLabel*>())
         if (l->text().startsWith(QStringLiteral("<a href=\"https://kiresta.example/\">"))) bag = l;
     ASSERT_NE(bag, nullptr);
-    sinama::AdresAlici alici;
-    QDesktopServices::setUrlHandler("https", &alici, "ac");
     const QPoint yer(4, bag->height() / 2);
     QTest::mousePress(bag, Qt::LeftButton, {}, yer);
     QTest::mouseRelease(bag, Qt::LeftButton, {}, yer);
-    QDesktopServices::unsetUrlHandler("https");
-    EXPECT_EQ(alici.adresler, QList<QUrl>{QUrl("https://kiresta.example/")});
+    EXPECT_EQ(acicilar.adresler, QStringList{"https://kiresta.example/"});
 }
 
 TEST_F(YolHaritasiSinama, EksikVeriKurulusuDurdurur)

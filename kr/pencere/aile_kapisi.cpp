@@ -1,13 +1,11 @@
 #include "kr/pencere/aile_kapisi.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -17,6 +15,7 @@
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/kr.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/kurulu_yoklama.h"
 #include "kr/pencere/stil.h"
@@ -92,8 +91,7 @@ AileKapisi::AileKapisi(kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* us
         const QString adres = aile::site(anahtar);
         if (!adres.isEmpty()) {
             k.site = new QPushButton(QStringLiteral("Sitesi"));
-            connect(k.site, &QPushButton::clicked, this,
-                    korumali([adres](bool) { (void)QDesktopServices::openUrl(QUrl(adres)); }));
+            connect(k.site, &QPushButton::clicked, this, korumali([adres](bool) { (void)web_adresini_ac(adres); }));
             satir->addWidget(k.site);
         }
         kartlar.ekle(anahtar, k);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "kr/gunluk.h"
+#include "kr/pencere/acicilar.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/kacis.h"
@@ -62,8 +63,10 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     const QString kok = df->kok;
     // Double-quoted: Qt reads entities back only there, so that the folder the link opens is
     // the notebook's own, "&" and "'" included.
-    yer = _zengin(QStringLiteral("Defterinizin yeri: ") + html_bag(QUrl::fromLocalFile(kok).toString(), kacis(kok)),
-                  {.boy = 9, .renk = SOLUK});
+    yer = zengin_yazi(QStringLiteral("Defterinizin yeri: ") + html_bag(QUrl::fromLocalFile(kok).toString(), kacis(kok)),
+                      {.boy = 9, .renk = SOLUK});
+    // The notebook's own folder, opened through the replaceable opener like every folder.
+    connect(yer, &QLabel::linkActivated, this, korumali([kok](const QString&) { klasoru_ac(kok); }));
     yer->setWordWrap(false);
     yer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     yer->setToolTip(kok + QStringLiteral("\nKlasörü açmak için tıklayın."));

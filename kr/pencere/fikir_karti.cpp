@@ -542,9 +542,8 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
                     korumali([this, k = m.kimlik](bool acik) { _hazirlik_isaretlendi(k, acik); }));
             // Wrapped: a line of outside links longer than the card would otherwise widen the
             // whole card past its view. Links go to the card, never straight to the desktop.
-            auto* bilgi = _zengin(QString(), {.renk = SOLUK});
+            auto* bilgi = zengin_yazi(QString(), {.renk = SOLUK});
             bilgi->setContentsMargins(24, 0, 0, 0);
-            bilgi->setOpenExternalLinks(false);
             connect(bilgi, &QLabel::linkActivated, this, korumali([this](const QString& a) { _baglanti(a); }));
             duzen->addWidget(kutu);
             duzen->addWidget(bilgi);

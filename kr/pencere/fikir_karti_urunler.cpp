@@ -1,11 +1,9 @@
 // The idea card's product actions: the checklist's information lines and links, opening
 // products, handover files, Word drafts and the management address. This is the only window
 // code that reaches the handover and draft writers and the settings.
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QUrl>
 
 #include <variant>
 
@@ -150,12 +148,7 @@ void FikirKarti::_baglanti(const QString& adres)
     if (!adres.startsWith(klasor)) {
         // A link of the guidance data: only a web address reaches the browser, never a file
         // or another program's scheme.
-        const QString web = gecerli_adres(adres);
-        if (web.isEmpty()) {
-            gunluk::uyari(QStringLiteral("Bağlantı açılmadı"), adres);
-            return;
-        }
-        (void)QDesktopServices::openUrl(QUrl(web, QUrl::TolerantMode));
+        (void)web_adresini_ac(adres);
         return;
     }
     if (!fikir) return;

@@ -15,6 +15,8 @@
 #include "kr/alan.h"
 #include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/pencere/acicilar.h"
+#include "kr/pencere/uygulama.h"
 #include "kr/platform/platform.h"
 
 namespace kr::pencere {
@@ -52,12 +54,22 @@ QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
     return etiket;
 }
 
-QLabel* _zengin(const QString& metin, const Bicim& bicim)
+QLabel* zengin_yazi(const QString& metin, const Bicim& bicim)
 {
     QLabel* etiket = _etiket(metin, bicim, true);
     etiket->setTextFormat(Qt::RichText);
-    etiket->setOpenExternalLinks(true);
+    // Qt would hand any scheme to the desktop, which on Windows runs file: and other
+    // programs' addresses: links are the owner's to route.
+    etiket->setOpenExternalLinks(false);
     etiket->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    return etiket;
+}
+
+QLabel* _zengin(const QString& metin, const Bicim& bicim)
+{
+    QLabel* etiket = zengin_yazi(metin, bicim);
+    QObject::connect(etiket, &QLabel::linkActivated, etiket,
+                     korumali([](const QString& adres) { (void)web_adresini_ac(adres); }));
     return etiket;
 }
 

@@ -38,9 +38,13 @@ struct Bicim {
 // a tag before its first line break shows as rich text; owners that show file names, paths
 // or error texts set the plain format themselves.
 QLabel* _etiket(const QString& metin, const Bicim& bicim = {}, bool kaydir = true);
-// A word-wrapped rich-text label that opens its links itself in the desktop's browser. The
-// text goes in unchanged: callers escape what comes from data.
+// A word-wrapped rich-text label whose links, which come from data, go through the one web
+// gate (`web_adresini_ac`): only http and https addresses reach the browser. The label never
+// opens a link by itself. The text goes in unchanged: callers escape what comes from data.
 QLabel* _zengin(const QString& metin, const Bicim& bicim = {});
+// The same label with no link handling of its own: its owner routes `linkActivated` (the idea
+// card's verbs, the notebook's own folder).
+QLabel* zengin_yazi(const QString& metin, const Bicim& bicim = {});
 
 // The "tr" member of a two-language field; "" for none or an empty field. BicimHatasi for a
 // field that is not an object or a "tr" that is not text.
