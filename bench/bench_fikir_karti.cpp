@@ -77,10 +77,12 @@ public:
     std::unique_ptr<p::FikirKarti> kart;
 };
 
+// Made on first use and gone before the application, which its widgets need.
+std::unique_ptr<Ortam> ortam_;
 Ortam& ortam()
 {
-    static Ortam o;
-    return o;
+    if (!ortam_) ortam_ = std::make_unique<Ortam>();
+    return *ortam_;
 }
 
 void ac(benchmark::State& durum)
@@ -146,5 +148,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ortam_.reset();
     return 0;
 }
