@@ -47,6 +47,7 @@
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/saran_kutu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
@@ -319,7 +320,7 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     duzen->addWidget(asama_kutusu);
 
     duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
-    anlatim = new QPlainTextEdit;
+    anlatim = new NotKutusu;
     anlatim->setFixedHeight(100);
     duzen->addWidget(anlatim);
     duzen->addWidget(_etiket(QStringLiteral("Etiketler (virgülle)"), {.kalin = true}));
@@ -487,7 +488,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     baslik->setText(fikir->baslik());
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
-    anlatim->setPlainText(fikir->anlatim());
+    not_yaz(anlatim, fikir->anlatim());
     etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
     const json::Deger ihtiyac = fikir->ihtiyac();
     for (auto& [kimlik, kutu] : cevaplar) {

@@ -23,6 +23,7 @@
 #include "kr/hatalar.h"
 #include "kr/metin.h"
 #include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -56,7 +57,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     baslik->setStyleSheet(QStringLiteral("font-size: 14pt;"));
     k->addWidget(baslik);
 
-    anlatim = new QPlainTextEdit;
+    anlatim = new NotKutusu;
     anlatim->setPlaceholderText(QStringLiteral("Kısa not (isteğe bağlı): ne işe yarar, nereden aklınıza geldi?"));
     anlatim->setFixedHeight(90);
     k->addWidget(anlatim);
