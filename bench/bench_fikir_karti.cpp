@@ -1,7 +1,8 @@
 // Opening a note on the idea card, and one keystroke in it afterwards: a note that is one
 // long run without a place to break a line (a pasted hash, a line of digits) at 100k, 400k
-// and 1.5M characters, next to 400k characters of ordinary words. Each opening is timed
-// until the card is laid out and painted, as the user sees it.
+// and 1.5M characters, next to ordinary words and to runs just as long as the note box
+// still wraps at word boundaries. Each opening is timed until the card is laid out and
+// painted, as the user sees it. Also such a run pasted into the first screen's note box.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 
 #include "kr/defter.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
 
@@ -22,7 +25,8 @@ namespace {
 
 namespace p = kr::pencere;
 
-enum Tur : int { DIZI, KELIMELER };
+// SINIRDA: runs of UZUN_DIZI characters between single blanks.
+enum Tur : int { DIZI, KELIMELER, SINIRDA };
 
 QString not_metni(Tur tur, qsizetype uzunluk)
 {
@@ -31,6 +35,9 @@ QString not_metni(Tur tur, qsizetype uzunluk)
     if (tur == DIZI) {
         static const QString hane = QStringLiteral("0123456789abcdef");
         while (s.size() < uzunluk) s += hane;
+    } else if (tur == SINIRDA) {
+        const QString dizi(p::UZUN_DIZI, QLatin1Char('a'));
+        while (s.size() < uzunluk) s += dizi + QLatin1Char(' ');
     } else {
         static const QString kelimeler[] = {QStringLiteral("raf"),     QStringLiteral("kaldıraç"),
                                             QStringLiteral("ahşap"),   QStringLiteral("dayanım"),
@@ -125,6 +132,26 @@ void tus(benchmark::State& durum)
     QApplication::processEvents();
 }
 
+// The run pasted into the first screen's empty note box, which then empties again.
+void ilk_ekran_yapistir(benchmark::State& durum)
+{
+    Ortam& o = ortam();
+    p::IlkEkran ekran(o.df);
+    ekran.resize(900, 700);
+    ekran.show();
+    ekran.sifirla(false);
+    QApplication::processEvents();
+    const QString metin = not_metni(static_cast<Tur>(durum.range(0)), durum.range(1));
+    for (auto _ : durum) {
+        ekran.anlatim->insertPlainText(metin);
+        QApplication::processEvents();
+        durum.PauseTiming();
+        ekran.anlatim->clear();
+        QApplication::processEvents();
+        durum.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(ac)
@@ -133,8 +160,15 @@ BENCHMARK(ac)
     ->Args({DIZI, 400'000})
     ->Args({DIZI, 1'500'000})
     ->Args({KELIMELER, 400'000})
+    ->Args({KELIMELER, 1'500'000})
+    ->Args({SINIRDA, 400'000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(tus)
+    ->ArgNames({"tur", "uzunluk"})
+    ->Args({DIZI, 400'000})
+    ->Args({KELIMELER, 400'000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ilk_ekran_yapistir)
     ->ArgNames({"tur", "uzunluk"})
     ->Args({DIZI, 400'000})
     ->Args({KELIMELER, 400'000})
