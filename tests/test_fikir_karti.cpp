@@ -34,6 +34,7 @@
 #include "kr/kurulu.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
@@ -375,9 +376,10 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
 // (the ordinary wrapping lays such a run out in quadratic time) and keeps its text as stored.
 TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
 {
+    // No-break spaces and a line separator stay what they are as well.
     const QString uzun = QStringLiteral("  Özet: raf ve kaldıraç.\n") +
                          QStringLiteral("0123456789abcdef").repeated(100) +
-                         QStringLiteral("\n\tİkinci satır, ğüşıöç.\n\n");
+                         QStringLiteral("\n\tİkinci satır, 12\u00A0kg, 3\u202Fm.\u2028ğüşıöç.\n\n");
     const Fikir a = fikir("Uzun not", {{"anlatim", kr::json::u8(uzun)}});
     const Fikir b = fikir("Kısa not", {{"anlatim", "Raf ve kaldıraç"}});
     kart->resize(700, 500);
@@ -385,7 +387,7 @@ TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
     const auto olagan = kart->anlatim->wordWrapMode();
 
     kart->goster(a);
-    EXPECT_EQ(kart->anlatim->toPlainText(), uzun);
+    EXPECT_EQ(p::not_metni(kart->anlatim), uzun);
     EXPECT_EQ(kart->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
     const QByteArray once = bayt(a);
     kart->goster(b);

@@ -59,6 +59,7 @@ TEST(NotKutusu, MetinAynenKalirSarmaYalnizUzunDizidenDegisir)
         QTextOption::WrapMode sarma;
     } durumlar[] = {
         {"kelimeler ve sınırda bir dizi", "  " + KELIMELER + tekrar("x", N) + "\n\n\tson \n", OLAGAN},
+        {"bölünmez boşluklar ve satır ayırıcı", QStringLiteral("12\u00A0kg\u2028 3\u202Fm\n"), OLAGAN},
         {"bir uzun dizi", KELIMELER + "\n" + tekrar("0123456789abcdef", 500) + "\n" + KELIMELER, HER_YERDEN},
         {"yalnız uzun dizi", tekrar("ğ", 4 * N), HER_YERDEN},
         {"kelimeler yine", tekrar(KELIMELER, 50), OLAGAN},
@@ -67,12 +68,12 @@ TEST(NotKutusu, MetinAynenKalirSarmaYalnizUzunDizidenDegisir)
     // The card fills the box with yaz; any other setPlainText chooses alike.
     for (const auto& d : durumlar) {
         kutu.yaz(d.metin);
-        EXPECT_EQ(kutu.toPlainText(), d.metin) << d.ad;
+        EXPECT_EQ(p::not_metni(&kutu), d.metin) << d.ad;
         EXPECT_EQ(kutu.wordWrapMode(), d.sarma) << d.ad;
     }
     for (const auto& d : durumlar) {
         kutu.setPlainText(d.metin);
-        EXPECT_EQ(kutu.toPlainText(), d.metin) << d.ad;
+        EXPECT_EQ(p::not_metni(&kutu), d.metin) << d.ad;
         EXPECT_EQ(kutu.wordWrapMode(), d.sarma) << d.ad;
     }
     kutu.yaz(tekrar("a", 2 * N));

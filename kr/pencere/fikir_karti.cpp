@@ -523,7 +523,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
 void FikirKarti::_gosterileni_al()
 {
     _gosterilen.baslik = baslik->text();
-    _gosterilen.anlatim = anlatim->toPlainText();
+    _gosterilen.anlatim = not_metni(anlatim);
     _gosterilen.etiketler = etiketler->text();
     _gosterilen.cevaplar.clear();
     for (const auto& [kimlik, kutu] : cevaplar) _gosterilen.cevaplar.insert(kimlik, kutu->text());
@@ -560,8 +560,8 @@ void FikirKarti::kaydet(bool hemen)
             _gosterilen.baslik = baslik->text();
         }
     }
-    if (anlatim->toPlainText() != _gosterilen.anlatim) {
-        _gosterilen.anlatim = anlatim->toPlainText();
+    if (not_metni(anlatim) != _gosterilen.anlatim) {
+        _gosterilen.anlatim = not_metni(anlatim);
         f.anlatim_ayarla(_gosterilen.anlatim);
     }
     if (etiketler->text() != _gosterilen.etiketler) {

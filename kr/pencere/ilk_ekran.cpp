@@ -197,7 +197,7 @@ std::optional<defter::Fikir> IlkEkran::kaydet()
 {
     std::optional<defter::Fikir> fikir;
     try {
-        fikir = df->yeni(baslik->text(), metin::kirp(anlatim->toPlainText()));
+        fikir = df->yeni(baslik->text(), metin::kirp(not_metni(anlatim)));
     } catch (const defter::DefterHatasi& e) {
         ileti->setText(e.mesaj());
         baslik->setFocus();

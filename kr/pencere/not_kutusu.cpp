@@ -102,4 +102,11 @@ void not_yaz(QPlainTextEdit* kutu, const QString& metin)
         kutu->setPlainText(metin);
 }
 
+QString not_metni(const QPlainTextEdit* kutu)
+{
+    QString s = kutu->document()->toRawText();
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return s;
+}
+
 }  // namespace kr::pencere

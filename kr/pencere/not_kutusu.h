@@ -46,5 +46,9 @@ private:
 
 // Fills a note box: NotKutusu::yaz for a note box, setPlainText for any other box.
 void not_yaz(QPlainTextEdit* kutu, const QString& metin);
+// The text of a box as it shows it: its lines joined with line feeds, every other character
+// as it stands. toPlainText would also make no-break spaces blanks and U+2028 line feeds,
+// so that an edit anywhere in a note would change them all.
+QString not_metni(const QPlainTextEdit* kutu);
 
 }  // namespace kr::pencere
