@@ -39,10 +39,10 @@ QString not_metni(Tur tur, qsizetype uzunluk)
         const QString dizi(p::UZUN_DIZI, QLatin1Char('a'));
         while (s.size() < uzunluk) s += dizi + QLatin1Char(' ');
     } else {
-        static const QString kelimeler[] = {QStringLiteral("raf"),     QStringLiteral("kaldıraç"),
-                                            QStringLiteral("ahşap"),   QStringLiteral("dayanım"),
-                                            QStringLiteral("yük"),     QStringLiteral("tekerlekli"),
-                                            QStringLiteral("depoda"),  QStringLiteral("çelik"),
+        static const QString kelimeler[] = {QStringLiteral("raf"),      QStringLiteral("kaldıraç"),
+                                            QStringLiteral("ahşap"),    QStringLiteral("dayanım"),
+                                            QStringLiteral("yük"),      QStringLiteral("tekerlekli"),
+                                            QStringLiteral("depoda"),   QStringLiteral("çelik"),
                                             QStringLiteral("taşıyıcı"), QStringLiteral("ve")};
         for (int i = 0; s.size() < uzunluk; ++i) {
             s += kelimeler[(i * 7) % 10];

@@ -116,7 +116,8 @@ TEST_F(IlkEkranSinama, EnterKaydederNotKirpilir)
 TEST_F(IlkEkranSinama, UzunDiziliNotOlduguGibiKaydedilir)
 {
     const auto olagan = ekran->anlatim->wordWrapMode();
-    const QString not_ = QStringLiteral("Sağlama: ") + QStringLiteral("9f3a").repeated(400) + QStringLiteral("\n5\u00A0kg\u2028son");
+    const QString not_ =
+        QStringLiteral("Sağlama: ") + QStringLiteral("9f3a").repeated(400) + QStringLiteral("\n5\u00A0kg\u2028son");
     ekran->baslik->setText("Uzun not");
     ekran->anlatim->insertPlainText(not_);
     EXPECT_EQ(ekran->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);

@@ -37,8 +37,7 @@ bool uzun_dizi_var(QStringView yazi)
         qsizetype dolu = son;
         while (dolu > bas && kirilabilir_bosluk(yazi[dolu - 1])) --dolu;
         // Code points never outnumber units: only a stretch of more units needs counting.
-        if (dolu - bas > UZUN_DIZI && metin::uzunluk(yazi.sliced(bas, dolu - bas).toString()) > UZUN_DIZI)
-            return true;
+        if (dolu - bas > UZUN_DIZI && metin::uzunluk(yazi.sliced(bas, dolu - bas).toString()) > UZUN_DIZI) return true;
         bas = son;
     }
     return false;

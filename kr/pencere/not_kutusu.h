@@ -27,8 +27,8 @@ class NotKutusu : public QPlainTextEdit {
 public:
     explicit NotKutusu(QWidget* ust = nullptr);
 
-    // setPlainText with the wrapping chosen from `metin` first, so that the text is laid out
-    // once, with the wrapping it keeps.
+    // setPlainText with the wrapping chosen from `metin` beforehand, so that neither the old
+    // text nor the new one is ever laid out under a wrapping that is quadratic for it.
     void yaz(const QString& metin);
 
 private:
