@@ -38,6 +38,7 @@
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/kacis.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"

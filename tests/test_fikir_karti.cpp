@@ -280,6 +280,37 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
     EXPECT_EQ(kart->fikir->baslik(), "Yeni başlık sürümü");
 }
 
+// A note holding a run without a place to break a line opens breaking its lines anywhere
+// (the ordinary wrapping lays such a run out in quadratic time) and keeps its text as stored.
+TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
+{
+    // No-break spaces and a line separator stay what they are as well.
+    const QString uzun = QStringLiteral("  Özet: raf ve kaldıraç.\n") +
+                         QStringLiteral("0123456789abcdef").repeated(100) +
+                         QStringLiteral("\n\tİkinci satır, 12\u00A0kg, 3\u202Fm.\u2028ğüşıöç.\n\n");
+    const Fikir a = fikir("Uzun not", {{"anlatim", kr::json::u8(uzun)}});
+    const Fikir b = fikir("Kısa not", {{"anlatim", "Raf ve kaldıraç"}});
+    kart->resize(700, 500);
+    kart->show();
+    const auto olagan = kart->anlatim->wordWrapMode();
+
+    kart->goster(a);
+    EXPECT_EQ(p::not_metni(kart->anlatim), uzun);
+    EXPECT_EQ(kart->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
+    const QByteArray once = bayt(a);
+    kart->goster(b);
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "Raf ve kaldıraç");
+    EXPECT_EQ(kart->anlatim->wordWrapMode(), olagan);
+
+    kart->goster(*df->getir(a.kimlik));
+    kart->anlatim->moveCursor(QTextCursor::End);
+    QTest::keyClick(kart->anlatim, Qt::Key_X);
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["anlatim"], kr::json::u8(uzun + "x"));
+    EXPECT_EQ(df->getir(a.kimlik)->anlatim(), uzun + "x");
+}
+
 TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
 {
     const Fikir a =

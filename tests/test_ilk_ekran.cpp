@@ -111,6 +111,24 @@ TEST_F(IlkEkranSinama, EnterKaydederNotKirpilir)
     EXPECT_EQ(ekran->baslik->text(), "  Rafa   kendi giden kaldıraç ");
 }
 
+// A long run without a place to break a line, pasted into the note box: the box breaks its
+// lines anywhere until it is reset, and the note is saved as pasted.
+TEST_F(IlkEkranSinama, UzunDiziliNotOlduguGibiKaydedilir)
+{
+    const auto olagan = ekran->anlatim->wordWrapMode();
+    const QString not_ =
+        QStringLiteral("Sağlama: ") + QStringLiteral("9f3a").repeated(400) + QStringLiteral("\n5\u00A0kg\u2028son");
+    ekran->baslik->setText("Uzun not");
+    ekran->anlatim->insertPlainText(not_);
+    EXPECT_EQ(ekran->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->kaydet();
+    ASSERT_EQ(kaydedilen.count(), 1);
+    EXPECT_EQ(df->getir(kaydedilen.at(0).at(0).toString())->anlatim(), not_);
+    ekran->sifirla(true);
+    EXPECT_EQ(ekran->anlatim->wordWrapMode(), olagan);
+}
+
 TEST_F(IlkEkranSinama, BekleyenEskizlerVeEksikDosya)
 {
     const QString a = resim("a.png");

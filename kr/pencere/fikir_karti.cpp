@@ -39,6 +39,7 @@
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/kacis.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/saran_kutu.h"
 #include "kr/pencere/sayi_dogrulayici.h"
 #include "kr/pencere/stil.h"
@@ -208,7 +209,7 @@ void FikirKarti::_asamalar_kur(QVBoxLayout* duzen)
     duzen->addWidget(asama_kutusu);
 
     duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
-    anlatim = new QPlainTextEdit;
+    anlatim = new NotKutusu;
     anlatim->setFixedHeight(100);
     connect(anlatim, &QPlainTextEdit::textChanged, this, korumali([this] { _degisiklik(); }));
     duzen->addWidget(anlatim);
@@ -354,7 +355,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     baslik->setText(fikir->baslik());
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
-    anlatim->setPlainText(fikir->anlatim());
+    not_yaz(anlatim, fikir->anlatim());
     etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
     const json::Deger ihtiyac = fikir->ihtiyac();
     for (auto& [kimlik, kutu] : cevaplar) {
@@ -389,7 +390,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
 void FikirKarti::_gosterileni_al()
 {
     _gosterilen.baslik = baslik->text();
-    _gosterilen.anlatim = anlatim->toPlainText();
+    _gosterilen.anlatim = not_metni(anlatim);
     _gosterilen.etiketler = etiketler->text();
     _gosterilen.cevaplar.clear();
     for (const auto& [kimlik, kutu] : cevaplar) _gosterilen.cevaplar.insert(kimlik, kutu->text());
@@ -426,8 +427,8 @@ void FikirKarti::kaydet(bool hemen)
             _gosterilen.baslik = baslik->text();
         }
     }
-    if (anlatim->toPlainText() != _gosterilen.anlatim) {
-        _gosterilen.anlatim = anlatim->toPlainText();
+    if (not_metni(anlatim) != _gosterilen.anlatim) {
+        _gosterilen.anlatim = not_metni(anlatim);
         f.anlatim_ayarla(_gosterilen.anlatim);
     }
     if (etiketler->text() != _gosterilen.etiketler) {

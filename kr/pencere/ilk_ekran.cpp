@@ -55,7 +55,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     baslik->setStyleSheet(QStringLiteral("font-size: 14pt;"));
     k->addWidget(baslik);
 
-    anlatim = new QPlainTextEdit;
+    anlatim = new NotKutusu;
     anlatim->setPlaceholderText(QStringLiteral("Kısa not (isteğe bağlı): ne işe yarar, nereden aklınıza geldi?"));
     anlatim->setFixedHeight(90);
     k->addWidget(anlatim);
@@ -202,7 +202,7 @@ std::optional<defter::Fikir> IlkEkran::kaydet()
         baslik->setFocus();
     };
     if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { fikir = df->yeni(baslik->text(), metin::kirp(anlatim->toPlainText())); }, olusturulamadi))
+            [&] { fikir = df->yeni(baslik->text(), metin::kirp(not_metni(anlatim))); }, olusturulamadi))
         return std::nullopt;
 
     QStringList kusurlar;
