@@ -24,6 +24,7 @@
 #include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/hata_yakala.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
