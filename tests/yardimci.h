@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -111,6 +112,15 @@ bool seyrek_dosya(const QString& yol, qint64 boyut);
 // A Unix socket bound at `yol`; its descriptor, to be closed by the caller, or -1.
 int soket_bagla(const QString& yol);
 #endif
+
+// Makes `yol` a named pipe (FIFO); false where the system has none (Windows).
+bool boru(const QString& yol);
+// Runs `is` here and gives whether it returned within `sure`. When it has not by then (held
+// up opening or reading the pipe `boru`), a watcher opens the pipe for writing and closes it
+// again until `is` returns, which lets such a reader go on (it then reads an end), so that a
+// test of a hang fails instead of hanging.
+bool boruda_takilmaz(const QString& boru, const std::function<void()>& is,
+                     std::chrono::milliseconds sure = std::chrono::seconds(5));
 
 // Makes `yol` a symbolic link to `hedef` (a folder link when `hedef` is a folder; a relative
 // `hedef` counts from the link's folder). False where the system makes none: Wine cannot,
