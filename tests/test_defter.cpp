@@ -413,6 +413,22 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     EXPECT_TRUE(duz.fikirler().isEmpty());
 }
 
+TEST(Defter, OkunamayanFikrinMesajiIceriginiAlintilamaz)
+{
+    // An idea file cut off inside its note: the scan's reason names where, never the note.
+    sinama::GeciciKlasor k;
+    sinama::yaz(k.dosya("yarim/fikir.json"), "{\n \"bicim\": 1,\n \"baslik\": \"Kapak\",\n \"anlatim\": \"Gizli tarif: "
+                                             "iki ölçü un, bir ölçü su");
+    sinama::yaz(k.dosya("kelime/fikir.json"), "{\"baslik\": KapakİçinGizliAd}");
+    Defter df(k.yol());
+    EXPECT_TRUE(df.fikirler().isEmpty());
+    ASSERT_EQ(df.bozuklar.size(), 2);
+    for (const auto& [yol, neden] : df.bozuklar) {
+        EXPECT_TRUE(neden.startsWith("Geçersiz JSON: parse error at line ")) << neden.toStdString();
+        EXPECT_FALSE(neden.contains("Gizli") || neden.contains("Kapak") || neden.contains("ölçü")) << neden.toStdString();
+    }
+}
+
 TEST(Defter, Arama)
 {
     sinama::GeciciKlasor k;
