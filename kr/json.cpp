@@ -518,16 +518,27 @@ std::string neden_metni(std::string neden)
         // The token read may itself hold "'; expected ": only one of the parser's own token
         // names counts as the end of it.
         static constexpr std::string_view BEKLENEN = "'; expected ";
-        static constexpr std::string_view ADLAR[] = {"<uninitialized>", "true literal",  "false literal",
-                                                     "null literal",    "string literal", "number literal",
-                                                     "'['",             "'{'",            "']'",
-                                                     "'}'",             "':'",            "','",
-                                                     "<parse error>",   "end of input",   "'[', '{', or a literal",
+        static constexpr std::string_view ADLAR[] = {"<uninitialized>",
+                                                     "true literal",
+                                                     "false literal",
+                                                     "null literal",
+                                                     "string literal",
+                                                     "number literal",
+                                                     "'['",
+                                                     "'{'",
+                                                     "']'",
+                                                     "'}'",
+                                                     "':'",
+                                                     "','",
+                                                     "<parse error>",
+                                                     "end of input",
+                                                     "'[', '{', or a literal",
                                                      "unknown token"};
         std::string ek;
         if (const auto son = neden.rfind(BEKLENEN); son != std::string::npos && son >= bas + OKUNAN.size()) {
             const std::string_view ad = std::string_view(neden).substr(son + BEKLENEN.size());
-            if (std::find(std::begin(ADLAR), std::end(ADLAR), ad) != std::end(ADLAR)) ek = "; expected " + std::string(ad);
+            if (std::find(std::begin(ADLAR), std::end(ADLAR), ad) != std::end(ADLAR))
+                ek = "; expected " + std::string(ad);
         }
         neden.erase(bas);
         neden += ek;
@@ -549,7 +560,8 @@ std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok)
     }
     if (kurucu.derin()) throw BicimHatasi(QStringLiteral("Geçersiz JSON: iç içe geçme çok derin"));
     if (!tamam && kurucu.tasti()) return std::nullopt;
-    if (!tamam) throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden_metni(kurucu.hata())));
+    if (!tamam)
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden_metni(kurucu.hata())));
     return std::move(kok);
 }
 

@@ -227,7 +227,11 @@ TEST(Baslangic, NormalOlmayanVeDevEskizlerAcilisiDurdurmaz)
     df.kaydet(f, "2099-01-01T00:00:00");
     sinama::Calisma c{};
     EXPECT_TRUE(sinama::boruda_takilmaz(
-        boru, [&] { c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk")); }, std::chrono::seconds(60)));
+        boru,
+        [&] {
+            c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
+        },
+        std::chrono::seconds(60)));
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
 }
 

@@ -417,15 +417,17 @@ TEST(Defter, OkunamayanFikrinMesajiIceriginiAlintilamaz)
 {
     // An idea file cut off inside its note: the scan's reason names where, never the note.
     sinama::GeciciKlasor k;
-    sinama::yaz(k.dosya("yarim/fikir.json"), "{\n \"bicim\": 1,\n \"baslik\": \"Kapak\",\n \"anlatim\": \"Gizli tarif: "
-                                             "iki ölçü un, bir ölçü su");
+    sinama::yaz(k.dosya("yarim/fikir.json"),
+                "{\n \"bicim\": 1,\n \"baslik\": \"Kapak\",\n \"anlatim\": \"Gizli tarif: "
+                "iki ölçü un, bir ölçü su");
     sinama::yaz(k.dosya("kelime/fikir.json"), "{\"baslik\": KapakİçinGizliAd}");
     Defter df(k.yol());
     EXPECT_TRUE(df.fikirler().isEmpty());
     ASSERT_EQ(df.bozuklar.size(), 2);
     for (const auto& [yol, neden] : df.bozuklar) {
         EXPECT_TRUE(neden.startsWith("Geçersiz JSON: parse error at line ")) << neden.toStdString();
-        EXPECT_FALSE(neden.contains("Gizli") || neden.contains("Kapak") || neden.contains("ölçü")) << neden.toStdString();
+        EXPECT_FALSE(neden.contains("Gizli") || neden.contains("Kapak") || neden.contains("ölçü"))
+            << neden.toStdString();
     }
 }
 
@@ -592,7 +594,8 @@ TEST(Defter, EskizEkleNormalOlmayanVeDevKaynagiAlmaz)
     Fikir f = df.yeni("Masa");
     const QByteArray kayit_once = sinama::oku(f.klasor + "/fikir.json");
     const auto eskiz_yok = [&] {
-        return QDir(f.klasor + "/eskizler").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
+        return QDir(f.klasor + "/eskizler")
+                   .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
                f.eskizler().empty() && sinama::oku(f.klasor + "/fikir.json") == kayit_once;
     };
     // Above the pictures' limit by its stated size (a sparse file copies in no time and
@@ -615,7 +618,8 @@ TEST(Defter, EskizEkleNormalOlmayanVeDevKaynagiAlmaz)
         boru, [&] { EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, boru); }), "Dosya bulunamadı: " + boru); }));
 #ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("sifir.png")));
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("sifir.png")); }), "Dosya bulunamadı: " + k.dosya("sifir.png"));
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("sifir.png")); }),
+              "Dosya bulunamadı: " + k.dosya("sifir.png"));
 #endif
     EXPECT_TRUE(eskiz_yok());
 }

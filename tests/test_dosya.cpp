@@ -143,7 +143,8 @@ TEST(DosyaOku, NormalOlmayanDosyaAdiylaBildirilir)
 {
     sinama::GeciciKlasor k;
     const auto yerli = [](const QString& yol) { return "'" + QDir::toNativeSeparators(yol) + "'"; };
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("yok.json")); }), "Böyle bir dosya yok: " + yerli(k.dosya("yok.json")));
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("yok.json")); }),
+              "Böyle bir dosya yok: " + yerli(k.dosya("yok.json")));
     EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.yol()); }), "Bir klasör, dosya değil: " + yerli(k.yol()));
     // A pipe, a device (also through a link) or a socket where a data or handover file should
     // be is there but is no file to read: said so, and the read never waits on it.
@@ -176,7 +177,9 @@ TEST(DosyaKopyala, YalnizcaNormalDosyaSinirinaKadar)
     sinama::GeciciKlasor k;
     const QString kaynak = k.dosya("kaynak.png");
     sinama::yaz(kaynak, QByteArray(100, 'x'));
-    const auto bos_mu = [&] { return QDir(k.dosya("hedef")).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const auto bos_mu = [&] {
+        return QDir(k.dosya("hedef")).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
     QDir().mkpath(k.dosya("hedef"));
 
     // The limit counts: up to it the copy is made, one byte over nothing is.
@@ -199,9 +202,8 @@ TEST(DosyaKopyala, YalnizcaNormalDosyaSinirinaKadar)
     // the opened file: the copy neither waits for a writer nor reads it.
     const QString boru = k.dosya("boru.png");
     if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
-    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] {
-        EXPECT_EQ(dosya::kopyala_zamanla(boru, k.dosya("hedef/boru.png"), 1000), Kopyalama::KaynakYok);
-    }));
+    EXPECT_TRUE(sinama::boruda_takilmaz(
+        boru, [&] { EXPECT_EQ(dosya::kopyala_zamanla(boru, k.dosya("hedef/boru.png"), 1000), Kopyalama::KaynakYok); }));
     EXPECT_TRUE(bos_mu());
 #ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("aygit.png")));
@@ -276,7 +278,8 @@ TEST(AtomikYazma, HedefinIzinleriKalirSaltOkunurDegistirilmez)
         }
 #endif
         // Read-only by its mode bits: refused, also for root, whom an access check lets write.
-        ASSERT_TRUE(QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        ASSERT_TRUE(
+            QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         const QByteArray once = sinama::oku(yol);
         QString mesaj;
         try {

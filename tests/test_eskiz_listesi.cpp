@@ -166,8 +166,12 @@ TEST(EskizListesi, IpucuAdiDuzMetinOlarakGosterir)
         return belge.toPlainText();
     };
     p::EskizListesi l;
-    const QStringList adlar{"<b>kalın</b>.png", "<img src=\"/etc/x.png\">.png", "&lt;b&gt;.png", "a &amp;  b.png",
-                            "<a href=\"https://ornek.tr\">tıkla</a>.png", "düz ad.png"};
+    const QStringList adlar{"<b>kalın</b>.png",
+                            "<img src=\"/etc/x.png\">.png",
+                            "&lt;b&gt;.png",
+                            "a &amp;  b.png",
+                            "<a href=\"https://ornek.tr\">tıkla</a>.png",
+                            "düz ad.png"};
     QList<QPair<QString, QString>> ogeler;
     for (const QString& ad : adlar) ogeler.append({"/yok/" + ad, ad});
     l.doldur(ogeler);

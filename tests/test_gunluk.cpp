@@ -135,7 +135,8 @@ TEST_F(Gunluk, SeyrekUyariUyariOlarakYazarTabloyuPaylasir)
     // line each, however long the run.
     for (int tur = 0; tur < 3; ++tur)
         for (int i = 0; i < 2000; ++i)
-            EXPECT_EQ(g::seyrek_uyari("Fikir dosyası okunamadı", "f" + QString::number(i), sonsuz, tur * 1e6), tur == 0);
+            EXPECT_EQ(g::seyrek_uyari("Fikir dosyası okunamadı", "f" + QString::number(i), sonsuz, tur * 1e6),
+                      tur == 0);
     EXPECT_FALSE(g::seyrek("Fikir dosyası okunamadı", "f7", sonsuz, 1e7));  // one table for both
     EXPECT_TRUE(g::seyrek_uyari("Eskiz", "", 60, 0));
     EXPECT_TRUE(g::seyrek_uyari("Eskiz", "", 60, 60));

@@ -189,15 +189,17 @@ TEST(JsonOkuyucu, HataMesajiMetniAlintilamaz)
         kr::json::coz("{\"anlatim\": \"" + gizli);
         FAIL();
     } catch (const kr::BicimHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Geçersiz JSON: parse error at line 1, column 31: syntax error while parsing value - "
-                             "invalid string: missing closing quote");
+        EXPECT_EQ(e.mesaj(),
+                  "Geçersiz JSON: parse error at line 1, column 31: syntax error while parsing value - "
+                  "invalid string: missing closing quote");
     }
     try {
         kr::json::coz("{\"a\": 1 \"b\"}");
         FAIL();
     } catch (const kr::BicimHatasi& e) {
-        EXPECT_EQ(e.mesaj(), "Geçersiz JSON: parse error at line 1, column 11: syntax error while parsing object - "
-                             "unexpected string literal; expected '}'");
+        EXPECT_EQ(e.mesaj(),
+                  "Geçersiz JSON: parse error at line 1, column 11: syntax error while parsing object - "
+                  "unexpected string literal; expected '}'");
     }
 }
 
