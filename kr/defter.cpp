@@ -591,14 +591,32 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
     if (!RESIM_UZANTILARI.contains(uzanti)) throw DefterHatasi(QStringLiteral("Resim dosyası değil: ") + ad);
-    if (!QFileInfo(kaynak).isFile()) throw DefterHatasi(QStringLiteral("Dosya bulunamadı: ") + kaynak);
+    // A source that is no regular file, or above the pictures' limit (the draft writer's:
+    // nothing larger is a sketch), is refused before anything is made; the copy judges the
+    // file it opened again, so one swapped or grown meanwhile is refused the same way.
+    const auto bulunamadi = [&] { return DefterHatasi(QStringLiteral("Dosya bulunamadı: ") + kaynak); };
+    const auto cok_buyuk = [&] {
+        return DefterHatasi(QStringLiteral("Resim dosyası çok büyük (en çok ") +
+                            QString::number(dosya::EN_BUYUK_RESIM / (1024 * 1024)) + QStringLiteral(" MB): '") +
+                            kaynak + QLatin1Char('\''));
+    };
+    const QFileInfo bilgi(kaynak);
+    if (!bilgi.isFile()) throw bulunamadi();
+    if (bilgi.size() > dosya::EN_BUYUK_RESIM) throw cok_buyuk();
     const QString eskiz_uzantisi = uzanti == QLatin1String(".jpeg") ? QStringLiteral(".jpg") : uzanti;
-    QString goreli;
-    do {
-        goreli = _eskiz_adi(fikir, eskiz_uzantisi);
-    } while (!dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli)));
-
-    return eskiz_kaydi_ekle(fikir, goreli, ad);
+    for (;;) {
+        const QString goreli = _eskiz_adi(fikir, eskiz_uzantisi);
+        switch (dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli), dosya::EN_BUYUK_RESIM)) {
+            case platform::Kopyalama::Kopyalandi:
+                return eskiz_kaydi_ekle(fikir, goreli, ad);
+            case platform::Kopyalama::AdAlinmis:
+                continue;  // taken since the name was chosen: the next free one
+            case platform::Kopyalama::KaynakYok:
+                throw bulunamadi();
+            case platform::Kopyalama::CokBuyuk:
+                throw cok_buyuk();
+        }
+    }
 }
 
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_,

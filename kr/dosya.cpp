@@ -197,10 +197,13 @@ QByteArray oku(const QString& yol, qint64 en_cok)
 {
     auto icerik = varsa_oku(yol, en_cok);
     if (!icerik) {
+        // What stands there instead, by a look that opens nothing (links followed).
+        namespace fs = std::filesystem;
         std::error_code hk;
-        const bool klasor = std::filesystem::is_directory(fsyol(yol), hk);
-        throw dosya_hatasi(klasor ? QStringLiteral("Bir klasör, dosya değil") : QStringLiteral("Böyle bir dosya yok"),
-                           yol);
+        const fs::file_status durum = fs::status(fsyol(yol), hk);
+        if (fs::is_directory(durum)) throw dosya_hatasi(QStringLiteral("Bir klasör, dosya değil"), yol);
+        if (fs::exists(durum)) throw dosya_hatasi(QStringLiteral("Normal bir dosya değil"), yol);
+        throw dosya_hatasi(QStringLiteral("Böyle bir dosya yok"), yol);
     }
     return *icerik;
 }
@@ -249,6 +252,8 @@ void atomik_yaz(const QString& yol, const QByteArray& bayt)
                                            std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
         }
         if (!yazildi) throw dosya_hatasi(QStringLiteral("Geçici dosya için boş bir ad bulunamadı"), yol);
+    } catch (const platform::SaltOkunurHatasi&) {
+        throw dosya_hatasi(QStringLiteral("Dosya salt okunur"), yol);
     } catch (const std::system_error& e) {
         throw hata(e, yol);
     }
@@ -291,10 +296,10 @@ Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme)
 
 Kilit::~Kilit() = default;
 
-bool kopyala_zamanla(const QString& kaynak, const QString& hedef)
+platform::Kopyalama kopyala_zamanla(const QString& kaynak, const QString& hedef, qint64 en_cok)
 {
     try {
-        return platform::kopyala_zamanla(fsyol(kaynak), fsyol(hedef));
+        return platform::kopyala_zamanla(fsyol(kaynak), fsyol(hedef), static_cast<std::uint64_t>(en_cok));
     } catch (const std::system_error& e) {
         throw hata(e, hedef);
     }

@@ -43,7 +43,7 @@ QString birlestir(const QString& a, const QString& b);
 QString kullanici_klasoru();
 
 // The whole content of a file; a file above `en_cok` bytes is a DosyaHatasi "Dosya çok
-// büyük (en çok N MB)".
+// büyük (en çok N MB)", a pipe, device or socket at the path "Normal bir dosya değil".
 QByteArray oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
 // The whole content of the regular file `yol`, or none when there is no regular file there.
 std::optional<QByteArray> varsa_oku(const QString& yol, qint64 en_cok = EN_BUYUK_VERI);
@@ -77,7 +77,8 @@ private:
 // "<name>.<16 hex digits>.tmp", synced, then renamed over it, and the folder synced. Such
 // temporary files of `yol` older than GECICI_OMRU (a killed writer's) are removed after.
 // More than EN_BUYUK_VERI bytes are refused with the read's message: nothing the program
-// writes is hidden by its next read.
+// writes is hidden by its next read. The new file keeps the permission bits of the one it
+// replaces; a read-only `yol` is refused with "Dosya salt okunur" and nothing is written.
 void atomik_yaz(const QString& yol, const QByteArray& bayt);
 // Creates `yol` exclusively with `bayt`; false when the name is taken.
 bool yeni_yaz(const QString& yol, const QByteArray& bayt);
@@ -96,8 +97,9 @@ void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const Q
 // Gives the file `kaynak` the name `hedef` without ever replacing an entry of that name
 // (see platform::ustune_yazmadan_tasi).
 platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hedef);
-// Copies keeping the source's times and attributes into a new file; false when taken.
-bool kopyala_zamanla(const QString& kaynak, const QString& hedef);
+// Copies the regular file `kaynak`, at most `en_cok` bytes of it, keeping its times and
+// attributes into a new file (see platform::kopyala_zamanla).
+platform::Kopyalama kopyala_zamanla(const QString& kaynak, const QString& hedef, qint64 en_cok);
 // Creates a folder with its missing parents; an existing folder is fine.
 void klasor_olustur(const QString& yol);
 

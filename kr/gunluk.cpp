@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QPair>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +43,7 @@ struct SeyrekKayit {
 
 std::unique_ptr<platform::EkDosya> _isleyici;
 QList<SeyrekKayit> _seyrek;
+QHash<QPair<QString, QString>, qsizetype> _seyrek_dizini;  // (event, detail) to its place in _seyrek
 // The open day's file does not end with a line end: a record was cut short (a full disk,
 // a file-size limit), by this run or an earlier one.
 bool _yarim = false;
@@ -185,6 +188,7 @@ void kapat()
             bilgi(k.olay, k.ayrinti + QStringLiteral(" · arada yazılmayan ") + QString::number(k.sayi) +
                               QStringLiteral(" tekrar (kapanış)"));
     _seyrek.clear();
+    _seyrek_dizini.clear();
     bilgi(QStringLiteral("Kapandı"));
     _isleyici.reset();
 }
@@ -211,30 +215,43 @@ void hata(const QString& olay, const std::exception* ex, const QString& ayrinti)
     kayit(HATA, metin);
 }
 
-bool seyrek(const QString& olay, const QString& ayrinti, double aralik, std::optional<double> simdi)
+namespace {
+
+bool seyrek_kayit(const QString& seviye, const QString& olay, const QString& ayrinti, double aralik,
+                  std::optional<double> simdi)
 {
     const double su_an = simdi.value_or(monoton_saniye());
-    SeyrekKayit* k = nullptr;
-    for (auto& e : _seyrek)
-        if (e.olay == olay && e.ayrinti == ayrinti) {
-            k = &e;
-            break;
-        }
+    // Found through an index: a caller may keep many pairs (one per unreadable idea file).
+    const auto it = _seyrek_dizini.constFind({olay, ayrinti});
+    SeyrekKayit* k = it == _seyrek_dizini.cend() ? nullptr : &_seyrek[*it];
     if (k && su_an - k->zaman < aralik) {
         ++k->sayi;
         return false;
     }
     const qint64 n = k ? k->sayi : 0;
-    bilgi(olay, n == 0 ? ayrinti
-                       : ayrinti + QStringLiteral(" · arada yazılmayan ") + QString::number(n) +
-                             QStringLiteral(" tekrar"));
+    kayit(seviye, _satir(olay, n == 0 ? ayrinti
+                                      : ayrinti + QStringLiteral(" · arada yazılmayan ") + QString::number(n) +
+                                            QStringLiteral(" tekrar")));
     if (k) {
         k->zaman = su_an;
         k->sayi = 0;
     } else {
+        _seyrek_dizini.insert({olay, ayrinti}, _seyrek.size());
         _seyrek.append({olay, ayrinti, su_an, 0});
     }
     return true;
+}
+
+}  // namespace
+
+bool seyrek(const QString& olay, const QString& ayrinti, double aralik, std::optional<double> simdi)
+{
+    return seyrek_kayit(BILGI, olay, ayrinti, aralik, simdi);
+}
+
+bool seyrek_uyari(const QString& olay, const QString& ayrinti, double aralik, std::optional<double> simdi)
+{
+    return seyrek_kayit(UYARI, olay, ayrinti, aralik, simdi);
 }
 
 QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz)

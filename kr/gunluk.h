@@ -31,6 +31,10 @@ void uyari(const QString& olay, const QString& ayrinti = {});
 void hata(const QString& olay, const std::exception* ex = nullptr, const QString& ayrinti = {});
 bool seyrek(const QString& olay, const QString& ayrinti = {}, double aralik = SEYREK_SN,
             std::optional<double> simdi = std::nullopt);
+// The same as a warning (a fault that repeats, such as an unreadable idea file met by every
+// scan); it shares seyrek's table.
+bool seyrek_uyari(const QString& olay, const QString& ayrinti = {}, double aralik = SEYREK_SN,
+                  std::optional<double> simdi = std::nullopt);
 
 // Records an error that nothing caught: its kind, message and trace text.
 QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -143,17 +143,14 @@ public:
     bool end_object() { return kapa(); }
     bool start_array(std::size_t) { return ac(Deger::array()); }
     bool end_array() { return kapa(); }
-    bool parse_error(std::size_t konum, const std::string&, const nlohmann::detail::exception& e)
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
     {
         hata_ = e.what();
-        hata_konumu_ = konum;
         tasti_ = e.id == 406;  // a number beyond a double's range
         return false;
     }
 
     const std::string& hata() const { return hata_; }
-    // Where the parse stopped: how many bytes it had read.
-    std::size_t hata_konumu() const { return hata_konumu_; }
     bool derin() const { return derin_; }
     bool tasti() const { return tasti_; }
 
@@ -212,7 +209,6 @@ private:
     std::vector<std::unordered_map<std::string, std::size_t>> dizinler_;
     Deger* anahtar_ = nullptr;
     std::string hata_;
-    std::size_t hata_konumu_ = 0;
     bool derin_ = false;
     bool tasti_ = false;
 };
@@ -246,10 +242,8 @@ std::optional<std::pair<std::size_t, bool>> sayi_sonu(std::string_view s, std::s
 // and of a shape that ends where the number ended ("0e000" for one with an exponent, "0.000"
 // otherwise), so that the parser sees the same tokens at the same places: a second parse
 // stops where and as the first would have, and its messages name the same lines and columns.
-// `hamlar` receives the numbers as written, by their place among the numbers of the text;
-// `yerler` where each lies (offset and length, the same in both texts).
-std::string tasan_sayilari_ayir(std::string_view bayt, std::unordered_map<std::size_t, std::string>& hamlar,
-                                std::vector<std::pair<std::size_t, std::size_t>>& yerler)
+// `hamlar` receives the numbers as written, by their place among the numbers of the text.
+std::string tasan_sayilari_ayir(std::string_view bayt, std::unordered_map<std::size_t, std::string>& hamlar)
 {
     std::string sonuc;
     sonuc.reserve(bayt.size());
@@ -275,7 +269,6 @@ std::string tasan_sayilari_ayir(std::string_view bayt, std::unordered_map<std::s
                 sonuc += son->second ? "0e" : "0.";
                 sonuc.append(sayi.size() - 2, '0');
                 hamlar.emplace(sira, sayi);
-                yerler.emplace_back(i, sayi.size());
             } else {
                 sonuc.append(sayi);
             }
@@ -511,27 +504,64 @@ std::string sayi(double d)
 
 namespace {
 
+// The parser's message without anything of the text it read: "[json.exception.parse_error.101]
+// parse error at line 3, column 9: syntax error while parsing value - invalid string: missing
+// closing quote; last read: '\"the note…'; expected …" keeps the kind, the line and the column
+// and the expected token. What it last read may be a user's whole note, and messages reach
+// the log.
+std::string neden_metni(std::string neden)
+{
+    if (neden.starts_with("[json.exception."))
+        if (const auto p = neden.find("] "); p != std::string::npos) neden.erase(0, p + 2);
+    static constexpr std::string_view OKUNAN = "; last read: '";
+    if (const auto bas = neden.find(OKUNAN); bas != std::string::npos) {
+        // The token read may itself hold "'; expected ": only one of the parser's own token
+        // names counts as the end of it.
+        static constexpr std::string_view BEKLENEN = "'; expected ";
+        static constexpr std::string_view ADLAR[] = {"<uninitialized>",
+                                                     "true literal",
+                                                     "false literal",
+                                                     "null literal",
+                                                     "string literal",
+                                                     "number literal",
+                                                     "'['",
+                                                     "'{'",
+                                                     "']'",
+                                                     "'}'",
+                                                     "':'",
+                                                     "','",
+                                                     "<parse error>",
+                                                     "end of input",
+                                                     "'[', '{', or a literal",
+                                                     "unknown token"};
+        std::string ek;
+        if (const auto son = neden.rfind(BEKLENEN); son != std::string::npos && son >= bas + OKUNAN.size()) {
+            const std::string_view ad = std::string_view(neden).substr(son + BEKLENEN.size());
+            if (std::find(std::begin(ADLAR), std::end(ADLAR), ad) != std::end(ADLAR))
+                ek = "; expected " + std::string(ad);
+        }
+        neden.erase(bas);
+        neden += ek;
+    }
+    // "number overflow parsing '1e400'" and the like: the token goes.
+    if (const auto p = neden.find(" parsing '"); p != std::string::npos) neden.erase(p);
+    return neden;
+}
+
 // One parse; none when the text holds a number beyond a double's range, which `coz` then
 // parses again with such numbers set apart.
-// `duzelt` may rewrite the parser's message before it is raised.
-std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok,
-                             const std::function<std::string(std::string)>& duzelt = {})
+std::optional<Deger> cozumle(std::string_view bayt, Kurucu& kurucu, Deger& kok)
 {
     bool tamam = false;
     try {
         tamam = Deger::sax_parse(bayt, &kurucu);
     } catch (const nlohmann::json::exception& e) {
-        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromUtf8(e.what()));
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden_metni(e.what())));
     }
     if (kurucu.derin()) throw BicimHatasi(QStringLiteral("Geçersiz JSON: iç içe geçme çok derin"));
     if (!tamam && kurucu.tasti()) return std::nullopt;
-    if (!tamam) {
-        std::string neden = kurucu.hata();
-        // "[json.exception.parse_error.101] parse error at ...": keep the readable part.
-        if (auto p = neden.find("] "); p != std::string::npos) neden.erase(0, p + 2);
-        if (duzelt) neden = duzelt(std::move(neden));
-        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden));
-    }
+    if (!tamam)
+        throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden_metni(kurucu.hata())));
     return std::move(kok);
 }
 
@@ -551,29 +581,15 @@ Deger coz(std::string_view bayt)
         Kurucu kurucu(kok);
         if (auto d = cozumle(bayt, kurucu, kok)) return std::move(*d);
     }
-    // Rare: numbers beyond a double's range. They are read as zeros in a second parse, and
-    // the builder puts them back with their digits.
+    // Rare: numbers beyond a double's range. They are read as zeros of the same length in a
+    // second parse, which therefore stops where and as the first would have, and the builder
+    // puts them back with their digits.
     std::unordered_map<std::size_t, std::string> hamlar;
-    std::vector<std::pair<std::size_t, std::size_t>> yerler;
-    const std::string ayrilmis = tasan_sayilari_ayir(bayt, hamlar, yerler);
+    const std::string ayrilmis = tasan_sayilari_ayir(bayt, hamlar);
     Deger kok;
     Kurucu kurucu(kok, std::move(hamlar));
-    // A message that quotes what the parser last read names the number as written when the
-    // read began with one of the zeros: it stopped right after it.
-    const auto duzelt = [&](std::string neden) {
-        const std::size_t konum = kurucu.hata_konumu();
-        for (const auto& [bas, uzunluk] : yerler) {
-            if (bas + uzunluk + 1 < konum) continue;
-            if (bas >= konum) break;
-            const std::string once = "last read: '" + ayrilmis.substr(bas, uzunluk);
-            if (const auto p = neden.find(once); p != std::string::npos)
-                neden.replace(p, once.size(), "last read: '" + std::string(bayt.substr(bas, uzunluk)));
-            break;
-        }
-        return neden;
-    };
-    if (auto d = cozumle(ayrilmis, kurucu, kok, duzelt)) return std::move(*d);
-    throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(kurucu.hata()));
+    if (auto d = cozumle(ayrilmis, kurucu, kok)) return std::move(*d);
+    throw BicimHatasi(QStringLiteral("Geçersiz JSON: ") + QString::fromStdString(neden_metni(kurucu.hata())));
 }
 
 #if KR_SIMDJSON

@@ -203,6 +203,38 @@ TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
     EXPECT_FALSE(gunluk.contains("Beklenmeyen hata"));
 }
 
+TEST(Baslangic, NormalOlmayanVeDevEskizlerAcilisiDurdurmaz)
+{
+    // The newest idea, shown at start, has for sketches a pipe, a device (through a link) and
+    // a sparse terabyte: the program opens and ends as usual, waiting on none of them.
+    sinama::GeciciKlasor k;
+    const QString defter_yolu = k.dosya("defter");
+    kr::defter::Defter df(defter_yolu);
+    df.yeni("Eski");
+    kr::defter::Fikir f = df.yeni("Yeni");
+    const QString boru = f.klasor + "/eskizler/001.png";
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    kr::json::Deger eskizler = kr::json::Deger::array();
+    for (const char* ad : {"eskizler/001.png", "eskizler/002.png", "eskizler/003.png"})
+        eskizler.push_back(kr::json::Deger{{"dosya", ad}, {"ad", ad}});
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link("/dev/zero", f.klasor + "/eskizler/002.png"));
+#endif
+    if (!sinama::seyrek_dosya(f.klasor + "/eskizler/003.png", qint64(1) << 40)) {
+        ASSERT_TRUE(sinama::seyrek_dosya(f.klasor + "/eskizler/003.png", qint64(65) << 20));
+    }
+    f.veri["eskizler"] = eskizler;
+    df.kaydet(f, "2099-01-01T00:00:00");
+    sinama::Calisma c{};
+    EXPECT_TRUE(sinama::boruda_takilmaz(
+        boru,
+        [&] {
+            c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
+}
+
 TEST(Baslangic, YardimVeHataGunlugeDokunmaz)
 {
     sinama::GeciciKlasor k;

@@ -448,6 +448,24 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     EXPECT_TRUE(duz.fikirler().isEmpty());
 }
 
+TEST(Defter, OkunamayanFikrinMesajiIceriginiAlintilamaz)
+{
+    // An idea file cut off inside its note: the scan's reason names where, never the note.
+    sinama::GeciciKlasor k;
+    sinama::yaz(k.dosya("yarim/fikir.json"),
+                "{\n \"bicim\": 1,\n \"baslik\": \"Kapak\",\n \"anlatim\": \"Gizli tarif: "
+                "iki ölçü un, bir ölçü su");
+    sinama::yaz(k.dosya("kelime/fikir.json"), "{\"baslik\": KapakİçinGizliAd}");
+    Defter df(k.yol());
+    EXPECT_TRUE(df.fikirler().isEmpty());
+    ASSERT_EQ(df.bozuklar.size(), 2);
+    for (const auto& [yol, neden] : df.bozuklar) {
+        EXPECT_TRUE(neden.startsWith("Geçersiz JSON: parse error at line ")) << neden.toStdString();
+        EXPECT_FALSE(neden.contains("Gizli") || neden.contains("Kapak") || neden.contains("ölçü"))
+            << neden.toStdString();
+    }
+}
+
 TEST(Defter, Arama)
 {
     sinama::GeciciKlasor k;
@@ -602,6 +620,43 @@ TEST(Defter, EskizEkleKopyalarHicbirSeyinUstuneYazmaz)
     QDir().mkpath(k.dosya("klasor.png"));
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("klasor.png")); }),
               "Dosya bulunamadı: " + k.dosya("klasor.png"));
+}
+
+TEST(Defter, EskizEkleNormalOlmayanVeDevKaynagiAlmaz)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.dosya("defter"));
+    Fikir f = df.yeni("Masa");
+    const QByteArray kayit_once = sinama::oku(f.klasor + "/fikir.json");
+    const auto eskiz_yok = [&] {
+        return QDir(f.klasor + "/eskizler")
+                   .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
+               f.eskizler().empty() && sinama::oku(f.klasor + "/fikir.json") == kayit_once;
+    };
+    // Above the pictures' limit by its stated size (a sparse file copies in no time and
+    // would fill the disk): refused before anything is copied.
+    const QString dev = k.dosya("x.png");
+    ASSERT_TRUE(sinama::seyrek_dosya(dev, kr::dosya::EN_BUYUK_RESIM + 1));
+    // Asserted: without the limit the terabyte below would fill the disk.
+    ASSERT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, dev); }), "Resim dosyası çok büyük (en çok 64 MB): '" + dev + "'");
+    ASSERT_TRUE(eskiz_yok());
+    if (sinama::seyrek_dosya(k.dosya("tb.png"), qint64(1) << 40)) {
+        EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("tb.png")); }),
+                  "Resim dosyası çok büyük (en çok 64 MB): '" + k.dosya("tb.png") + "'");
+        EXPECT_TRUE(eskiz_yok());
+    }
+    // A pipe (or a device through a link) named like a picture is no file to copy, and
+    // adding it never waits on it.
+    const QString boru = k.dosya("boru.png");
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    EXPECT_TRUE(sinama::boruda_takilmaz(
+        boru, [&] { EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, boru); }), "Dosya bulunamadı: " + boru); }));
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("sifir.png")));
+    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("sifir.png")); }),
+              "Dosya bulunamadı: " + k.dosya("sifir.png"));
+#endif
+    EXPECT_TRUE(eskiz_yok());
 }
 
 TEST(Defter, EskizEkleVeri)

@@ -111,12 +111,38 @@ TEST_F(DefterSayfasiSinama, ListeSatirlariVeSayac)
     ASSERT_TRUE(s->kart->fikir);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
-    // Every refresh logs it again; each refresh shows the current row's idea anew.
+    // Each refresh shows the current row's idea anew; the unreadable file, unchanged, is not
+    // logged again.
     s->kart->durum->setText("eski");
     s->tazele();
-    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 2);
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
     EXPECT_EQ(s->kart->durum->text(), "");
     EXPECT_EQ(s->liste->currentRow(), 0);
+}
+
+TEST_F(DefterSayfasiSinama, OkunamayanFikirDosyasiHerHaliIcinBirKezGunluge)
+{
+    fikir("Masa", "2026-11-09T16:40:12");
+    // Cut off inside its note: neither the reason nor the line quotes the note.
+    const QString not_ = QStringLiteral("Annemin gizli tarifi: iki ölçü un, bir ölçü su");
+    const QString yol = QDir(df->kok).filePath("yarim/fikir.json");
+    sinama::yaz(yol, ("{\n \"bicim\": 1,\n \"baslik\": \"Kek\",\n \"anlatim\": \"" + not_).toUtf8());
+    auto s = yap();
+    const QString olay = "UYARI | Fikir dosyası okunamadı | yarim: Geçersiz JSON: parse error at line 4, column ";
+    EXPECT_EQ(gunluk.say(olay), 1);
+    // Every keystroke of a search scans again: still one line.
+    for (const char* sorgu : {"m", "ma", "mas", "masa", ""}) s->arama->setText(sorgu);
+    s->tazele();
+    EXPECT_EQ(gunluk.say(olay), 1);
+    // Changed, though still unreadable: logged once more, then quiet again.
+    sinama::yaz(yol, ("{\"baslik\": \"Kek\", \"anlatim\": \"" + not_ + " ve şeker").toUtf8());
+    s->tazele();
+    s->arama->setText("k");
+    const QString yeni = "UYARI | Fikir dosyası okunamadı | yarim: Geçersiz JSON: parse error at line 1, column ";
+    EXPECT_EQ(gunluk.say(yeni), 1);
+    EXPECT_EQ(gunluk.say("Fikir dosyası okunamadı"), 2);
+    for (const QString& parca : {QStringLiteral("gizli"), QStringLiteral("ölçü"), QStringLiteral("Kek")})
+        EXPECT_EQ(gunluk.say(parca), 0) << gunluk.satirlar().join("\n").toStdString();
 }
 
 TEST_F(DefterSayfasiSinama, DefterinYeriBaglantisi)

@@ -1,5 +1,6 @@
 // The file helpers: the size limit of the one regular-file read, what counts as no file,
-// containment of a sub-folder's files, and the lock file.
+// containment of a sub-folder's files, the lock file, the limited copy and the permissions
+// an atomic replace keeps.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,14 +10,19 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
+#include "kr/ayarlar.h"
+#include "kr/defter.h"
+#include "kr/devir.h"
 #include "kr/dosya.h"
 #include "kr/json.h"
+#include "kr/yonlendirme.h"
 #include "yardimci.h"
 
 namespace dosya = kr::dosya;
@@ -136,4 +142,159 @@ TEST(DosyaKilidi, IkinciTutucuBekleyipSuresiDolunca)
     bekleyen.join();
     EXPECT_TRUE(aldi);
     EXPECT_TRUE(QFileInfo(yol).isFile());  // the lock file stays
+}
+
+TEST(DosyaOku, NormalOlmayanDosyaAdiylaBildirilir)
+{
+    sinama::GeciciKlasor k;
+    const auto yerli = [](const QString& yol) { return "'" + QDir::toNativeSeparators(yol) + "'"; };
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("yok.json")); }),
+              "Böyle bir dosya yok: " + yerli(k.dosya("yok.json")));
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.yol()); }), "Bir klasör, dosya değil: " + yerli(k.yol()));
+    // A pipe, a device (also through a link) or a socket where a data or handover file should
+    // be is there but is no file to read: said so, and the read never waits on it.
+    const QString boru = k.dosya("devir.json");
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] {
+        EXPECT_EQ(hata_mesaji([&] { dosya::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
+        EXPECT_EQ(hata_mesaji([&] { kr::json::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
+    }));
+#ifndef Q_OS_WIN
+    const QString aygit = k.dosya("ayarlar.json");
+    ASSERT_TRUE(QFile::link("/dev/null", aygit));
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(aygit); }), "Normal bir dosya değil: " + yerli(aygit));
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku("/dev/zero"); }), "Normal bir dosya değil: '/dev/zero'");
+    const QString soket = k.dosya("soket.json");
+    const int fd = sinama::soket_bagla(soket);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(soket); }), "Normal bir dosya değil: " + yerli(soket));
+    ::close(fd);
+    // A link that leads nowhere is no file at all.
+    ASSERT_TRUE(QFile::link(k.dosya("hic"), k.dosya("sarkik.json")));
+    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("sarkik.json")); }),
+              "Böyle bir dosya yok: " + yerli(k.dosya("sarkik.json")));
+#endif
+}
+
+TEST(DosyaKopyala, YalnizcaNormalDosyaSinirinaKadar)
+{
+    using kr::platform::Kopyalama;
+    sinama::GeciciKlasor k;
+    const QString kaynak = k.dosya("kaynak.png");
+    sinama::yaz(kaynak, QByteArray(100, 'x'));
+    const auto bos_mu = [&] {
+        return QDir(k.dosya("hedef")).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QDir().mkpath(k.dosya("hedef"));
+
+    // The limit counts: up to it the copy is made, one byte over nothing is.
+    EXPECT_EQ(dosya::kopyala_zamanla(kaynak, k.dosya("hedef/99.png"), 99), Kopyalama::CokBuyuk);
+    EXPECT_TRUE(bos_mu());
+    EXPECT_EQ(dosya::kopyala_zamanla(kaynak, k.dosya("hedef/100.png"), 100), Kopyalama::Kopyalandi);
+    EXPECT_EQ(sinama::oku(k.dosya("hedef/100.png")), QByteArray(100, 'x'));
+    EXPECT_EQ(dosya::kopyala_zamanla(kaynak, k.dosya("hedef/100.png"), 100), Kopyalama::AdAlinmis);
+    EXPECT_EQ(sinama::oku(k.dosya("hedef/100.png")), QByteArray(100, 'x'));
+    QFile::remove(k.dosya("hedef/100.png"));
+
+    // No regular file at the source: nothing is made.
+    QDir().mkpath(k.dosya("klasor.png"));
+    for (const QString& yok : {k.dosya("yok.png"), k.dosya("klasor.png")})
+        EXPECT_EQ(dosya::kopyala_zamanla(yok, k.dosya("hedef/yok.png"), 1000), Kopyalama::KaynakYok)
+            << yok.toStdString();
+    EXPECT_TRUE(bos_mu());
+
+    // A pipe at the source (as when the file was swapped after the caller looked) is judged on
+    // the opened file: the copy neither waits for a writer nor reads it.
+    const QString boru = k.dosya("boru.png");
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    EXPECT_TRUE(sinama::boruda_takilmaz(
+        boru, [&] { EXPECT_EQ(dosya::kopyala_zamanla(boru, k.dosya("hedef/boru.png"), 1000), Kopyalama::KaynakYok); }));
+    EXPECT_TRUE(bos_mu());
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("aygit.png")));
+    EXPECT_EQ(dosya::kopyala_zamanla(k.dosya("aygit.png"), k.dosya("hedef/aygit.png"), 1000), Kopyalama::KaynakYok);
+    const int soket = sinama::soket_bagla(k.dosya("soket.png"));
+    ASSERT_GE(soket, 0);
+    EXPECT_EQ(dosya::kopyala_zamanla(k.dosya("soket.png"), k.dosya("hedef/soket.png"), 1000), Kopyalama::KaynakYok);
+    ::close(soket);
+    EXPECT_TRUE(bos_mu());
+
+    // A file that gives more than it states (as one that grows while it is copied): the copy
+    // stops at the limit and leaves nothing behind. A pseudo-file states 0 and gives its text.
+    const QString durum = "/proc/self/status";
+    if (!QFileInfo(durum).isFile()) GTEST_SKIP() << durum.toStdString() << " yok";
+    ASSERT_EQ(QFileInfo(durum).size(), 0);
+    EXPECT_EQ(dosya::kopyala_zamanla(durum, k.dosya("hedef/durum.png"), 100), Kopyalama::CokBuyuk);
+    EXPECT_TRUE(bos_mu());
+    EXPECT_EQ(dosya::kopyala_zamanla(durum, k.dosya("hedef/durum.png"), 1 << 20), Kopyalama::Kopyalandi);
+    EXPECT_TRUE(sinama::oku(k.dosya("hedef/durum.png")).startsWith("Name:"));
+#endif
+}
+
+TEST(AtomikYazma, HedefinIzinleriKalirSaltOkunurDegistirilmez)
+{
+    namespace fs = std::filesystem;
+    // Each replacing writer of the program: a save of an idea, of the settings, of a handover
+    // file. `yaz(n)` writes its file anew (different content each time) and gives its path.
+    struct Satir {
+        const char* ad;
+        std::function<QString(int)> yaz;
+    };
+    sinama::GeciciKlasor k;
+    kr::defter::Defter df(k.dosya("defter"));
+    kr::defter::Fikir fikir = df.yeni("Masa");
+    const kr::yonlendirme::Yonlendirme yon(sinama::fikstur(QStringLiteral("devir/veri/yonlendirme.json")));
+    const sinama::OrtamDegiskeni ayar("VQ_KIRESTA_AYAR", k.dosya("ayar/ayarlar.json").toUtf8());
+    const Satir satirlar[] = {
+        {"fikir.json",
+         [&](int n) {
+             fikir.baslik_ayarla("Masa " + QString::number(n));
+             df.kaydet(fikir);
+             return QDir(fikir.klasor).filePath("fikir.json");
+         }},
+        {"ayarlar.json",
+         [&](int n) {
+             kr::ayarlar::koy("dovrani_adresi", "https://ornek.com.tr/" + std::to_string(n));
+             return kr::ayarlar::yol();
+         }},
+        {"devir dosyası",
+         [&](int n) {
+             fikir.baslik_ayarla("Kapak " + QString::number(n));
+             return kr::devir::yaz(df, fikir, QStringLiteral("galvoti"), yon, false).first;
+         }},
+    };
+    const auto izinler = [](const QString& yol) {
+        return fs::status(dosya::fsyol(yol)).permissions() & fs::perms::mask;
+    };
+    const auto gecici_yok = [](const QString& yol) {
+        return QDir(QFileInfo(yol).path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+    };
+    for (const Satir& s : satirlar) {
+        SCOPED_TRACE(s.ad);
+        const QString yol = s.yaz(1);
+#ifndef Q_OS_WIN
+        // A private file stays private; other bits are kept as they stand too.
+        for (const auto kip : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+            fs::permissions(dosya::fsyol(yol), kip);
+            const QByteArray once = sinama::oku(yol);
+            EXPECT_EQ(s.yaz(2 + static_cast<int>(kip)), yol);
+            EXPECT_NE(sinama::oku(yol), once);
+            EXPECT_EQ(izinler(yol), kip) << static_cast<int>(izinler(yol));
+        }
+#endif
+        // Read-only by its mode bits: refused, also for root, whom an access check lets write.
+        ASSERT_TRUE(
+            QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray once = sinama::oku(yol);
+        QString mesaj;
+        try {
+            s.yaz(100);
+        } catch (const kr::DosyaHatasi& e) {
+            mesaj = e.mesaj();
+        }
+        EXPECT_EQ(mesaj, "Dosya salt okunur: '" + QDir::toNativeSeparators(yol) + "'");
+        EXPECT_EQ(sinama::oku(yol), once);
+        EXPECT_TRUE(gecici_yok(yol));
+        ASSERT_TRUE(QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
 }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/stil.h"
@@ -105,6 +112,73 @@ TEST(EskizListesi, CiftTiklamaMasaustuneGider)
     emit l.itemDoubleClicked(l.item(0));
     QDesktopServices::unsetUrlHandler("file");
     EXPECT_EQ(alici.adresler, QList<QUrl>{QUrl::fromLocalFile(k.dosya("yok.png"))});
+}
+
+TEST(EskizListesi, NormalOlmayanEskizBeklemedenGriKalirVeAcilmaz)
+{
+    // A pipe, a device or a socket in a sketch's place (or a link to one) is shown as a
+    // missing sketch would be, without the list ever waiting on it, and never handed on.
+    sinama::GeciciKlasor k;
+    const QString boru = k.dosya("boru.png");
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    QList<QPair<QString, QString>> ogeler{{boru, "boru.png"}};
+    QDir().mkpath(k.dosya("klasor.png"));
+    ogeler.append({k.dosya("klasor.png"), "klasor.png"});
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link(boru, k.dosya("boruya-bag.png")));
+    ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("aygit.png")));
+    const int soket = sinama::soket_bagla(k.dosya("soket.png"));
+    ASSERT_GE(soket, 0);
+    ogeler.append({{k.dosya("boruya-bag.png"), "boruya-bag.png"},
+                   {k.dosya("aygit.png"), "aygit.png"},
+                   {k.dosya("soket.png"), "soket.png"}});
+#endif
+    const QString gercek = resim_yaz(k, "gercek.png", {40, 40});
+    ogeler.append({gercek, "gercek.png"});
+    p::EskizListesi l;
+    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] { l.doldur(ogeler); }));
+    ASSERT_EQ(l.count(), ogeler.size());
+    sinama::AdresAlici alici;
+    QDesktopServices::setUrlHandler("file", &alici, "ac");
+    for (int i = 0; i < l.count(); ++i) {
+        SCOPED_TRACE(l.item(i)->text().toStdString());
+        EXPECT_EQ(l.item(i)->data(Qt::UserRole).toString(), ogeler[i].first);
+        const QImage resim = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        EXPECT_EQ(resim.pixelColor(20, 20), i + 1 < l.count() ? QColor(p::CIZGI) : QColor(Qt::blue));
+        emit l.itemDoubleClicked(l.item(i));
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(alici.adresler, QList<QUrl>{QUrl::fromLocalFile(gercek)});
+#ifndef Q_OS_WIN
+    ::close(soket);
+#endif
+}
+
+TEST(EskizListesi, IpucuAdiDuzMetinOlarakGosterir)
+{
+    // Qt shows a tool tip as rich text when it looks like some: what it would show.
+    const auto gosterilen = [](const QString& ipucu) {
+        QTextDocument belge;
+        if (Qt::mightBeRichText(ipucu))
+            belge.setHtml(ipucu);
+        else
+            belge.setPlainText(ipucu);
+        return belge.toPlainText();
+    };
+    p::EskizListesi l;
+    const QStringList adlar{"<b>kalın</b>.png",
+                            "<img src=\"/etc/x.png\">.png",
+                            "&lt;b&gt;.png",
+                            "a &amp;  b.png",
+                            "<a href=\"https://ornek.tr\">tıkla</a>.png",
+                            "düz ad.png"};
+    QList<QPair<QString, QString>> ogeler;
+    for (const QString& ad : adlar) ogeler.append({"/yok/" + ad, ad});
+    l.doldur(ogeler);
+    for (int i = 0; i < adlar.size(); ++i)
+        EXPECT_EQ(gosterilen(l.item(i)->toolTip()), adlar[i] + "\nAçmak için çift tıklayın") << adlar[i].toStdString();
+    // A name with nothing of rich text keeps the tool tip as it stands.
+    EXPECT_EQ(l.item(5)->toolTip(), "düz ad.png\nAçmak için çift tıklayın");
 }
 
 TEST(EskizListesi, YalnizcaYerelResimlerBirakilir)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <limits>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -124,6 +125,30 @@ TEST_F(Gunluk, SeyrekAraliklariVeKapanisSayilari)
         "14:03:27 | BİLGİ | Kapandı",
     };
     EXPECT_EQ(s.mid(1), beklenen);
+}
+
+TEST_F(Gunluk, SeyrekUyariUyariOlarakYazarTabloyuPaylasir)
+{
+    g::kur();
+    const double sonsuz = std::numeric_limits<double>::infinity();
+    // Many pairs, each met again and again (unreadable idea files of a large notebook): one
+    // line each, however long the run.
+    for (int tur = 0; tur < 3; ++tur)
+        for (int i = 0; i < 2000; ++i)
+            EXPECT_EQ(g::seyrek_uyari("Fikir dosyası okunamadı", "f" + QString::number(i), sonsuz, tur * 1e6),
+                      tur == 0);
+    EXPECT_FALSE(g::seyrek("Fikir dosyası okunamadı", "f7", sonsuz, 1e7));  // one table for both
+    EXPECT_TRUE(g::seyrek_uyari("Eskiz", "", 60, 0));
+    EXPECT_TRUE(g::seyrek_uyari("Eskiz", "", 60, 60));
+    g::kapat();
+    const QStringList s = satirlar();
+    ASSERT_EQ(s.size(), 1 + 2000 + 2 + 2000 + 1);
+    EXPECT_EQ(s[1], "14:03:27 | UYARI | Fikir dosyası okunamadı | f0");
+    EXPECT_EQ(s[2000], "14:03:27 | UYARI | Fikir dosyası okunamadı | f1999");
+    EXPECT_EQ(s[2001], "14:03:27 | UYARI | Eskiz");
+    EXPECT_EQ(s[2002], "14:03:27 | UYARI | Eskiz");
+    EXPECT_EQ(s[2003], "14:03:27 | BİLGİ | Fikir dosyası okunamadı | f0 · arada yazılmayan 2 tekrar (kapanış)");
+    EXPECT_EQ(s[2010], "14:03:27 | BİLGİ | Fikir dosyası okunamadı | f7 · arada yazılmayan 3 tekrar (kapanış)");
 }
 
 TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)

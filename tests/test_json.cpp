@@ -151,6 +151,58 @@ TEST(JsonOkuyucu, HerHataBicimHatasi)
     EXPECT_NO_THROW(kr::json::coz(std::string(100, '[') + std::string(100, ']')));
 }
 
+TEST(JsonOkuyucu, HataMesajiMetniAlintilamaz)
+{
+    // A reader's message names the kind of error, its line and its column, never the text it
+    // read: messages reach the log, and an idea file cut off inside its note would put the
+    // note there, on every scan.
+    const std::string gizli = "GİZLİ not metni";
+    const std::pair<std::string, const char*> tablo[] = {
+        {"{\"baslik\": \"a\",\n \"anlatim\": \"" + gizli, "line 2, column "},
+        {"{\"anlatim\": \"" + gizli + "\u0001\"}", "line 1, column "},
+        {"{\"anlatim\": \"" + gizli + "\\q\"}", "line 1, column "},
+        {"{\"a\": t" + gizli + "}", "line 1, column "},
+        {"{\"a\": [1, 2" + gizli + "]}", "line 1, column "},
+        {"{\"a\": -" + gizli + "}", "line 1, column "},
+        // The text read holds what looks like the end of the message.
+        {"{\"anlatim\": \"" + gizli + "'; expected " + gizli, "line 1, column "},
+        {"{\"anlatim\": \"" + gizli + "'; expected string literal", "line 1, column "},
+        // After a number beyond a double's range, which is read a second time.
+        {"{\"a\": 1e400, \"b\": \"" + gizli, "line 1, column "},
+        {"{\"a\": 1e400" + gizli + "}", "line 1, column "},
+    };
+    for (const auto& [girdi, yer] : tablo) {
+        for (const bool hizli : {false, true}) {
+            QString mesaj;
+            try {
+                (void)(hizli ? kr::json::hizli_coz(girdi) : kr::json::coz(girdi));
+            } catch (const kr::BicimHatasi& e) {
+                mesaj = e.mesaj();
+            }
+            EXPECT_TRUE(mesaj.startsWith("Geçersiz JSON: parse error at " + QString(yer))) << mesaj.toStdString();
+            EXPECT_FALSE(mesaj.contains("GİZLİ")) << mesaj.toStdString();
+            EXPECT_FALSE(mesaj.contains("last read")) << mesaj.toStdString();
+        }
+    }
+    // The kind and the token expected stay.
+    try {
+        kr::json::coz("{\"anlatim\": \"" + gizli);
+        FAIL();
+    } catch (const kr::BicimHatasi& e) {
+        EXPECT_EQ(e.mesaj(),
+                  "Geçersiz JSON: parse error at line 1, column 31: syntax error while parsing value - "
+                  "invalid string: missing closing quote");
+    }
+    try {
+        kr::json::coz("{\"a\": 1 \"b\"}");
+        FAIL();
+    } catch (const kr::BicimHatasi& e) {
+        EXPECT_EQ(e.mesaj(),
+                  "Geçersiz JSON: parse error at line 1, column 11: syntax error while parsing object - "
+                  "unexpected string literal; expected '}'");
+    }
+}
+
 TEST(JsonOkuyucu, DosyaVeNesneDenetimi)
 {
     sinama::GeciciKlasor k;

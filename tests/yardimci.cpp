@@ -10,10 +10,12 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -21,7 +23,9 @@
 #include <stdexcept>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -156,6 +160,50 @@ int soket_bagla(const QString& yol)
     return fd;
 }
 #endif
+
+bool boru(const QString& yol)
+{
+#ifdef Q_OS_WIN
+    (void)yol;
+    return false;
+#else
+    QDir().mkpath(QFileInfo(yol).path());
+    return ::mkfifo(QFile::encodeName(yol).constData(), 0600) == 0;
+#endif
+}
+
+bool boruda_takilmaz(const QString& boru, const std::function<void()>& is, std::chrono::milliseconds sure)
+{
+    std::atomic<bool> bitti{false}, takildi{false};
+    std::thread bekci([&] {
+        const auto son = std::chrono::steady_clock::now() + sure;
+        while (!bitti) {
+            if (std::chrono::steady_clock::now() >= son) {
+                takildi = true;
+#ifndef Q_OS_WIN
+                // Succeeds once a reader waits on the pipe; closing it gives that reader an end.
+                const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+#else
+                (void)boru;
+#endif
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    struct Bitir {
+        std::atomic<bool>& bitti;
+        std::thread& bekci;
+        ~Bitir()
+        {
+            bitti = true;
+            bekci.join();
+        }
+    } bitir{bitti, bekci};
+    is();
+    bitti = true;
+    return !takildi;
+}
 
 bool baglanti(const QString& hedef, const QString& yol)
 {

@@ -1,5 +1,6 @@
 #include "kr/pencere/defter_sayfasi.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QUrl>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <limits>
 
 #include "kr/gunluk.h"
 #include "kr/pencere/acicilar.h"
@@ -69,7 +72,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     connect(yer, &QLabel::linkActivated, this, korumali([kok](const QString&) { klasoru_ac(kok); }));
     yer->setWordWrap(false);
     yer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    yer->setToolTip(kok + QStringLiteral("\nKlasörü açmak için tıklayın."));
+    yer->setToolTip(duz_ipucu(kok + QStringLiteral("\nKlasörü açmak için tıklayın.")));
     duzen->addWidget(yer);
     duzen->addSpacing(8);
 
@@ -170,13 +173,28 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     _doldur(df->tara(arama->text()), sec);
 }
 
+namespace {
+
+// Every scan meets an unreadable idea file again (a search scans on each keystroke): it is
+// logged once for each state of the file, told apart by its size and change time, so that a
+// line comes back only once the file changed.
+void bozuk_dosyayi_bildir(const QString& yol, const QString& neden)
+{
+    const QFileInfo bilgi(yol);
+    QString ayrinti = bilgi.dir().dirName() + QStringLiteral(": ") + neden;
+    if (bilgi.exists())
+        ayrinti += QStringLiteral(" (") + QString::number(bilgi.size()) + QStringLiteral(" bayt, ") +
+                   bilgi.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char(')');
+    gunluk::seyrek_uyari(QStringLiteral("Fikir dosyası okunamadı"), ayrinti, std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
+
 void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec)
 {
     // One scan gives the rows (the notebook's search rule), the total and the idea to show.
     const QString sorgu = arama->text();
-    for (const auto& [yol, neden] : df->bozuklar)
-        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı"),
-                      QFileInfo(yol).dir().dirName() + QStringLiteral(": ") + neden);
+    for (const auto& [yol, neden] : df->bozuklar) bozuk_dosyayi_bildir(yol, neden);
     QList<defter::Fikir>& bulunan = tarama.fikirler;
 
     qsizetype secilen = -1;

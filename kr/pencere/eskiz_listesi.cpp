@@ -5,11 +5,15 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
 
+#include "kr/dosya.h"
+#include "kr/hatalar.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -30,15 +34,39 @@ EskizListesi::EskizListesi(QWidget* ust) : QListWidget(ust)
     // list's own flag no longer reaches it once set: switch it on there directly.
     viewport()->setAcceptDrops(true);
     connect(this, &QListWidget::itemDoubleClicked, this, korumali([](QListWidgetItem* oge) {
-                (void)QDesktopServices::openUrl(QUrl::fromLocalFile(oge->data(Qt::UserRole).toString()));
+                // Something there that is no regular file (a pipe, a device, a socket) is not
+                // handed on: the desktop's program would hang on it as a thumbnail would. The
+                // look opens nothing; a missing file still goes, for the desktop to report.
+                const QString yol = oge->data(Qt::UserRole).toString();
+                if (const QFileInfo bilgi(yol); bilgi.exists() && !bilgi.isFile()) return;
+                (void)QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
             }));
 }
+
+namespace {
+
+// The picture of a sketch file, null when there is none to show. Read through the one
+// regular-file reader: opened without blocking and judged on the opened file, so that a pipe,
+// a device or a socket in a sketch's place (or a link to one) never holds the window up, and
+// nothing above the pictures' limit is read.
+QImage resim_oku(const QString& yol)
+{
+    QImage resim;
+    try {
+        if (const auto bayt = dosya::varsa_oku(yol, dosya::EN_BUYUK_RESIM)) resim.loadFromData(*bayt);
+    } catch (const DosyaHatasi&) {
+        // Unreadable or too big: grey like a missing one.
+    }
+    return resim;
+}
+
+}  // namespace
 
 void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
 {
     clear();
     for (const auto& [yol, ad] : yollar_adlar) {
-        QImage resim(yol);
+        QImage resim = resim_oku(yol);
         if (resim.isNull()) {
             // An unreadable sketch keeps its place, name and path; only its picture is grey.
             resim = QImage(KUCUK_RESIM, KUCUK_RESIM, QImage::Format_RGB32);
@@ -47,7 +75,7 @@ void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
         const QImage kucuk = resim.scaled(KUCUK_RESIM, KUCUK_RESIM, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         auto* oge = new QListWidgetItem(QIcon(QPixmap::fromImage(kucuk)), ad);
         oge->setData(Qt::UserRole, yol);
-        oge->setToolTip(ad + QStringLiteral("\nAçmak için çift tıklayın"));
+        oge->setToolTip(duz_ipucu(ad + QStringLiteral("\nAçmak için çift tıklayın")));
         addItem(oge);
     }
 }

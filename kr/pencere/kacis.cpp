@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <utility>
@@ -88,6 +89,13 @@ QString dugme_metni(const QString& metin)
 {
     QString s = metin;
     return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString duz_ipucu(const QString& metin)
+{
+    // A tool tip is a label of Qt's own with the automatic format, which takes this test.
+    if (!Qt::mightBeRichText(metin)) return metin;
+    return Qt::convertFromPlainText(metin, Qt::WhiteSpacePre);
 }
 
 QString html_bag(const QString& adres, const QString& metin)

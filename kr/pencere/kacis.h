@@ -21,6 +21,10 @@ QString kacis_coz(const QString& metin);
 // A data text for a button or check box, which would read "&" as a shortcut marker: every
 // "&" doubled, so that the text shows as it stands.
 QString dugme_metni(const QString& metin);
+// A plain text for a tool tip, which Qt shows as rich text whenever it looks like some (a
+// file name such as "<b>x</b>.png"): such a text goes escaped, line breaks and blanks kept;
+// any other as it stands.
+QString duz_ipucu(const QString& metin);
 
 // A link whose address comes from data: `<a href="…">metin</a>`, the address escaped with
 // both quotes. Always double quotes: Qt's rich-text reader does not decode entities in a

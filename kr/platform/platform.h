@@ -35,6 +35,14 @@ public:
     using YolHatasi::YolHatasi;
 };
 
+// A replace refused because the target is read-only: by its mode bits (no write bit for its
+// owner, whoever runs the program, root included) or, on Windows, by its read-only attribute.
+// The code is the platform's "access denied".
+class SaltOkunurHatasi : public YolHatasi {
+public:
+    using YolHatasi::YolHatasi;
+};
+
 // --- folders ---------------------------------------------------------------------
 // The user's home folder.
 fs::path ev_klasoru();
@@ -104,16 +112,27 @@ private:
 
 // Writes `bayt` to the new file `gecici` (created exclusively: no link is followed and no
 // other writer's file is touched), syncs it, replaces `hedef` with it in one step and syncs
-// the folder where the platform allows. Returns false, touching nothing, when `gecici`
-// exists. On a failure it removes `gecici`, its own file, and throws.
+// the folder where the platform allows. The new file keeps the permission bits (and, where
+// the system lets it, the owner) of the `hedef` it replaces. Returns false, touching nothing,
+// when `gecici` exists. SaltOkunurHatasi, writing nothing, when `hedef` is read-only. On a
+// failure it removes `gecici`, its own file, and throws.
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt);
 // Creates `yol` exclusively and writes `bayt`, synced. Returns false, touching nothing,
 // when an entry of that name exists (a dangling link included). A failure after the file
 // was created removes that file (and only it) and throws.
 bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt);
-// Copies `kaynak` to a new file `hedef` (created exclusively; false when it exists) and
-// gives it the source's modification time and attributes. The source is not changed.
-bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef);
+enum class Kopyalama {
+    Kopyalandi,  // `hedef` holds the copy
+    AdAlinmis,   // an entry named `hedef` exists; nothing changed
+    KaynakYok,   // no regular file at `kaynak` (missing, a folder, a pipe, a device, a socket); nothing made
+    CokBuyuk     // `kaynak` states or gives more than the limit; nothing left behind
+};
+// Copies the regular file `kaynak` to a new file `hedef` (created exclusively) and gives it
+// the source's modification time and attributes; the source is not changed. The source is
+// opened without blocking and judged on the opened file, so that a pipe or a device put in its
+// place after the caller looked is never read; at most `en_cok` bytes are copied, also from a
+// file that grows while it is copied, and a copy cut short is removed.
+Kopyalama kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef, std::uint64_t en_cok);
 
 enum class Tasima {
     Tasindi,        // `kaynak` now has the name `hedef`

@@ -254,6 +254,12 @@ std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std
 
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
 {
+    // The replacement takes the target's permission bits: a file the user made private stays
+    // so. A target its owner may not write by its mode bits is refused: rename would replace
+    // it regardless, and root passes every access check. (Through a link: the file it leads to.)
+    struct stat hedef_bilgisi {};
+    const bool hedef_var = ::stat(hedef.c_str(), &hedef_bilgisi) == 0;
+    if (hedef_var && !(hedef_bilgisi.st_mode & S_IWUSR)) throw SaltOkunurHatasi(EACCES, hedef);
     // The temporary file is ours alone: created exclusively, so that no link is followed
     // and no other writer's half-written file is ever touched.
     Tanimlayici t(::open(gecici.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -262,6 +268,17 @@ bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view 
         firlat(errno, gecici);
     }
     try {
+        if (hedef_var) {
+            // The owner too where the system lets us (a run as root keeps the user's file the
+            // user's); a refusal leaves the file ours. The bits go first, before any content.
+            if (hedef_bilgisi.st_uid != ::geteuid() || hedef_bilgisi.st_gid != ::getegid())
+                (void)!::fchown(t.fd, hedef_bilgisi.st_uid, hedef_bilgisi.st_gid);
+            // File systems that keep no modes of their own (FAT, some shares) refuse; nothing
+            // is to be kept there.
+            if (::fchmod(t.fd, hedef_bilgisi.st_mode & 0777) != 0 && errno != EPERM && errno != ENOTSUP &&
+                errno != EOPNOTSUPP)
+                firlat(errno, gecici);
+        }
         hepsini_yaz(t.fd, bayt, gecici);
         if (::fsync(t.fd) != 0) firlat(errno, gecici);
         kapat_denetle(t, gecici);
@@ -294,26 +311,43 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
     return true;
 }
 
-bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
+Kopyalama kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef, std::uint64_t en_cok)
 {
-    Tanimlayici k(::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC));
-    if (k.fd < 0) firlat(errno, kaynak);
+    // O_NONBLOCK: a pipe at the source must not hold the open up; it is then no regular file.
+    Tanimlayici k(::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (k.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO || errno == ENODEV)
+            return Kopyalama::KaynakYok;
+        firlat(errno, kaynak);
+    }
     struct stat st {};
     if (::fstat(k.fd, &st) != 0) firlat(errno, kaynak);
+    if (!S_ISREG(st.st_mode)) return Kopyalama::KaynakYok;
+    if (static_cast<std::uint64_t>(st.st_size) > en_cok) return Kopyalama::CokBuyuk;
     Tanimlayici h(::open(hedef.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (h.fd < 0) {
-        if (errno == EEXIST) return false;
+        if (errno == EEXIST) return Kopyalama::AdAlinmis;
         firlat(errno, hedef);
     }
     try {
-        std::unique_ptr<char[]> tampon(new char[1 << 16]);
+        constexpr std::size_t PARCA = 1 << 16;
+        std::unique_ptr<char[]> tampon(new char[PARCA]);
+        std::uint64_t toplam = 0;
         for (;;) {
-            ssize_t n = ::read(k.fd, tampon.get(), 1 << 16);
+            // One byte beyond the limit is asked for: a file that grew past it shows itself.
+            const std::uint64_t kalan = en_cok - toplam;
+            const std::size_t istek = kalan >= PARCA ? PARCA : static_cast<std::size_t>(kalan) + 1;
+            ssize_t n = ::read(k.fd, tampon.get(), istek);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 firlat(errno, kaynak);
             }
             if (n == 0) break;
+            toplam += static_cast<std::uint64_t>(n);
+            if (toplam > en_cok) {
+                ::unlink(hedef.c_str());
+                return Kopyalama::CokBuyuk;
+            }
             hepsini_yaz(h.fd, std::string_view(tampon.get(), static_cast<std::size_t>(n)), hedef);
         }
         if (::fsync(h.fd) != 0) firlat(errno, hedef);
@@ -325,7 +359,7 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
         ::unlink(hedef.c_str());
         throw;
     }
-    return true;
+    return Kopyalama::Kopyalandi;
 }
 
 Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)

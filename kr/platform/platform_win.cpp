@@ -366,8 +366,23 @@ std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std
     return tampona_oku(klasor_ / ad / dosya, tampon, en_cok, dolgu, 5);
 }
 
+namespace {
+
+// True when `yol` is a file with the read-only attribute, which a replace is refused on.
+bool salt_okunur_mu(const fs::path& yol)
+{
+    const DWORD nitelik = GetFileAttributesW(yol.c_str());
+    return nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_READONLY) &&
+           !(nitelik & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
 {
+    // The replace would be refused on a read-only target anyway, after a second of retries:
+    // refused at once, before anything is written.
+    if (salt_okunur_mu(hedef)) throw SaltOkunurHatasi(ERROR_ACCESS_DENIED, hedef);
     // The temporary file is ours alone: created exclusively, so that no link is followed
     // and no other writer's half-written file is ever touched.
     Tutamac t(yeni_ac(gecici));
@@ -383,8 +398,12 @@ bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view 
         // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk: the folder's sync.
         if (!engel_kalkinca([&] {
                 return MoveFileExW(gecici.c_str(), hedef.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            }))
-            firlat(GetLastError(), hedef);
+            })) {
+            const DWORD kod = GetLastError();
+            // Made read-only meanwhile: the same refusal as above.
+            if (kod == ERROR_ACCESS_DENIED && salt_okunur_mu(hedef)) throw SaltOkunurHatasi(kod, hedef);
+            firlat(kod, hedef);
+        }
     } catch (...) {
         if (t.gecerli()) CloseHandle(t.h), t.h = INVALID_HANDLE_VALUE;
         DeleteFileW(gecici.c_str());
@@ -414,25 +433,56 @@ bool yeni_dosya_yaz(const fs::path& yol, std::string_view bayt)
     return true;
 }
 
-bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
+Kopyalama kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef, std::uint64_t en_cok)
 {
+    const DWORD kaynak_niteligi = GetFileAttributesW(kaynak.c_str());
+    if (kaynak_niteligi == INVALID_FILE_ATTRIBUTES) {
+        const DWORD kod = GetLastError();
+        if (dosya_yok_hatasi(kod)) return Kopyalama::KaynakYok;
+        firlat(kod, kaynak);
+    }
+    if (kaynak_niteligi & FILE_ATTRIBUTE_DIRECTORY) return Kopyalama::KaynakYok;
     Tutamac k(CreateFileW(kaynak.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!k.gecerli()) firlat(GetLastError(), kaynak);
+    if (!k.gecerli()) {
+        const DWORD kod = GetLastError();
+        if (dosya_yok_hatasi(kod)) return Kopyalama::KaynakYok;
+        firlat(kod, kaynak);
+    }
+    // Only a file on disk, judged on the opened handle: a device or pipe would block or never end.
+    if (GetFileType(k.h) != FILE_TYPE_DISK) return Kopyalama::KaynakYok;
     BY_HANDLE_FILE_INFORMATION bilgi{};
     if (!GetFileInformationByHandle(k.h, &bilgi)) firlat(GetLastError(), kaynak);
+    if (bilgi.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kopyalama::KaynakYok;
+    const std::uint64_t bildirilen = (static_cast<std::uint64_t>(bilgi.nFileSizeHigh) << 32) | bilgi.nFileSizeLow;
+    if (bildirilen > en_cok) return Kopyalama::CokBuyuk;
     Tutamac h(yeni_ac(hedef));
     if (!h.gecerli()) {
         DWORD kod = GetLastError();
-        if (var_mi_hatasi(kod)) return false;
+        if (var_mi_hatasi(kod)) return Kopyalama::AdAlinmis;
         firlat(kod, hedef);
     }
+    const auto sil = [&] {
+        if (h.gecerli()) CloseHandle(h.h), h.h = INVALID_HANDLE_VALUE;
+        SetFileAttributesW(hedef.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(hedef.c_str());
+    };
     try {
-        std::unique_ptr<char[]> tampon(new char[1 << 16]);
+        constexpr DWORD PARCA = 1 << 16;
+        std::unique_ptr<char[]> tampon(new char[PARCA]);
+        std::uint64_t toplam = 0;
         for (;;) {
+            // One byte beyond the limit is asked for: a file that grew past it shows itself.
+            const std::uint64_t kalan = en_cok - toplam;
+            const DWORD istek = kalan >= PARCA ? PARCA : static_cast<DWORD>(kalan) + 1;
             DWORD okunan = 0;
-            if (!ReadFile(k.h, tampon.get(), 1 << 16, &okunan, nullptr)) firlat(GetLastError(), kaynak);
+            if (!ReadFile(k.h, tampon.get(), istek, &okunan, nullptr)) firlat(GetLastError(), kaynak);
             if (okunan == 0) break;
+            toplam += okunan;
+            if (toplam > en_cok) {
+                sil();
+                return Kopyalama::CokBuyuk;
+            }
             hepsini_yaz(h.h, std::string_view(tampon.get(), okunan), hedef);
         }
         if (!FlushFileBuffers(h.h)) firlat(GetLastError(), hedef);
@@ -446,12 +496,10 @@ bool kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef)
         if (!SetFileAttributesW(hedef.c_str(), nitelik ? nitelik : FILE_ATTRIBUTE_NORMAL))
             firlat(GetLastError(), hedef);
     } catch (...) {
-        if (h.gecerli()) CloseHandle(h.h), h.h = INVALID_HANDLE_VALUE;
-        SetFileAttributesW(hedef.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(hedef.c_str());
+        sil();
         throw;
     }
-    return true;
+    return Kopyalama::Kopyalandi;
 }
 
 Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
