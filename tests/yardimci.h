@@ -1,0 +1,127 @@
+// Helpers shared by every test, window-free (the window tests' own are in pencere_yardimci.h):
+// temporary folders, file reading and writing, environment variables and the locale for the
+// length of a scope, the daily log in a folder of its own, special files and the fixtures.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+// Test failures show a text as text, not as a list of bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace sinama {
+
+// A fresh temporary folder, removed with everything in it at the end of the test.
+class GeciciKlasor {
+public:
+    GeciciKlasor();
+    QString yol() const { return klasor_.path(); }
+    QString dosya(const QString& ad) const { return klasor_.filePath(ad); }
+
+private:
+    QTemporaryDir klasor_;
+};
+
+QByteArray oku(const QString& yol);
+// `metin` with its line ends ("\n") in the platform's form, as the program writes them.
+QString satir_sonlu(QString metin);
+// The lines of a text the program wrote with the platform's line ends ("\r\n" on Windows):
+// a bare "\n" there stays inside its line, so that a wrong line end shows. No final empty line.
+QStringList satirlar(const QByteArray& bayt);
+void yaz(const QString& yol, const QByteArray& bayt);
+
+// Sets (or with nullopt unsets) an environment variable, restoring it when it leaves scope.
+class OrtamDegiskeni {
+public:
+    OrtamDegiskeni(const char* ad, const std::optional<QByteArray>& deger);
+    ~OrtamDegiskeni();
+    OrtamDegiskeni(const OrtamDegiskeni&) = delete;
+    OrtamDegiskeni& operator=(const OrtamDegiskeni&) = delete;
+
+private:
+    QByteArray ad_;
+    std::optional<QByteArray> eski_;
+};
+
+// The process's C locale and Qt's default locale set to Turkish (decimal comma) for the
+// length of a scope. `kuruldu()` is false when the system has no Turkish locale.
+class TurkceYerel {
+public:
+    TurkceYerel();
+    ~TurkceYerel();
+    TurkceYerel(const TurkceYerel&) = delete;
+    TurkceYerel& operator=(const TurkceYerel&) = delete;
+    bool kuruldu() const { return kuruldu_; }
+
+private:
+    QByteArray eski_;
+    bool kuruldu_ = false;
+};
+
+// The daily log opened in a folder of its own for the length of a scope (and closed
+// after). `satirlar()` gives the lines written so far (see `satirlar` above); `icerir(parca)`
+// whether some line holds `parca`.
+class GeciciGunluk {
+public:
+    GeciciGunluk();
+    ~GeciciGunluk();
+    GeciciGunluk(const GeciciGunluk&) = delete;
+    GeciciGunluk& operator=(const GeciciGunluk&) = delete;
+    QStringList satirlar() const;
+    bool icerir(const QString& parca) const;
+    // How many lines hold `parca`.
+    int say(const QString& parca) const;
+
+private:
+    GeciciKlasor klasor_;
+    OrtamDegiskeni ortam_;
+};
+
+// Makes `yol` a sparse file of `boyut` bytes (its folder too); false where the file system
+// cannot hold one that large.
+bool seyrek_dosya(const QString& yol, qint64 boyut);
+#ifndef Q_OS_WIN
+// A Unix socket bound at `yol`; its descriptor, to be closed by the caller, or -1.
+int soket_bagla(const QString& yol);
+#endif
+
+// Makes `yol` a named pipe (FIFO); false where the system has none (Windows).
+bool boru(const QString& yol);
+// Runs `is` here and gives whether it returned within `sure`. When it has not by then (held
+// up opening or reading the pipe `boru`), a watcher opens the pipe for writing and closes it
+// again until `is` returns, which lets such a reader go on (it then reads an end), so that a
+// test of a hang fails instead of hanging.
+bool boruda_takilmaz(const QString& boru, const std::function<void()>& is,
+                     std::chrono::milliseconds sure = std::chrono::seconds(5));
+
+// Makes `yol` a symbolic link to `hedef` (a folder link when `hedef` is a folder; a relative
+// `hedef` counts from the link's folder). False where the system makes none: Wine cannot,
+// and Windows only with the right to (developer mode, or an administrator).
+bool baglanti(const QString& hedef, const QString& yol);
+
+// Makes the regular file `yol` one that the file helpers cannot read: without read
+// permission, or where permissions do not hold (the superuser, which CI runs as), as a link
+// in its place to a file that the system refuses to read. False when neither works here.
+bool okunamaz_yap(const QString& yol);
+
+// The folder of the test fixtures (tests/veri) and of the source tree.
+QString fikstur(const QString& ad = {});
+QString kaynak(const QString& ad = {});
+
+}  // namespace sinama
+
+// Ends the test as skipped when the link cannot be made; what it checked so far stands.
+#define BAGLANTI_YOKSA_ATLA(hedef, yol)                                                                   \
+    if (!sinama::baglanti((hedef), (yol)))                                                                \
+    GTEST_SKIP() << "Bu sistem simgesel bağlantı oluşturamıyor (Wine hiç, Windows yalnız izinle): " \
+                 << QString(yol).toStdString()

@@ -1,0 +1,125 @@
+#include "kr/pencere/yardimcilar.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include <charconv>
+
+#include "kr/alan.h"
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/pencere/acicilar.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/platform/platform.h"
+
+namespace kr::pencere {
+
+const QString SIMGE = QDir(dosya::qyol(platform::program_klasoru())).filePath(QStringLiteral("kr/simge/kiresta.ico"));
+
+void simge_koy(QWidget* pencere, const QString& yol)
+{
+    if (QFileInfo(yol).isFile()) pencere->setWindowIcon(QIcon(yol));
+}
+
+namespace {
+
+// A point size as a plain number: 26 → "26", 10.5 → "10.5"; never through a locale.
+QString boy_yazisi(double boy)
+{
+    char tampon[32];
+    const auto [son, hata] = std::to_chars(tampon, tampon + sizeof tampon, boy);
+    if (hata != std::errc{}) return QStringLiteral("0");
+    return QString::fromLatin1(tampon, son - tampon);
+}
+
+}  // namespace
+
+QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
+{
+    auto* etiket = new QLabel(metin);
+    etiket->setWordWrap(kaydir);
+    QStringList bildirimler;
+    if (bicim.boy && *bicim.boy != 0)
+        bildirimler << QStringLiteral("font-size: ") + boy_yazisi(*bicim.boy) + QStringLiteral("pt;");
+    if (bicim.kalin) bildirimler << QStringLiteral("font-weight: 700;");
+    if (!bicim.renk.isEmpty()) bildirimler << QStringLiteral("color: ") + bicim.renk + QLatin1Char(';');
+    if (!bildirimler.isEmpty()) etiket->setStyleSheet(bildirimler.join(QLatin1Char(' ')));
+    return etiket;
+}
+
+QLabel* zengin_yazi(const QString& metin, const Bicim& bicim)
+{
+    QLabel* etiket = _etiket(metin, bicim, true);
+    etiket->setTextFormat(Qt::RichText);
+    // Qt would hand any scheme to the desktop, which on Windows runs file: and other
+    // programs' addresses: links are the owner's to route.
+    etiket->setOpenExternalLinks(false);
+    etiket->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    return etiket;
+}
+
+QLabel* _zengin(const QString& metin, const Bicim& bicim)
+{
+    QLabel* etiket = zengin_yazi(metin, bicim);
+    QObject::connect(etiket, &QLabel::linkActivated, etiket,
+                     korumali([](const QString& adres) { (void)web_adresini_ac(adres); }));
+    return etiket;
+}
+
+QString _tr(const json::Deger& alan)
+{
+    if (alan::yok_sayilir(&alan)) return {};
+    const QString ne = QStringLiteral("iki dilli alan");
+    return alan::secimli_metin(alan::nesne(alan, ne), "tr", ne);
+}
+
+QString _tarih(const QString& iso)
+{
+    // Characters, not UTF-16 units: a date text is counted as the user sees it.
+    const QList<uint> k = iso.toUcs4();
+    if (k.size() < 10) return {};
+    const auto* kp = reinterpret_cast<const char32_t*>(k.constData());
+    const auto parca = [kp](int bas, int n) { return QString::fromUcs4(kp + bas, n); };
+    return parca(8, 2) + QLatin1Char('.') + parca(5, 2) + QLatin1Char('.') + parca(0, 4);
+}
+
+QString _tarih(const json::Deger& iso)
+{
+    return _tarih(alan::metin(iso, QStringLiteral("tarih")));
+}
+
+QStringList resim_dosyalari(const QMimeData* mime)
+{
+    QStringList yollar;
+    if (!mime || !mime->hasUrls()) return yollar;
+    for (const QUrl& adres : mime->urls()) {
+        if (!adres.isLocalFile()) continue;
+        const QString yol = adres.toLocalFile();
+        if (defter::resim_dosyasi_mi(yol)) yollar << yol;
+    }
+    return yollar;
+}
+
+QString resim_suzgeci()
+{
+    QStringList desenler;
+    for (const auto& u : defter::RESIM_UZANTILARI) desenler << QLatin1Char('*') + u;
+    return QStringLiteral("Resimler (") + desenler.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QByteArray png_bayt(const QImage& resim)
+{
+    QByteArray bayt;
+    QBuffer tampon(&bayt);
+    if (resim.isNull() || !tampon.open(QIODevice::WriteOnly) || !resim.save(&tampon, "PNG")) return {};
+    return bayt;
+}
+
+}  // namespace kr::pencere

@@ -1,0 +1,66 @@
+// Helpers the window module's classes share: the icon path, the label factories, the text
+// helpers for the curated data's two-language fields and dates, and the image-file pick from
+// dragged or pasted data. Escaping and links live in kacis.h, the ordered map in
+// sirali_harita.h, the openers in acicilar.h.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "kr/json.h"
+
+class QImage;
+class QLabel;
+class QMimeData;
+class QWidget;
+
+namespace kr::pencere {
+
+// The window icon: "<exe dir>/kr/simge/kiresta.ico". Used only when it is a regular file.
+extern const QString SIMGE;
+
+// Sets the window icon of `pencere` from `yol` when that is a regular file; otherwise leaves
+// the platform's default (an icon made from a missing file is not null, so test first).
+void simge_koy(QWidget* pencere, const QString& yol);
+
+// Size, weight and colour of one label. The window sheet's font size overrides any font set
+// in code, so these go into a style sheet of the label's own.
+struct Bicim {
+    std::optional<double> boy;  // points; none or 0: the sheet's size
+    bool kalin = false;
+    QString renk;  // "#RRGGBB"; empty: the sheet's colour
+};
+
+// A label without a parent. The text format stays Qt's automatic detection, so a text with
+// a tag before its first line break shows as rich text; owners that show file names, paths
+// or error texts set the plain format themselves.
+QLabel* _etiket(const QString& metin, const Bicim& bicim = {}, bool kaydir = true);
+// A word-wrapped rich-text label whose links, which come from data, go through the one web
+// gate (`web_adresini_ac`): only http and https addresses reach the browser. The label never
+// opens a link by itself. The text goes in unchanged: callers escape what comes from data.
+QLabel* _zengin(const QString& metin, const Bicim& bicim = {});
+// The same label with no link handling of its own: its owner routes `linkActivated` (the idea
+// card's verbs, the notebook's own folder).
+QLabel* zengin_yazi(const QString& metin, const Bicim& bicim = {});
+
+// The "tr" member of a two-language field; "" for none or an empty field. BicimHatasi for a
+// field that is not an object or a "tr" that is not text.
+QString _tr(const json::Deger& alan);
+// An ISO date (or date and time) as day.month.year; "" for a text shorter than ten
+// characters. Nothing else is checked. BicimHatasi for a value that is not text.
+QString _tarih(const QString& iso);
+QString _tarih(const json::Deger& iso);
+
+// The local image files among the URLs of dragged or pasted data, in their order,
+// duplicates kept; the notebook's extension rule decides what is an image.
+QStringList resim_dosyalari(const QMimeData* mime);
+// The file dialog's filter of the accepted image extensions: "Resimler (*.png … *.tiff)".
+QString resim_suzgeci();
+
+// An image encoded as PNG in memory; empty bytes when it cannot be encoded.
+QByteArray png_bayt(const QImage& resim);
+
+}  // namespace kr::pencere
