@@ -609,6 +609,17 @@ TEST_F(KartEylemleri, PanodanYapistir)
     EXPECT_FALSE(kart->durum->text().isEmpty());
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
+
+    // An image above 100 megapixels is refused before it is encoded: said and logged.
+    ASSERT_TRUE(QDir(a.klasor).remove("eskizler"));
+    ASSERT_TRUE(QDir(a.klasor).rename("eskizler-yedek", "eskizler"));
+    pano->setImage(QImage(20000, 5001, QImage::Format_Mono));
+    kart->_yapistir();
+    EXPECT_EQ(kart->durum->text(), "Panodaki resim çok büyük (en çok 100 megapiksel).");
+    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: Panodaki resim çok büyük (en çok 100 megapiksel)."), 1);
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
+    EXPECT_EQ(QDir(QDir(a.klasor).filePath("eskizler")).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(KartEylemleri, YapistirmaTusu)

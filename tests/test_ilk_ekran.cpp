@@ -204,6 +204,17 @@ TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
     EXPECT_EQ(sinama::oku(pano(1)), ilk);
 }
 
+TEST_F(IlkEkranSinama, CokBuyukPanoResmiReddedilir)
+{
+    goster_etkinlestir();
+    ekran->eskizler->setFocus();
+    QApplication::clipboard()->setImage(QImage(20000, 5001, QImage::Format_Mono));
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 100 megapiksel).");
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pano(1)));
+}
+
 TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
 {
     goster_etkinlestir();

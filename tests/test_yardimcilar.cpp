@@ -16,6 +16,7 @@
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/uygulama.h"
+#include "docx_yardimci.h"
 #include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
@@ -306,6 +307,68 @@ TEST(Etiket, ZenginEtiketinBaglantilariWebKapisindan)
     EXPECT_FALSE(y->openExternalLinks());
     emit y->linkActivated("https://ornek.tr/");
     EXPECT_EQ(acicilar.adresler.size(), 1);
+}
+
+TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
+{
+    const QString cok_buyuk = "Panodaki resim çok büyük (en çok 100 megapiksel).";
+    struct Durum {
+        const char* ad;
+        std::function<QMimeData*()> yap;
+        QSize boy;  // the image taken; 0 x 0 when refused
+        bool reddedilir;
+    };
+    const Durum tablo[] = {
+        // Another program's image arrives encoded: its header alone decides.
+        {"kodlu 20000x20000",
+         [] {
+             auto* m = new QMimeData;
+             // The header and the start of the image data, as far as a reader looks.
+             QByteArray b = sinama::png_basligi(20000, 20000);
+             b.chop(12);  // IEND
+             sinama::png_parcasi(b, "IDAT", QByteArray(64, '\0'));
+             m->setData("image/png", b);
+             return m;
+         },
+         {0, 0},
+         true},
+        {"kodlu küçük",
+         [] {
+             auto* m = new QMimeData;
+             m->setData("image/png", sinama::resim("PNG", 6, 4));
+             return m;
+         },
+         {6, 4},
+         false},
+        // This program's own clipboard holds a decoded image; the limit is inclusive.
+        {"çözülmüş 10001x10000",
+         [] {
+             auto* m = new QMimeData;
+             m->setImageData(QImage(10001, 10000, QImage::Format_Mono));
+             return m;
+         },
+         {0, 0},
+         true},
+        {"çözülmüş 10000x10000",
+         [] {
+             auto* m = new QMimeData;
+             m->setImageData(QImage(10000, 10000, QImage::Format_Mono));
+             return m;
+         },
+         {10000, 10000},
+         false},
+    };
+    for (const auto& d : tablo) {
+        std::unique_ptr<QMimeData> m(d.yap());
+        const std::optional<p::PanoResmi> r = p::pano_resmi(m.get());
+        ASSERT_TRUE(r) << d.ad;
+        EXPECT_EQ(r->hata, d.reddedilir ? cok_buyuk : QString()) << d.ad;
+        EXPECT_EQ(r->resim.size(), d.boy) << d.ad;
+    }
+    QMimeData yazi;
+    yazi.setText("yalnız yazı");
+    EXPECT_FALSE(p::pano_resmi(&yazi));
+    EXPECT_FALSE(p::pano_resmi(nullptr));
 }
 
 TEST(Simge, YalnizcaVarOlanDosyadan)

@@ -671,13 +671,17 @@ void FikirKarti::_yapistir()
         _eskiz_ekle(dosyalar);
         return;
     }
-    if (!mime || !mime->hasImage() || !fikir) return;
-    // Image data that is no image gives empty bytes, which the notebook refuses with its message.
-    const QByteArray bayt = png_bayt(qvariant_cast<QImage>(mime->imageData()));
-    auto eklenemedi = [this](const Hata& e) {
-        gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + e.mesaj());
-        durum->setText(e.mesaj());
+    if (!fikir) return;
+    const std::optional<PanoResmi> resim = pano_resmi(mime);
+    if (!resim) return;
+    const auto eklenemedi_ = [this](const QString& neden) {
+        gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + neden);
+        durum->setText(neden);
     };
+    if (!resim->hata.isEmpty()) return eklenemedi_(resim->hata);
+    // Image data that is no image gives empty bytes, which the notebook refuses with its message.
+    const QByteArray bayt = png_bayt(resim->resim);
+    auto eklenemedi = [&](const Hata& e) { eklenemedi_(e.mesaj()); };
     if (!yakala<defter::DefterHatasi, DosyaHatasi>(
             [&] { (void)df->eskiz_ekle_veri(*fikir, bayt, QStringLiteral(".png")); }, eklenemedi))
         return;

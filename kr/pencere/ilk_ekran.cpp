@@ -182,9 +182,14 @@ void IlkEkran::_yapistir()
         _ekle(dosyalar);
         return;
     }
-    if (mime && mime->hasImage() && !baslik->hasFocus() && !anlatim->hasFocus()) {
-        if (auto yol = _pano_resmi_yaz(qvariant_cast<QImage>(mime->imageData()))) _ekle({*yol});
-        return;
+    if (!baslik->hasFocus() && !anlatim->hasFocus()) {
+        if (const std::optional<PanoResmi> resim = pano_resmi(mime)) {
+            if (!resim->hata.isEmpty())
+                ileti->setText(resim->hata);
+            else if (auto yol = _pano_resmi_yaz(resim->resim))
+                _ekle({*yol});
+            return;
+        }
     }
     if (baslik->hasFocus())
         baslik->paste();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
@@ -120,6 +121,30 @@ QByteArray png_bayt(const QImage& resim)
     QBuffer tampon(&bayt);
     if (resim.isNull() || !tampon.open(QIODevice::WriteOnly) || !resim.save(&tampon, "PNG")) return {};
     return bayt;
+}
+
+std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
+{
+    if (!mime) return std::nullopt;
+    const auto buyuk = [](QSize boy) { return static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL; };
+    const PanoResmi cok_buyuk{{}, QStringLiteral("Panodaki resim çok büyük (en çok 100 megapiksel).")};
+    // Another program's image arrives encoded: its header tells the size, and only an image
+    // within the limit is decoded.
+    for (const QString& bicim : mime->formats()) {
+        if (!bicim.startsWith(QLatin1String("image/"))) continue;
+        QByteArray bayt = mime->data(bicim);
+        QBuffer tampon(&bayt);
+        QImageReader okuyucu(&tampon);
+        if (!okuyucu.canRead()) continue;
+        if (buyuk(okuyucu.size())) return cok_buyuk;
+        QImage resim;
+        if (okuyucu.read(&resim)) return PanoResmi{resim, {}};
+    }
+    // This program's own clipboard holds the decoded image itself.
+    if (!mime->hasImage()) return std::nullopt;
+    const QImage resim = qvariant_cast<QImage>(mime->imageData());
+    if (buyuk(resim.size())) return cok_buyuk;
+    return PanoResmi{resim, {}};
 }
 
 }  // namespace kr::pencere

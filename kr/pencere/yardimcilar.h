@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,6 @@
 
 #include "kr/json.h"
 
-class QImage;
 class QLabel;
 class QMimeData;
 class QWidget;
@@ -62,5 +62,17 @@ QString resim_suzgeci();
 
 // An image encoded as PNG in memory; empty bytes when it cannot be encoded.
 QByteArray png_bayt(const QImage& resim);
+
+// The largest clipboard image taken as a sketch, in pixels: decoding and encoding a larger
+// one would hold the window for many seconds and take gigabytes.
+inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 100'000'000;
+// The image of pasted data: the image, or why it is refused (`hata`, for the user: one above
+// EN_BUYUK_PANO_PIKSEL, judged from the encoded image's header before it is decoded); none
+// when the data holds no image.
+struct PanoResmi {
+    QImage resim;
+    QString hata;
+};
+std::optional<PanoResmi> pano_resmi(const QMimeData* mime);
 
 }  // namespace kr::pencere
