@@ -510,13 +510,98 @@ Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<
     return fikir;
 }
 
+QString Defter::kilit_yolu() const
+{
+    return dosya::birlestir(kok, KILIT_DOSYASI);
+}
+
 void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
+    json::yaz(dosya::birlestir(fikir.klasor, DOSYA), dosya_nesnesi(fikir), true);
+}
 
-    json::yaz(dosya::birlestir(fikir.klasor, DOSYA), dosya_nesnesi(fikir));
+Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman) const
+{
+    const QString yol = dosya::birlestir(fikir.klasor, DOSYA);
+    const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
+    Kayit sonuc;
+    std::optional<Deger> dosyadaki;
+    try {
+        dosyadaki = json::nesne_oku(yol);
+    } catch (const DosyaHatasi& e) {
+        sonuc = {false, e.mesaj()};
+    } catch (const BicimHatasi& e) {
+        sonuc = {false, e.mesaj()};
+    }
+    // A file gone or broken since the read: the record is written whole, as it stands.
+    Deger yeni = dosyadaki ? birlestir(okunan, fikir.veri, *dosyadaki) : fikir.veri.deger();
+    Fikir yazilacak(fikir.kimlik, std::move(yeni), fikir.klasor);
+    if (yazilacak.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    yazilacak.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
+    yazilacak.veri["bicim"] = BICIM;
+    Deger yazilan = dosya_nesnesi(yazilacak);
+    json::yaz(yol, yazilan, true);
+    fikir.veri = std::move(yazilan);
+    return sonuc;
+}
+
+namespace {
+
+// Whether a member differs between two records; an absent member is none.
+bool farkli(const Deger* a, const Deger* b)
+{
+    if (!a || !b) return a != b;
+    return !json::esit(*a, *b);
+}
+
+std::optional<Deger> birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi)
+{
+    if (!farkli(okunan, benim)) return dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt;
+    if (eskiz_listesi && benim && benim->is_array() && dosyadaki && dosyadaki->is_array()) {
+        // The program only ever adds sketches: the file's list with the ones added here.
+        Deger liste = *dosyadaki;
+        const auto icinde = [](const Deger& l, const Deger& k) {
+            return std::any_of(l.begin(), l.end(), [&](const Deger& e) { return json::esit(e, k); });
+        };
+        for (const Deger& k : *benim)
+            if (!(okunan && okunan->is_array() && icinde(*okunan, k)) && !icinde(liste, k)) liste.push_back(k);
+        return liste;
+    }
+    if (benim && benim->is_object() && dosyadaki && dosyadaki->is_object() && (!okunan || okunan->is_object())) {
+        static const Deger bos = Deger::object();
+        const Deger& o = okunan ? *okunan : bos;
+        Deger s = Deger::object();
+        for (auto it = dosyadaki->begin(); it != dosyadaki->end(); ++it)
+            if (auto d = birlestir_(json::uye(o, it.key()), json::uye(*benim, it.key()), &it.value(), false))
+                s[it.key()] = std::move(*d);
+        for (auto it = benim->begin(); it != benim->end(); ++it)
+            if (!dosyadaki->contains(it.key()))
+                if (auto d = birlestir_(json::uye(o, it.key()), &it.value(), nullptr, false))
+                    s[it.key()] = std::move(*d);
+        return s;
+    }
+    // Changed here, and not mergeable member by member: this program's value (or its removal).
+    return benim ? std::optional<Deger>(*benim) : std::nullopt;
+}
+
+}  // namespace
+
+json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki)
+{
+    if (!okunan.is_object() || !benim.is_object() || !dosyadaki.is_object()) return benim;
+    Deger s = Deger::object();
+    auto ekle = [&](const std::string& ad, const Deger* d) {
+        if (auto v = birlestir_(json::uye(okunan, ad), json::uye(benim, ad), d, ad == "eskizler"))
+            s[ad] = std::move(*v);
+    };
+    for (auto it = dosyadaki.begin(); it != dosyadaki.end(); ++it) ekle(it.key(), &it.value());
+    for (auto it = benim.begin(); it != benim.end(); ++it)
+        if (!dosyadaki.contains(it.key())) ekle(it.key(), nullptr);
+    return s;
 }
 
 json::Deger dosya_nesnesi(const Fikir& fikir)
@@ -575,18 +660,21 @@ QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
     return ESKIZ_KLASORU + QLatin1Char('/') + sayi3(n) + uzanti;
 }
 
-json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad) const
+json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad,
+                                     const json::Deger* okunan) const
 {
     Deger kayit = Deger::object();
     kayit["dosya"] = json::u8(goreli);
     kayit["ad"] = json::u8(ad);
     kayit["eklendi"] = json::u8(_simdi());
+    // Without the caller's read record only the sketch is this save's change.
+    const Deger once = okunan ? *okunan : fikir.veri.deger();
     kap(fikir.veri, "eskizler", false).push_back(kayit);
-    kaydet(fikir);
+    (void)guncelle(fikir, once);
     return kayit;
 }
 
-json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
+json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan) const
 {
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
@@ -608,7 +696,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
         const QString goreli = _eskiz_adi(fikir, eskiz_uzantisi);
         switch (dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli), dosya::EN_BUYUK_RESIM)) {
             case platform::Kopyalama::Kopyalandi:
-                return eskiz_kaydi_ekle(fikir, goreli, ad);
+                return eskiz_kaydi_ekle(fikir, goreli, ad, okunan);
             case platform::Kopyalama::AdAlinmis:
                 continue;  // taken since the name was chosen: the next free one
             case platform::Kopyalama::KaynakYok:
@@ -619,8 +707,8 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak) const
     }
 }
 
-json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_,
-                                    const QString& ad) const
+json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_, const QString& ad,
+                                    const json::Deger* okunan) const
 {
     QString uzanti = metin::kucuk_duz(uzanti_);
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
@@ -631,7 +719,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
         goreli = _eskiz_adi(fikir, uzanti);
     } while (!dosya::yeni_yaz(dosya::birlestir(fikir.klasor, goreli), bayt));
 
-    return eskiz_kaydi_ekle(fikir, goreli, ad);
+    return eskiz_kaydi_ekle(fikir, goreli, ad, okunan);
 }
 
 }  // namespace kr::defter

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 #include "kr/hatalar.h"
@@ -193,6 +194,28 @@ public:
 // of the record (a sibling program's own) in its stored order, values untouched.
 json::Deger dosya_nesnesi(const Fikir& fikir);
 
+// An idea record merged from three: `dosyadaki`, what its file holds now, with what this
+// program changed from `okunan` (the record as it read or last wrote it) to `benim` (the
+// record as it holds it now). A member this program did not change keeps the file's value,
+// so a sibling program's or another running copy's writes since the read stay; a changed one
+// takes this program's value, also where the file changed it too (the user's edit is the
+// newest). Objects merge member by member (each answer, each number and unit, each mark);
+// the sketch list keeps the file's records and adds the ones this program added.
+json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki);
+
+// The notebook's lock file, in its root (never in an idea's folder, whose files sibling
+// programs list): every writer of an idea file holds it from its read to its replace, and the
+// system drops it when the holder dies. Another holder is waited for KILIT_BEKLEME at most.
+inline const QString KILIT_DOSYASI = QStringLiteral(".kiresta.kilit");
+inline constexpr std::chrono::milliseconds KILIT_BEKLEME{1000};
+
+// How a merging save found the idea's file.
+struct Kayit {
+    // False when the file was missing or unreadable: the record was then written whole.
+    bool birlesti = true;
+    QString neden;  // why the file could not be read
+};
+
 // The last component of a path: after the last "/" (on Windows also "\\").
 QString dosya_adi(const QString& yol);
 // The extension by which the notebook judges an image file, lower-cased with the plain
@@ -260,18 +283,29 @@ public:
     // from one scan.
     Tarama tara(const QString& sorgu);
     Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
+    // Writes the record whole (under the notebook's lock): for a new idea and for callers that
+    // hold the whole record.
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;
+    // Saves what changed from `okunan` to `fikir` over what the idea's file holds now (see
+    // birlestir), under the notebook's lock from the read to the replace, and leaves the
+    // merged record in `fikir`. DosyaHatasi when the lock is not had within KILIT_BEKLEME.
+    Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman = {}) const;
 
     QString alt_klasor(const Fikir& fikir, const QString& ad, bool olustur = false) const;
     std::optional<qint64> dosya_sayisi(const Fikir& fikir, const QString& ad) const;
     QString _eskiz_adi(const Fikir& fikir, const QString& uzanti) const;
-    json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak) const;
+    // A sketch copied or written into the idea, its record added by a merging save: with
+    // `okunan` (the record as its caller read it), the caller's other changes go with it;
+    // without, only the sketch. `fikir` holds the merged record after.
+    json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr) const;
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
-                                const QString& ad = QStringLiteral("pano")) const;
+                                const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr) const;
 
 private:
     // Appends the record of a sketch file just made and saves the idea.
-    json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad) const;
+    json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad,
+                                 const json::Deger* okunan) const;
+    QString kilit_yolu() const;
 };
 
 }  // namespace kr::defter

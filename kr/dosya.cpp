@@ -221,23 +221,24 @@ bool benzersiz_ek_mi(QStringView ek)
            });
 }
 
-void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar)
+void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar,
+                         std::chrono::seconds omur)
 {
     namespace fs = std::filesystem;
     std::error_code hk;
     fs::directory_iterator it(fsyol(klasor.isEmpty() ? QStringLiteral(".") : klasor), hk);
-    const auto sinir = fs::file_time_type::clock::now() - GECICI_OMRU;
+    const auto sinir = fs::file_time_type::clock::now() - omur;
     for (; !hk && it != fs::directory_iterator(); it.increment(hk)) {
         const auto ad = kesin_qyol(it->path().filename());
         if (!ad || !ad_uyar(*ad)) continue;
         std::error_code hk2;
         if (!fs::is_regular_file(it->symlink_status(hk2)) || platform::baglanti_mi(it->path())) continue;
         const auto degisme = fs::last_write_time(it->path(), hk2);
-        if (!hk2 && degisme < sinir) fs::remove(it->path(), hk2);
+        if (!hk2 && (omur.count() == 0 || degisme < sinir)) fs::remove(it->path(), hk2);
     }
 }
 
-void atomik_yaz(const QString& yol, const QByteArray& bayt)
+void atomik_yaz(const QString& yol, const QByteArray& bayt, std::chrono::seconds omur)
 {
     if (bayt.size() > EN_BUYUK_VERI) throw sinir_hatasi(EN_BUYUK_VERI, yol);
     const std::filesystem::path hedef = fsyol(yol);
@@ -259,10 +260,13 @@ void atomik_yaz(const QString& yol, const QByteArray& bayt)
     }
     // "<name>.<unique>.tmp"
     const QString onek = ad + QLatin1Char('.'), sonek = QStringLiteral(".tmp");
-    eski_gecicileri_sil(qyol(hedef.parent_path()), [&](const QString& aday) {
-        return aday.size() == onek.size() + 16 + sonek.size() && aday.startsWith(onek) && aday.endsWith(sonek) &&
-               benzersiz_ek_mi(QStringView(aday).sliced(onek.size(), 16));
-    });
+    eski_gecicileri_sil(
+        qyol(hedef.parent_path()),
+        [&](const QString& aday) {
+            return aday.size() == onek.size() + 16 + sonek.size() && aday.startsWith(onek) && aday.endsWith(sonek) &&
+                   benzersiz_ek_mi(QStringView(aday).sliced(onek.size(), 16));
+        },
+        omur);
 }
 
 bool yeni_yaz(const QString& yol, const QByteArray& bayt)

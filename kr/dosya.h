@@ -75,11 +75,13 @@ private:
 
 // Replaces `yol` atomically with `bayt`: a temporary file of this writer's own beside it,
 // "<name>.<16 hex digits>.tmp", synced, then renamed over it, and the folder synced. Such
-// temporary files of `yol` older than GECICI_OMRU (a killed writer's) are removed after.
+// temporary files of `yol` older than `omur` (a killed writer's) are removed after: a writer
+// that holds the lock every writer of `yol` takes passes 0, since none can be mid-write.
 // More than EN_BUYUK_VERI bytes are refused with the read's message: nothing the program
 // writes is hidden by its next read. The new file keeps the permission bits of the one it
 // replaces; a read-only `yol` is refused with "Dosya salt okunur" and nothing is written.
-void atomik_yaz(const QString& yol, const QByteArray& bayt);
+void atomik_yaz(const QString& yol, const QByteArray& bayt,
+                std::chrono::seconds omur = std::chrono::duration_cast<std::chrono::seconds>(GECICI_OMRU));
 // Creates `yol` exclusively with `bayt`; false when the name is taken.
 bool yeni_yaz(const QString& yol, const QByteArray& bayt);
 // 16 random lower-case hex digits, for names of temporary files no other writer picks.
@@ -91,9 +93,10 @@ inline const QString BENZERSIZ_DESEN = QStringLiteral("[0-9a-f]{16}");
 // a thread's end).
 bool benzersiz_ek_mi(QStringView ek);
 // Removes the regular files of `klasor` (never links, never folders) whose whole name
-// `ad_uyar` accepts and that were last changed more than GECICI_OMRU ago. Failures are
-// ignored: a file that stays is only a leftover.
-void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar);
+// `ad_uyar` accepts and that were last changed more than `omur` ago. Failures are ignored: a
+// file that stays is only a leftover.
+void eski_gecicileri_sil(const QString& klasor, const std::function<bool(const QString&)>& ad_uyar,
+                         std::chrono::seconds omur = std::chrono::duration_cast<std::chrono::seconds>(GECICI_OMRU));
 // Gives the file `kaynak` the name `hedef` without ever replacing an entry of that name
 // (see platform::ustune_yazmadan_tasi).
 platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hedef);

@@ -832,11 +832,14 @@ std::string metin(const Deger& d, std::string_view satir_sonu)
     return cikti;
 }
 
-void yaz(const QString& yol, const Deger& d)
+void yaz(const QString& yol, const Deger& d, bool gecicileri_hemen_sil)
 {
     std::string cikti = metin(d);
     cikti += '\n';
-    dosya::atomik_yaz(yol, QByteArray::fromStdString(cikti));
+    if (gecicileri_hemen_sil)
+        dosya::atomik_yaz(yol, QByteArray::fromStdString(cikti), std::chrono::seconds(0));
+    else
+        dosya::atomik_yaz(yol, QByteArray::fromStdString(cikti));
 }
 
 void dogrudan_yaz(const QString& yol, const Deger& d, std::string_view satir_sonu)

@@ -83,8 +83,9 @@ std::string sayi(double d);
 std::string metin(const Deger& d, std::string_view satir_sonu = "\n");
 
 // Writes `d` atomically to `yol` (temporary file, synced, replaced in one step), with a
-// final line feed.
-void yaz(const QString& yol, const Deger& d);
+// final line feed. `gecicileri_hemen_sil`: the caller holds the lock of every writer of `yol`,
+// so every leftover temporary file of `yol` goes at once (see dosya::atomik_yaz).
+void yaz(const QString& yol, const Deger& d, bool gecicileri_hemen_sil = false);
 // Writes the same layout straight to `yol`, with `satir_sonu` line ends and no final one.
 void dogrudan_yaz(const QString& yol, const Deger& d, std::string_view satir_sonu);
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -685,11 +687,155 @@ TEST(Defter, KaydedilemeyenEskizKaydiBellekteKalir)
     Defter df(k.yol());
     Fikir f = df.yeni("Masa");
     const QByteArray once = sinama::oku(f.klasor + "/fikir.json");
-    f.baslik_ayarla("");
-    EXPECT_THROW(df.eskiz_ekle_veri(f, "x"), DefterHatasi);
+    // The sketch's save alone fails: a held lock keeps it from the file.
+    const kr::dosya::Kilit baska(k.dosya(kr::defter::KILIT_DOSYASI), std::chrono::milliseconds(0));
+    EXPECT_THROW(df.eskiz_ekle_veri(f, "x"), kr::DosyaHatasi);
     EXPECT_TRUE(QFileInfo::exists(f.klasor + "/eskizler/001.png"));
     EXPECT_EQ(f.eskizler().size(), 1u);
     EXPECT_EQ(sinama::oku(f.klasor + "/fikir.json"), once);
+}
+
+TEST(Birlestir, UcKayittanBirlestirme)
+{
+    // (what this program read, what it holds now, what the file holds now) -> what is written.
+    const std::tuple<const char*, const char*, const char*, const char*, const char*> tablo[] = {
+        {"başkasının üyesi ve başlığı kalır", R"({"baslik": "A", "anlatim": "n"})",
+         R"({"baslik": "A", "anlatim": "yeni"})",
+         R"({"baslik": "B", "anlatim": "n", "kardes": {"x": 1}, "etiketler": ["raf"]})",
+         R"({"baslik": "B", "anlatim": "yeni", "kardes": {"x": 1}, "etiketler": ["raf"]})"},
+        {"aynı üye: benimki", R"({"baslik": "A"})", R"({"baslik": "Benim"})", R"({"baslik": "Onun"})",
+         R"({"baslik": "Benim"})"},
+        {"ayrı cevaplar ikisi de", R"({"ihtiyac": {"a": "1", "b": "1"}})", R"({"ihtiyac": {"a": "2", "b": "1"}})",
+         R"({"ihtiyac": {"a": "1", "b": "3"}})", R"({"ihtiyac": {"a": "2", "b": "3"}})"},
+        {"ikisi de ilk cevabı ekler", R"({})", R"({"ihtiyac": {"a": "1"}})", R"({"ihtiyac": {"b": "2"}})",
+         R"({"ihtiyac": {"b": "2", "a": "1"}})"},
+        {"silinen cevap silinir, değiştirilse de", R"({"ihtiyac": {"a": "1", "b": "1"}})", R"({"ihtiyac": {"b": "1"}})",
+         R"({"ihtiyac": {"a": "onun", "b": "1"}})", R"({"ihtiyac": {"b": "1"}})"},
+        {"sayı ve birim ayrı ayrı", R"({"sayilar": {"boy": {"deger": 80, "birim": "cm"}}})",
+         R"({"sayilar": {"boy": {"deger": 90, "birim": "cm"}}})",
+         R"({"sayilar": {"boy": {"deger": 80, "birim": "mm"}}})",
+         R"({"sayilar": {"boy": {"deger": 90, "birim": "mm"}}})"},
+        {"işaretler ikisi de", R"({"hazirlik": {}})", R"({"hazirlik": {"m1": "2026-12-01"}})",
+         R"({"hazirlik": {"m2": "2026-12-02"}})", R"({"hazirlik": {"m2": "2026-12-02", "m1": "2026-12-01"}})"},
+        {"eskizler eklenir", R"({"eskizler": [{"dosya": "eskizler/001.png"}]})",
+         R"({"eskizler": [{"dosya": "eskizler/001.png"}, {"dosya": "eskizler/002.png"}]})",
+         R"({"eskizler": [{"dosya": "eskizler/001.png"}, {"dosya": "eskizler/003.png"}]})",
+         R"({"eskizler": [{"dosya": "eskizler/001.png"}, {"dosya": "eskizler/003.png"}, {"dosya": "eskizler/002.png"}]})"},
+        {"dokunulmayan silinen üye silinmiş kalır", R"({"baslik": "A", "asama": 2})", R"({"baslik": "B", "asama": 2})",
+         R"({"baslik": "A"})", R"({"baslik": "B"})"},
+        {"hiçbir değişiklik yok: dosyadaki", R"({"asama": 2, "anlatim": "n"})", R"({"asama": 2.0, "anlatim": "n"})",
+         R"({"asama": 5, "anlatim": "onun", "x": null})", R"({"asama": 5, "anlatim": "onun", "x": null})"},
+    };
+    for (const auto& [ad, okunan, benim, dosyadaki, beklenen] : tablo) {
+        const Deger sonuc =
+            kr::defter::birlestir(kr::json::coz(okunan), kr::json::coz(benim), kr::json::coz(dosyadaki));
+        EXPECT_TRUE(kr::json::ayni(sonuc, kr::json::coz(beklenen))) << ad << ": " << sonuc.dump();
+    }
+}
+
+TEST(Defter, BirlestirenKayitBaskasininYazdiklariniKorur)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    const Deger okunan = f.veri.deger();
+    // A sibling program adds its own member, a tag and a new title while the idea is on show.
+    Deger dosya = kr::json::oku(f.klasor + "/fikir.json");
+    dosya["kardes_program"] = Deger::object({{"surum", 3}});
+    dosya["etiketler"] = Deger::array({"depo"});
+    dosya["baslik"] = "Katlanır masa";
+    kr::json::yaz(f.klasor + "/fikir.json", dosya);
+    // Leftovers of this program's killed writes go at once; anything else stays.
+    const QString artik = f.klasor + "/fikir.json.0123456789abcdef.tmp";
+    const QString baska = f.klasor + "/fikir.json.yedek.tmp";
+    sinama::yaz(artik, "yarım");
+    sinama::yaz(baska, "kullanıcının");
+
+    f.anlatim_ayarla("Dört ayaklı.");
+    const kr::defter::Kayit kayit = df.guncelle(f, okunan);
+    EXPECT_TRUE(kayit.birlesti);
+    const Deger yazilan = kr::json::oku(f.klasor + "/fikir.json");
+    EXPECT_EQ(yazilan["kardes_program"]["surum"], 3);
+    EXPECT_EQ(yazilan["etiketler"], Deger::array({"depo"}));
+    EXPECT_EQ(yazilan["baslik"], "Katlanır masa");
+    EXPECT_EQ(yazilan["anlatim"], "Dört ayaklı.");
+    // The record in memory is the one written.
+    EXPECT_EQ(kr::json::metin(f.veri), kr::json::metin(yazilan));
+    EXPECT_FALSE(QFileInfo::exists(artik));
+    EXPECT_TRUE(QFileInfo::exists(baska));
+
+    // A file gone since the read: the record is written whole, and the caller is told why.
+    ASSERT_TRUE(QFile::remove(f.klasor + "/fikir.json"));
+    const Deger simdi = f.veri.deger();
+    f.anlatim_ayarla("Üç ayaklı.");
+    const kr::defter::Kayit ikinci = df.guncelle(f, simdi);
+    EXPECT_FALSE(ikinci.birlesti);
+    EXPECT_FALSE(ikinci.neden.isEmpty());
+    EXPECT_EQ(kr::json::oku(f.klasor + "/fikir.json")["anlatim"], "Üç ayaklı.");
+    // A folder gone: nothing is created for it.
+    sinama::GeciciKlasor bos;
+    Fikir yok("yok", f.veri.deger(), bos.dosya("yok"));
+    EXPECT_THROW(df.guncelle(yok, simdi), kr::DosyaHatasi);
+    EXPECT_FALSE(QFileInfo::exists(bos.dosya("yok")));
+}
+
+TEST(Defter, KilitBeklemesiSinirli)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    const Deger okunan = f.veri.deger();
+    f.anlatim_ayarla("bekleyen");
+    {
+        // Another writer holds the lock: the save waits its time, then fails with the reason.
+        const kr::dosya::Kilit baska(k.dosya(kr::defter::KILIT_DOSYASI), std::chrono::milliseconds(0));
+        try {
+            (void)df.guncelle(f, okunan);
+            ADD_FAILURE() << "kilit beklenmedi";
+        } catch (const kr::DosyaHatasi& e) {
+            EXPECT_TRUE(e.mesaj().startsWith("Kilit beklenirken süre doldu")) << e.mesaj().toStdString();
+        }
+        EXPECT_EQ(kr::json::oku(f.klasor + "/fikir.json")["anlatim"], "");
+    }
+    (void)df.guncelle(f, okunan);
+    EXPECT_EQ(kr::json::oku(f.klasor + "/fikir.json")["anlatim"], "bekleyen");
+}
+
+TEST(Defter, OlduruleneKilitSahibiSonrakiKaydiTutmaz)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    Fikir f = df.yeni("Masa");
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", k.yol()});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    EXPECT_TRUE(sahip.readAll().startsWith("kilitli"));
+    const Deger okunan = f.veri.deger();
+    f.anlatim_ayarla("sonra");
+    EXPECT_THROW(df.guncelle(f, okunan), kr::DosyaHatasi);
+    // The system drops the lock of a writer that dies holding it.
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    (void)df.guncelle(f, okunan);
+    EXPECT_EQ(kr::json::oku(f.klasor + "/fikir.json")["anlatim"], "sonra");
+}
+
+TEST(Defter, IkiSurecFarkliUyeleriYazarIkisiDeKalir)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    const Fikir f = df.yeni("Masa");
+    // Both read the idea before either saves; the lock keeps their saves apart.
+    QProcess a, b;
+    a.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "sorun", "raf yok", "1500"});
+    b.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "adet", "10", "1500"});
+    for (QProcess* p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    const Deger ihtiyac = kr::json::oku(f.klasor + "/fikir.json")["ihtiyac"];
+    EXPECT_EQ(ihtiyac["sorun"], "raf yok");
+    EXPECT_EQ(ihtiyac["adet"], "10");
 }
 
 #ifndef Q_OS_WIN

@@ -1,0 +1,46 @@
+// A second writer of the notebook for the tests, in a process of its own, as a second running
+// copy of the program would be:
+//   kr_fikir_yazici kilitle <kök>
+//       takes the notebook's lock, prints "kilitli" and holds it until it is killed;
+//   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
+//       reads the idea, waits, sets the answer and saves it as the card does.
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/hatalar.h"
+
+int main(int argc, char** argv)
+{
+    QCoreApplication uyg(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    try {
+        if (a.size() == 3 && a[1] == QLatin1String("kilitle")) {
+            const kr::dosya::Kilit kilit(kr::dosya::birlestir(a[2], kr::defter::KILIT_DOSYASI),
+                                         std::chrono::seconds(10));
+            std::puts("kilitli");
+            std::fflush(stdout);
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        if (a.size() == 7 && a[1] == QLatin1String("cevapla")) {
+            kr::defter::Defter df(a[2]);
+            std::optional<kr::defter::Fikir> f = df.getir(a[3]);
+            if (!f) return 3;
+            const kr::json::Deger okunan = f->veri.deger();
+            std::this_thread::sleep_for(std::chrono::milliseconds(a[6].toInt()));
+            f->cevap_ayarla(a[4], a[5]);
+            (void)df.guncelle(*f, okunan);
+            return 0;
+        }
+    } catch (const kr::Hata& e) {
+        std::fprintf(stderr, "%s\n", e.mesaj().toUtf8().constData());
+        return 1;
+    }
+    std::fputs("kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>\n", stderr);
+    return 2;
+}
