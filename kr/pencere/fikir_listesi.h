@@ -1,0 +1,34 @@
+// The notebook page's list of ideas: a QListWidget of word-wrapped rows that Qt can lay out
+// without shaping every row's text. Each row's height is its number of lines at the list's
+// width, broken from the widths of its words as Qt's word wrap breaks them (each word shaped
+// once per font), and kept per text and width; a row it cannot be sure of is measured by the
+// style, as Qt itself measures it.
+#pragma once
+
+#include <QListWidget>
+
+namespace kr::pencere {
+
+class SatirTemsilcisi;
+
+class FikirListesi : public QListWidget {
+public:
+    explicit FikirListesi(QWidget* ust = nullptr);
+    ~FikirListesi() override;
+
+    // Lays the rows out when the list is on screen; a hidden list only notes that it must.
+    void doItemsLayout() override;
+
+    // Rows measured so far (heights not taken from the kept ones), and of those the ones the
+    // style measured: for the tests and the benchmarks.
+    long long olculen_satir() const;
+    long long stille_olculen_satir() const;
+
+protected:
+    bool event(QEvent* olay) override;
+
+private:
+    SatirTemsilcisi* temsilci_;
+};
+
+}  // namespace kr::pencere
