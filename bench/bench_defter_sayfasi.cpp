@@ -4,7 +4,8 @@
 //                empty notebook and on 1,000 to 50,000 ideas: the notebook's cost is the
 //                difference to the empty one;
 //   ilk_boyama   the same with --ekran-goruntusu, which also paints the window once;
-//   satir_tiklama a click on a row until the card shows its idea and has painted;
+//   satir_tiklama a click on a row until the card shows its idea (satir_tiklama_boyama: and
+//                has painted it);
 //   tazele, arama_tusu  a refresh of the list and one keystroke in the search box, next to
 //                one scan (tarama), the floor of both.
 // At the end the ratios the figures are read by are printed, from the medians when run with
@@ -106,9 +107,9 @@ void ilk_boyama(benchmark::State& durum)
     program(durum, {QStringLiteral("--ekran-goruntusu"), klasor.filePath(QStringLiteral("pencere.png"))});
 }
 
-// Two rows on screen clicked in turn: from the press to the card showing the row's idea,
-// with the events that follow (the card's and the list's repaint) delivered.
-void satir_tiklama(benchmark::State& durum)
+// Two rows on screen clicked in turn: from the press to the card showing the row's idea;
+// with `boyayarak` also the events that follow (the card's and the list's repaint).
+void tiklama(benchmark::State& durum, bool boyayarak)
 {
     auto s = sayfa(static_cast<int>(durum.range(0)));
     s->resize(1090, 780);
@@ -120,10 +121,22 @@ void satir_tiklama(benchmark::State& durum)
         satir = satir == 1 ? 2 : 1;
         QListWidgetItem* oge = s->liste->item(satir);
         QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, s->liste->visualItemRect(oge).center());
+        if (!boyayarak) durum.PauseTiming();
         QCoreApplication::processEvents();
+        if (!boyayarak) durum.ResumeTiming();
         if (!s->kart->fikir || s->kart->fikir->kimlik != oge->data(Qt::UserRole).toString())
             durum.SkipWithError("kart tıklanan fikri göstermiyor");
     }
+}
+
+void satir_tiklama(benchmark::State& durum)
+{
+    tiklama(durum, false);
+}
+
+void satir_tiklama_boyama(benchmark::State& durum)
+{
+    tiklama(durum, true);
 }
 
 // The resident memory of this process in MB; none where /proc does not tell.
@@ -201,7 +214,8 @@ public:
         }
         for (int adet : {10000, 50000})
             if (const auto t = sure("satir_tiklama/" + std::to_string(adet) + "/real_time"))
-                std::printf("  satır tıklama: %d fikirde %.2f ms\n", adet, *t);
+                std::printf("  satır tıklama: %d fikirde %.2f ms (boyamasıyla %.2f ms)\n", adet, *t,
+                            sure("satir_tiklama_boyama/" + std::to_string(adet) + "/real_time").value_or(0));
         for (int adet : {1000, 10000}) {
             const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
             const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
@@ -236,6 +250,7 @@ BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(acilis)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ilk_boyama)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(satir_tiklama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(satir_tiklama_boyama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

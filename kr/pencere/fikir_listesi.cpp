@@ -365,10 +365,14 @@ void FikirListesi::doItemsLayout()
     const bool tasar = count() * en_az > maximumViewportSize().height();
     setVerticalScrollBarPolicy(tasar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const int genislik = viewport()->width();
+    ++dizilim_;
     QListWidget::doItemsLayout();
     // The bar came or went after all: the rows are wrapped anew at once, not 100 ms later
     // as a resize would have them.
-    if (viewport()->width() != genislik) QListWidget::doItemsLayout();
+    if (viewport()->width() != genislik) {
+        ++dizilim_;
+        QListWidget::doItemsLayout();
+    }
 }
 
 long long FikirListesi::olculen_satir() const

@@ -19,16 +19,19 @@ public:
     // Lays the rows out when the list is on screen; a hidden list only notes that it must.
     void doItemsLayout() override;
 
-    // Rows measured so far (heights not taken from the kept ones), and of those the ones the
-    // style measured: for the tests and the benchmarks.
+    // Rows measured so far (heights not taken from the kept ones), of those the ones the style
+    // measured (checks of the quick way included), and the layouts of all rows: for the tests
+    // and the benchmarks.
     long long olculen_satir() const;
     long long stille_olculen_satir() const;
+    int dizilim_sayisi() const { return dizilim_; }
 
 protected:
     bool event(QEvent* olay) override;
 
 private:
     SatirTemsilcisi* temsilci_;
+    int dizilim_ = 0;
 };
 
 }  // namespace kr::pencere
