@@ -149,6 +149,14 @@ std::optional<double> yerlesik_mb()
     return alanlar[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
 }
 
+// What the event loop would do between two keys, widgets left for deletion included (outside
+// a running loop Qt keeps those).
+void olaylari_isle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The window on `adet` ideas, shown; then 15 times a broad key and Backspace in the search
 // box. Prints the resident memory after start, after each cycle, and the last to the first.
 int bellek_olc(int adet)
@@ -160,7 +168,7 @@ int bellek_olc(int adet)
     p::AnaPencere pencere(std::make_shared<kr::defter::Defter>(kok));
     pencere.show();
     if (!QTest::qWaitForWindowExposed(&pencere)) return 1;
-    QCoreApplication::processEvents();
+    olaylari_isle();
     const auto ilk = yerlesik_mb();
     if (!ilk) {
         std::printf("bellek: bu sistemde ölçülemiyor\n");
@@ -171,9 +179,9 @@ int bellek_olc(int adet)
     double son = *ilk;
     for (int i = 0; i < 15; ++i) {
         QTest::keyClick(arama, Qt::Key_A);
-        QCoreApplication::processEvents();
+        olaylari_isle();
         QTest::keyClick(arama, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
+        olaylari_isle();
         son = yerlesik_mb().value_or(0);
         std::printf(" %.0f", son);
     }

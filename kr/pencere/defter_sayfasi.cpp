@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "kr/gunluk.h"
+#include "kr/platform/platform.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/fikir_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
@@ -149,6 +150,9 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
     _doldur(df->tara(arama->text()), sec);
+    // The rows and records of the refill before this one are freed by now: their memory goes
+    // back to the system, as the scan's workers' did.
+    platform::bos_bellegi_birak();
 }
 
 void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec)
