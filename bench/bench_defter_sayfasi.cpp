@@ -11,7 +11,8 @@
 // At the end the ratios the figures are read by are printed, from the medians when run with
 // --benchmark_repetitions. Before any timing, a child process of this program measures the
 // resident memory of the window after start and after 15 cycles of a broad key and
-// Backspace at 10,000 ideas (--bellek-yok skips it; --bellek-olc N measures N alone).
+// Backspace at 10,000 ideas, each once the list has rested (--bellek-yok skips it;
+// --bellek-olc N measures N alone), and what giving freed memory back costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTranslator>
 
@@ -37,6 +40,7 @@
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/platform/platform.h"
 #include "kr/yonlendirme.h"
 #include "ornek_defter.h"
 #include "velmora_kiresta.h"
@@ -157,6 +161,16 @@ void olaylari_isle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void bekle(int ms)
+{
+    QElapsedTimer sure;
+    sure.start();
+    while (sure.elapsed() < ms) {
+        olaylari_isle();
+        QThread::msleep(10);
+    }
+}
+
 // The window on `adet` ideas, shown; then 15 times a broad key and Backspace in the search
 // box. Prints the resident memory after start, after each cycle, and the last to the first.
 int bellek_olc(int adet)
@@ -169,6 +183,7 @@ int bellek_olc(int adet)
     pencere.show();
     if (!QTest::qWaitForWindowExposed(&pencere)) return 1;
     olaylari_isle();
+    bekle(p::BELLEK_BEKLEMESI_MS + 500);
     const auto ilk = yerlesik_mb();
     if (!ilk) {
         std::printf("bellek: bu sistemde ölçülemiyor\n");
@@ -185,7 +200,20 @@ int bellek_olc(int adet)
         son = yerlesik_mb().value_or(0);
         std::printf(" %.0f", son);
     }
-    std::printf(" MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", adet, son / *ilk);
+    // The page gives freed memory back once the list rests, as after any typing.
+    bekle(p::BELLEK_BEKLEMESI_MS + 500);
+    son = yerlesik_mb().value_or(0);
+    std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", son, adet,
+                son / *ilk);
+    // What giving the memory back costs the list's thread, after one more cycle.
+    QTest::keyClick(arama, Qt::Key_A);
+    olaylari_isle();
+    QTest::keyClick(arama, Qt::Key_Backspace);
+    olaylari_isle();
+    QElapsedTimer sure;
+    sure.start();
+    kr::platform::bos_bellegi_birak();
+    std::printf("bellek %d fikir: belleği geri vermek %.1f ms sürdü\n", adet, sure.nsecsElapsed() / 1e6);
     pencere.close();
     return 0;
 }

@@ -21,7 +21,6 @@
 
 #include "kr/dosya.h"
 #include "kr/metin.h"
-#include "kr/platform/platform.h"
 
 #if KR_SIMDJSON
 #include <simdjson.h>
@@ -394,9 +393,6 @@ Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz, bool
     }
     calis(is);
     for (auto& t : iplikler) t.join();
-    // The workers' buffers and parsers are freed by now; what the previous scan's records held
-    // was freed when their user dropped them. Both stay in the threads' pools unless given back.
-    if (!iplikler.empty()) platform::bos_bellegi_birak();
 
     // In listing order, as one thread would have met them.
     struct Sira {

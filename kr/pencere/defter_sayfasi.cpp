@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -77,6 +78,13 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
     connect(kart, &FikirKarti::degisti, this, korumali([this](const QString& k) { _kart_degisti(k); }));
+
+    // The scans' workers leave their freed memory in pools of their own, and each refill frees
+    // the rows and records of the one before: all of it goes back once the list rests.
+    _bellek = new QTimer(this);
+    _bellek->setSingleShot(true);
+    _bellek->setInterval(BELLEK_BEKLEMESI_MS);
+    connect(_bellek, &QTimer::timeout, this, [] { platform::bos_bellegi_birak(); });
 
     addWidget(gorunum);
     yon = yon_;
@@ -150,9 +158,6 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
     _doldur(df->tara(arama->text()), sec);
-    // The rows and records of the refill before this one are freed by now: their memory goes
-    // back to the system, as the scan's workers' did.
-    platform::bos_bellegi_birak();
 }
 
 void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec)
@@ -178,6 +183,7 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
             if (secilen < 0 && sec && f.kimlik == *sec) secilen = i;
         }
     }
+    _bellek->start();
     const QString toplam = QString::number(tarama.toplam) + QStringLiteral(" fikir");
     sayi->setText(sorgu.isEmpty() ? toplam : QString::number(bulunan.size()) + QStringLiteral(" / ") + toplam);
     if (bulunan.isEmpty()) return;

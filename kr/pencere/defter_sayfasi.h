@@ -18,12 +18,17 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTimer;
 
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
 
 namespace kr::pencere {
+
+// How long the list is left alone before the memory its refreshes freed goes back to the
+// system: giving it back walks the whole heap, too slow to run between two keys.
+inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
 
 class FikirKarti;
 class IlkEkran;
@@ -82,6 +87,8 @@ private:
     // `_secildi` shows instead of reading the notebook a second time. Dropped as soon as the
     // card writes that idea.
     std::optional<defter::Fikir> _taze;
+    // Started by every refill; when it runs out the freed memory is given back.
+    QTimer* _bellek = nullptr;
 };
 
 }  // namespace kr::pencere
