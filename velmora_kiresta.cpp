@@ -272,10 +272,11 @@ int calistir(const Secenekler& s)
 
     auto df =
         std::make_shared<kr::defter::Defter>(s.defter.isEmpty() ? std::nullopt : std::optional<QString>(s.defter));
-    kr::gunluk::bilgi(QStringLiteral("Fikir Defteri"),
-                      QString::number(df->fikirler().size()) + QStringLiteral(" fikir"));
+    // One scan at start: its count goes to the log, and the notebook page shows its ideas.
+    kr::defter::Tarama tarama = df->tara(QString());
+    kr::gunluk::bilgi(QStringLiteral("Fikir Defteri"), QString::number(tarama.toplam) + QStringLiteral(" fikir"));
 
-    kr::pencere::AnaPencere pencere(df);
+    kr::pencere::AnaPencere pencere(df, nullptr, {}, {}, nullptr, std::nullopt, std::move(tarama));
     pencere.menu->setCurrentRow(s.sayfa);
     if (s.ekran_disi || !s.ekran_goruntusu.isEmpty()) pencere.setAttribute(Qt::WA_DontShowOnScreen);
     pencere.show();

@@ -1,9 +1,6 @@
 // Listing and searching generated notebooks of 1,000, 10,000 and 50,000 ideas (see
-// ornek_defter.h), on one thread and on every core, next to three floors:
-//   kati_taban   the physical floor: the root folder opened once, each idea file opened
-//                relative to it and read with one read into a reused buffer, then parsed
-//                with simdjson (nothing kept);
-//   okuma_tabani the same without the parse: what the disk and the system calls cost;
+// ornek_defter.h), on one thread and on every core, next to three floors: kati_taban and
+// okuma_tabani (kati_taban.h), and
 //   taban        our own read path and our reference reader, one idea after another.
 // Every figure is meant as a ratio to kati_taban/<size>/1 of the same run: run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=7 (or more), since
@@ -32,27 +29,13 @@
 #include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/metin.h"
+#include "kati_taban.h"
 #include "ornek_defter.h"
 
-#if KR_SIMDJSON && !defined(_WIN32)
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <simdjson.h>
-#define KR_KATI_TABAN 1
-#endif
 
 namespace {
 
 constexpr int BOYUTLAR[] = {1000, 10000, 50000};
-
-void fikir_basina(benchmark::State& durum)
-{
-    durum.counters["fikir"] =
-        benchmark::Counter(static_cast<double>(durum.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 unsigned is_sayisi(benchmark::State& durum)
 {
@@ -70,79 +53,16 @@ void taban(benchmark::State& durum)
         }
         benchmark::DoNotOptimize(n);
     }
-    fikir_basina(durum);
+    bench::fikir_basina(durum);
 }
 
-#ifdef KR_KATI_TABAN
-// Reads (and with `coz` parses) every idea file of `kok`, split over `is` threads.
-std::size_t kati_tara(int kok, const std::vector<std::string>& adlar, unsigned is, bool coz)
-{
-    std::atomic<std::size_t> toplam{0};
-    auto isci = [&](unsigned no) {
-        simdjson::dom::parser ayristirici;
-        std::vector<char> tampon((1 << 20) + simdjson::SIMDJSON_PADDING);
-        std::size_t n = 0;
-        char yol[512];
-        for (std::size_t i = no; i < adlar.size(); i += is) {
-            std::snprintf(yol, sizeof yol, "%s/fikir.json", adlar[i].c_str());
-            const int fd = ::openat(kok, yol, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) continue;
-            const ssize_t okunan = ::read(fd, tampon.data(), tampon.size() - simdjson::SIMDJSON_PADDING);
-            ::close(fd);
-            if (okunan <= 0) continue;
-            if (!coz) {
-                n += static_cast<std::size_t>(okunan);
-                continue;
-            }
-            simdjson::dom::element kok_deger;
-            if (!ayristirici.parse(tampon.data(), static_cast<std::size_t>(okunan), false).get(kok_deger))
-                n += kok_deger.is_object();
-        }
-        toplam += n;
-    };
-    std::vector<std::thread> iscilar;
-    for (unsigned no = 1; no < is; ++no) iscilar.emplace_back(isci, no);
-    isci(0);
-    for (auto& t : iscilar) t.join();
-    return toplam;
-}
-
-void kati(benchmark::State& durum, bool coz)
-{
-    const QString kok = bench::ornek_defter(static_cast<int>(durum.range(0)));
-    const int fd = ::open(QFile::encodeName(kok).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const unsigned is = is_sayisi(durum) ? is_sayisi(durum) : std::thread::hardware_concurrency();
-    for (auto _ : durum) {
-        // The listing is part of every scan.
-        std::vector<std::string> adlar;
-        DIR* klasor = ::fdopendir(::dup(fd));
-        ::rewinddir(klasor);  // the duplicate shares the position the last listing left
-        while (const dirent* g = ::readdir(klasor))
-            if (std::strcmp(g->d_name, ".") != 0 && std::strcmp(g->d_name, "..") != 0) adlar.emplace_back(g->d_name);
-        ::closedir(klasor);
-        benchmark::DoNotOptimize(kati_tara(fd, adlar, is, coz));
-    }
-    ::close(fd);
-    fikir_basina(durum);
-}
-
-void kati_taban(benchmark::State& durum)
-{
-    kati(durum, true);
-}
-
-void okuma_tabani(benchmark::State& durum)
-{
-    kati(durum, false);
-}
-#endif
 
 void fikirler(benchmark::State& durum)
 {
     kr::defter::tarama_iscileri(is_sayisi(durum));
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
     for (auto _ : durum) benchmark::DoNotOptimize(df.fikirler().size());
-    fikir_basina(durum);
+    bench::fikir_basina(durum);
 }
 
 void ara(benchmark::State& durum)
@@ -150,7 +70,7 @@ void ara(benchmark::State& durum)
     kr::defter::tarama_iscileri(is_sayisi(durum));
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
     for (auto _ : durum) benchmark::DoNotOptimize(df.ara(QStringLiteral("ahsap MASA")).size());
-    fikir_basina(durum);
+    bench::fikir_basina(durum);
 }
 
 // Listing, then reading one member of every record, as a page showing all of them does.
@@ -163,7 +83,7 @@ void fikirler_okunarak(benchmark::State& durum)
         for (const auto& f : df.fikirler()) n += f.baslik().size();
         benchmark::DoNotOptimize(n);
     }
-    fikir_basina(durum);
+    bench::fikir_basina(durum);
 }
 
 // The scan on one thread and on every core against the reference scan, on the notebook of
@@ -212,8 +132,10 @@ void boyutlar(benchmark::internal::Benchmark* b, bool is_sayili)
 
 BENCHMARK(taban)->Apply([](auto* b) { boyutlar(b, false); });
 #ifdef KR_KATI_TABAN
-BENCHMARK(kati_taban)->Apply([](auto* b) { boyutlar(b, true); });
-BENCHMARK(okuma_tabani)->Apply([](auto* b) { boyutlar(b, true); });
+[[maybe_unused]] const auto* const kati_kaydi =
+    benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)->Apply([](auto* b) { boyutlar(b, true); });
+[[maybe_unused]] const auto* const okuma_kaydi =
+    benchmark::RegisterBenchmark("okuma_tabani", bench::okuma_tabani)->Apply([](auto* b) { boyutlar(b, true); });
 #endif
 BENCHMARK(fikirler)->Apply([](auto* b) { boyutlar(b, true); });
 BENCHMARK(ara)->Apply([](auto* b) { boyutlar(b, true); });

@@ -1,21 +1,60 @@
-// The notebook page on notebooks of 1,000 and 10,000 generated ideas: a refresh of the list
-// (which also shows the chosen idea on the card) and one keystroke in the search box, next
-// to one scan of the notebook, the floor of both.
+// What the user feels of the notebook, on generated notebooks (ornek_defter.h), next to the
+// floors of the same run (kati_taban.h):
+//   acilis       the program's start with --cik (the window built, shown and closed), on an
+//                empty notebook and on 1,000 to 50,000 ideas: the notebook's cost is the
+//                difference to the empty one;
+//   ilk_boyama   the same with --ekran-goruntusu, which also paints the window once;
+//   satir_tiklama a click on a row until the card shows its idea (satir_tiklama_boyama: and
+//                has painted it);
+//   tazele, arama_tusu  a refresh of the list and one keystroke in the search box, next to
+//                one scan (tarama), the floor of both.
+// At the end the ratios the figures are read by are printed, from the medians when run with
+// --benchmark_repetitions. Before any timing, a child process of this program measures the
+// resident memory of the window after start and after 15 cycles of a broad key and
+// Backspace at 10,000 ideas, each once the list has rested (--bellek-yok skips it;
+// --bellek-olc N measures N alone), and what giving freed memory back costs.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTest>
+#include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "kati_taban.h"
 #include "kr/defter.h"
+#include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/platform/platform.h"
 #include "kr/yonlendirme.h"
 #include "ornek_defter.h"
+#include "velmora_kiresta.h"
 
 namespace {
 
 namespace p = kr::pencere;
+
+// The folder of an empty notebook (0) or of a generated one.
+QString defter_klasoru(int adet)
+{
+    static QTemporaryDir bos;
+    return adet == 0 ? bos.path() : bench::ornek_defter(adet);
+}
 
 std::unique_ptr<p::DefterSayfasi> sayfa(int adet)
 {
@@ -47,22 +86,236 @@ void arama_tusu(benchmark::State& durum)
     }
 }
 
+// The program itself, as a user starts it, with `ek` after the notebook's folder.
+void program(benchmark::State& durum, const QStringList& ek)
+{
+    const QStringList argumanlar = QStringList{QStringLiteral("--defter"), defter_klasoru(static_cast<int>(durum.range(0)))} + ek;
+    for (auto _ : durum) {
+        if (velmora_kiresta::main(argumanlar) != 0) durum.SkipWithError("program 0 dışında bir kodla bitti");
+        // Every start installs Qt's catalogue once more: the next start begins without it.
+        durum.PauseTiming();
+        qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+        durum.ResumeTiming();
+    }
+}
+
+void acilis(benchmark::State& durum)
+{
+    program(durum, {QStringLiteral("--cik")});
+}
+
+void ilk_boyama(benchmark::State& durum)
+{
+    static QTemporaryDir klasor;
+    program(durum, {QStringLiteral("--ekran-goruntusu"), klasor.filePath(QStringLiteral("pencere.png"))});
+}
+
+// Two rows on screen clicked in turn: from the press to the card showing the row's idea;
+// with `boyayarak` also the events that follow (the card's and the list's repaint).
+void tiklama(benchmark::State& durum, bool boyayarak)
+{
+    auto s = sayfa(static_cast<int>(durum.range(0)));
+    s->resize(1090, 780);
+    s->show();
+    if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+    QCoreApplication::processEvents();
+    int satir = 0;
+    for (auto _ : durum) {
+        satir = satir == 1 ? 2 : 1;
+        QListWidgetItem* oge = s->liste->item(satir);
+        QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, s->liste->visualItemRect(oge).center());
+        if (!boyayarak) durum.PauseTiming();
+        QCoreApplication::processEvents();
+        if (!boyayarak) durum.ResumeTiming();
+        if (!s->kart->fikir || s->kart->fikir->kimlik != oge->data(Qt::UserRole).toString())
+            durum.SkipWithError("kart tıklanan fikri göstermiyor");
+    }
+}
+
+void satir_tiklama(benchmark::State& durum)
+{
+    tiklama(durum, false);
+}
+
+void satir_tiklama_boyama(benchmark::State& durum)
+{
+    tiklama(durum, true);
+}
+
+// The resident memory of this process in MB; none where /proc does not tell.
+std::optional<double> yerlesik_mb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> alanlar = f.readAll().split(' ');
+    if (alanlar.size() < 2) return std::nullopt;
+    return alanlar[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+// What the event loop would do between two keys, widgets left for deletion included (outside
+// a running loop Qt keeps those).
+void olaylari_isle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void bekle(int ms)
+{
+    QElapsedTimer sure;
+    sure.start();
+    while (sure.elapsed() < ms) {
+        olaylari_isle();
+        QThread::msleep(10);
+    }
+}
+
+// The window on `adet` ideas, shown; then 15 times a broad key and Backspace in the search
+// box. Prints the resident memory after start, after each cycle, and the last to the first.
+int bellek_olc(int adet)
+{
+    QTemporaryDir gunluk;
+    qputenv("VQ_KIRESTA_GUNLUK", gunluk.filePath(QStringLiteral("gunluk")).toUtf8());
+    qputenv("VQ_KIRESTA_AYAR", gunluk.filePath(QStringLiteral("ayarlar.json")).toUtf8());
+    const QString kok = bench::ornek_defter(adet);
+    p::AnaPencere pencere(std::make_shared<kr::defter::Defter>(kok));
+    pencere.show();
+    if (!QTest::qWaitForWindowExposed(&pencere)) return 1;
+    olaylari_isle();
+    bekle(p::BELLEK_BEKLEMESI_MS + 500);
+    const auto ilk = yerlesik_mb();
+    if (!ilk) {
+        std::printf("bellek: bu sistemde ölçülemiyor\n");
+        return 0;
+    }
+    QLineEdit* arama = pencere.defter_sayfasi->arama;
+    std::printf("bellek %d fikir: açılışta %.1f MB;", adet, *ilk);
+    double son = *ilk;
+    for (int i = 0; i < 15; ++i) {
+        QTest::keyClick(arama, Qt::Key_A);
+        olaylari_isle();
+        QTest::keyClick(arama, Qt::Key_Backspace);
+        olaylari_isle();
+        son = yerlesik_mb().value_or(0);
+        std::printf(" %.0f", son);
+    }
+    // The page gives freed memory back once the list rests, as after any typing.
+    bekle(p::BELLEK_BEKLEMESI_MS + 500);
+    son = yerlesik_mb().value_or(0);
+    std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", son, adet,
+                son / *ilk);
+    // What giving the memory back costs the list's thread, after one more cycle.
+    QTest::keyClick(arama, Qt::Key_A);
+    olaylari_isle();
+    QTest::keyClick(arama, Qt::Key_Backspace);
+    olaylari_isle();
+    QElapsedTimer sure;
+    sure.start();
+    kr::platform::bos_bellegi_birak();
+    std::printf("bellek %d fikir: belleği geri vermek %.1f ms sürdü\n", adet, sure.nsecsElapsed() / 1e6);
+    pencere.close();
+    return 0;
+}
+
+// Collects each benchmark's real time (the median of repetitions, when there are some) and
+// prints the ratios at the end.
+class Oranlar : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& kosular) override
+    {
+        for (const Run& k : kosular) {
+            if (k.error_occurred) continue;
+            if (k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str()))
+                sureler_[k.run_name.str()] = ms(k);
+            if (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median") sureler_[k.run_name.str()] = ms(k);
+        }
+        ConsoleReporter::ReportRuns(kosular);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nOranlar (ortanca süreler):\n");
+        const auto kati = sure("kati_taban/10000/0/real_time");
+        for (const char* tur : {"acilis", "ilk_boyama"}) {
+            const auto bos = sure(std::string(tur) + "/0/real_time");
+            for (int adet : {1000, 10000, 50000}) {
+                const auto t = sure(std::string(tur) + "/" + std::to_string(adet) + "/real_time");
+                if (!bos || !t) continue;
+                std::printf("  %s: %d fikrin payı %.1f ms, fikir başına %.2f µs", tur, adet, *t - *bos,
+                            (*t - *bos) * 1000.0 / adet);
+                if (adet == 10000 && kati) std::printf(", kati_taban/10000'in %.2f katı", (*t - *bos) / *kati);
+                std::printf("\n");
+            }
+        }
+        for (int adet : {10000, 50000})
+            if (const auto t = sure("satir_tiklama/" + std::to_string(adet) + "/real_time"))
+                std::printf("  satır tıklama: %d fikirde %.2f ms (boyamasıyla %.2f ms)\n", adet, *t,
+                            sure("satir_tiklama_boyama/" + std::to_string(adet) + "/real_time").value_or(0));
+        for (int adet : {1000, 10000}) {
+            const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
+            const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
+            if (t && tus) std::printf("  arama tuşu: %d fikirde bir taramanın %.2f katı\n", adet, *tus / *t);
+        }
+    }
+
+private:
+    static double ms(const Run& k)
+    {
+        return k.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(k.time_unit) * 1e3;
+    }
+    std::optional<double> sure(const std::string& ad) const
+    {
+        const auto it = sureler_.find(ad);
+        return it == sureler_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    std::map<std::string, double> sureler_;
+};
+
 }  // namespace
 
-BENCHMARK(tarama)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(tazele)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(tarama)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tazele)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef KR_KATI_TABAN
+[[maybe_unused]] const auto* const kati_kaydi = benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)
+                                                   ->Args({10000, 0})
+                                                   ->Unit(benchmark::kMillisecond)
+                                                   ->UseRealTime();
+#endif
+BENCHMARK(acilis)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ilk_boyama)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(satir_tiklama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(satir_tiklama_boyama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool bellek = true;
+    std::optional<int> yalniz_bellek;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bellek-yok") == 0) bellek = false;
+        if (std::strcmp(argv[i], "--bellek-olc") == 0 && i + 1 < argc) yalniz_bellek = std::atoi(argv[i + 1]);
+    }
     int qt_argc = 1;
     p::Uygulama uygulama(qt_argc, argv);
-    // The notebooks are generated before any timing starts.
-    bench::ornek_defter(1000);
-    bench::ornek_defter(10000);
+    velmora_kiresta::surec_argumanlari_ayarla({argv[0]});
+    if (yalniz_bellek) return bellek_olc(*yalniz_bellek);
+
+    // The notebooks are generated before any timing starts; the memory is measured in a
+    // process of its own, which nothing before it has shaped.
+    for (int adet : {1000, 10000, 50000}) bench::ornek_defter(adet);
+    if (bellek) {
+        QProcess cocuk;
+        cocuk.setProcessChannelMode(QProcess::ForwardedChannels);
+        cocuk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bellek-olc"), QStringLiteral("10000")});
+        cocuk.waitForFinished(-1);
+    }
+    QTemporaryDir gunluk;
+    qputenv("VQ_KIRESTA_GUNLUK", gunluk.filePath(QStringLiteral("gunluk")).toUtf8());
+    qputenv("VQ_KIRESTA_AYAR", gunluk.filePath(QStringLiteral("ayarlar.json")).toUtf8());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Oranlar rapor;
+    benchmark::RunSpecifiedBenchmarks(&rapor);
     benchmark::Shutdown();
     return 0;
 }

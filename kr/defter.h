@@ -277,6 +277,8 @@ public:
 
     QString hazirla();
     QList<Fikir> fikirler();
+    // The idea of the folder named exactly `kimlik`, read from its own file alone (no listing):
+    // what a scan would give for it. `bozuklar` then tells of that file only.
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
     // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)

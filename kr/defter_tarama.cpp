@@ -481,9 +481,22 @@ QList<Fikir> Defter::fikirler()
 
 std::optional<Fikir> Defter::getir(const QString& kimlik)
 {
-    Tarama t = tarama(*this, nullptr, &kimlik);
-    if (t.fikirler.isEmpty()) return std::nullopt;
-    return std::move(t.fikirler.front());
+    // The folder name is the idea's identity: its own file is all there is to read, as the
+    // scan reads it, and `bozuklar` tells of that one file.
+    bozuklar.clear();
+    const fs::path ad = dosya::fsyol(kimlik);
+    if (kimlik.isEmpty() || ad != ad.filename() || ad == "." || ad == ".." || !QFileInfo(kok).isDir())
+        return std::nullopt;
+    const dosya::AltDosyaOkuyucu okuyucu(kok);
+    std::vector<Ad> adlar{ad.native()};
+    if (!okuyucu.adiyla_var_mi(adlar.front()) || dosya::kesin_ad(adlar.front()) != kimlik) return std::nullopt;
+    std::vector<Girdi> girdiler(1);
+    const Is is{kok, okuyucu, adlar, dosya_adi(), nullptr, &kimlik, false, girdiler};
+    Isci isci;
+    isle(is, isci, 0);
+    Girdi& g = girdiler.front();
+    if (g.tur == Girdi::Tur::Bozuk) bozuklar.append({g.yol, g.mesaj});
+    return std::move(g.fikir);
 }
 
 QList<Fikir> Defter::ara(const QString& sorgu)

@@ -67,6 +67,9 @@ public:
     std::optional<std::size_t> oku(const Ad& ad, const Ad& dosya, const std::function<QString()>& yol,
                                    std::vector<char>& tampon, std::size_t dolgu, qint64 en_cok = EN_BUYUK_VERI) const;
     const std::filesystem::path& klasor() const noexcept { return okuyucu_->klasor(); }
+    // True when the folder holds an entry of exactly the name `ad` (see
+    // platform::KlasorOkuyucu::adiyla_var_mi).
+    bool adiyla_var_mi(const Ad& ad) const { return okuyucu_->adiyla_var_mi(ad); }
 
 private:
     QString klasor_;

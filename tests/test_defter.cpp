@@ -437,10 +437,23 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
         }
     }
 
+    // A look-up reads that idea's own file alone: `bozuklar` then tells of it only.
     EXPECT_TRUE(df.getir("c"));
+    EXPECT_TRUE(df.bozuklar.isEmpty());
     EXPECT_FALSE(df.getir("C"));
     EXPECT_FALSE(df.getir("dizi"));
-    EXPECT_EQ(df.bozuklar.size(), 4);
+    ASSERT_EQ(df.bozuklar.size(), 1);
+    EXPECT_EQ(QFileInfo(df.bozuklar[0].first).dir().dirName(), "dizi");
+    EXPECT_EQ(df.bozuklar[0].second, "nesne değil");
+    // Nothing the listing would not give: no folder, no pipe, no path of several names.
+    sinama::yaz(k.dosya("fikir.json"), "{\"baslik\": \"kök\"}");
+    QDir().mkpath(k.dosya("ic/alt"));
+    sinama::yaz(k.dosya("ic/alt/fikir.json"), "{\"baslik\": \"alt\"}");
+    for (const QString& ad : QStringList{"", ".", "..", "bos-klasor", "klasor-dosyasi", "boru", "duz.txt", "ic/alt", "ic/alt/",
+                              "./c", "c/", "../" + QFileInfo(k.yol()).fileName() + "/c"}) {
+        EXPECT_FALSE(df.getir(ad)) << ad.toStdString();
+        EXPECT_TRUE(df.bozuklar.isEmpty()) << ad.toStdString();
+    }
 
     // A missing root, or a plain file as root: nothing, and no error.
     Defter yok(k.dosya("yok"));
@@ -1133,10 +1146,26 @@ TEST(Tarama, ReferansTaramayleAyniSonuclar)
             if (f) {
                 EXPECT_TRUE(kr::json::ayni(f->veri, r->veri));
             }
-            EXPECT_EQ(df.bozuklar, referans_bozuklar);
         }
     }
     tarama_iscileri(0);
+    // Every idea looked up alone reads as the scan read it; an unreadable one is its own
+    // `bozuklar` entry, with the scan's message.
+    Defter df(kok);
+    for (const Fikir& r : referans) {
+        const auto f = df.getir(r.kimlik);
+        ASSERT_TRUE(f) << r.kimlik.toStdString();
+        EXPECT_EQ(f->klasor, r.klasor);
+        EXPECT_EQ(kr::json::metin(dosya_nesnesi(*f)), kr::json::metin(dosya_nesnesi(r))) << r.kimlik.toStdString();
+        EXPECT_TRUE(df.bozuklar.isEmpty()) << r.kimlik.toStdString();
+    }
+    for (const auto& bozuk : referans_bozuklar) {
+        const QString ad = QFileInfo(bozuk.first).dir().dirName();
+        // A folder whose name is no valid text has no identity to look it up by.
+        if (bozuk.second.startsWith("Klasör adı geçerli bir metin değil")) continue;
+        EXPECT_FALSE(df.getir(ad)) << ad.toStdString();
+        EXPECT_EQ(df.bozuklar, (QList<QPair<QString, QString>>{bozuk})) << ad.toStdString();
+    }
 #ifndef Q_OS_WIN
     ::close(soket);
 #endif

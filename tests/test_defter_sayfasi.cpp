@@ -8,16 +8,20 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/fikir_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
 #include "kr/yonlendirme.h"
@@ -438,27 +442,145 @@ TEST_F(DefterSayfasiSinama, SecilenSatirUzunListedeGorunur)
 TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
 {
     // Titles one letter longer each, so that some line ends within the row's padding of its
-    // edge: every row is tall enough for its text wrapped at the width the text really gets.
+    // edge, and titles of the same length in wide and in narrow letters, with marks, several
+    // blanks, other scripts and stages whose line wraps: at every width each row is exactly as
+    // high as the style measures its text, wrapped at the width the text really gets.
     QString baslik = QStringLiteral("Katlanır");
     for (int i = 0; i < 40; ++i) {
         baslik += i % 6 == 5 ? QStringLiteral(" k") : QStringLiteral("a");
-        fikir(baslik, QStringLiteral("2026-01-01T10:00:00"));
+        fikir(baslik, QStringLiteral("2026-01-01T10:00:00"), Deger{{"asama", 1 + i % 7}});
+    }
+    const char* basliklar[] = {
+        "WWWWWWWW MMMMMMM WWWW ŞŞŞ ĞĞĞĞ WWW",
+        "iiiiiiii lllllll iiii ııı iiii iii",
+        "Ahmet'in (bahçe) masası, katlanır ve hafif: üç parça!",
+        "Harika fikir ! ( deneme ) / ikinci - üçüncü & dördüncü: bir, iki",
+        "su-geçirmez çok-amaçlı kamp-sandalyesi ve 12/24 saatlik",
+        "iki  boşluklu   başlık    ve   daha  fazla  boşluk  burada",
+        "Ελληνικά και кириллица bir arada",
+        "日本語のタイトルと Türkçe",
+        "Gülen 😀 yüzlü fikir",
+        "",
+        "Çok amaçlı katlanır bahçe sandalyesi ve masası takımı",
+        "Çok amaçlı katlanır bahçe sandalyesi ve masası takım",
+    };
+    int n = 0;
+    for (const char* b : basliklar) {
+        // Written as another program would: blanks and an empty title stay as they are.
+        Deger kayit{{"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
+        for (int i = 0; i < n % 4 * 4; ++i) kayit["eskizler"].push_back(Deger{{"dosya", "eskizler/x.png"}});
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("ozel%1/fikir.json").arg(n)), QByteArray::fromStdString(kayit.dump()));
+        ++n;
     }
     auto s = yap();
     s->setStyleSheet(p::STIL);  // the window's sheet, whose padding the rows get
     s->resize(900, 600);
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
-    ASSERT_EQ(s->liste->count(), 40);
-    const int genislik = s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI;
-    const QFontMetrics fm(s->liste->font());
-    for (int i = 0; i < s->liste->count(); ++i) {
-        QListWidgetItem* o = s->liste->item(i);
-        const int gereken = fm.boundingRect(QRect(0, 0, genislik, 100000), Qt::TextWordWrap, o->text()).height();
-        // Counted in lines: fonts round their line heights differently from one layout to another.
-        const double satir = fm.height();
-        const int bos = 2 * p::SATIR_DOLGUSU + 1;  // padding and the bottom line
-        EXPECT_GE(std::lround((s->liste->visualItemRect(o).height() - bos) / satir), std::lround(gereken / satir))
-            << o->text().toStdString();
+    ASSERT_EQ(s->liste->count(), 40 + n);
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    QStyledItemDelegate stil;
+    for (int genislik : {170, 230, 300, 420}) {
+        SCOPED_TRACE(genislik);
+        s->liste->setFixedWidth(genislik);
+        QCoreApplication::processEvents();
+        s->liste->doItemsLayout();
+        const int metin_genisligi = s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI;
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        secenek.rect = QRect(0, 0, metin_genisligi, 100000);
+        const QFontMetrics fm(s->liste->font());
+        for (int i = 0; i < s->liste->count(); ++i) {
+            QListWidgetItem* o = s->liste->item(i);
+            const int yukseklik = s->liste->visualItemRect(o).height();
+            EXPECT_EQ(yukseklik, stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height())
+                << o->text().toStdString();
+            const int gereken =
+                fm.boundingRect(QRect(0, 0, metin_genisligi, 100000), Qt::TextWordWrap, o->text()).height();
+            // Counted in lines: fonts round their line heights differently from one layout to another.
+            const double satir = fm.height();
+            const int bos = 2 * p::SATIR_DOLGUSU + 1;  // padding and the bottom line
+            EXPECT_GE(std::lround((yukseklik - bos) / satir), std::lround(gereken / satir)) << o->text().toStdString();
+        }
     }
+    // Most rows were measured from their words, not by the style.
+    EXPECT_LT(liste->stille_olculen_satir() * 2, liste->olculen_satir());
+}
+
+TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
+{
+    // The window takes in a page it was handed filled (its style sheet reaches the list) and
+    // is shown: each row is measured once, at the width it is painted at, and the scroll bar
+    // is there from the first paint when the rows do not fit. A list with few rows, and one
+    // with just enough to need the bar, are right at once too.
+    for (int adet : {3, 14, 80}) {
+        SCOPED_TRACE(adet);
+        sinama::GeciciKlasor k;
+        df = std::make_shared<kr::defter::Defter>(k.dosya("defter"));
+        for (int i = 0; i < adet; ++i)
+            fikir(QStringLiteral("Fikir %1 ve biraz daha uzun bir ad").arg(i), QStringLiteral("2026-01-01T10:00:00"));
+        auto s = yap();
+        QWidget pencere;
+        pencere.setStyleSheet(p::STIL);
+        auto* duzen = new QVBoxLayout(&pencere);
+        duzen->addWidget(s.get());
+        pencere.resize(1000, 700);
+        pencere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere));
+        const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+        ASSERT_TRUE(liste);
+        if (adet == 80) {
+            EXPECT_EQ(liste->dizilim_sayisi(), 1);
+            EXPECT_EQ(liste->olculen_satir(), adet);
+            EXPECT_TRUE(s->liste->verticalScrollBar()->isVisible());
+        }
+        const int en_alt = s->liste->visualItemRect(s->liste->item(adet - 1)).bottom();
+        EXPECT_EQ(s->liste->verticalScrollBar()->isVisible(), en_alt >= s->liste->viewport()->height());
+        QStyledItemDelegate stil;
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.rect = QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
+        for (int i = 0; i < adet; ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
+                      stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height());
+        s->setParent(nullptr);
+    }
+}
+
+TEST_F(DefterSayfasiSinama, SatirSecmekYalnizFikrinDosyasiniOkur)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    bozuk_fikir();
+    auto s = yap();
+    ASSERT_EQ(df->bozuklar.size(), 1);
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    // The unreadable idea beside it was not read again.
+    EXPECT_TRUE(df->bozuklar.isEmpty());
+}
+
+TEST_F(DefterSayfasiSinama, VerilenTaramadanBaslar)
+{
+    // The start-up's scan is shown as it is: the page does not scan again.
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    kr::defter::Tarama tarama = df->tara(QString());
+    fikir("Sonradan", "2026-11-04T10:00:00");
+    auto s = std::make_unique<p::DefterSayfasi>(
+        df, &kr::yonlendirme::ortak(), [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
+        [](const QString&, const QStringList&) {}, nullptr, std::move(tarama));
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+    EXPECT_EQ(s->sayi->text(), "1 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    s->tazele();
+    EXPECT_EQ(s->liste->count(), 2);
 }

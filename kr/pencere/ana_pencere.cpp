@@ -59,7 +59,8 @@ QFrame* ust_cubuk()
 }  // namespace
 
 AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_, kurulu::Bulucu bulucu,
-                       kurulu::Acici acici, const destekler::Destekler* destekler_, std::optional<QDate> bugun)
+                       kurulu::Acici acici, const destekler::Destekler* destekler_, std::optional<QDate> bugun,
+                       std::optional<defter::Tarama> ilk_tarama)
     : QMainWindow(nullptr),
       df(df_ ? std::move(df_) : std::make_shared<defter::Defter>()),
       yon(yon_ ? yon_ : &yonlendirme::ortak())
@@ -89,7 +90,7 @@ AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     satir->addWidget(menu);
 
     sayfalar = new QStackedWidget;
-    defter_sayfasi = new DefterSayfasi(df, yon, bulucu, acici);
+    defter_sayfasi = new DefterSayfasi(df, yon, bulucu, acici, nullptr, std::move(ilk_tarama));
     sayfalar->addWidget(defter_sayfasi);
     yol_haritasi = new YolHaritasi(yon);
     sayfalar->addWidget(yol_haritasi);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "kr/defter.h"
 #include "kr/kurulu.h"
 
 class QAction;
@@ -19,9 +20,6 @@ class QMenu;
 class QMessageBox;
 class QStackedWidget;
 
-namespace kr::defter {
-class Defter;
-}
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
@@ -46,10 +44,12 @@ public:
     // Every argument may be left out: `df` a notebook at its default place; `yon` the
     // shared guidance data (its errors are not caught); `bulucu`/`acici` the installed-program
     // finder and launcher of kr::kurulu; `destekler` the shared catalogue (its read errors are
-    // logged and the support guide goes without it); `bugun` today.
+    // logged and the support guide goes without it); `bugun` today; `ilk_tarama` the latest scan
+    // of `df` without a search text, which the notebook page starts from (see DefterSayfasi).
     explicit AnaPencere(std::shared_ptr<defter::Defter> df = nullptr, const yonlendirme::Yonlendirme* yon = nullptr,
                         kurulu::Bulucu bulucu = {}, kurulu::Acici acici = {},
-                        const destekler::Destekler* destekler = nullptr, std::optional<QDate> bugun = std::nullopt);
+                        const destekler::Destekler* destekler = nullptr, std::optional<QDate> bugun = std::nullopt,
+                        std::optional<defter::Tarama> ilk_tarama = std::nullopt);
     ~AnaPencere() override;
 
     std::shared_ptr<defter::Defter> df;

@@ -10,15 +10,17 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QUrl>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <limits>
 
 #include "kr/gunluk.h"
+#include "kr/platform/platform.h"
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/fikir_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
@@ -28,28 +30,9 @@
 
 namespace kr::pencere {
 
-namespace {
-
-// Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
-// and the chosen row's bar are taken off; painted narrower, a row
-// whose line only just fitted lost its end to "…". The height is asked for at the width the
-// text really gets.
-class SatirTemsilcisi : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
-    {
-        QStyleOptionViewItem dar = secenek;
-        if (dar.rect.isValid())
-            dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI));
-        return QStyledItemDelegate::sizeHint(dar, sira);
-    }
-};
-
-}  // namespace
-
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
-                             kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust)
+                             kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust,
+                             std::optional<defter::Tarama> ilk_tarama)
     : QStackedWidget(ust), df(std::move(df_))
 {
     ilk = new IlkEkran(df);
@@ -82,12 +65,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     arama->setPlaceholderText(QStringLiteral("Ara: başlık, not, etiket, cevap"));
     arama->setClearButtonEnabled(true);
     sol->addWidget(arama);
-    liste = new QListWidget;
+    liste = new FikirListesi;
     liste->setObjectName(QStringLiteral("fikirler"));
     liste->setFixedWidth(300);
-    liste->setWordWrap(true);
-    liste->setItemDelegate(new SatirTemsilcisi(liste));
-    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sol->addWidget(liste, 1);
     sayi = _etiket(QString(), {.renk = SOLUK});
     sol->addWidget(sayi);
@@ -106,18 +86,32 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
     connect(kart, &FikirKarti::degisti, this, korumali([this](const QString& k) { _kart_degisti(k); }));
 
+    // The scans' workers leave their freed memory in pools of their own, and each refill frees
+    // the rows and records of the one before: all of it goes back once the list rests.
+    _bellek = new QTimer(this);
+    _bellek->setSingleShot(true);
+    _bellek->setInterval(BELLEK_BEKLEMESI_MS);
+    connect(_bellek, &QTimer::timeout, this, [] { platform::bos_bellegi_birak(); });
+
     addWidget(gorunum);
     yon = yon_;
     for (const auto& a : yon->fikir_asamalari()) _asama_adlari.emplace(yonlendirme::asama_no(a), _tr(a["baslik"]));
-    baslangic();
+    if (ilk_tarama)
+        _basla(std::move(*ilk_tarama));
+    else
+        baslangic();
 }
 
 DefterSayfasi::~DefterSayfasi() = default;
 
 void DefterSayfasi::baslangic()
 {
+    _basla(df->tara(arama->text()));
+}
+
+void DefterSayfasi::_basla(defter::Tarama tarama)
+{
     // The scan that finds the notebook not empty also fills the list.
-    defter::Tarama tarama = df->tara(arama->text());
     if (tarama.toplam > 0) {
         _doldur(std::move(tarama), std::nullopt);
         setCurrentWidget(gorunum);
@@ -211,6 +205,7 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
             if (secilen < 0 && sec && f.kimlik == *sec) secilen = i;
         }
     }
+    _bellek->start();
     const QString toplam = QString::number(tarama.toplam) + QStringLiteral(" fikir");
     sayi->setText(sorgu.isEmpty() ? toplam : QString::number(bulunan.size()) + QStringLiteral(" / ") + toplam);
     if (bulunan.isEmpty()) return;

@@ -18,12 +18,17 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTimer;
 
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
 
 namespace kr::pencere {
+
+// How long the list is left alone before the memory its refreshes freed goes back to the
+// system: giving it back walks the whole heap, too slow to run between two keys.
+inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
 
 class FikirKarti;
 class IlkEkran;
@@ -33,8 +38,11 @@ class DefterSayfasi : public QStackedWidget {
 public:
     // Builds both views and chooses the first: the list when the notebook holds a readable
     // idea, else the first screen. Errors of the notebook and the guidance data are not caught.
+    // `ilk_tarama`, when given, is the latest scan of `df` without a search text (the start-up's,
+    // whose count went to the log): the page starts from it instead of scanning again.
     DefterSayfasi(std::shared_ptr<defter::Defter> df, const yonlendirme::Yonlendirme* yon, kurulu::Bulucu bulucu = {},
-                  kurulu::Acici acici = {}, QWidget* ust = nullptr);
+                  kurulu::Acici acici = {}, QWidget* ust = nullptr,
+                  std::optional<defter::Tarama> ilk_tarama = std::nullopt);
     ~DefterSayfasi() override;
 
     std::shared_ptr<defter::Defter> df;
@@ -69,6 +77,8 @@ public:
     QString _satir_metni(const defter::FikirOzeti& ozet) const;
 
 private:
+    // Chooses the start page by the scan `tarama` of the empty search text.
+    void _basla(defter::Tarama tarama);
     // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele.
     void _doldur(defter::Tarama tarama, const std::optional<QString>& sec);
     // Stage number to its Turkish title, as the guidance data's look-up gives it.
@@ -77,6 +87,8 @@ private:
     // `_secildi` shows instead of reading the notebook a second time. Dropped as soon as the
     // card writes that idea.
     std::optional<defter::Fikir> _taze;
+    // Started by every refill; when it runs out the freed memory is given back.
+    QTimer* _bellek = nullptr;
 };
 
 }  // namespace kr::pencere

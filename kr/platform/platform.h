@@ -61,6 +61,10 @@ void gorev_cubugu_kimligi(const std::wstring& kimlik);
 // the kernel release. Empty when it cannot be read.
 std::optional<std::array<unsigned, 3>> windows_surumu();
 std::int64_t surec_kimligi();
+// Hands the memory that freed blocks still hold back to the system, where the allocator keeps
+// it for later: glibc keeps a pool for every thread that allocated, and a scan's workers leave
+// theirs full. Nothing where the allocator gives memory back by itself (Windows).
+void bos_bellegi_birak();
 // The process's arguments as UTF-8 (on Windows from the wide command line, since argv
 // there is in the ANSI code page), the program path first.
 std::vector<std::string> komut_satiri(int argc, char** argv);
@@ -98,6 +102,10 @@ public:
     // "..", of every kind (below one that is no folder `oku` finds no file). YolHatasi when
     // the folder cannot be listed.
     std::vector<Ad> adlar() const;
+    // True when the folder holds an entry of exactly the name `ad`, as a listing would give
+    // it: on Windows the system also finds a name in other letter case, by its short form or
+    // without its trailing dots and spaces, and none of those is that entry's name.
+    bool adiyla_var_mi(const Ad& ad) const;
     // Reads the file `ad`/`dosya` below the folder as dosya_oku does (a regular file only,
     // the same limit and errors, the full path in them), into `tampon`: its size is kept from
     // call to call, grown when needed, and at least `dolgu` bytes follow the content. Gives

@@ -15,6 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -136,6 +140,13 @@ std::optional<std::array<unsigned, 3>> windows_surumu()
     return sonuc;
 }
 
+void bos_bellegi_birak()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
 std::int64_t surec_kimligi()
 {
     return static_cast<std::int64_t>(::getpid());
@@ -239,6 +250,13 @@ std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
         sonuc.emplace_back(g->d_name);
     }
     return sonuc;
+}
+
+bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
+{
+    // The file systems here tell names apart by every byte: a name that opens is the name.
+    struct stat bilgi {};
+    return ad.find('/') == Ad::npos && ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,

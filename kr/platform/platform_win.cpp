@@ -188,6 +188,8 @@ std::optional<std::array<unsigned, 3>> windows_surumu()
     return std::array<unsigned, 3>{bilgi.dwMajorVersion, bilgi.dwMinorVersion, bilgi.dwBuildNumber};
 }
 
+void bos_bellegi_birak() {}
+
 std::int64_t surec_kimligi()
 {
     return static_cast<std::int64_t>(GetCurrentProcessId());
@@ -355,6 +357,17 @@ std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
     } while (FindNextFileW(h, &veri));
     if (const DWORD kod = GetLastError(); kod != ERROR_NO_MORE_FILES) firlat(kod, klasor_);
     return sonuc;
+}
+
+bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
+{
+    // A pattern character would make the look-up a search; no name holds one.
+    if (ad.empty() || ad.find_first_of(L"*?/\\") != Ad::npos) return false;
+    WIN32_FIND_DATAW veri{};
+    HANDLE h = FindFirstFileExW((klasor_ / ad).c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FindClose(h);
+    return ad == veri.cFileName;
 }
 
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
