@@ -667,10 +667,17 @@ json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const 
     kayit["dosya"] = json::u8(goreli);
     kayit["ad"] = json::u8(ad);
     kayit["eklendi"] = json::u8(_simdi());
-    // Without the caller's read record only the sketch is this save's change.
-    const Deger once = okunan ? *okunan : fikir.veri.deger();
+    if (okunan) {
+        kap(fikir.veri, "eskizler", false).push_back(kayit);
+        (void)guncelle(fikir, *okunan);
+        return kayit;
+    }
+    // Without the caller's read record only the sketch is this save's change, and the
+    // caller's record stays as it holds it, the sketch added.
+    const Deger once = fikir.veri.deger();
     kap(fikir.veri, "eskizler", false).push_back(kayit);
-    (void)guncelle(fikir, once);
+    Fikir yazilan = fikir;
+    (void)guncelle(yazilan, once);
     return kayit;
 }
 

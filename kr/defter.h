@@ -297,8 +297,9 @@ public:
     std::optional<qint64> dosya_sayisi(const Fikir& fikir, const QString& ad) const;
     QString _eskiz_adi(const Fikir& fikir, const QString& uzanti) const;
     // A sketch copied or written into the idea, its record added by a merging save: with
-    // `okunan` (the record as its caller read it), the caller's other changes go with it;
-    // without, only the sketch. `fikir` holds the merged record after.
+    // `okunan` (the record as its caller read it) the caller's other changes go with it and
+    // `fikir` holds the merged record after; without, only the sketch is saved and `fikir`
+    // is the caller's record with the sketch added.
     json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr) const;
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
                                 const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr) const;
