@@ -2,10 +2,13 @@
 // long run without a place to break a line (a pasted hash, a line of digits) at 100k, 400k
 // and 1.5M characters, next to ordinary words and to runs just as long as the note box
 // still wraps at word boundaries. Each opening is timed until the card is laid out and
-// painted, as the user sees it. Also such a run pasted into the first screen's note box.
+// painted, as the user sees it. Also such a run pasted into the first screen's note box, and a
+// keystroke in an answer box beside product and drafts folders holding many files.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -15,6 +18,7 @@
 #include <memory>
 
 #include "kr/defter.h"
+#include "kr/kurulu.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/not_kutusu.h"
@@ -59,10 +63,8 @@ public:
     Ortam() : df(std::make_shared<kr::defter::Defter>(klasor.path()))
     {
         bos = df->yeni(QStringLiteral("Boş")).kimlik;
-        kart = std::make_unique<p::FikirKarti>(
-            df, &kr::yonlendirme::ortak(),
-            [](const std::optional<kr::json::Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-            [](const QString&, const QStringList&) {});
+        kart = std::make_unique<p::FikirKarti>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                               kr::kurulu::hic_acmayan());
         kart->resize(900, 700);
         kart->show();
         kart->ensureWidgetVisible(kart->anlatim);
@@ -152,8 +154,42 @@ void ilk_ekran_yapistir(benchmark::State& durum)
     }
 }
 
+// One keystroke in an answer box of stage 2, whose checklist names the web product, while
+// that product's folder and the drafts folder hold `dosya` files each: the answers are
+// recounted, the folders are not listed again.
+void cevap_tusu(benchmark::State& durum)
+{
+    Ortam& o = ortam();
+    kr::defter::Fikir f = o.df->yeni(QStringLiteral("Dolu klasörler"));
+    f.asama_ayarla(2);
+    o.df->kaydet(f);
+    for (const char* alt : {"dovrani", "belgeler"}) {
+        const QString klasor = o.df->alt_klasor(f, QString::fromLatin1(alt), true);
+        for (qint64 i = 0; i < durum.range(0); ++i) {
+            QFile d(klasor + QStringLiteral("/%1_ihtiyac_ozeti.docx").arg(i));
+            (void)d.open(QIODevice::WriteOnly);
+        }
+    }
+    o.kart->goster(*o.df->getir(f.kimlik));
+    QApplication::processEvents();
+    QLineEdit* kutu = o.kart->cevaplar.at(QStringLiteral("butce"));
+    bool yazili = false;
+    for (auto _ : durum) {
+        yazili = !yazili;
+        kutu->setText(yazili ? QStringLiteral("5000") : QString());
+        emit kutu->textEdited(kutu->text());
+    }
+    o.kart->zamanlayici->stop();
+    kutu->clear();
+    emit kutu->textEdited(QString());
+    o.kart->zamanlayici->stop();
+    o.kart->goster(o.bos_fikir());
+    QApplication::processEvents();
+}
+
 }  // namespace
 
+BENCHMARK(cevap_tusu)->ArgName("dosya")->Arg(0)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ac)
     ->ArgNames({"tur", "uzunluk"})
     ->Args({DIZI, 100'000})

@@ -551,16 +551,9 @@ Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& z
 
 namespace {
 
-// Whether a member differs between two records; an absent member is none.
-bool farkli(const Deger* a, const Deger* b)
-{
-    if (!a || !b) return a != b;
-    return !json::esit(*a, *b);
-}
-
 std::optional<Deger> birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi)
 {
-    if (!farkli(okunan, benim)) return dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt;
+    if (json::esit(okunan, benim)) return dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt;
     if (eskiz_listesi && benim && benim->is_array() && dosyadaki && dosyadaki->is_array()) {
         // The program only ever adds sketches: the file's list with the ones added here.
         Deger liste = *dosyadaki;

@@ -771,6 +771,12 @@ bool esit(const Deger& a, const Deger& b)
     return a == b;
 }
 
+bool esit(const Deger* a, const Deger* b)
+{
+    if (!a || !b) return a == b;
+    return esit(*a, *b);
+}
+
 const Deger* uye(const Deger& d, std::string_view ad)
 {
     if (!d.is_object()) return nullptr;

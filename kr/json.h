@@ -65,6 +65,8 @@ bool ayni(const Deger& a, const Deger& b);
 // Content equality, as a change check sees it: members in any order, 2 equal to 2.0, whole
 // numbers beyond 64 bits by their digits.
 bool esit(const Deger& a, const Deger& b);
+// The same for members that may be absent (none): two absent ones are equal.
+bool esit(const Deger* a, const Deger* b);
 // The member `ad` of an object; none when it is missing or `d` is no object.
 const Deger* uye(const Deger& d, std::string_view ad);
 

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@
 #include "kr/aile.h"
 #include "kr/ayarlar.h"
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/kr.h"
 #include "kr/kurulu.h"

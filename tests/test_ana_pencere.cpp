@@ -14,6 +14,7 @@
 
 #include "kr/aile.h"
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
 #include "kr/hatalar.h"
@@ -256,4 +257,36 @@ TEST_F(AnaPencereSinama, KartinKarsilamadigiKayitHatasiGecisiVeKapanisiDurdurmaz
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(gunluk.say("HATA | Beklenmeyen hata | BicimHatasi: "), 2);
+}
+
+TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
+{
+    const kr::defter::Fikir f = df->yeni("Raf");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = [&](const QString& m) {
+        sorulan << m;
+        return cevap;
+    };
+    w->show();
+    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                                    std::chrono::milliseconds(0));
+    sinama::duzenle(kart->baslik, "Duvar rafı");
+    // A page switch keeps the edit on the card and asks nothing.
+    w->sayfa_sec("Yol Haritası");
+    EXPECT_TRUE(sorulan.isEmpty());
+    // Closing asks; "Hayır" keeps the window and the edit.
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: "));
+    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
+    cevap = true;
+    EXPECT_TRUE(w->close());
+    kilit.reset();
+    EXPECT_EQ(dosyadaki_baslik(f), "Raf");
 }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/fikir_karti.h"
@@ -467,9 +468,11 @@ TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
     int n = 0;
     for (const char* b : basliklar) {
         // Written as another program would: blanks and an empty title stay as they are.
-        Deger kayit{{"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
+        Deger kayit{
+            {"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
         for (int i = 0; i < n % 4 * 4; ++i) kayit["eskizler"].push_back(Deger{{"dosya", "eskizler/x.png"}});
-        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("ozel%1/fikir.json").arg(n)), QByteArray::fromStdString(kayit.dump()));
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("ozel%1/fikir.json").arg(n)),
+                    QByteArray::fromStdString(kayit.dump()));
         ++n;
     }
     auto s = yap();
@@ -547,7 +550,8 @@ TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
         secenek.widget = s->liste;
         secenek.font = s->liste->font();
         secenek.features = QStyleOptionViewItem::WrapText;
-        secenek.rect = QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
+        secenek.rect =
+            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
         for (int i = 0; i < adet; ++i)
             EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
                       stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height());
@@ -583,4 +587,56 @@ TEST_F(DefterSayfasiSinama, VerilenTaramadanBaslar)
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     s->tazele();
     EXPECT_EQ(s->liste->count(), 2);
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = [&](const QString& m) {
+        sorulan << m;
+        return cevap;
+    };
+    // The disk refuses every write: another writer keeps the notebook's lock.
+    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                                    std::chrono::milliseconds(0));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+
+    // Another row, "Hayır": the card stays on the idea with its edit, and so does the list.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?")) << sorulan[0].toStdString();
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    // A search that would choose another idea; "+ Yeni fikir".
+    sinama::duzenle(s->arama, "bambu");
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->liste->currentItem(), nullptr);
+    s->yeni_fikir();
+    EXPECT_EQ(sorulan.size(), 3);
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+
+    // Space again: the next way out writes the edit and asks nothing.
+    kilit.reset();
+    sinama::duzenle(s->arama, "");
+    EXPECT_EQ(sorulan.size(), 3);
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+
+    // "Evet": the edit is let go, the other idea shown, the file as it was.
+    kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                               std::chrono::milliseconds(0));
+    sinama::duzenle(s->kart->baslik, "Bırakılan");
+    cevap = true;
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(sorulan.size(), 4);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    kilit.reset();
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
 }

@@ -647,3 +647,180 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     EXPECT_EQ(degisen.size(), 1);
     ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
 }
+
+// --- saving over what another writer wrote ---------------------------------------------------
+
+TEST_F(FikirKartiSinama, KardesProgramaninYazdiklariKayittaKalir)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    // While the idea is on show a sibling program adds its own member, a tag and a new title.
+    Deger d = kayit(a);
+    d["kardes"] = Deger::object({{"surum", 2}});
+    d["etiketler"] = Deger::array({"depo"});
+    d["baslik"] = "Duvar rafı";
+    kr::json::yaz(dosya_yolu(a), d);
+
+    kart->anlatim->setPlainText("Vidasız.");
+    kart->kaydet();
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["kardes"]["surum"], 2);
+    EXPECT_EQ(k["etiketler"], Deger::array({"depo"}));
+    EXPECT_EQ(k["baslik"], "Duvar rafı");
+    EXPECT_EQ(k["anlatim"], "Vidasız.");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    // The boxes the user did not touch show what the sibling wrote, and the next save keeps it.
+    EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
+    EXPECT_EQ(kart->etiketler->text(), "depo");
+    EXPECT_EQ(kart->anlatim->toPlainText(), "Vidasız.");
+    kart->kaydet(true);
+    EXPECT_EQ(kayit(a)["baslik"], "Duvar rafı");
+}
+
+TEST_F(FikirKartiSinama, IkiKartAyniFikriBirlikteYazar)
+{
+    // The program opened twice on one notebook: two cards show one idea.
+    const Fikir a = fikir("Raf");
+    auto ikinci = yap(yon);
+    kart->goster(a);
+    ikinci->goster(*df->getir(a.kimlik));
+
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    sinama::duzenle(ikinci->cevaplar.at("adet"), "10");
+    kart->kaydet();
+    ikinci->kaydet();
+    Deger k = kayit(a);
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "yer yok");
+    EXPECT_EQ(k["ihtiyac"]["adet"], "10");
+    EXPECT_EQ(ikinci->cevaplar.at("sorun")->text(), "yer yok");
+
+    // The same member edited in both: the later save's edit stands.
+    sinama::duzenle(kart->baslik, "Birinci");
+    sinama::duzenle(ikinci->baslik, "İkinci");
+    kart->kaydet();
+    ikinci->kaydet();
+    EXPECT_EQ(kayit(a)["baslik"], "İkinci");
+    // The first card's next save of another member leaves it so, and shows it.
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    k = kayit(a);
+    EXPECT_EQ(k["baslik"], "İkinci");
+    EXPECT_EQ(k["etiketler"], Deger::array({"duvar"}));
+    EXPECT_EQ(k["ihtiyac"]["adet"], "10");
+    EXPECT_EQ(kart->baslik->text(), "İkinci");
+}
+
+TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    const auto kardes_yazar = [&](const char* uye, const Deger& deger) {
+        Deger d = kayit(a);
+        d[uye] = deger;
+        kr::json::yaz(dosya_yolu(a), d);
+    };
+    kardes_yazar("k1", 1);
+    kart->asama_dugmeleri.at(2)->click();
+    EXPECT_EQ(kayit(a)["asama"], 2);
+    EXPECT_EQ(kayit(a)["k1"], 1);
+
+    kardes_yazar("k2", 2);
+    ASSERT_FALSE(kart->hazirlik_satirlari.empty());
+    kart->hazirlik_satirlari.front().kutu->click();
+    Deger k = kayit(a);
+    EXPECT_EQ(k["hazirlik"].size(), 1u);
+    EXPECT_EQ(k["k1"], 1);
+    EXPECT_EQ(k["k2"], 2);
+
+    // A sibling adds a sketch record of its own; the card's sketch joins it.
+    Deger eskiz = Deger::object({{"dosya", "eskizler/kardes.png"}, {"ad", "kardes.png"}});
+    kardes_yazar("eskizler", Deger::array({eskiz}));
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    r.save(kok.dosya("yeni.png"));
+    kart->_eskiz_ekle({kok.dosya("yeni.png")});
+    k = kayit(a);
+    ASSERT_EQ(k["eskizler"].size(), 2u);
+    EXPECT_EQ(k["eskizler"][0]["ad"], "kardes.png");
+    EXPECT_EQ(k["eskizler"][1]["ad"], "yeni.png");
+    EXPECT_EQ(k["asama"], 2);
+    EXPECT_EQ(k["hazirlik"].size(), 1u);
+    EXPECT_EQ(k["k2"], 2);
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(k));
+}
+
+TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
+{
+    const Fikir a = fikir("Raf", Deger::object({{"anlatim", "eski not"}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(a);
+    // The user is in the note box, its cursor in the middle; a sibling rewrites the note.
+    kart->anlatim->setFocus();
+    QTextCursor imlec = kart->anlatim->textCursor();
+    imlec.setPosition(3);
+    kart->anlatim->setTextCursor(imlec);
+    Deger d = kayit(a);
+    d["anlatim"] = "kardeşin notu";
+    d["baslik"] = "Kardeşin başlığı";
+    kr::json::yaz(dosya_yolu(a), d);
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    // The box in use keeps its text and cursor; the untouched title box takes the new title.
+    EXPECT_EQ(kart->anlatim->toPlainText(), "eski not");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 3);
+    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
+    // What it shows was never the user's edit: the next save keeps the sibling's note.
+    kart->kaydet(true);
+    EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
+}
+
+TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = [&](const QString& m) {
+        sorulan << m;
+        return cevap;
+    };
+    // Nothing to write, or a write that works: nothing is asked.
+    EXPECT_TRUE(kart->ayrilabilir());
+    sinama::duzenle(kart->baslik, "Duvar rafı");
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_TRUE(sorulan.isEmpty());
+
+    // Another writer holds the notebook's lock past the wait: the save fails twice, then asks.
+    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                                    std::chrono::milliseconds(0));
+    sinama::duzenle(kart->baslik, "Köşe rafı");
+    kart->kaydet();
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken süre doldu"))
+        << kart->durum->text().toStdString();
+    EXPECT_FALSE(kart->ayrilabilir());
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
+        << sorulan[0].toStdString();
+    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    // "Hayır": the edit stays on the card and is written once the lock is free.
+    EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
+    EXPECT_FALSE(kart->ayrilabilir(true));
+    EXPECT_TRUE(sorulan[1].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    kilit.reset();
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
+    EXPECT_EQ(sorulan.size(), 2);
+
+    // "Evet": the edit is let go and never written later.
+    kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                               std::chrono::milliseconds(0));
+    sinama::duzenle(kart->baslik, "Unutulan");
+    cevap = true;
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
+    kilit.reset();
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
+    EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+}

@@ -150,6 +150,25 @@ TEST_F(KartEylemleri, HazirlikBilgiSatirlari)
     EXPECT_FALSE(satir("fikir-benzer").bilgi->isHidden());
 }
 
+TEST_F(KartEylemleri, CevapTusuKlasorleriListelemez)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 2}});
+    QDir(a.klasor).mkpath("dovrani");
+    kart->goster(a);
+    const QString bos = "<a href=\"klasor:dovrani\">dovrani\\ klasörü</a> (boş)";
+    ASSERT_TRUE(bilgi("ihtiyac-butce").contains(bos)) << bilgi("ihtiyac-butce").toStdString();
+    // A file arrives in the product folder behind the card's back: a keystroke in an answer
+    // box recounts the answers but does not list the folder again.
+    sinama::yaz(QDir(a.klasor).filePath("dovrani/gelen.txt"), "x");
+    sinama::duzenle(kart->cevaplar.at("butce"), "5000");
+    EXPECT_TRUE(bilgi("ihtiyac-butce").contains(bos));
+    EXPECT_TRUE(bilgi("ihtiyac-butce").endsWith("1 / 2 cevap dolu")) << bilgi("ihtiyac-butce").toStdString();
+    // The save lists it.
+    kart->kaydet();
+    EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (1 dosya)"))
+        << bilgi("ihtiyac-butce").toStdString();
+}
+
 TEST_F(KartEylemleri, HazirlikEtiketleriKendiLinkleriniAcmaz)
 {
     // The labels hand every link to the card: with Qt opening them itself the draft and

@@ -121,20 +121,22 @@ void AnaPencere::sayfa_sec(const QString& ad)
     menu->setCurrentRow(static_cast<int>(sira));
 }
 
-void AnaPencere::_kart_kaydet()
+bool AnaPencere::_kart_kaydet(bool kapanis)
 {
-    // Leaving a page or closing the window must never be refused: what the card does not
-    // handle itself goes to the log and the switch or the close goes on.
+    // Leaving a page or closing the window is refused only for edits that cannot be written
+    // and that the user keeps: what the card does not handle itself goes to the log and the
+    // switch or the close goes on.
     try {
-        defter_sayfasi->kart->kaydet();
+        return defter_sayfasi->kaydet(kapanis);
     } catch (...) {
         beklenmeyene_ver(std::current_exception());
     }
+    return true;
 }
 
 void AnaPencere::_sayfa(int n)
 {
-    _kart_kaydet();
+    (void)_kart_kaydet(false);
     if (n >= 0 && n < sayfalar->count()) sayfalar->setCurrentIndex(n);
 }
 
@@ -159,7 +161,10 @@ bool AnaPencere::destek_talebi()
 
 void AnaPencere::closeEvent(QCloseEvent* olay)
 {
-    _kart_kaydet();
+    if (!_kart_kaydet(true)) {
+        olay->ignore();
+        return;
+    }
     QMainWindow::closeEvent(olay);
 }
 

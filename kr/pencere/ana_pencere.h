@@ -78,7 +78,9 @@ protected:
     void closeEvent(QCloseEvent* olay) override;
 
 private:
-    void _kart_kaydet();
+    // The card saves before a page switch or the close; false only when closing and the user
+    // keeps edits that could not be written.
+    bool _kart_kaydet(bool kapanis);
 };
 
 }  // namespace kr::pencere

@@ -123,7 +123,7 @@ void DefterSayfasi::_basla(defter::Tarama tarama)
 
 void DefterSayfasi::yeni_fikir()
 {
-    kart->kaydet();
+    if (!kart->ayrilabilir()) return;
     ilk->sifirla(true);
     setCurrentWidget(ilk);
 }
@@ -219,7 +219,8 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
     } birak{_taze};
     liste->setCurrentItem(oge);
     const QString kimlik = oge->data(Qt::UserRole).toString();
-    if (!kart->fikir || kart->fikir->kimlik != kimlik) _secildi(oge);
+    // The row may have been turned down already (the card kept edits it could not write).
+    if (liste->currentItem() == oge && (!kart->fikir || kart->fikir->kimlik != kimlik)) _secildi(oge);
 }
 
 void DefterSayfasi::_secildi(QListWidgetItem* oge)
@@ -227,7 +228,12 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
     if (!oge) return;
     const QString kimlik = oge->data(Qt::UserRole).toString();
     // The card's pending edits go to disk before the idea is read, so that what is read
-    // (and later saved again) carries them.
+    // (and later saved again) carries them. Edits that cannot be written keep the card on
+    // its idea unless the user lets them go.
+    if (kart->fikir && kart->fikir->kimlik != kimlik && !kart->ayrilabilir()) {
+        _satiri_sec(kart->fikir->kimlik);
+        return;
+    }
     kart->kaydet();
     std::optional<defter::Fikir> f;
     if (_taze && _taze->kimlik == kimlik)
@@ -236,6 +242,25 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
         f = df->getir(kimlik);
     _taze.reset();
     if (f) kart->goster(*f);
+}
+
+void DefterSayfasi::_satiri_sec(const QString& kimlik)
+{
+    const QSignalBlocker kilit(liste);
+    for (int i = 0; i < liste->count(); ++i)
+        if (liste->item(i)->data(Qt::UserRole).toString() == kimlik) {
+            liste->setCurrentRow(i);
+            return;
+        }
+    // Not among the rows the search shows: no row is chosen.
+    liste->setCurrentRow(-1);
+}
+
+bool DefterSayfasi::kaydet(bool kapanis)
+{
+    if (kapanis) return kart->ayrilabilir(true);
+    kart->kaydet();
+    return true;
 }
 
 void DefterSayfasi::_kart_degisti(const QString& kimlik)

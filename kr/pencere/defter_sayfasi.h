@@ -59,6 +59,9 @@ public:
     FikirKarti* kart = nullptr;
 
     void baslangic();
+    // The card saves what it holds (a page switch). With `kapanis` (the program's end) edits
+    // that cannot be written are asked about first: false when the user keeps them.
+    bool kaydet(bool kapanis = false);
     // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
     void yeni_fikir();
     void _yeni_kaydedildi(const QString& kimlik);
@@ -77,6 +80,8 @@ public:
     QString _satir_metni(const defter::FikirOzeti& ozet) const;
 
 private:
+    // Makes the row of `kimlik` current without showing it again (none when not listed).
+    void _satiri_sec(const QString& kimlik);
     // Chooses the start page by the scan `tarama` of the empty search text.
     void _basla(defter::Tarama tarama);
     // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele.

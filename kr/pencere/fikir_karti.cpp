@@ -150,6 +150,10 @@ void FikirKarti::_diyaloglari_kur()
     sor = [this](const QString& metin) {
         QMessageBox kutu(QMessageBox::Question, AD, metin, QMessageBox::Yes | QMessageBox::No, this);
         kutu.setTextFormat(Qt::PlainText);
+        kutu.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+        kutu.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+        // Every question asks before something is lost or replaced: Enter keeps it.
+        kutu.setDefaultButton(QMessageBox::No);
         return kutu.exec() == QMessageBox::Yes;
     };
     adres_iste = [this](const QString& mevcut) -> std::optional<QString> {
@@ -302,7 +306,7 @@ QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
     }
     // Two connections: the autosave starts even when the checklist refresh fails.
     connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
-    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _hazirlik_tazele(); }));
+    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _hazirlik_tazele(false); }));
     cevaplar.ekle(s.kimlik, kutu);
     if (!s.sayili) return kutu;
 
@@ -347,23 +351,98 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
     _kayit_bekliyor = false;
+    _doldur(yeni);
+    if (!onceki_hata.isEmpty()) durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
+}
 
+void FikirKarti::_doldur(const defter::Fikir& yeni)
+{
     fikir = yeni;
+    _okunan = fikir->veri.deger();
     // Nothing below throws: a fill that stopped halfway would leave the previous idea's
     // values in boxes that the next save writes into this one.
     _yukleniyor = true;
-    baslik->setText(fikir->baslik());
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
-    not_yaz(anlatim, fikir->anlatim());
-    etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
+    _kutulari_doldur(nullptr);
+    if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
+    _asama_goster(_kayitli_asama());
+    _eskizleri_goster();
+    durum->clear();
+    _yukleniyor = false;
+}
+
+bool FikirKarti::ayrilabilir(bool kapanis)
+{
+    kaydet();
+    if (!_kayit_bekliyor) return true;
+    // The edits could not be written, also on this second try: leaving drops them, so the
+    // user decides; "Hayır" keeps the idea and its edits on the card.
+    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + _kayit_hatasi +
+                         QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
+                         (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
+    if (!sor(soru)) return false;
+    // Let go: the card shows the idea as it was last read, so that nothing writes the edits
+    // later behind the user's back.
+    gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), fikir->kimlik);
+    _kayit_bekliyor = false;
+    _doldur(defter::Fikir(fikir->kimlik, _okunan, fikir->klasor));
+    return true;
+}
+
+std::optional<long long> FikirKarti::_kayitli_asama() const
+{
+    try {
+        return fikir->asama();
+    } catch (const BicimHatasi&) {
+        // A stored stage that is no number shows as unknown and stays as stored.
+        return std::nullopt;
+    }
+}
+
+void FikirKarti::_kutulari_doldur(const json::Deger* onceki)
+{
+    // With `onceki` (the record before a save) only what the merged record changed against
+    // it reaches the boxes, and a box the user is in, or whose text is no longer the one the
+    // record gave it (an edit this card did not write), keeps its text and cursor.
+    const json::Deger& simdi = fikir->veri.deger();
+    const auto uye_degisti = [&](const char* ad) {
+        return !onceki || !json::esit(json::uye(*onceki, ad), json::uye(simdi, ad));
+    };
+    const auto alt_degisti = [&](const char* ad, const QString& kimlik) {
+        if (!onceki) return true;
+        const json::Deger* a = json::uye(*onceki, ad);
+        const json::Deger* b = json::uye(simdi, ad);
+        const std::string k = json::u8(kimlik);
+        return !json::esit(a ? json::uye(*a, k) : nullptr, b ? json::uye(*b, k) : nullptr);
+    };
+    const auto alinabilir = [&](QWidget* kutu, bool ayni) { return !onceki || (ayni && !kutu->hasFocus()); };
+
+    if (uye_degisti("baslik") && alinabilir(baslik, baslik->text() == _gosterilen.baslik)) {
+        baslik->setText(fikir->baslik());
+        _gosterilen.baslik = baslik->text();
+    }
+    if (uye_degisti("anlatim") && alinabilir(anlatim, not_metni(anlatim) == _gosterilen.anlatim)) {
+        not_yaz(anlatim, fikir->anlatim());
+        _gosterilen.anlatim = not_metni(anlatim);
+    }
+    if (uye_degisti("etiketler") && alinabilir(etiketler, etiketler->text() == _gosterilen.etiketler)) {
+        etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
+        _gosterilen.etiketler = etiketler->text();
+    }
     const json::Deger ihtiyac = fikir->ihtiyac();
     for (auto& [kimlik, kutu] : cevaplar) {
+        if (!alt_degisti("ihtiyac", kimlik) || !alinabilir(kutu, kutu->text() == _gosterilen.cevaplar.value(kimlik)))
+            continue;
         const json::Deger* c = json::uye(ihtiyac, json::u8(kimlik));
         kutu->setText(c ? cevap_metni(*c) : QString());
+        _gosterilen.cevaplar.insert(kimlik, kutu->text());
     }
     const json::Deger kayitlar = fikir->sayilar();
     for (auto& [kimlik, k] : sayilar) {
+        const bool ayni =
+            QPair<QString, QVariant>{k.sayi->text(), k.birim->currentData()} == _gosterilen.sayilar.value(kimlik);
+        if (!alt_degisti("sayilar", kimlik) || !alinabilir(k.sayi, ayni) || !alinabilir(k.birim, ayni)) continue;
         const json::Deger* kayit = json::uye(kayitlar, json::u8(kimlik));
         const json::Deger* deger = kayit && kayit->is_object() ? json::uye(*kayit, "deger") : kayit;
         const json::Deger* birim = kayit ? json::uye(*kayit, "birim") : nullptr;
@@ -371,19 +450,23 @@ void FikirKarti::goster(const defter::Fikir& yeni)
         const int sira =
             birim && birim->is_string() ? k.birim->findData(json::q(birim->get_ref<const std::string&>())) : -1;
         k.birim->setCurrentIndex(sira > 0 ? sira : 0);
+        _gosterilen.sayilar.insert(kimlik, {k.sayi->text(), k.birim->currentData()});
     }
-    _gosterileni_al();
-    if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
+    if (!onceki) _gosterileni_al();
+}
 
-    std::optional<long long> asama;
-    try {
-        asama = fikir->asama();
-    } catch (const BicimHatasi&) {
-        // A stored stage that is no number shows as unknown and stays as stored.
-    }
-    _asama_goster(asama);
-    _eskizleri_goster();
-    durum->setText(onceki_hata.isEmpty() ? QString() : QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
+void FikirKarti::_kaydedileni_goster(const json::Deger& onceki)
+{
+    // What another writer changed since the card read the idea arrives with the merged
+    // record: the boxes the user is not in take it; the stage view, the checklist and the
+    // sketches are drawn again only when they changed.
+    _yukleniyor = true;
+    _kutulari_doldur(&onceki);
+    if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
+    const json::Deger& simdi = fikir->veri.deger();
+    const auto farkli = [&](const char* ad) { return !json::esit(json::uye(onceki, ad), json::uye(simdi, ad)); };
+    if (farkli("asama") || farkli("hazirlik")) _asama_goster(_kayitli_asama());
+    if (farkli("eskizler")) _eskizleri_goster();
     _yukleniyor = false;
 }
 
@@ -470,13 +553,21 @@ void FikirKarti::kaydet(bool hemen)
     };
     // Pending until the write succeeds, also when an error this card does not handle stops it.
     _kayit_bekliyor = true;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { df->kaydet(f); }, basarisiz)) return;
+    const json::Deger onceki = f.veri.deger();
+    defter::Kayit kayit;
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _okunan); }, basarisiz)) return;
     _kayit_bekliyor = false;
+    _okunan = f.veri.deger();
+    if (!kayit.birlesti)
+        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
+                      f.kimlik + QStringLiteral(" · ") + kayit.neden);
+    _kaydedileni_goster(onceki);
     gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
     QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
     _devir_guncelle();
+    _hazirlik_tazele();
     emit degisti(f.kimlik);
 }
 
@@ -557,15 +648,21 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
     _hazirlik_tazele();
 }
 
-void FikirKarti::_hazirlik_tazele()
+void FikirKarti::_hazirlik_tazele(bool klasorleri_say)
 {
     QHash<QString, QString> ekrandaki;
     for (const auto& [kimlik, kutu] : cevaplar) ekrandaki.insert(kimlik, kutu->text());
     if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
+    // The folders are listed when an idea is shown or saved and after a product action; a
+    // keystroke in an answer box only recounts the answers.
+    if (klasorleri_say || _satir_klasorleri.size() != _satir_maddeleri.size()) {
+        _satir_klasorleri.clear();
+        for (const Madde* m : _satir_maddeleri) _satir_klasorleri.push_back(_klasorleri_say(*m));
+    }
     int isaretli = 0;
     for (std::size_t i = 0; i < hazirlik_satirlari.size() && i < _satir_maddeleri.size(); ++i) {
         const HazirlikSatiri& s = hazirlik_satirlari[i];
-        const QStringList satirlar = _bilgi_satirlari(*_satir_maddeleri[i], ekrandaki);
+        const QStringList satirlar = _bilgi_satirlari(*_satir_maddeleri[i], ekrandaki, _satir_klasorleri[i]);
         s.bilgi->setText(satirlar.join(QStringLiteral("<br>")));
         s.bilgi->setVisible(!satirlar.isEmpty());
         if (s.kutu->isChecked()) ++isaretli;
@@ -649,18 +746,32 @@ void FikirKarti::_eskiz_sec()
 void FikirKarti::_eskiz_ekle(const QStringList& yollar)
 {
     if (!fikir) return;
+    const json::Deger onceki = fikir->veri.deger();
     for (const QString& yol : yollar) {
         auto eklenemedi = [&](const Hata& e) {
             gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
                           defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj());
             durum->setText(e.mesaj());
         };
-        if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)df->eskiz_ekle(*fikir, yol); }, eklenemedi))
+        if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet(yol, nullptr); }, eklenemedi))
             gunluk::bilgi(QStringLiteral("Eskiz eklendi"), fikir->kimlik);
     }
+    _kaydedileni_goster(onceki);
     _eskizleri_goster();
     _devir_guncelle();
     emit degisti(fikir->kimlik);
+}
+
+json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt)
+{
+    // The sketch's save carries the card's record with it, merged over the file like any
+    // save of the card: the record held in memory then is the one on disk.
+    const json::Deger kayit =
+        bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan)
+             : df->eskiz_ekle(*fikir, yol, &_okunan);
+    _okunan = fikir->veri.deger();
+    _kayit_bekliyor = false;
+    return kayit;
 }
 
 void FikirKarti::_yapistir()
@@ -682,10 +793,10 @@ void FikirKarti::_yapistir()
     // Image data that is no image gives empty bytes, which the notebook refuses with its message.
     const QByteArray bayt = png_bayt(resim->resim);
     auto eklenemedi = [&](const Hata& e) { eklenemedi_(e.mesaj()); };
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { (void)df->eskiz_ekle_veri(*fikir, bayt, QStringLiteral(".png")); }, eklenemedi))
-        return;
+    const json::Deger onceki = fikir->veri.deger();
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet({}, &bayt); }, eklenemedi)) return;
     gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), fikir->kimlik);
+    _kaydedileni_goster(onceki);
     _eskizleri_goster();
     _devir_guncelle();
     // The notebook page's row counts the sketches: it follows a pasted one too.

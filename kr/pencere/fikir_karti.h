@@ -124,6 +124,10 @@ public:
     // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
     // show whose save still fails is not filled again: its edits stay on the card.
     void goster(const defter::Fikir& fikir);
+    // Whether the card may leave the idea on show (for another idea, the first screen or the
+    // program's end, `kapanis`): it saves first; when the idea's edits cannot be written it
+    // asks through `sor` whether to go on without them.
+    bool ayrilabilir(bool kapanis = false);
     // Writes what the user changed on the card into the idea on show and saves it when that
     // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
     // and a failed write are reported in `durum` (and the log); other errors reach the caller.
@@ -143,7 +147,9 @@ public:
     // installed programs and refreshes the information lines.
     void _hazirlik_goster(std::optional<long long> no);
     // Recomputes the detail counter, every row's information line and the checklist heading.
-    void _hazirlik_tazele();
+    // With `klasorleri_say` false (a keystroke in an answer box) the product and drafts folders
+    // are not listed again: the rows keep their last counts.
+    void _hazirlik_tazele(bool klasorleri_say = true);
     // Asks the finder once for every desktop product that the checklist rows name; a finder
     // that fails is logged and counts as not found.
     void _kurulu_yokla();
@@ -161,6 +167,8 @@ public:
     void _eskizleri_goster();
     void _eskiz_sec();
     void _eskiz_ekle(const QStringList& yollar);
+    // Adds one sketch (a file, or PNG bytes when `bayt` is given) by a save of the card.
+    json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
     void _yapistir();
 
     // Checklist links and the products behind them. The action links of a product's row:
@@ -219,15 +227,39 @@ private:
     // item names the product.
     QString _urun_satiri(const QString& anahtar) const;
     // The information lines of one checklist row (joined by line breaks in its label).
-    QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki);
+    // What a checklist row shows of the idea's folders: its product folder's link with the
+    // number of files and the handover labels, and the number of its drafts.
+    struct SatirKlasoru {
+        QString klasor;
+        qsizetype taslak = 0;
+    };
+    SatirKlasoru _klasorleri_say(const Madde& madde) const;
+    QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki,
+                                 const SatirKlasoru& klasorler);
     void _gosterileni_al();
+    // Makes `yeni` the idea on show and fills every widget from it; writes nothing.
+    void _doldur(const defter::Fikir& yeni);
+    // The stored stage, none when it is no number.
+    std::optional<long long> _kayitli_asama() const;
+    // Fills the text, answer and number boxes from `fikir`; after a save (`onceki`: the record
+    // before it) only the members the merge changed, in boxes the user is not in and has not
+    // changed since the card filled or wrote them.
+    void _kutulari_doldur(const json::Deger* onceki);
+    // After a save: shows what the merged record brought (another writer's changes), `onceki`
+    // being the record the card held before it.
+    void _kaydedileni_goster(const json::Deger& onceki);
     // `_dovrani_adresi` with whether a newly entered address was stored.
     std::pair<QString, bool> _adres_al(bool yeniden_sor);
 
     KartVerisi _veri;
-    // The item of each row of `hazirlik_satirlari`, in the same order.
+    // The item of each row of `hazirlik_satirlari`, in the same order, and its folders as
+    // last listed.
     std::vector<const Madde*> _satir_maddeleri;
+    std::vector<SatirKlasoru> _satir_klasorleri;
     Gosterilen _gosterilen;
+    // The record as the card last read it from or wrote it to the idea's file: what a save
+    // compares with to know what the card changed (the rest stays as the file has it).
+    json::Deger _okunan;
     // An earlier save of the idea on show failed: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;

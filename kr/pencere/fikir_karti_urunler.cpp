@@ -27,40 +27,49 @@ namespace kr::pencere {
 
 // --- checklist information lines and the installed-program probe ---------------------------
 
-QStringList FikirKarti::_bilgi_satirlari(const Madde& m, const QHash<QString, QString>& ekrandaki)
+FikirKarti::SatirKlasoru FikirKarti::_klasorleri_say(const Madde& m) const
+{
+    SatirKlasoru k;
+    if (!fikir) return k;
+    if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
+        k.klasor = html_bag(QStringLiteral("klasor:") + m.urun, kacis(m.urun) + QStringLiteral("\\ klasörü"));
+        try {
+            if (const std::optional<qint64> n = df->dosya_sayisi(*fikir, m.urun))
+                k.klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
+            const QStringList etiketler = devir::dosya_var(df->alt_klasor(*fikir, m.urun), m.urun);
+            if (!etiketler.isEmpty()) k.klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
+        } catch (const Hata&) {
+            // A key the notebook refuses as a folder name: the link alone, whose click says why.
+        }
+    }
+    if (!m.taslak.isEmpty()) {
+        try {
+            k.taslak = belge::uretilenler(*fikir, m.taslak).size();
+        } catch (const Hata&) {
+            // A drafts folder that cannot be listed counts no drafts.
+        }
+    }
+    return k;
+}
+
+QStringList FikirKarti::_bilgi_satirlari(const Madde& m, const QHash<QString, QString>& ekrandaki,
+                                         const SatirKlasoru& klasorler)
 {
     QStringList satirlar;
     if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
         QStringList parcalar{kacis(_urun_satiri(m.urun))};
         if (fikir) parcalar << _urun_baglantilari(m.urun);
         satirlar << parcalar.join(QStringLiteral(" · "));
-
-        if (fikir) {
-            QString klasor = html_bag(QStringLiteral("klasor:") + m.urun, kacis(m.urun) + QStringLiteral("\\ klasörü"));
-            try {
-                if (const std::optional<qint64> n = df->dosya_sayisi(*fikir, m.urun))
-                    klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
-                const QStringList etiketler = devir::dosya_var(df->alt_klasor(*fikir, m.urun), m.urun);
-                if (!etiketler.isEmpty()) klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
-            } catch (const Hata&) {
-                // A key the notebook refuses as a folder name: the link alone, whose click says why.
-            }
-            satirlar << klasor;
-        }
+        if (fikir) satirlar << klasorler.klasor;
     }
 
     QStringList parcalar;
     if (!m.taslak.isEmpty()) {
         parcalar << html_bag(QStringLiteral("taslak:") + m.taslak, QStringLiteral("Word taslağı oluştur"));
-        qsizetype n = 0;
-        try {
-            if (fikir) n = belge::uretilenler(*fikir, m.taslak).size();
-        } catch (const Hata&) {
-            // A drafts folder that cannot be listed counts no drafts.
-        }
-        if (n > 0)
+        if (klasorler.taslak > 0)
             parcalar << QStringLiteral("<a href='klasor:") + defter::BELGELER_KLASORU + QStringLiteral("'>") +
-                            defter::BELGELER_KLASORU + QStringLiteral("\\ klasörü</a> (%1 taslak)").arg(n);
+                            defter::BELGELER_KLASORU +
+                            QStringLiteral("\\ klasörü</a> (%1 taslak)").arg(klasorler.taslak);
     }
     if (m.sorulu) {
         const yonlendirme::Sayim sayim = yonlendirme::soru_sayaci(m.kayit, ekrandaki);
