@@ -6,8 +6,9 @@
 //   ilk_boyama   the same with --ekran-goruntusu, which also paints the window once;
 //   satir_tiklama a click on a row until the card shows its idea (satir_tiklama_boyama: and
 //                has painted it);
-//   tazele, arama_tusu  a refresh of the list and one keystroke in the search box, next to
-//                one scan (tarama), the floor of both.
+//   tazele, arama_tusu, arama_temizle  a refresh of the list, one keystroke in the search box
+//                and clearing a narrow search, next to one scan (tarama), the floor of all;
+//   yazma        ten keys 50 ms apart: from the last key to the list of the last text.
 // At the end the ratios the figures are read by are printed, from the medians when run with
 // --benchmark_repetitions. Before any timing, a child process of this program measures the
 // resident memory of the window after start and after 15 cycles of a broad key and
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -75,7 +77,8 @@ void tazele(benchmark::State& durum)
     for (auto _ : durum) s->tazele();
 }
 
-// Typing the last letter of a word and taking it back: each is one keystroke.
+// Typing the last letter of a word and taking it back: each is one keystroke, from the key
+// to the list refilled for it (the scan runs off the GUI thread; the page collects it).
 void arama_tusu(benchmark::State& durum)
 {
     auto s = sayfa(static_cast<int>(durum.range(0)));
@@ -83,13 +86,53 @@ void arama_tusu(benchmark::State& durum)
     for (auto _ : durum) {
         uzun = !uzun;
         s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
+        s->aramayi_bekle();
+    }
+}
+
+// Clearing a narrow search: from the key to every row back in the list.
+void arama_temizle(benchmark::State& durum)
+{
+    auto s = sayfa(static_cast<int>(durum.range(0)));
+    for (auto _ : durum) {
+        durum.PauseTiming();
+        s->arama->setText(QStringLiteral("ahşap"));
+        s->aramayi_bekle();
+        durum.ResumeTiming();
+        s->arama->setText(QString());
+        s->aramayi_bekle();
+    }
+}
+
+// Ten keys typed 50 ms apart, the list's text changing with each: the time from the last key
+// until the list of the last text shows. Keys that come while a scan runs replace it.
+void yazma(benchmark::State& durum)
+{
+    auto s = sayfa(static_cast<int>(durum.range(0)));
+    const QString kelime = QStringLiteral("ahşap raf ");
+    for (auto _ : durum) {
+        QElapsedTimer saat;
+        for (int i = 1; i <= kelime.size(); ++i) {
+            s->arama->setText(kelime.left(i));
+            saat.start();
+            while (i < kelime.size() && saat.elapsed() < 50) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                QThread::usleep(200);
+            }
+        }
+        s->aramayi_bekle();
+        durum.SetIterationTime(static_cast<double>(saat.nsecsElapsed()) / 1e9);
+        if (s->sayi->text().isEmpty()) durum.SkipWithError("liste dolmadı");
+        s->arama->setText(QString());
+        s->aramayi_bekle();
     }
 }
 
 // The program itself, as a user starts it, with `ek` after the notebook's folder.
 void program(benchmark::State& durum, const QStringList& ek)
 {
-    const QStringList argumanlar = QStringList{QStringLiteral("--defter"), defter_klasoru(static_cast<int>(durum.range(0)))} + ek;
+    const QStringList argumanlar =
+        QStringList{QStringLiteral("--defter"), defter_klasoru(static_cast<int>(durum.range(0)))} + ek;
     for (auto _ : durum) {
         if (velmora_kiresta::main(argumanlar) != 0) durum.SkipWithError("program 0 dışında bir kodla bitti");
         // Every start installs Qt's catalogue once more: the next start begins without it.
@@ -193,8 +236,10 @@ int bellek_olc(int adet)
     double son = *ilk;
     for (int i = 0; i < 15; ++i) {
         QTest::keyClick(arama, Qt::Key_A);
+        pencere.defter_sayfasi->aramayi_bekle();
         olaylari_isle();
         QTest::keyClick(arama, Qt::Key_Backspace);
+        pencere.defter_sayfasi->aramayi_bekle();
         olaylari_isle();
         son = yerlesik_mb().value_or(0);
         std::printf(" %.0f", son);
@@ -206,13 +251,16 @@ int bellek_olc(int adet)
                 son / *ilk);
     // What giving the memory back costs the list's thread, after one more cycle.
     QTest::keyClick(arama, Qt::Key_A);
+    pencere.defter_sayfasi->aramayi_bekle();
     olaylari_isle();
     QTest::keyClick(arama, Qt::Key_Backspace);
+    pencere.defter_sayfasi->aramayi_bekle();
     olaylari_isle();
     QElapsedTimer sure;
     sure.start();
     kr::platform::bos_bellegi_birak();
-    std::printf("bellek %d fikir: belleği geri vermek %.1f ms sürdü\n", adet, sure.nsecsElapsed() / 1e6);
+    std::printf("bellek %d fikir: belleği geri vermek %.1f ms sürdü (sayfa bunu tarama iş parçacığında yapar)\n", adet,
+                sure.nsecsElapsed() / 1e6);
     pencere.close();
     return 0;
 }
@@ -254,7 +302,14 @@ public:
         for (int adet : {1000, 10000}) {
             const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
             const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
+            const auto temiz = sure("arama_temizle/" + std::to_string(adet) + "/real_time");
+            const auto yaz = sure("yazma/" + std::to_string(adet) + "/manual_time");
             if (t && tus) std::printf("  arama tuşu: %d fikirde bir taramanın %.2f katı\n", adet, *tus / *t);
+            if (t && temiz)
+                std::printf("  aramayı temizlemek: %d fikirde bir taramanın %.2f katı\n", adet, *temiz / *t);
+            if (t && yaz)
+                std::printf("  10 tuş 50 ms arayla: son tuştan listeye %d fikirde bir taramanın %.2f katı\n", adet,
+                            *yaz / *t);
         }
     }
 
@@ -276,11 +331,12 @@ private:
 BENCHMARK(tarama)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(tazele)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(arama_temizle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(yazma)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 #ifdef KR_KATI_TABAN
 [[maybe_unused]] const auto* const kati_kaydi = benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)
-                                                   ->Args({10000, 0})
-                                                   ->Unit(benchmark::kMillisecond)
-                                                   ->UseRealTime();
+                                                    -> Args({10000, 0}) -> Unit(benchmark::kMillisecond)
+                                                        -> UseRealTime();
 #endif
 BENCHMARK(acilis)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ilk_boyama)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,7 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 
 #include "kr/hatalar.h"
@@ -261,6 +267,57 @@ struct Tarama {
     QList<Fikir> fikirler;
     QList<FikirOzeti> ozetler;
     qsizetype toplam = 0;
+    // The idea files the scan could not read: (path, message).
+    QList<QPair<QString, QString>> bozuklar;
+};
+// `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
+// thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr);
+
+// Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
+// request replaces the one not yet begun and stops a running one (its result would be
+// dropped); the caller collects the newest request's result when it is there. Freed memory
+// is given back on that thread too, when asked.
+class ArkaTarayici {
+public:
+    struct Sonuc {
+        std::uint64_t no;
+        Tarama tarama;
+        std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
+    };
+
+    explicit ArkaTarayici(QString kok);
+    ~ArkaTarayici();  // stops a running scan and waits for the thread
+    ArkaTarayici(const ArkaTarayici&) = delete;
+    ArkaTarayici& operator=(const ArkaTarayici&) = delete;
+
+    // A scan of `sorgu` numbered `no`; numbers grow with each request.
+    void iste(std::uint64_t no, const QString& sorgu);
+    // The newest request's result once it is done; none before, and none for an older one.
+    std::optional<Sonuc> al();
+    // True while a request waits, runs, or its result waits to be collected.
+    bool mesgul() const;
+    // Gives the memory that scans freed back to the system, once no scan runs.
+    void bellegi_birak();
+
+private:
+    struct Istek {
+        std::uint64_t no;
+        QString sorgu;
+    };
+    void calis_() noexcept;
+
+    const QString kok_;
+    mutable std::mutex mutex_;
+    std::condition_variable uyandir_;
+    std::optional<Istek> istek_;
+    std::optional<Sonuc> hazir_;
+    std::uint64_t son_ = 0;
+    std::atomic<bool> vazgec_{false};
+    bool calisiyor_ = false;
+    bool birak_ = false;
+    bool dur_ = false;
+    std::thread ip_;  // last: it starts once everything above is there
 };
 
 // Scans spread the reading and parsing of idea files over several threads and gather the

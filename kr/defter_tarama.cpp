@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kr/dosya.h"
+#include "kr/platform/platform.h"
 #include "kr/metin.h"
 
 #if KR_SIMDJSON
@@ -104,6 +105,7 @@ struct Is {
     const QString* yalniz;      // only this idea's record is made (getir)
     const bool ozetli;          // the ideas' summaries are wanted (tara)
     std::vector<Girdi>& girdiler;
+    const std::atomic<bool>* vazgec = nullptr;  // set: the scan's result is no longer wanted
     std::atomic<std::size_t> sira{0};
 };
 
@@ -358,6 +360,7 @@ void calis(Is& is) noexcept
     Isci isci;
     const std::size_t n = is.adlar.size();
     for (;;) {
+        if (is.vazgec && is.vazgec->load(std::memory_order_relaxed)) return;
         const std::size_t bas = is.sira.fetch_add(PARCA);
         if (bas >= n) return;
         for (std::size_t i = bas; i < std::min(bas + PARCA, n); ++i) {
@@ -371,16 +374,19 @@ void calis(Is& is) noexcept
 }
 
 // The scan behind every listing: the ideas `sorgu` matches (every idea without one), of
-// these only `yalniz` when given, newest change first; `bozuklar` refreshed.
-Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz, bool ozetli = false)
+// these only `yalniz` when given, newest change first, and the unreadable idea files. It
+// reads nothing but the notebook's folder, so it may run on any thread. Once `vazgec` is
+// set the workers stop and what is given is only part of it.
+Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, bool ozetli = false,
+              const std::atomic<bool>* vazgec = nullptr)
 {
-    df.bozuklar.clear();
     Tarama sonuc;
-    if (!QFileInfo(df.kok).isDir()) return sonuc;
-    const dosya::AltDosyaOkuyucu okuyucu(df.kok);
+    if (!QFileInfo(kok).isDir()) return sonuc;
+    const dosya::AltDosyaOkuyucu okuyucu(kok);
     const std::vector<Ad> adlar = okuyucu.adlar();
     std::vector<Girdi> girdiler(adlar.size());
-    Is is{df.kok, okuyucu, adlar, dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr, yalniz, ozetli, girdiler};
+    Is is{kok,    okuyucu, adlar,    dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr,
+          yalniz, ozetli,  girdiler, vazgec};
 
     std::vector<std::thread> iplikler;
     const unsigned isciler = isci_sayisi(adlar.size());
@@ -403,7 +409,7 @@ Tarama tarama(Defter& df, const metin::Sorgu* sorgu, const QString* yalniz, bool
     for (std::size_t i = 0; i < girdiler.size(); ++i) {
         Girdi& g = girdiler[i];
         if (g.beklenmeyen) std::rethrow_exception(g.beklenmeyen);
-        if (g.tur == Girdi::Tur::Bozuk) df.bozuklar.append({g.yol, g.mesaj});
+        if (g.tur == Girdi::Tur::Bozuk) sonuc.bozuklar.append({g.yol, g.mesaj});
         if (g.tur != Girdi::Tur::Fikir) continue;
         ++sonuc.toplam;
         if (g.fikir) alinan.push_back({on_ek(g.degisme.metin()), i});
@@ -476,7 +482,9 @@ void tarama_iscileri(unsigned sayi)
 
 QList<Fikir> Defter::fikirler()
 {
-    return tarama(*this, nullptr, nullptr).fikirler;
+    Tarama t = tarama(kok, nullptr, nullptr);
+    bozuklar = std::move(t.bozuklar);
+    return std::move(t.fikirler);
 }
 
 std::optional<Fikir> Defter::getir(const QString& kimlik)
@@ -502,13 +510,101 @@ std::optional<Fikir> Defter::getir(const QString& kimlik)
 QList<Fikir> Defter::ara(const QString& sorgu)
 {
     const metin::Sorgu s(sorgu);
-    return tarama(*this, &s, nullptr).fikirler;
+    Tarama t = tarama(kok, &s, nullptr);
+    bozuklar = std::move(t.bozuklar);
+    return std::move(t.fikirler);
 }
 
 Tarama Defter::tara(const QString& sorgu)
 {
+    Tarama t = defter::tara(kok, sorgu);
+    bozuklar = t.bozuklar;
+    return t;
+}
+
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec)
+{
     const metin::Sorgu s(sorgu);
-    return tarama(*this, &s, nullptr, true);
+    return tarama(kok, &s, nullptr, true, vazgec);
+}
+
+ArkaTarayici::ArkaTarayici(QString kok) : kok_(std::move(kok)), ip_([this] { calis_(); }) {}
+
+ArkaTarayici::~ArkaTarayici()
+{
+    {
+        const std::lock_guard<std::mutex> kilit(mutex_);
+        dur_ = true;
+        vazgec_ = true;
+    }
+    uyandir_.notify_all();
+    ip_.join();
+}
+
+void ArkaTarayici::iste(std::uint64_t no, const QString& sorgu)
+{
+    {
+        const std::lock_guard<std::mutex> kilit(mutex_);
+        istek_ = Istek{no, sorgu};
+        son_ = no;
+        hazir_.reset();
+        vazgec_ = true;  // the running scan's result would be dropped: it stops
+    }
+    uyandir_.notify_all();
+}
+
+void ArkaTarayici::bellegi_birak()
+{
+    {
+        const std::lock_guard<std::mutex> kilit(mutex_);
+        birak_ = true;
+    }
+    uyandir_.notify_all();
+}
+
+std::optional<ArkaTarayici::Sonuc> ArkaTarayici::al()
+{
+    const std::lock_guard<std::mutex> kilit(mutex_);
+    std::optional<Sonuc> s = std::move(hazir_);
+    hazir_.reset();
+    return s;
+}
+
+bool ArkaTarayici::mesgul() const
+{
+    const std::lock_guard<std::mutex> kilit(mutex_);
+    return istek_.has_value() || calisiyor_ || hazir_.has_value();
+}
+
+void ArkaTarayici::calis_() noexcept
+{
+    std::unique_lock<std::mutex> kilit(mutex_);
+    for (;;) {
+        uyandir_.wait(kilit, [this] { return dur_ || istek_ || birak_; });
+        if (dur_) return;
+        if (birak_ && !istek_) {
+            // Off the GUI thread: giving freed memory back walks the whole heap.
+            birak_ = false;
+            kilit.unlock();
+            platform::bos_bellegi_birak();
+            kilit.lock();
+            continue;
+        }
+        const Istek is = std::move(*istek_);
+        istek_.reset();
+        vazgec_ = false;
+        calisiyor_ = true;
+        kilit.unlock();
+        Sonuc s{is.no, {}, nullptr};
+        try {
+            s.tarama = defter::tara(kok_, is.sorgu, &vazgec_);
+        } catch (...) {
+            s.hata = std::current_exception();
+        }
+        kilit.lock();
+        calisiyor_ = false;
+        if (!vazgec_ && is.no == son_) hazir_ = std::move(s);
+    }
 }
 
 }  // namespace kr::defter

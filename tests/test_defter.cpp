@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <thread>
 #include <tuple>
 
 #ifndef Q_OS_WIN
@@ -449,8 +451,8 @@ TEST(Defter, TaramaSiralamaVeBozuklar)
     sinama::yaz(k.dosya("fikir.json"), "{\"baslik\": \"kök\"}");
     QDir().mkpath(k.dosya("ic/alt"));
     sinama::yaz(k.dosya("ic/alt/fikir.json"), "{\"baslik\": \"alt\"}");
-    for (const QString& ad : QStringList{"", ".", "..", "bos-klasor", "klasor-dosyasi", "boru", "duz.txt", "ic/alt", "ic/alt/",
-                              "./c", "c/", "../" + QFileInfo(k.yol()).fileName() + "/c"}) {
+    for (const QString& ad : QStringList{"", ".", "..", "bos-klasor", "klasor-dosyasi", "boru", "duz.txt", "ic/alt",
+                                         "ic/alt/", "./c", "c/", "../" + QFileInfo(k.yol()).fileName() + "/c"}) {
         EXPECT_FALSE(df.getir(ad)) << ad.toStdString();
         EXPECT_TRUE(df.bozuklar.isEmpty()) << ad.toStdString();
     }
@@ -1198,4 +1200,37 @@ TEST(Tarama, KayitNesnesiniIlkKullanildigindaKurarGorunmeden)
     EXPECT_EQ(f.veri.size(), 1u);
     df.kaydet(f);
     EXPECT_EQ(df.getir("a")->baslik(), "Yeni");
+}
+
+TEST(ArkaTarayici, YalnizcaEnYeniIstegiVerir)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    for (int i = 0; i < 40; ++i) (void)df.yeni(QStringLiteral("Raf %1").arg(i));
+    (void)df.yeni("Tabure");
+    {
+        kr::defter::ArkaTarayici t(df.kok);
+        // A request replaces the one before it: only the newest one's result comes.
+        t.iste(1, "raf");
+        t.iste(2, "tabure");
+        std::optional<kr::defter::ArkaTarayici::Sonuc> s;
+        for (int i = 0; i < 2000 && !s; ++i) {
+            s = t.al();
+            if (!s) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->no, 2u);
+        EXPECT_FALSE(s->hata);
+        ASSERT_EQ(s->tarama.fikirler.size(), 1);
+        EXPECT_EQ(s->tarama.fikirler[0].baslik(), "Tabure");
+        EXPECT_EQ(s->tarama.toplam, 41);
+        EXPECT_FALSE(t.al());
+        EXPECT_FALSE(t.mesgul());
+        // Ended while it scans: it stops and waits for its thread.
+        t.iste(3, "");
+    }
+    // A scan told to stop before it began gives only part of the notebook, if anything.
+    const std::atomic<bool> vazgec{true};
+    EXPECT_LT(kr::defter::tara(df.kok, QString(), &vazgec).fikirler.size(), 41);
+    EXPECT_EQ(kr::defter::tara(df.kok, QString()).fikirler.size(), 41);
 }

@@ -137,12 +137,14 @@ TEST_F(DefterSayfasiSinama, OkunamayanFikirDosyasiHerHaliIcinBirKezGunluge)
     EXPECT_EQ(gunluk.say(olay), 1);
     // Every keystroke of a search scans again: still one line.
     for (const char* sorgu : {"m", "ma", "mas", "masa", ""}) s->arama->setText(sorgu);
+    s->aramayi_bekle();
     s->tazele();
     EXPECT_EQ(gunluk.say(olay), 1);
     // Changed, though still unreadable: logged once more, then quiet again.
     sinama::yaz(yol, ("{\"baslik\": \"Kek\", \"anlatim\": \"" + not_ + " ve şeker").toUtf8());
     s->tazele();
     s->arama->setText("k");
+    s->aramayi_bekle();
     const QString yeni = "UYARI | Fikir dosyası okunamadı | yarim: Geçersiz JSON: parse error at line 1, column ";
     EXPECT_EQ(gunluk.say(yeni), 1);
     EXPECT_EQ(gunluk.say("Fikir dosyası okunamadı"), 2);
@@ -190,6 +192,7 @@ TEST_F(DefterSayfasiSinama, AramaVeSayac)
     const Fikir c = fikir("Bahçe hortumu", "2026-11-01T10:00:00");
     auto s = yap();
     s->arama->setText("BAHCE");
+    s->aramayi_bekle();
     EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
     EXPECT_EQ(s->sayi->text(), "2 / 3 fikir");
     // The search hid the row on show: the first match is current and shown.
@@ -200,16 +203,19 @@ TEST_F(DefterSayfasiSinama, AramaVeSayac)
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
     // Blanks only: every idea matches, yet it counts as a search.
     s->arama->setText("   ");
+    s->aramayi_bekle();
     EXPECT_EQ(s->liste->count(), 3);
     EXPECT_EQ(s->sayi->text(), "3 / 3 fikir");
     EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
     // Nothing matches: an empty list, and the card keeps its idea.
     s->arama->setText("yokyok");
+    s->aramayi_bekle();
     EXPECT_EQ(s->liste->count(), 0);
     EXPECT_EQ(s->sayi->text(), "0 / 3 fikir");
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
     // Cleared: the most recently changed idea, not the one the card showed.
     s->arama->clear();
+    s->aramayi_bekle();
     EXPECT_EQ(s->sayi->text(), "3 fikir");
     EXPECT_EQ(s->liste->currentRow(), 0);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
@@ -223,6 +229,7 @@ TEST_F(DefterSayfasiSinama, AramaGizledigiFikirOnceKaydedilir)
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     sinama::duzenle(s->kart->baslik, "Çay demliği, akıllı");
     s->arama->setText("sulama");
+    s->aramayi_bekle();
     EXPECT_EQ(kayit(a)["baslik"], "Çay demliği, akıllı");
     EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
@@ -238,6 +245,7 @@ TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
     auto s = yap();
     sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
     s->arama->setText("çay");
+    s->aramayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
     sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
@@ -264,6 +272,7 @@ TEST_F(DefterSayfasiSinama, AramaMetniSecilecekFikirOlmaz)
     auto s = yap();
     ASSERT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
     s->arama->setText(b.kimlik);
+    s->aramayi_bekle();
     EXPECT_EQ(s->liste->count(), 2);
     EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
@@ -293,6 +302,7 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     fikir("Çay demliği", "2026-11-01T10:00:00");
     auto s = yap();
     s->arama->setText("çay");
+    s->aramayi_bekle();
     s->yeni_dugme->click();
     s->ilk->baslik->setText("Katlanır masa");
     const auto yeni = s->ilk->kaydet();
@@ -406,6 +416,7 @@ TEST_F(DefterSayfasiSinama, SatirMetniKayittanOkunanlaAyni)
         auto s = yap();
         for (const QString& sorgu : {QString(), QStringLiteral("fikir 1")}) {
             s->arama->setText(sorgu);
+            s->aramayi_bekle();
             ASSERT_GT(s->liste->count(), 10);
             for (int i = 0; i < s->liste->count(); ++i) {
                 const QString k = kimlik(s->liste->item(i));
@@ -415,6 +426,7 @@ TEST_F(DefterSayfasiSinama, SatirMetniKayittanOkunanlaAyni)
             }
         }
         s->arama->clear();
+        s->aramayi_bekle();
         const QString satir = s->liste->findItems("Aşamalı", Qt::MatchStartsWith).value(0)->text();
         EXPECT_TRUE(satir.startsWith("Aşamalı\n3 · ")) << satir.toStdString();
         EXPECT_TRUE(satir.endsWith("  ·  03.02.2026  ·  2 eskiz")) << satir.toStdString();
@@ -615,6 +627,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
     // A search that would choose another idea; "+ Yeni fikir".
     sinama::duzenle(s->arama, "bambu");
+    s->aramayi_bekle();
     EXPECT_EQ(sorulan.size(), 2);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->liste->currentItem(), nullptr);
@@ -626,6 +639,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     // Space again: the next way out writes the edit and asks nothing.
     kilit.reset();
     sinama::duzenle(s->arama, "");
+    s->aramayi_bekle();
     EXPECT_EQ(sorulan.size(), 3);
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
 
@@ -639,4 +653,39 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     kilit.reset();
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+}
+
+TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    const Fikir c = fikir("Bambu raf", "2026-11-01T10:00:00");
+    auto s = yap();
+    // Keys typed while a scan runs are not queued behind it: the newest text's list shows.
+    for (const char* metin : {"b", "ba", "bam", "bambu t"}) s->arama->setText(metin);
+    EXPECT_TRUE(s->aramada());
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
+    EXPECT_EQ(s->sayi->text(), "1 / 3 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+
+    // A row clicked while the search runs stays chosen when its idea is among the results.
+    s->arama->setText("");
+    s->aramayi_bekle();
+    s->arama->setText("bambu");
+    s->liste->setCurrentRow(2);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
+    EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+
+    // A save of the card while the search runs: the list is read after it, and shows it.
+    s->arama->setText("raf");
+    sinama::duzenle(s->kart->baslik, "Bambu raf dolabı");
+    s->kart->kaydet();
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), (QStringList{c.kimlik, a.kimlik}));
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Bambu raf dolabı\n")) << s->liste->item(0)->text().toStdString();
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
 }

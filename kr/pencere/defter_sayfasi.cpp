@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSizePolicy>
+#include <QThread>
 #include <QTimer>
+#include <QCoreApplication>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -79,8 +81,14 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     satir->addWidget(kart, 1);
     duzen->addLayout(satir, 1);
 
-    // The search text is only the filter: it never becomes the row to select.
-    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) { tazele(); }));
+    // The search text is only the filter: it never becomes the row to select. Its scans run
+    // off the GUI thread, so that typing is never queued behind one; the result of the newest
+    // text is collected as soon as it is there.
+    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok);
+    _sonuc_saati = new QTimer(this);
+    _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
+    connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
+    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) { _aramaya_basla(); }));
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
@@ -91,7 +99,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     _bellek = new QTimer(this);
     _bellek->setSingleShot(true);
     _bellek->setInterval(BELLEK_BEKLEMESI_MS);
-    connect(_bellek, &QTimer::timeout, this, [] { platform::bos_bellegi_birak(); });
+    connect(_bellek, &QTimer::timeout, this, [this] { _tarayici->bellegi_birak(); });
 
     addWidget(gorunum);
     yon = yon_;
@@ -164,7 +172,49 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
         if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
+    // A search result still on its way is older than this refresh.
+    ++_istek;
     _doldur(df->tara(arama->text()), sec);
+}
+
+void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
+{
+    _secilecek = sec;
+    if (!_secilecek)
+        if (QListWidgetItem* o = liste->currentItem()) _secilecek = o->data(Qt::UserRole).toString();
+    // What the card holds goes to disk first, so that the scan reads it (its save numbers
+    // a new request too, which this one replaces).
+    kart->kaydet();
+    _tarayici->iste(++_istek, arama->text());
+    _sonuc_saati->start();
+}
+
+void DefterSayfasi::_sonucu_al()
+{
+    std::optional<defter::ArkaTarayici::Sonuc> sonuc = _tarayici->al();
+    if (!sonuc) {
+        if (!_tarayici->mesgul()) _sonuc_saati->stop();
+        return;
+    }
+    _sonuc_saati->stop();
+    // A newer key, a row click or a save of the card since the scan began: not this one.
+    if (sonuc->no != _istek) return;
+    if (sonuc->hata) std::rethrow_exception(sonuc->hata);
+    df->bozuklar = sonuc->tarama.bozuklar;
+    _doldur(std::move(sonuc->tarama), _secilecek);
+}
+
+bool DefterSayfasi::aramada() const
+{
+    return _sonuc_saati->isActive();
+}
+
+void DefterSayfasi::aramayi_bekle()
+{
+    while (aramada()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
+        QThread::msleep(1);
+    }
 }
 
 namespace {
@@ -235,6 +285,8 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
         return;
     }
     kart->kaydet();
+    // A search on its way would choose its own row: it starts again keeping this one.
+    if (aramada()) _aramaya_basla(kimlik);
     std::optional<defter::Fikir> f;
     if (_taze && _taze->kimlik == kimlik)
         f = std::move(_taze);
@@ -266,6 +318,11 @@ bool DefterSayfasi::kaydet(bool kapanis)
 void DefterSayfasi::_kart_degisti(const QString& kimlik)
 {
     if (_taze && _taze->kimlik == kimlik) _taze.reset();
+    // A search on its way read the notebook before this save: it starts again.
+    if (aramada()) {
+        _tarayici->iste(++_istek, arama->text());
+        _sonuc_saati->start();
+    }
     if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
     // Usually the current row; the idea just left when the card saved it on the way to
     // another row. Either row keeps its place until the next refresh.

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <optional>
 
 #include "kr/defter.h"
@@ -29,6 +30,8 @@ namespace kr::pencere {
 // How long the list is left alone before the memory its refreshes freed goes back to the
 // system: giving it back walks the whole heap, too slow to run between two keys.
 inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
+// How often the GUI thread looks whether the search's scan is done: well under a keystroke.
+inline constexpr int SONUC_YOKLAMA_MS = 4;
 
 class FikirKarti;
 class IlkEkran;
@@ -69,6 +72,10 @@ public:
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of
     // `sec` current (none: the current row's idea; else the first row), showing its idea.
     void tazele(const std::optional<QString>& sec = std::nullopt);
+    // True while the search box's newest text is being scanned.
+    bool aramada() const;
+    // Processes events until the newest search result is shown (the smoke test, the tests).
+    void aramayi_bekle();
     // Shows the row's idea on the card: the card saves first, then the idea is read again.
     void _secildi(QListWidgetItem* oge);
     // The card saved the idea `kimlik`: its row is rewritten in place (the current row, or the
@@ -94,6 +101,18 @@ private:
     std::optional<defter::Fikir> _taze;
     // Started by every refill; when it runs out the freed memory is given back.
     QTimer* _bellek = nullptr;
+    // The search box's scans, off the GUI thread, and the timer that collects their results.
+    // Every request, every refresh and every save of the card takes the next number: only the
+    // result of the newest one is shown.
+    std::unique_ptr<defter::ArkaTarayici> _tarayici;
+    QTimer* _sonuc_saati = nullptr;
+    std::uint64_t _istek = 0;
+    // The row the newest search keeps chosen when its idea is among the results.
+    std::optional<QString> _secilecek;
+    // Asks for a scan of the search text (the card saved first); `sec` as in tazele.
+    void _aramaya_basla(const std::optional<QString>& sec = std::nullopt);
+    // Shows the newest search result when it is there.
+    void _sonucu_al();
 };
 
 }  // namespace kr::pencere
