@@ -232,15 +232,18 @@ int bellek_olc(int adet)
         return 0;
     }
     QLineEdit* arama = pencere.defter_sayfasi->arama;
+    // A broad key and Backspace, each until its list shows.
+    const auto dongu = [&] {
+        for (Qt::Key tus : {Qt::Key_A, Qt::Key_Backspace}) {
+            QTest::keyClick(arama, tus);
+            pencere.defter_sayfasi->aramayi_bekle();
+            olaylari_isle();
+        }
+    };
     std::printf("bellek %d fikir: açılışta %.1f MB;", adet, *ilk);
     double son = *ilk;
     for (int i = 0; i < 15; ++i) {
-        QTest::keyClick(arama, Qt::Key_A);
-        pencere.defter_sayfasi->aramayi_bekle();
-        olaylari_isle();
-        QTest::keyClick(arama, Qt::Key_Backspace);
-        pencere.defter_sayfasi->aramayi_bekle();
-        olaylari_isle();
+        dongu();
         son = yerlesik_mb().value_or(0);
         std::printf(" %.0f", son);
     }
@@ -249,13 +252,8 @@ int bellek_olc(int adet)
     son = yerlesik_mb().value_or(0);
     std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", son, adet,
                 son / *ilk);
-    // What giving the memory back costs the list's thread, after one more cycle.
-    QTest::keyClick(arama, Qt::Key_A);
-    pencere.defter_sayfasi->aramayi_bekle();
-    olaylari_isle();
-    QTest::keyClick(arama, Qt::Key_Backspace);
-    pencere.defter_sayfasi->aramayi_bekle();
-    olaylari_isle();
+    // What giving the memory back costs, after one more cycle.
+    dongu();
     QElapsedTimer sure;
     sure.start();
     kr::platform::bos_bellegi_birak();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build, made here: builds the Windows toolchain once per machine (see
-# scripts/windows_arac.sh; about an hour), cross-builds the program and the test programs
+# scripts/windows_arac.sh and the README), cross-builds the program and the test programs
 # with MinGW-w64, runs every test program under Wine, checks that the program starts there,
 # and assembles build-windows/VelmoraKiresta/ (what a user gets) and its zip.
 #
@@ -22,7 +22,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 # --- packages: the native ones (Qt's host tools, the sources' versions) and our own -------
-bash scripts/deps.sh derleme libgtest-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
+bash scripts/deps.sh derleme libgtest-dev libbenchmark-dev libtiff-dev libwebp-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
   dpkg-dev zip
 
 # --- the toolchain --------------------------------------------------------------------------
@@ -37,7 +37,7 @@ if ! bash scripts/windows_arac.sh hazir; then
     fi
     $SUDO apt-get update -qq
   fi
-  echo "== Windows araç takımı derleniyor (bir kez; 8 çekirdekte bir saate yakın) =="
+  echo "== Windows araç takımı derleniyor (makine başına bir kez; uzun sürer, README'ye bakın) =="
   nice -n 10 bash scripts/windows_arac.sh yap
 fi
 ARAC=$(bash scripts/windows_arac.sh yol)

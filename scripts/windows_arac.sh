@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows toolchain's libraries, built once per machine from Debian's source packages
-# with MinGW-w64: Qt (qtbase, shared, Release), ICU, libzip (on MinGW's zlib) and GoogleTest.
+# with MinGW-w64: Qt (qtbase, shared, Release) with its extra image formats (qtimageformats,
+# on libtiff and libwebp), ICU, libzip (on MinGW's zlib), simdjson, GoogleTest and Google
+# Benchmark. How long it takes is stated once, in the README.
 #
 #   windows_arac.sh yol     prints the toolchain's folder
 #   windows_arac.sh hazir   succeeds when that folder is built
-#   windows_arac.sh yap     builds it unless it is there (about 30 min on 8 cores)
+#   windows_arac.sh yap     builds it unless it is there
 #
 # The folder's name carries a hash of this recipe, the project's CMake toolchain file and
 # the versions of the packages used, so a changed recipe or an updated package builds anew
@@ -29,7 +31,8 @@ HEDEF=x86_64-w64-mingw32
 # The packages whose sources are built (through an installed binary package of each, so that
 # the Windows libraries match the ones the native build and Debian's Qt tools come from) and
 # the cross tools they are built with.
-KAYNAK_PAKETLERI=(qt6-base-dev-tools libicu-dev libzip-dev libgtest-dev)
+KAYNAK_PAKETLERI=(qt6-base-dev-tools qt6-image-formats-plugins libicu-dev libzip-dev libsimdjson-dev
+  libtiff-dev libwebp-dev libgtest-dev libbenchmark-dev)
 ARAC_PAKETLERI=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)
 
 surum() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null || echo "$1=yok"; }
@@ -83,15 +86,42 @@ kayitla() {
 # --- the sources ------------------------------------------------------------------------
 adim "Kaynak paketleri"
 cd "$YAPIM/kaynak"
-istek=()
-for p in "${KAYNAK_PAKETLERI[@]}"; do istek+=("$(surum "$p")"); done
-apt-get source -qq "${istek[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
-kaynak() { find "$YAPIM/kaynak" -maxdepth 1 -type d -name "$1-*" | head -n1; }
+# The installed package's own source version first. A security update's source can be
+# missing from a mirror for a while: then the newest version the archive still has is taken,
+# and the folder's record says which.
+kaynak_getir() {
+  local istek ad v
+  istek=$(surum "$1")
+  ad=${istek%%=*}
+  if apt-get source -qq "$istek" >>"$YAPIM/kaynak.log" 2>&1; then
+    echo "$istek" >>"$YAPIM/kaynaklar"
+    return 0
+  fi
+  for v in $(apt-cache showsrc "$ad" | sed -n 's/^Version: //p' | sort -u -r -V); do
+    [ "$ad=$v" = "$istek" ] && continue
+    if apt-get source -qq "$ad=$v" >>"$YAPIM/kaynak.log" 2>&1; then
+      echo "$ad=$v (yerine: $istek)" >>"$YAPIM/kaynaklar"
+      return 0
+    fi
+  done
+  tail -n 20 "$YAPIM/kaynak.log"
+  echo "kaynak indirilemedi: $istek" >&2
+  exit 1
+}
+: >"$YAPIM/kaynaklar"
+for p in "${KAYNAK_PAKETLERI[@]}"; do kaynak_getir "$p"; done
+kaynak() { find "$YAPIM/kaynak" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1; }
 QT_KAYNAK=$(kaynak qt6-base)
+QTRESIM_KAYNAK=$(kaynak qt6-imageformats)
 ICU_KAYNAK=$(kaynak icu)/source
 ZIP_KAYNAK=$(kaynak libzip)
+SIMDJSON_KAYNAK=$(kaynak simdjson)
+TIFF_KAYNAK=$(kaynak tiff)
+WEBP_KAYNAK=$(kaynak libwebp)
 GTEST_KAYNAK=$(kaynak googletest)
-for k in "$QT_KAYNAK" "$ICU_KAYNAK" "$ZIP_KAYNAK" "$GTEST_KAYNAK"; do
+BENCH_KAYNAK=$(kaynak benchmark)
+for k in "$QT_KAYNAK" "$QTRESIM_KAYNAK" "$ICU_KAYNAK" "$ZIP_KAYNAK" "$SIMDJSON_KAYNAK" "$TIFF_KAYNAK" \
+  "$WEBP_KAYNAK" "$GTEST_KAYNAK" "$BENCH_KAYNAK"; do
   [ -d "$k" ] || { echo "kaynak bulunamadı: $k" >&2; exit 1; }
 done
 
@@ -130,6 +160,41 @@ kayitla gtest cmake -S "$GTEST_KAYNAK" -B "$YAPIM/gtest" "${CMAKE_CAPRAZ[@]}" -D
 kayitla gtest cmake --build "$YAPIM/gtest" -j "$IS"
 kayitla gtest kur "$YAPIM/gtest"
 
+# --- simdjson (static): the notebook scan's first parser, as in the native build ---------
+adim "simdjson"
+kayitla simdjson cmake -S "$SIMDJSON_KAYNAK" -B "$YAPIM/simdjson" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHARED_LIBS=OFF \
+  -DSIMDJSON_DEVELOPER_MODE=OFF
+kayitla simdjson cmake --build "$YAPIM/simdjson" -j "$IS"
+kayitla simdjson kur "$YAPIM/simdjson"
+
+# --- Google Benchmark (static), for the benchmarks under Wine -------------------------------
+# Without the source's git history its version comes from the package, as Debian's build does.
+adim "Google Benchmark"
+kayitla bench cmake -S "$BENCH_KAYNAK" -B "$YAPIM/bench" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHARED_LIBS=OFF \
+  -DGIT_VERSION="$(basename "$BENCH_KAYNAK" | sed 's/^benchmark-//')" -DBENCHMARK_ENABLE_TESTING=OFF \
+  -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON \
+  -DHAVE_STD_REGEX=ON -DHAVE_STEADY_CLOCK=ON
+kayitla bench cmake --build "$YAPIM/bench" -j "$IS"
+kayitla bench kur "$YAPIM/bench"
+
+# --- libtiff and libwebp (shared), the TIFF and WebP plugins' libraries ----------------------
+# Debian's sources with their security patches, not the older copies bundled with Qt.
+adim "libtiff"
+kayitla tiff cmake -S "$TIFF_KAYNAK" -B "$YAPIM/tiff" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHARED_LIBS=ON \
+  -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dsphinx=OFF -Dcxx=OFF \
+  -Dzlib=ON -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF \
+  -Dlibdeflate=OFF
+kayitla tiff cmake --build "$YAPIM/tiff" -j "$IS"
+kayitla tiff kur "$YAPIM/tiff"
+
+adim "libwebp"
+kayitla webp cmake -S "$WEBP_KAYNAK" -B "$YAPIM/webp" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHARED_LIBS=ON \
+  -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
+  -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+  -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=ON
+kayitla webp cmake --build "$YAPIM/webp" -j "$IS"
+kayitla webp kur "$YAPIM/webp"
+
 # --- Qt: qtbase with Debian's own moc, rcc and uic as host tools --------------------------
 # Debian's source lacks the tablet (wintab) headers; without OpenGL the Windows platform
 # plugin needs the dynamic-GL features off as well.
@@ -147,11 +212,28 @@ kayitla qt cmake -S "$QT_KAYNAK" -B "$YAPIM/qt" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHA
 kayitla qt cmake --build "$YAPIM/qt" -j "$IS"
 kayitla qt kur "$YAPIM/qt"
 
+# --- qtimageformats: TIFF, WebP and the other extra formats, on the libraries above ---------
+# Qt's own copies of libtiff and libwebp stay unused; MNG and JPEG 2000 have no library here.
+adim "Qt (qtimageformats)"
+kayitla qtresim cmake -S "$QTRESIM_KAYNAK" -B "$YAPIM/qtresim" "${CMAKE_CAPRAZ[@]}" \
+  -DQt6_DIR="$SAHNE$YOL/lib/cmake/Qt6" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+  -DFEATURE_tiff=ON -DFEATURE_system_tiff=ON -DFEATURE_webp=ON -DFEATURE_system_webp=ON \
+  -DFEATURE_jasper=OFF -DFEATURE_mng=OFF
+kayitla qtresim cmake --build "$YAPIM/qtresim" -j "$IS"
+kayitla qtresim kur "$YAPIM/qtresim"
+for eklenti in qtiff qwebp; do
+  [ -f "$SAHNE$YOL/plugins/imageformats/$eklenti.dll" ] ||
+    { echo "eklenti yapılmadı: $eklenti.dll" >&2; exit 1; }
+done
+
 # --- into place -----------------------------------------------------------------------------
 adim "Yerine taşınıyor"
 {
   echo "# built by scripts/windows_arac.sh in $(( ($(date +%s) - BASLA) / 60 )) min"
-  for p in "${KAYNAK_PAKETLERI[@]}" "${ARAC_PAKETLERI[@]}"; do surum "$p"; echo; done
+  cat "$YAPIM/kaynaklar"
+  for p in "${ARAC_PAKETLERI[@]}"; do surum "$p"; echo; done
 } >"$SAHNE$YOL/.tamam"
 rm -rf "$YOL"
 mv "$SAHNE$YOL" "$YOL"

@@ -30,6 +30,15 @@ public slots:
     void ac(const QUrl& u) { adresler << u; }
 };
 
+// Link targets from data that must never reach the desktop, which on Windows runs them.
+inline const QStringList KOTU_BAGLANTILAR{"file:///C:/Windows/System32/cmd.exe",
+                                          "javascript:alert(1)",
+                                          "smb://sunucu/pay",
+                                          "ms-settings:privacy",
+                                          "vbscript:msgbox",
+                                          "data:text/html,x",
+                                          "C:\\Windows\\System32\\cmd.exe"};
+
 // What typing into a one-line box does: its text becomes `metin` and it reports a user's
 // edit (textEdited), which text set from code does not.
 void duzenle(QLineEdit* kutu, const QString& metin);

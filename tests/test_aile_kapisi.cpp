@@ -208,13 +208,7 @@ TEST_F(AileKapisiSinama, SitesiYalnizcaWebAdresiAcar)
 {
     // A registry site that is no web address never reaches the desktop, which on Windows
     // would run it: only the one web gate decides, and it says so in the log.
-    const QStringList kotu{"file:///C:/Windows/System32/cmd.exe",
-                           "javascript:alert(1)",
-                           "smb://sunucu/pay",
-                           "ms-settings:privacy",
-                           "vbscript:msgbox",
-                           "data:text/html,x",
-                           "C:\\Windows\\System32\\cmd.exe"};
+    const QStringList& kotu = sinama::KOTU_BAGLANTILAR;
     kr::json::Deger sicil = kr::json::coz(SICIL);
     for (const QString& adres : kotu) {
         sicil["urunler"][1]["site"]["adres"] = adres.toStdString();

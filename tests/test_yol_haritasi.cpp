@@ -244,13 +244,7 @@ TEST_F(YolHaritasiSinama, VeriBaglantilariYalnizcaWebKapisindan)
     // The guidance data's notes go in as curated markup, so any link target can stand in a
     // label: only http and https ones reach the desktop, through `adresi_ac`.
     auto s = yap();
-    const QStringList kotu{"file:///C:/Windows/System32/cmd.exe",
-                           "javascript:alert(1)",
-                           "smb://sunucu/pay",
-                           "ms-settings:privacy",
-                           "vbscript:msgbox",
-                           "data:text/html,x",
-                           "C:\\Windows\\System32\\cmd.exe"};
+    const QStringList& kotu = sinama::KOTU_BAGLANTILAR;
     const QList<QLabel*> etiketler = s->findChildren<QLabel*>();
     ASSERT_FALSE(etiketler.isEmpty());
     for (QLabel* l : etiketler) {
