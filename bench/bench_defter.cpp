@@ -1,7 +1,9 @@
 // Listing and searching generated notebooks of 1,000, 10,000 and 50,000 ideas (see
 // ornek_defter.h), on one thread and on every core, next to three floors: kati_taban and
 // okuma_tabani (kati_taban.h), and
-//   taban        our own read path and our reference reader, one idea after another.
+//   taban        our own read path and our reference reader, one idea after another;
+// fikirler_basvuru is the scan itself with the reference reader alone, as a build without
+// simdjson scans.
 // Every figure is meant as a ratio to kati_taban/<size>/1 of the same run: run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=7 (or more), since
 // the machines are noisy. The counter "fikir" is the time per idea.
@@ -62,6 +64,18 @@ void fikirler(benchmark::State& durum)
     kr::defter::tarama_iscileri(is_sayisi(durum));
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
     for (auto _ : durum) benchmark::DoNotOptimize(df.fikirler().size());
+    bench::fikir_basina(durum);
+}
+
+// The same scan with the reference reader alone, as a build without simdjson reads: the
+// ratio fikirler / fikirler_basvuru is what simdjson gives the scan on this platform.
+void fikirler_basvuru(benchmark::State& durum)
+{
+    kr::defter::tarama_iscileri(is_sayisi(durum));
+    kr::defter::tarama_hizli_okuyucu(false);
+    kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
+    for (auto _ : durum) benchmark::DoNotOptimize(df.fikirler().size());
+    kr::defter::tarama_hizli_okuyucu(true);
     bench::fikir_basina(durum);
 }
 
@@ -138,6 +152,7 @@ BENCHMARK(taban)->Apply([](auto* b) { boyutlar(b, false); });
     benchmark::RegisterBenchmark("okuma_tabani", bench::okuma_tabani)->Apply([](auto* b) { boyutlar(b, true); });
 #endif
 BENCHMARK(fikirler)->Apply([](auto* b) { boyutlar(b, true); });
+BENCHMARK(fikirler_basvuru)->Apply([](auto* b) { boyutlar(b, true); });
 BENCHMARK(ara)->Apply([](auto* b) { boyutlar(b, true); });
 BENCHMARK(fikirler_okunarak)->Apply([](auto* b) { boyutlar(b, true); });
 

@@ -236,6 +236,9 @@ bool resim_dosyasi_mi(const QString& yol);
 // core, up to EN_COK_ISCI. For the benchmarks and the tests: the program keeps the default.
 inline constexpr unsigned EN_COK_ISCI = 8;
 void tarama_iscileri(unsigned sayi);
+// Whether the scan parses with simdjson first (the default, where the build has it) or
+// with the reference reader alone; for the benchmark that weighs the two on one build.
+void tarama_hizli_okuyucu(bool acik);
 
 // The scan at its plainest: one thread, the reference reader (json::coz), a tree for every
 // idea, the sort comparing texts by code point; what Defter::fikirler gives and is proven

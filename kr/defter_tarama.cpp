@@ -37,6 +37,7 @@ namespace {
 
 // 0: one thread per core, up to EN_COK_ISCI.
 std::atomic<unsigned> istenen_iscisi{0};
+std::atomic<bool> hizli_okuyucu_acik{true};
 // Threads pay off only for many ideas: each takes at least this many.
 constexpr std::size_t ISCI_BASINA = 64;
 // The entries a thread takes at a time.
@@ -303,7 +304,7 @@ void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& k
 #if KR_SIMDJSON
     sj::element kok;
     sj::object nesne;
-    if (isci.hazir && isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
+    if (hizli_okuyucu_acik && isci.hazir && isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
         kok.get_object().get(nesne) == simdjson::SUCCESS) {
         if (hizli_oku(is, isci, g, ad, klasor, nesne, bayt)) return;
     }
@@ -478,6 +479,11 @@ QList<Fikir> _referans_fikirler(const QString& kok, QList<QPair<QString, QString
 void tarama_iscileri(unsigned sayi)
 {
     istenen_iscisi = sayi;
+}
+
+void tarama_hizli_okuyucu(bool acik)
+{
+    hizli_okuyucu_acik = acik;
 }
 
 QList<Fikir> Defter::fikirler()
