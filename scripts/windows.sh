@@ -6,6 +6,8 @@
 #
 #   scripts/windows.sh          all of it
 #   scripts/windows.sh arac     only the toolchain
+#   scripts/windows.sh olcum    the build, then the notebook scan with simdjson against the
+#                               same scan with the reference reader alone, under Wine
 #
 # KR_IS sets the number of parallel jobs; KR_WINDOWS_ONBELLEK the toolchain's parent folder.
 set -euo pipefail
@@ -41,7 +43,11 @@ if ! bash scripts/windows_arac.sh hazir; then
   nice -n 10 bash scripts/windows_arac.sh yap
 fi
 ARAC=$(bash scripts/windows_arac.sh yol)
-[ "${1:-}" = arac ] && exit 0
+case "${1:-}" in
+  arac) exit 0 ;;
+  "" | olcum) ;;
+  *) echo "kullanım: $0 [arac|olcum]" >&2; exit 2 ;;
+esac
 
 # --- the program and the test programs --------------------------------------------------
 echo "== Windows derlemesi ($ARAC) =="
@@ -54,12 +60,14 @@ cp -r /usr/include/nlohmann "$JSON/include/"
 cp -r /usr/share/cmake/nlohmann_json "$JSON/share/cmake/"
 
 DERLEME=$CIKTI/derleme
-# The toolchain has no simdjson: the notebook scan reads with the reference reader there.
 cmake -S . -B "$DERLEME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$KOK/cmake/mingw-w64.cmake" -DKR_MINGW_KOK="$ARAC" \
   -DCMAKE_PREFIX_PATH="$ARAC" -DICU_ROOT="$ARAC" -Dnlohmann_json_DIR="$JSON/share/cmake/nlohmann_json" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=OFF -DKR_SIMDJSON=OFF >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=ON >"$CIKTI/yapilandirma.log"
+# The users' platform scans with simdjson as the native build does.
+grep -q 'notebook scan with simdjson' "$CIKTI/yapilandirma.log" ||
+  { echo "HATA: Windows derlemesi simdjson'ı bulamadı ($ARAC)" >&2; exit 1; }
 cmake --build "$DERLEME" -j "$IS"
 
 # --- Wine ---------------------------------------------------------------------------------
@@ -83,6 +91,29 @@ export WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
 DLL_YOLLARI=("$ARAC/bin" "$ARAC/lib" "/usr/lib/gcc/$HEDEF/12-posix" "/usr/$HEDEF/lib")
 WINEPATH=$(IFS=';'; echo "${DLL_YOLLARI[*]}")
 export WINEPATH
+
+if [ "${1:-}" = olcum ]; then
+  echo "== Ölçüm (Wine): tarama simdjson ile ve başvuru okuyucusuyla =="
+  # The generated notebooks stay between runs; the check against the reference reader runs
+  # on each before anything is timed.
+  mkdir -p "$CIKTI/ornek"
+  KR_ORNEK_DEFTER=$(winepath -w "$CIKTI/ornek") wine "$DERLEME/bin/bench_defter.exe" \
+    --benchmark_filter='^fikirler(_basvuru)?/(1000|10000)/(0|1)$' --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out="$(winepath -w "$CIKTI/olcum.json")" --benchmark_out_format=json
+  python3 - "$CIKTI/olcum.json" <<'PY'
+import json, sys
+ortanca = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+           if b.get("aggregate_name") == "median"}
+for ad, sure in sorted(ortanca.items()):
+    if ad.startswith("fikirler/"):
+        basvuru = ortanca.get(ad.replace("fikirler/", "fikirler_basvuru/"))
+        if basvuru:
+            print(f"{ad}: simdjson {sure:.1f} ms, başvuru okuyucusu {basvuru:.1f} ms, oran {sure / basvuru:.3f}")
+PY
+  wineserver -k || true
+  exit 0
+fi
 
 echo "== Sınamalar (Wine) =="
 # The test programs load Qt's Turkish texts as the program does: from a folder beside them.
