@@ -77,13 +77,13 @@ echo "== Windows kaynakları (MinGW-w64 sözdizimi denetimi) =="
 bash scripts/windows_denetimi.sh "$DERLEME/generated"
 
 echo "== Windows derlemesi ve sınamaları (Wine) =="
-# The toolchain takes half an hour to build: it is used when this machine has it, and never
-# built here.
+# The toolchain is long to build (see the README's "The Windows build"), so it is never built
+# here: it is used when this machine has it.
 if bash scripts/windows_arac.sh hazir; then
   bash scripts/windows.sh
 else
   echo "Windows sınamaları ATLANDI: bu makinede Windows araç takımı yok ($(bash scripts/windows_arac.sh yol))."
-  echo "Bir kez kurmak için (8 çekirdekte bir saate yakın): scripts/windows.sh arac"
+  echo "Bir kez kurmak için (uzun sürer, README'ye bakın): scripts/windows.sh arac"
 fi
 
 echo "== Bulanıklaştırma (libFuzzer) =="

@@ -15,7 +15,7 @@ namespace {
 
 // The program's layout in a temporary folder: <kok>/program/kr/veri is the data folder, and
 // <kok>/aile/aile.json the family's master copy two levels above the modules' folder.
-class AileTest : public ::testing::Test {
+class AileSinama : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ const char* ORNEK = R"({
 
 }  // namespace
 
-TEST_F(AileTest, DosyaYoksaBosSicil)
+TEST_F(AileSinama, DosyaYoksaBosSicil)
 {
     EXPECT_TRUE(kr::aile::urunler().empty());
     EXPECT_FALSE(kr::aile::urun("kiresta").has_value());
@@ -63,7 +63,7 @@ TEST_F(AileTest, DosyaYoksaBosSicil)
     EXPECT_EQ(kr::aile::ADAYLAR(), (QStringList{QDir(veri).filePath("aile.json"), ana}));
 }
 
-TEST_F(AileTest, Sorgular)
+TEST_F(AileSinama, Sorgular)
 {
     kopya(ORNEK);
     EXPECT_EQ(kr::aile::urunler().size(), 8u);
@@ -93,7 +93,7 @@ TEST_F(AileTest, Sorgular)
     EXPECT_EQ(kr::aile::urunler().size(), 8u);
 }
 
-TEST_F(AileTest, IlkOkumaSurecBoyuncaGecerli)
+TEST_F(AileSinama, IlkOkumaSurecBoyuncaGecerli)
 {
     kopya(ORNEK);
     EXPECT_EQ(kr::aile::urunler().size(), 8u);
@@ -104,7 +104,7 @@ TEST_F(AileTest, IlkOkumaSurecBoyuncaGecerli)
     EXPECT_TRUE(kr::aile::urunler().empty());
 }
 
-TEST_F(AileTest, AdaylarSirayla)
+TEST_F(AileSinama, AdaylarSirayla)
 {
     ana_kopya(R"({"urunler": [{"anahtar": "ana", "ad": "ANA"}]})");
     EXPECT_EQ(kr::aile::urun_adi("ana"), "ANA");
@@ -123,7 +123,7 @@ TEST_F(AileTest, AdaylarSirayla)
     EXPECT_TRUE(kr::aile::urun("ana").has_value());
 }
 
-TEST_F(AileTest, BozukKopyaIlkCagiraniHataylaSonrakileriBosSicilleKarsilar)
+TEST_F(AileSinama, BozukKopyaIlkCagiraniHataylaSonrakileriBosSicilleKarsilar)
 {
     ana_kopya(R"({"urunler": [{"anahtar": "ana", "ad": "ANA"}]})");
     kopya("{\"urunler\": [");
@@ -139,7 +139,7 @@ TEST_F(AileTest, BozukKopyaIlkCagiraniHataylaSonrakileriBosSicilleKarsilar)
     EXPECT_EQ(kr::aile::slogan(), "");
 }
 
-TEST_F(AileTest, OkunamayanKopyaIlkCagiraniDosyaHatasiylaSonrakileriBosSicilleKarsilar)
+TEST_F(AileSinama, OkunamayanKopyaIlkCagiraniDosyaHatasiylaSonrakileriBosSicilleKarsilar)
 {
     ana_kopya(R"({"urunler": [{"anahtar": "ana", "ad": "ANA"}]})");
     const QString yol = QDir(veri).filePath("aile.json");
@@ -162,7 +162,7 @@ TEST_F(AileTest, OkunamayanKopyaIlkCagiraniDosyaHatasiylaSonrakileriBosSicilleKa
     EXPECT_FALSE(kr::aile::urun("kopya").has_value());
 }
 
-TEST_F(AileTest, YanlisBicimliSicilOkunurkenReddedilir)
+TEST_F(AileSinama, YanlisBicimliSicilOkunurkenReddedilir)
 {
     const char* durumlar[] = {
         "[]",

@@ -17,7 +17,7 @@ using kr::json::Deger;
 
 namespace {
 
-class Ayarlar : public ::testing::Test {
+class AyarlarSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor kok;
     QString yol = kok.dosya("alt/klasor/ayarlar.json");
@@ -26,7 +26,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Ayarlar, DosyaYokkenBosVeKoyKlasoruYapar)
+TEST_F(AyarlarSinama, DosyaYokkenBosVeKoyKlasoruYapar)
 {
     EXPECT_EQ(a::oku(), Deger::object());
     EXPECT_EQ(a::al("dovrani_adresi"), Deger(""));
@@ -36,7 +36,7 @@ TEST_F(Ayarlar, DosyaYokkenBosVeKoyKlasoruYapar)
     EXPECT_EQ(a::al("dovrani_adresi"), Deger("https://yonetim.ornek.com.tr/"));
 }
 
-TEST_F(Ayarlar, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
+TEST_F(AyarlarSinama, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
 {
     const QByteArray icerikler[] = {
         "[1, 2]", "\"metin\"", "3", "null", "", "{bozuk", "\xEF\xBB\xBF{\"a\": 1}", "{\"a\": \"\xFF\"}"};
@@ -53,7 +53,7 @@ TEST_F(Ayarlar, OkunamayanDosyaBosSayilirVeOkumaDokunmaz)
     EXPECT_EQ(a::oku(), Deger::object());
 }
 
-TEST_F(Ayarlar, UyelerSiralariylaKalir)
+TEST_F(AyarlarSinama, UyelerSiralariylaKalir)
 {
     sinama::yaz(yol, "{\"b\": 1, \"dovrani_adresi\": \"eski\", \"c\": {\"d\": [true]}, \"n\": null}");
     EXPECT_EQ(a::al("n", "varsayılan"), Deger(nullptr));
@@ -64,7 +64,7 @@ TEST_F(Ayarlar, UyelerSiralariylaKalir)
                          "]\n },\n \"n\": null,\n \"z\": \"son\"\n}\n"));
 }
 
-TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
+TEST_F(AyarlarSinama, VarsayilanYerVeYazilamayanYer)
 {
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_AYAR", QByteArray());
     {
@@ -83,7 +83,7 @@ TEST_F(Ayarlar, VarsayilanYerVeYazilamayanYer)
     EXPECT_THROW(a::koy("dovrani_adresi", "x"), kr::DosyaHatasi);
 }
 
-TEST_F(Ayarlar, SinirdanBuyukDosyaBosSayilirKoyYerineYazar)
+TEST_F(AyarlarSinama, SinirdanBuyukDosyaBosSayilirKoyYerineYazar)
 {
     // A sparse terabyte: reading it whole would exhaust memory.
     if (!sinama::seyrek_dosya(yol, qint64(1) << 40))
@@ -94,7 +94,7 @@ TEST_F(Ayarlar, SinirdanBuyukDosyaBosSayilirKoyYerineYazar)
     EXPECT_EQ(a::oku(), (Deger{{"dovrani_adresi", "x"}}));
 }
 
-TEST_F(Ayarlar, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
+TEST_F(AyarlarSinama, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
 {
     // Two instances of the program, each storing members of its own, while a third reads.
     a::koy("ilk", 0);
@@ -138,7 +138,7 @@ TEST_F(Ayarlar, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
               (QStringList{"ayarlar.json", "ayarlar.json.lock"}));
 }
 
-TEST_F(Ayarlar, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
+TEST_F(AyarlarSinama, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
 {
     a::koy("a", 1);
     const kr::dosya::Kilit baskasi(yol + ".lock", std::chrono::milliseconds(0));

@@ -119,7 +119,7 @@ QString belge_hatasi(F&& f)
 
 // --- templates -------------------------------------------------------------------------
 
-TEST_F(BelgeSinama, Kimlik_deseni_dosyaya_dokunmadan_denetlenir)
+TEST_F(BelgeSinama, KimlikDeseniDosyayaDokunmadanDenetlenir)
 {
     // The data folder does not exist: only the pattern can answer.
     kr::veri::klasor_ayarla(tmp.dosya(QStringLiteral("yok")));
@@ -131,7 +131,7 @@ TEST_F(BelgeSinama, Kimlik_deseni_dosyaya_dokunmadan_denetlenir)
               QStringLiteral("Taslak bulunamadı: ihtiyac_ozeti"));
 }
 
-TEST_F(BelgeSinama, Taslak_oku_denetimleri)
+TEST_F(BelgeSinama, TaslakOkuDenetimleri)
 {
     Deger t = ornek_taslak();
     t["fazla"] = "yok sayılır";
@@ -176,7 +176,7 @@ TEST_F(BelgeSinama, Kimlikler)
 
 // --- filling ----------------------------------------------------------------------------
 
-TEST_F(BelgeSinama, Etiketler_parcalara_doner)
+TEST_F(BelgeSinama, EtiketlerParcalaraDoner)
 {
     fikir->cevap_ayarla(QStringLiteral("kime"), QStringLiteral(" \n  "));
     fikir->cevap_ayarla(QStringLiteral("ne"), QStringLiteral("  demler\nsıcak tutar "));
@@ -213,7 +213,7 @@ TEST_F(BelgeSinama, Etiketler_parcalara_doner)
     EXPECT_EQ(paragraf(QStringLiteral("{tarih}")).value(0).parcalar, Parcalar{duz("05.03.2027")});
 }
 
-TEST_F(BelgeSinama, Etiket_retleri)
+TEST_F(BelgeSinama, EtiketRetleri)
 {
     Deger gizli = ornek_taslak();
     gizli["konmaz"] = Deger::array({"gizli"});  // excluded, and not handed in either
@@ -238,7 +238,7 @@ TEST_F(BelgeSinama, Etiket_retleri)
         EXPECT_EQ(belge_hatasi([&] { paragraf(d.metin, d.taslak); }), d.mesaj) << d.metin.toStdString();
 }
 
-TEST_F(BelgeSinama, Bloklar_ve_duz_metin)
+TEST_F(BelgeSinama, BloklarVeDuzMetin)
 {
     fikir->cevap_ayarla(QStringLiteral("kime"), QStringLiteral("Evde çay içenler"));
     fikir->cevap_ayarla(QStringLiteral("butce"), QStringLiteral("10 000 TL"));
@@ -281,7 +281,7 @@ TEST_F(BelgeSinama, Bloklar_ve_duz_metin)
               QStringLiteral("Taslakta bilinmeyen blok: liste"));
 }
 
-TEST_F(BelgeSinama, Kalin_dogruluk_degeri)
+TEST_F(BelgeSinama, KalinDogrulukDegeri)
 {
     const std::vector<std::pair<Deger, bool>> durumlar = {
         {true, true},
@@ -304,7 +304,7 @@ TEST_F(BelgeSinama, Kalin_dogruluk_degeri)
     }
 }
 
-TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
+TEST_F(BelgeSinama, EskizBloklariYalnizcaEskizKlasorunden)
 {
     const QString bir = eskiz(sinama::resim("PNG", 20, 10), QStringLiteral("a.png"));
     const QString iki = eskiz(sinama::resim("JPG", 20, 10), QStringLiteral("b.jpeg"));
@@ -348,7 +348,7 @@ TEST_F(BelgeSinama, Eskiz_bloklari_yalnizca_eskiz_klasorunden)
     EXPECT_EQ(yedek, n - 2);
 }
 
-TEST_F(BelgeSinama, Yanlis_bicimli_taslak_taninmadi)
+TEST_F(BelgeSinama, YanlisBicimliTaslakTaninmadi)
 {
     fikir->baslik_ayarla(QString());
     const QString beklenen = QStringLiteral("Taslak dosyası tanınmadı: deneme");
@@ -413,7 +413,7 @@ TEST_F(BelgeSinama, Yanlis_bicimli_taslak_taninmadi)
 
 // --- rendering ------------------------------------------------------------------------------
 
-TEST_F(BelgeSinama, Yaz_satirlari_calismalara_boler)
+TEST_F(BelgeSinama, YazSatirlariCalismalaraBoler)
 {
     const belge::Bloklar b = {
         Blok{QStringLiteral("paragraf"), {duz("a\nb\n")}, false, {}, {}, {}, {}, {}},
@@ -459,7 +459,7 @@ TEST_F(BelgeSinama, Yaz_satirlari_calismalara_boler)
     EXPECT_EQ(o.paragraflar[4].metin(), QStringLiteral("satır\rbaşı son"));
 }
 
-TEST_F(BelgeSinama, Sayfa_dil_ve_ozellikler)
+TEST_F(BelgeSinama, SayfaDilVeOzellikler)
 {
     const auto o = docx::oku(belge::docx_bayt(ornek_taslak(), {}, QStringLiteral("Çay demliği")));
     EXPECT_EQ(o.sayfa_genisligi, 11906);
@@ -495,7 +495,7 @@ TEST_F(BelgeSinama, Sayfa_dil_ve_ozellikler)
     EXPECT_TRUE(baslik.startsWith(QStringLiteral("Deneme taslağı — şşş")));
 }
 
-TEST_F(BelgeSinama, Tablo_genislikleri)
+TEST_F(BelgeSinama, TabloGenislikleri)
 {
     auto tablo = [&](const QStringList& basliklar, QList<QList<Parcalar>> satirlar) {
         const auto o = docx::oku(belge::docx_bayt(
@@ -534,7 +534,7 @@ TEST_F(BelgeSinama, Tablo_genislikleri)
     EXPECT_EQ(tek.satirlar[1][0].genislik, 3685);
 }
 
-TEST_F(BelgeSinama, Resim_boyutlari_ve_yerine_gecen_metin)
+TEST_F(BelgeSinama, ResimBoyutlariVeYerineGecenMetin)
 {
     struct Durum {
         const char* ad;
@@ -598,7 +598,7 @@ TEST_F(BelgeSinama, Resim_boyutlari_ve_yerine_gecen_metin)
 
 // --- saving and listing ------------------------------------------------------------------
 
-TEST_F(BelgeSinama, Taslak_adlari_ve_hicbir_sey_ezilmez)
+TEST_F(BelgeSinama, TaslakAdlariVeHicbirSeyEzilmez)
 {
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "paragraf", "metin": "{baslik} — {tarih}"}])");
@@ -641,7 +641,7 @@ TEST_F(BelgeSinama, Taslak_adlari_ve_hicbir_sey_ezilmez)
         docx::oku(sinama::oku(bugun)).metin().endsWith(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
-TEST_F(BelgeSinama, Olusturmadan_once_hicbir_sey_yazilmaz)
+TEST_F(BelgeSinama, OlusturmadanOnceHicbirSeyYazilmaz)
 {
     EXPECT_EQ(belge_hatasi([&] { belge::olustur(*df, *fikir, QStringLiteral("Yok-Boyle"), sorular(), GUN); }),
               QStringLiteral("Geçersiz taslak kimliği: 'Yok-Boyle'"));
@@ -663,7 +663,7 @@ TEST_F(BelgeSinama, Olusturmadan_once_hicbir_sey_yazilmaz)
 }
 
 #ifndef _WIN32
-TEST_F(BelgeSinama, Yazma_hatasi_yalnizca_yeni_dosyayi_siler)
+TEST_F(BelgeSinama, YazmaHatasiYalnizcaYeniDosyayiSiler)
 {
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "paragraf", "metin": "{baslik}"}])");
@@ -693,7 +693,7 @@ TEST_F(BelgeSinama, Yazma_hatasi_yalnizca_yeni_dosyayi_siler)
 #endif
 
 #ifndef _WIN32
-TEST_F(BelgeSinama, Yazarken_oldurulen_taslak_gercek_adda_kalmaz)
+TEST_F(BelgeSinama, YazarkenOldurulenTaslakGercekAddaKalmaz)
 {
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "paragraf", "metin": "{baslik}"}])");
@@ -734,7 +734,7 @@ TEST_F(BelgeSinama, Yazarken_oldurulen_taslak_gercek_adda_kalmaz)
               (QStringList{QStringLiteral("2027-03-05_deneme.docx"), QStringLiteral("2027-03-06_deneme.docx")}));
 }
 
-TEST_F(BelgeSinama, Baglanti_olan_belgeler_ve_eskizler_klasoru_kullanilmaz)
+TEST_F(BelgeSinama, BaglantiOlanBelgelerVeEskizlerKlasoruKullanilmaz)
 {
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n} yok",
@@ -760,7 +760,7 @@ TEST_F(BelgeSinama, Baglanti_olan_belgeler_ve_eskizler_klasoru_kullanilmaz)
 }
 #endif
 
-TEST_F(BelgeSinama, Sinirsiz_resim_taslagi_durdurmaz)
+TEST_F(BelgeSinama, SinirsizResimTaslagiDurdurmaz)
 {
     Deger t = ornek_taslak();
     t["bloklar"] = Deger::parse(R"([{"tur": "eskizler", "alt_yazi": "Eskiz {n}", "eklenemedi": "{n}: {dosya} yok",
@@ -803,7 +803,7 @@ TEST_F(BelgeSinama, Uretilenler)
                            QStringLiteral("2027-03-09_deneme.docx"), QString::fromUtf8("٢٠٢٧-٠٣-٠٥_deneme.docx")}));
 }
 
-TEST_F(BelgeSinama, Ortak_ad_alanli_kimlikler_birbirini_ezmez)
+TEST_F(BelgeSinama, OrtakAdAlanliKimliklerBirbiriniEzmez)
 {
     Deger kisa = ornek_taslak();
     kisa["bloklar"] = Deger::parse(R"([{"tur": "paragraf", "metin": "kısa"}])");

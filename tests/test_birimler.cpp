@@ -13,7 +13,7 @@ using kr::json::Deger;
 
 namespace {
 
-class BirimlerTest : public ::testing::Test {
+class BirimlerSinama : public ::testing::Test {
 protected:
     void TearDown() override { kr::veri::klasor_ayarla({}); }
 
@@ -47,7 +47,7 @@ std::optional<std::string> anahtari(const std::optional<Deger>& b)
 
 }  // namespace
 
-TEST_F(BirimlerTest, YazimlaBulmaTurkceKucukHarfle)
+TEST_F(BirimlerSinama, YazimlaBulmaTurkceKucukHarfle)
 {
     const Birimler b(yaz(ORNEK));
     EXPECT_EQ(b.surum, "2026-11-17.1");
@@ -72,7 +72,7 @@ TEST_F(BirimlerTest, YazimlaBulmaTurkceKucukHarfle)
     for (const auto& [yazim, beklenen] : tablo) EXPECT_EQ(anahtari(b.bul(yazim)), beklenen) << yazim.toStdString();
 }
 
-TEST_F(BirimlerTest, StoredFormWithTrailingSpaceNeverMatches)
+TEST_F(BirimlerSinama, StoredFormWithTrailingSpaceNeverMatches)
 {
     const Birimler b(
         yaz(R"({"surum": "1", "birimler": [{"anahtar": "a", "tr": "a", "en": "a", "yazimlar": ["ton "]}]})"));
@@ -80,7 +80,7 @@ TEST_F(BirimlerTest, StoredFormWithTrailingSpaceNeverMatches)
     EXPECT_FALSE(b.bul("ton ").has_value());
 }
 
-TEST_F(BirimlerTest, EksikVeYanlisUyeler)
+TEST_F(BirimlerSinama, EksikVeYanlisUyeler)
 {
     // A blank form never looks at the list, even when there is none.
     const Birimler bos(yaz(R"({"surum": "1"})"));
@@ -110,7 +110,7 @@ TEST_F(BirimlerTest, EksikVeYanlisUyeler)
     }
 }
 
-TEST_F(BirimlerTest, TurlerVeTurAdlari)
+TEST_F(BirimlerSinama, TurlerVeTurAdlari)
 {
     const Birimler b(yaz(ORNEK));
     EXPECT_EQ(b.tur_adi("kutle"), "Kütle");
@@ -135,7 +135,7 @@ TEST_F(BirimlerTest, TurlerVeTurAdlari)
     EXPECT_THROW(bozuk.tur_adi("kutle"), kr::BicimHatasi);
 }
 
-TEST_F(BirimlerTest, AnahtarlaBirim)
+TEST_F(BirimlerSinama, AnahtarlaBirim)
 {
     const Birimler b(yaz(R"({"surum": "1", "birimler": [{"anahtar": "kg", "tr": "kg", "en": "kg", "tr_ad": "kilogram"},
         {"anahtar": "kg", "tr": "KG", "en": "kg"}, {"anahtar": "tr-yok", "en": "x"}, {"anahtar": "sayi", "tr": 5}]})"));
@@ -147,7 +147,7 @@ TEST_F(BirimlerTest, AnahtarlaBirim)
     EXPECT_THROW(b.birim("sayi"), kr::BicimHatasi);
 }
 
-TEST_F(BirimlerTest, OkumaHatalari)
+TEST_F(BirimlerSinama, OkumaHatalari)
 {
     EXPECT_THROW(Birimler(klasor.dosya("yok.json")), kr::DosyaHatasi);
     EXPECT_THROW(Birimler(QStringLiteral("")), kr::DosyaHatasi);
@@ -162,7 +162,7 @@ TEST_F(BirimlerTest, OkumaHatalari)
     EXPECT_EQ(Birimler().yol, kr::birimler::YOL());
 }
 
-TEST_F(BirimlerTest, OrtakBasarisizOkumadanSonraYenidenDener)
+TEST_F(BirimlerSinama, OrtakBasarisizOkumadanSonraYenidenDener)
 {
     kr::veri::klasor_ayarla(klasor.yol());
     EXPECT_THROW(kr::birimler::ortak(), kr::DosyaHatasi);

@@ -325,7 +325,7 @@ TEST_F(DestekRehberiSinama, OzelKosulIsaretiYalnizcaTikliyle)
     EXPECT_EQ(r->liste->toPlainText().count("sizin için özel koşul var"), 4);
 }
 
-TEST(DestekRehberiE, KacisVeDegerler)
+TEST(DestekRehberi, KacisVeDegerler)
 {
     struct Durum {
         Deger deger;

@@ -13,7 +13,7 @@ using kr::json::Deger;
 
 namespace {
 
-class DesteklerTest : public ::testing::Test {
+class DesteklerSinama : public ::testing::Test {
 protected:
     void TearDown() override { kr::veri::klasor_ayarla({}); }
 
@@ -64,7 +64,7 @@ const char* ORNEK = R"(
 
 }  // namespace
 
-TEST_F(DesteklerTest, BicimSurumuIletileri)
+TEST_F(DesteklerSinama, BicimSurumuIletileri)
 {
     const std::pair<const char*, const char*> tablo[] = {
         {R"({"bicim": 2, "surum": "x"})", "destekler biçimi 2; program biçim 1'i okur"},
@@ -86,7 +86,7 @@ TEST_F(DesteklerTest, BicimSurumuIletileri)
     EXPECT_THROW(Destekler(yaz(R"({"bicim": 1})")), kr::AnahtarHatasi);
 }
 
-TEST_F(DesteklerTest, OkunamayanDosyalar)
+TEST_F(DesteklerSinama, OkunamayanDosyalar)
 {
     EXPECT_THROW(Destekler(klasor.dosya("yok.json")), kr::DosyaHatasi);
     EXPECT_THROW(Destekler(yaz("\xEF\xBB\xBF{\"bicim\": 1, \"surum\": 1}")), kr::BicimHatasi);
@@ -102,7 +102,7 @@ TEST_F(DesteklerTest, OkunamayanDosyalar)
     EXPECT_EQ(Destekler(QString()).yol, QDir(klasor.yol()).filePath("destekler.json"));
 }
 
-TEST_F(DesteklerTest, YanlisBicimliKatalogYuklenmez)
+TEST_F(DesteklerSinama, YanlisBicimliKatalogYuklenmez)
 {
     // Every one of these would otherwise reach the guide page as a value it cannot show.
     const char* durumlar[] = {
@@ -140,7 +140,7 @@ TEST_F(DesteklerTest, YanlisBicimliKatalogYuklenmez)
         Destekler(katalog(R"("kayitlar": [{"kimlik": "a", "tutar": null, "ozel": null, "once": ["yok"]}])")));
 }
 
-TEST_F(DesteklerTest, BosKatalog)
+TEST_F(DesteklerSinama, BosKatalog)
 {
     const Destekler d(katalog());
     EXPECT_TRUE(d.kayitlar().empty());
@@ -154,7 +154,7 @@ TEST_F(DesteklerTest, BosKatalog)
     EXPECT_EQ(d.durum_aciklamasi("KISMEN"), "");
 }
 
-TEST_F(DesteklerTest, ListeSirasi)
+TEST_F(DesteklerSinama, ListeSirasi)
 {
     const Destekler d(katalog(ORNEK));
     const Liste gecerli = {"dolayli",        "a1",           "ab-kadin",      "asamasiz",
@@ -194,7 +194,7 @@ TEST_F(DesteklerTest, ListeSirasi)
             << (asama ? asama->toStdString() : "hepsi") << " " << secili.join(",").toStdString();
 }
 
-TEST_F(DesteklerTest, KayitlarVeKodlar)
+TEST_F(DesteklerSinama, KayitlarVeKodlar)
 {
     const Destekler d(katalog(ORNEK));
     ASSERT_TRUE(d.kayit("kaldirilan").has_value());
@@ -218,7 +218,7 @@ TEST_F(DesteklerTest, KayitlarVeKodlar)
     EXPECT_EQ(d.ozel_gruplar().size(), 2u);
 }
 
-TEST_F(DesteklerTest, KaldirmaDegeriBosDegilseKayitKaldirilmistir)
+TEST_F(DesteklerSinama, KaldirmaDegeriBosDegilseKayitKaldirilmistir)
 {
     // Any set value removes the record, not only a day; zero counts as empty like "", null and false.
     const Destekler d(katalog(R"("ozel_gruplar": [{"kod": "kadin", "ad": "Kadın"}], "kayitlar": [
@@ -233,7 +233,7 @@ TEST_F(DesteklerTest, KaldirmaDegeriBosDegilseKayitKaldirilmistir)
     for (const char* kimlik : {"dogru", "bir", "eksi"}) EXPECT_TRUE(d.kayit(kimlik).has_value()) << kimlik;
 }
 
-TEST_F(DesteklerTest, AyniKimlikliIkiKayit)
+TEST_F(DesteklerSinama, AyniKimlikliIkiKayit)
 {
     const Destekler d(katalog(R"("kayitlar": [{"kimlik": "x", "ad": "ilk", "asamalar": ["A"]},
                                                {"kimlik": "x", "ad": "son", "asamalar": ["A"]}])"));
@@ -276,7 +276,7 @@ TEST(DesteklerEskime, YuzSeksenGunSiniri)
     EXPECT_FALSE(kr::destekler::eskimis(Deger{{"dogrulama_tarihi", dun.toStdString()}}));
 }
 
-TEST_F(DesteklerTest, OrtakBasarisizOkumadanSonraYenidenDener)
+TEST_F(DesteklerSinama, OrtakBasarisizOkumadanSonraYenidenDener)
 {
     kr::veri::klasor_ayarla(klasor.yol());
     EXPECT_THROW(kr::destekler::ortak(), kr::DosyaHatasi);

@@ -66,7 +66,7 @@ Deger fikir_verisi()
     })");
 }
 
-class Devir : public ::testing::Test {
+class DevirSinama : public ::testing::Test {
 protected:
     void SetUp() override { kr::veri::klasor_ayarla(sinama::fikstur(QStringLiteral("devir/veri"))); }
     void TearDown() override { kr::veri::klasor_ayarla({}); }
@@ -111,7 +111,7 @@ const Deger& cevap(const Deger& icerik, const char* soru)
 
 }  // namespace
 
-TEST_F(Devir, AltinDosya)
+TEST_F(DevirSinama, AltinDosya)
 {
     const auto f = fikir();
     const auto [yol, yazildi] = kr::devir::yaz(df, f, QStringLiteral("galvoti"), yon, false, an());
@@ -124,7 +124,7 @@ TEST_F(Devir, AltinDosya)
     EXPECT_FALSE(QFileInfo::exists(yol + QStringLiteral(".tmp")));
 }
 
-TEST_F(Devir, UrunlereGoreCevaplar)
+TEST_F(DevirSinama, UrunlereGoreCevaplar)
 {
     const auto f = fikir();
     // belvani: the length's number is not for it, the weight's is; the budget stays out.
@@ -161,7 +161,7 @@ TEST_F(Devir, UrunlereGoreCevaplar)
     }
 }
 
-TEST_F(Devir, SayiDenetimleri)
+TEST_F(DevirSinama, SayiDenetimleri)
 {
     const Deger tanim = Deger::parse(R"({"birimler": ["mm", "cm", "ton"], "urunler": ["galvoti"]})");
     const auto kayit = [](Deger deger, Deger birim = "mm") {
@@ -225,7 +225,7 @@ TEST_F(Devir, SayiDenetimleri)
     EXPECT_EQ(kr::json::metin(r3.first), "100000000000000000000");
 }
 
-TEST_F(Devir, TarihYerelSaatVeFark)
+TEST_F(DevirSinama, TarihYerelSaatVeFark)
 {
     EXPECT_EQ(kr::devir::tarih_metni(QDateTime(QDate(2026, 3, 4), QTime(9, 30, 15, 999), Qt::UTC)),
               QStringLiteral("2026-03-04T09:30:15+00:00"));
@@ -266,7 +266,7 @@ TEST_F(Devir, TarihYerelSaatVeFark)
     EXPECT_TRUE(ist_simdi.endsWith(QStringLiteral("+03:00"))) << ist_simdi.toStdString();
 }
 
-TEST_F(Devir, OkumaSiniflari)
+TEST_F(DevirSinama, OkumaSiniflari)
 {
     const QString yol = gk.dosya(QStringLiteral("dovrani.json"));
     const QString ad = QStringLiteral("dovrani.json");
@@ -320,7 +320,7 @@ TEST_F(Devir, OkumaSiniflari)
     EXPECT_NE(taban, nullptr);
 }
 
-TEST_F(Devir, YazmaDegisiklikDenetimi)
+TEST_F(DevirSinama, YazmaDegisiklikDenetimi)
 {
     auto f = fikir();
     const QString urun = QStringLiteral("galvoti");
@@ -377,7 +377,7 @@ TEST_F(Devir, YazmaDegisiklikDenetimi)
     EXPECT_FALSE(QFileInfo::exists(gk.dosya(QStringLiteral("baska"))));
 }
 
-TEST_F(Devir, OkunamayanDosyaSorulmadanYazilmaz)
+TEST_F(DevirSinama, OkunamayanDosyaSorulmadanYazilmaz)
 {
     const auto f = fikir();
     const QString yol = devir_dosyasi(QStringLiteral("dovrani"));
@@ -427,7 +427,7 @@ private:
 
 }  // namespace
 
-TEST_F(Devir, GeciciDosyaYazilamazsaHedefDegismez)
+TEST_F(DevirSinama, GeciciDosyaYazilamazsaHedefDegismez)
 {
     const auto f = fikir();
     const QString yol = devir_dosyasi(QStringLiteral("torendi"));
@@ -446,7 +446,7 @@ TEST_F(Devir, GeciciDosyaYazilamazsaHedefDegismez)
 }
 #endif
 
-TEST_F(Devir, Guncelleme)
+TEST_F(DevirSinama, Guncelleme)
 {
     auto f = fikir();
     // Without handover files nothing is made.
@@ -484,7 +484,7 @@ TEST_F(Devir, Guncelleme)
 }
 
 #ifndef Q_OS_WIN
-TEST_F(Devir, GuncellemeYaridaKesilirseOncekilerYenilenmisSonrakilerDokunulmamisKalir)
+TEST_F(DevirSinama, GuncellemeYaridaKesilirseOncekilerYenilenmisSonrakilerDokunulmamisKalir)
 {
     // Without the numbers that go to belvani, galvoti's file (which carries a number) is the
     // larger one: a file-size limit between the two lets only belvani's write through.
@@ -508,7 +508,7 @@ TEST_F(Devir, GuncellemeYaridaKesilirseOncekilerYenilenmisSonrakilerDokunulmamis
     EXPECT_EQ(sinama::oku(devir_dosyasi(QStringLiteral("dovrani"))), dovrani_once);
 }
 
-TEST_F(Devir, BaglantiOlanDevirVeEskizKlasoruKullanilmaz)
+TEST_F(DevirSinama, BaglantiOlanDevirVeEskizKlasoruKullanilmaz)
 {
     auto f = fikir();
     // A handover folder that is a link to elsewhere: its files count as absent and nothing
@@ -537,7 +537,7 @@ TEST_F(Devir, BaglantiOlanDevirVeEskizKlasoruKullanilmaz)
 }
 #endif
 
-TEST_F(Devir, SinirdanBuyukDevirDosyasiOkunamazSayilir)
+TEST_F(DevirSinama, SinirdanBuyukDevirDosyasiOkunamazSayilir)
 {
     const auto f = fikir();
     kr::devir::yaz(df, f, QStringLiteral("dovrani"), yon);

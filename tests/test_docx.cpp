@@ -44,7 +44,7 @@ QString parca_metni(const QByteArray& docx, const QString& parca)
     return QString::fromUtf8(docx::Paket::ac(docx).parca(parca));
 }
 
-TEST(Docx, SablonProgramin_yaninda)
+TEST(Docx, SablonPrograminYaninda)
 {
     ASSERT_FALSE(sablon().isEmpty());
     EXPECT_TRUE(sinama::paket_kusurlari(sablon()).isEmpty());
@@ -162,7 +162,7 @@ QByteArray png_oransal(quint32 g, quint32 y)
     return b;
 }
 
-TEST(Docx, ResimYoklama_tur_ilk_baytlardan_boyut_basliktan)
+TEST(Docx, ResimYoklamaTurIlkBaytlardanBoyutBasliktan)
 {
     QByteArray bmp_sifir = sinama::resim("BMP", 120, 60, 96);
     ASSERT_GE(bmp_sifir.size(), 46);
@@ -210,7 +210,7 @@ TEST(Docx, ResimYoklama_tur_ilk_baytlardan_boyut_basliktan)
     }
 }
 
-TEST(Docx, Sigdir_orani_korur_tam_sayi_aritmetigiyle)
+TEST(Docx, SigdirOraniKorurTamSayiAritmetigiyle)
 {
     constexpr std::int64_t G = 4320000, Y = 5400000;  // 12 cm, 15 cm
     struct Durum {
@@ -234,7 +234,7 @@ TEST(Docx, Sigdir_orani_korur_tam_sayi_aritmetigiyle)
 
 // --- writing and reading back -------------------------------------------------------
 
-TEST(Docx, Sayfa_dil_stiller_ve_calismalar)
+TEST(Docx, SayfaDilStillerVeCalismalar)
 {
     docx::Belge b(sablon());
     b.sayfa_boyutu_ayarla(7560000, 10692000);  // 21 x 29.7 cm
@@ -284,7 +284,7 @@ TEST(Docx, Sayfa_dil_stiller_ve_calismalar)
     EXPECT_TRUE(belge.contains(QStringLiteral("<w:rPr><w:b/><w:highlight w:val=\"yellow\"/></w:rPr>")));
 }
 
-TEST(Docx, XmlinTasiyamadigi_karakterler_atilir_CR_korunur)
+TEST(Docx, XmlinTasiyamadigiKarakterlerAtilirCrKorunur)
 {
     docx::Belge b(sablon());
     const QString metin = QStringLiteral("a\rb") + QChar(0x01) + QChar(0x1F) + QStringLiteral("c") + QChar(0xD800) +
@@ -301,7 +301,7 @@ TEST(Docx, XmlinTasiyamadigi_karakterler_atilir_CR_korunur)
     EXPECT_EQ(o.ozellikler.value(QStringLiteral("dc:title")), QStringLiteral("x\ry"));
 }
 
-TEST(Docx, Tablo_izgarasi_stili_ve_hucre_genislikleri)
+TEST(Docx, TabloIzgarasiStiliVeHucreGenislikleri)
 {
     docx::Belge b(sablon());
     b.sayfa_boyutu_ayarla(7560000, 10692000);
@@ -343,7 +343,7 @@ TEST(Docx, Tablo_izgarasi_stili_ve_hucre_genislikleri)
     EXPECT_EQ(tablo.satirlar[1][2].metin(), QStringLiteral("sağ alt"));
 }
 
-TEST(Docx, Resimler_gomulur_kimlikler_tekil)
+TEST(Docx, ResimlerGomulurKimliklerTekil)
 {
     docx::Belge b(sablon());
     const QByteArray png = sinama::resim("PNG", 40, 20);
@@ -374,7 +374,7 @@ TEST(Docx, Resimler_gomulur_kimlikler_tekil)
     EXPECT_EQ(o.paragraflar[2].calismalar.at(0).resimler.at(0).parca, r1.parca);
 }
 
-TEST(Docx, Cekirdek_ozellikler)
+TEST(Docx, CekirdekOzellikler)
 {
     docx::Belge b(sablon());
     b.ozellik_ayarla(docx::Ozellik::Baslik, QStringLiteral("İhtiyaç özeti — Çay"));
@@ -398,7 +398,7 @@ TEST(Docx, Cekirdek_ozellikler)
 
 // --- templates that lack something -------------------------------------------------------
 
-TEST(Docx, Sablonda_eksik_olanlar)
+TEST(Docx, SablondaEksikOlanlar)
 {
     // No w:lang under the defaults: one is made, as the last child.
     {
@@ -446,7 +446,7 @@ TEST(Docx, Sablonda_eksik_olanlar)
 
 // --- a real word processor --------------------------------------------------------------
 
-TEST(Docx, LibreOffice_acar)
+TEST(Docx, LibreOfficeAcar)
 {
     if (sinama::soffice().isEmpty()) GTEST_SKIP() << "soffice yok";
     sinama::GeciciKlasor tmp;

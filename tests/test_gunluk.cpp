@@ -25,7 +25,7 @@ namespace {
 
 const QDateTime SIMDI(QDate(2026, 11, 10), QTime(14, 3, 27));
 
-class Gunluk : public ::testing::Test {
+class GunlukSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor kok;
     QString klasor = kok.dosya("gunluk");
@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Gunluk, KapaliykenKayitlarDuserSeyrekSayar)
+TEST_F(GunlukSinama, KapaliykenKayitlarDuserSeyrekSayar)
 {
     g::bilgi("olay", "ayrıntı");
     g::uyari("olay");
@@ -63,7 +63,7 @@ TEST_F(Gunluk, KapaliykenKayitlarDuserSeyrekSayar)
     EXPECT_EQ(s[1], "14:03:27 | BİLGİ | kapalı |  · arada yazılmayan 1 tekrar (kapanış)");
 }
 
-TEST_F(Gunluk, AcilisKayitlarVeKapanis)
+TEST_F(GunlukSinama, AcilisKayitlarVeKapanis)
 {
     const QString yol = g::kur();
     EXPECT_EQ(yol, QDir::toNativeSeparators(QDir(klasor).filePath("2026-11-10.log")));
@@ -104,7 +104,7 @@ TEST_F(Gunluk, AcilisKayitlarVeKapanis)
     EXPECT_EQ(satirlar().size(), s.size() + 2);
 }
 
-TEST_F(Gunluk, SeyrekAraliklariVeKapanisSayilari)
+TEST_F(GunlukSinama, SeyrekAraliklariVeKapanisSayilari)
 {
     g::kur();
     const std::pair<double, bool> tablo[] = {{0, true}, {30, false}, {59.9, false}, {60, true}, {61, false}};
@@ -127,7 +127,7 @@ TEST_F(Gunluk, SeyrekAraliklariVeKapanisSayilari)
     EXPECT_EQ(s.mid(1), beklenen);
 }
 
-TEST_F(Gunluk, SeyrekUyariUyariOlarakYazarTabloyuPaylasir)
+TEST_F(GunlukSinama, SeyrekUyariUyariOlarakYazarTabloyuPaylasir)
 {
     g::kur();
     const double sonsuz = std::numeric_limits<double>::infinity();
@@ -151,7 +151,7 @@ TEST_F(Gunluk, SeyrekUyariUyariOlarakYazarTabloyuPaylasir)
     EXPECT_EQ(s[2010], "14:03:27 | BİLGİ | Fikir dosyası okunamadı | f7 · arada yazılmayan 3 tekrar (kapanış)");
 }
 
-TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)
+TEST_F(GunlukSinama, BudamaYalnizEskiGunDosyalarini)
 {
     QDir().mkpath(klasor);
     auto dosya = [&](const QString& ad) {
@@ -180,7 +180,7 @@ TEST_F(Gunluk, BudamaYalnizEskiGunDosyalarini)
 
 #ifndef Q_OS_WIN
 // A link named like an old day's file is removed like one; what it points to stays.
-TEST_F(Gunluk, BudamaBaglantiyiSilerHedefineDokunmaz)
+TEST_F(GunlukSinama, BudamaBaglantiyiSilerHedefineDokunmaz)
 {
     namespace fs = std::filesystem;
     QDir().mkpath(klasor);
@@ -205,7 +205,7 @@ TEST_F(Gunluk, BudamaBaglantiyiSilerHedefineDokunmaz)
 
 // Another run that still writes an old day's file holds it open: on Windows the deletion
 // fails, is ignored, and the file stays.
-TEST_F(Gunluk, BudamaBaskaCalismaninAcikDosyasinaDokunmaz)
+TEST_F(GunlukSinama, BudamaBaskaCalismaninAcikDosyasinaDokunmaz)
 {
 #ifndef Q_OS_WIN
     GTEST_SKIP() << "only Windows refuses to delete an open file";
@@ -219,7 +219,7 @@ TEST_F(Gunluk, BudamaBaskaCalismaninAcikDosyasinaDokunmaz)
     EXPECT_TRUE(baska.yaz("hâlâ yazıyor\n"));
 }
 
-TEST_F(Gunluk, KlasorOrtamdanYaDaKullaniciKlasorunden)
+TEST_F(GunlukSinama, KlasorOrtamdanYaDaKullaniciKlasorunden)
 {
     EXPECT_EQ(g::klasor(), klasor);
     sinama::OrtamDegiskeni bos("VQ_KIRESTA_GUNLUK", QByteArray());
@@ -234,14 +234,14 @@ TEST_F(Gunluk, KlasorOrtamdanYaDaKullaniciKlasorunden)
     EXPECT_EQ(g::klasor(), QDir::toNativeSeparators(QDir(kok.yol()).filePath("VelmoraKiresta/gunluk")));
 }
 
-TEST_F(Gunluk, AcilamayanKlasorDosyaHatasi)
+TEST_F(GunlukSinama, AcilamayanKlasorDosyaHatasi)
 {
     sinama::yaz(klasor, "bir dosya, klasör değil");
     EXPECT_THROW(g::kur(), kr::DosyaHatasi);
     EXPECT_FALSE(g::acik());
 }
 
-TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
+TEST_F(GunlukSinama, BeklenmeyenAcikVeKapaliYollar)
 {
     // Closed: straight into the day's file, the log stays closed.
     EXPECT_EQ(g::beklenmeyen("ValueError", "bozuk", "iz satırı\nValueError: bozuk\n\n"), klasor);
@@ -272,7 +272,7 @@ TEST_F(Gunluk, BeklenmeyenAcikVeKapaliYollar)
         << hepsi.toStdString();
 }
 
-TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)
+TEST_F(GunlukSinama, BeklenmeyenYazamazsaStandartHataya)
 {
     sinama::yaz(klasor, "klasörün yerinde bir dosya");
     testing::internal::CaptureStderr();
@@ -280,7 +280,7 @@ TEST_F(Gunluk, BeklenmeyenYazamazsaStandartHataya)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "iz\nX: y\n");
 }
 
-TEST_F(Gunluk, YarimKalanSatirSonrakiKaydiYutmaz)
+TEST_F(GunlukSinama, YarimKalanSatirSonrakiKaydiYutmaz)
 {
     // An earlier run's last record was cut short (a full disk, a file-size limit).
     QDir().mkpath(klasor);

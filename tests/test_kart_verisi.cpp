@@ -27,7 +27,7 @@ p::KartVerisi degismis(sinama::GeciciKlasor& k, F degistir)
 
 }  // namespace
 
-TEST(KartVerisiSinama, SevkedilenVeri)
+TEST(KartVerisi, SevkedilenVeri)
 {
     const p::KartVerisi v = p::kart_verisi_oku(kr::yonlendirme::ortak());
     ASSERT_EQ(v.asamalar.size(), 7u);
@@ -56,7 +56,7 @@ TEST(KartVerisiSinama, SevkedilenVeri)
     EXPECT_FALSE(v.ayrinti_sorulari.empty());
 }
 
-TEST(KartVerisiSinama, AyniNumaraliAsamaVeBilinmeyenBirim)
+TEST(KartVerisi, AyniNumaraliAsamaVeBilinmeyenBirim)
 {
     sinama::GeciciKlasor k;
     const p::KartVerisi v = degismis(k, [](Deger& kapi) {
@@ -77,7 +77,7 @@ TEST(KartVerisiSinama, AyniNumaraliAsamaVeBilinmeyenBirim)
     EXPECT_EQ(boyut->birimler[0].anahtar, "cm");
 }
 
-TEST(KartVerisiSinama, EksikAnahtarKurulusuDurdurur)
+TEST(KartVerisi, EksikAnahtarKurulusuDurdurur)
 {
     sinama::GeciciKlasor k;
     EXPECT_THROW(degismis(k, [](Deger& kapi) { kapi["asamalar"][0]["hazirlik"][0].erase("kimlik"); }),

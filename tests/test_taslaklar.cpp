@@ -29,7 +29,7 @@ using kr::json::Deger;
 const QString BUTCE = QStringLiteral("BÜTÇE-YALNIZ-YÖNETİME 250.000 TL");
 const QString FIYAT = QStringLiteral("SATIŞ-FİYATI 1.499 TL");
 
-class Taslaklar : public ::testing::Test {
+class TaslaklarSinama : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -96,7 +96,7 @@ protected:
     std::optional<kr::defter::Defter> df;
 };
 
-TEST_F(Taslaklar, Rehberin_adlandirdigi_her_taslak_var)
+TEST_F(TaslaklarSinama, RehberinAdlandirdigiHerTaslakVar)
 {
     const QStringList ids = adlandirilanlar();
     EXPECT_TRUE(ids.contains(QStringLiteral("ihtiyac_ozeti")));
@@ -118,7 +118,7 @@ bool listede(const Deger& liste, const std::string& metin)
     return liste.is_array() && std::find(liste.begin(), liste.end(), Deger(metin)) != liste.end();
 }
 
-TEST_F(Taslaklar, Her_taslak_dolar_ve_acilir)
+TEST_F(TaslaklarSinama, HerTaslakDolarVeAcilir)
 {
     ASSERT_FALSE(sorular.empty());
     const QStringList ids = belge::kimlikler();
@@ -202,7 +202,7 @@ TEST_F(Taslaklar, Her_taslak_dolar_ve_acilir)
     }
 }
 
-TEST_F(Taslaklar, Ihtiyac_ozeti_defterde)
+TEST_F(TaslaklarSinama, IhtiyacOzetiDefterde)
 {
     kr::defter::Fikir f = df->yeni(QStringLiteral("Duman fikri"));
     const QString yol = belge::olustur(*df, f, QStringLiteral("ihtiyac_ozeti"), sorular);

@@ -24,7 +24,7 @@ namespace {
 
 const QStringList DEVIR_URUNLERI = {"belvani", "torendi", "galvoti", "perundi", "dovrani", "fenluri"};
 
-class VeriDosyalari : public ::testing::Test {
+class VeriDosyalariSinama : public ::testing::Test {
 protected:
     void SetUp() override { kr::veri::klasor_ayarla(sinama::kaynak("kr/veri")); }
     void TearDown() override { kr::veri::klasor_ayarla({}); }
@@ -70,7 +70,7 @@ void metinleri_gez(const Deger& d, const std::string& yol,
 
 }  // namespace
 
-TEST_F(VeriDosyalari, YonlendirmeKapilariVeAsamalari)
+TEST_F(VeriDosyalariSinama, YonlendirmeKapilariVeAsamalari)
 {
     const kr::yonlendirme::Yonlendirme y;
     EXPECT_FALSE(y.surum.isEmpty());
@@ -108,7 +108,7 @@ TEST_F(VeriDosyalari, YonlendirmeKapilariVeAsamalari)
     EXPECT_GE(baglanti, 1);
 }
 
-TEST_F(VeriDosyalari, YonlendirmeSorulari)
+TEST_F(VeriDosyalariSinama, YonlendirmeSorulari)
 {
     const kr::yonlendirme::Yonlendirme y;
     const kr::birimler::Birimler birimler;
@@ -167,7 +167,7 @@ TEST_F(VeriDosyalari, YonlendirmeSorulari)
     EXPECT_EQ(taslaklar, (QSet<QString>{"ihtiyac_ozeti", "teklif_talebi"}));
 }
 
-TEST_F(VeriDosyalari, YolHaritasiSayfalarininOkuduklari)
+TEST_F(VeriDosyalariSinama, YolHaritasiSayfalarininOkuduklari)
 {
     const kr::yonlendirme::Yonlendirme y;
     iki_dil(y.veri.at("sayfa").at("baslik"), "sayfa başlığı");
@@ -217,7 +217,7 @@ TEST_F(VeriDosyalari, YolHaritasiSayfalarininOkuduklari)
     }
 }
 
-TEST_F(VeriDosyalari, KurulumKutulariUrunlerinDurumunaUyar)
+TEST_F(VeriDosyalariSinama, KurulumKutulariUrunlerinDurumunaUyar)
 {
     const kr::yonlendirme::Yonlendirme y;
     const QRegularExpression durum_notu(QStringLiteral("^Bu program <b>([^<]+)</b>"));
@@ -247,7 +247,7 @@ TEST_F(VeriDosyalari, KurulumKutulariUrunlerinDurumunaUyar)
     EXPECT_GE(durumu_anilan, 1);
 }
 
-TEST_F(VeriDosyalari, ButceIpucuTaslaklarlaUyusur)
+TEST_F(VeriDosyalariSinama, ButceIpucuTaslaklarlaUyusur)
 {
     // The budget's hint tells where the answer goes; the draft templates decide it.
     const kr::yonlendirme::Yonlendirme y;
@@ -264,7 +264,7 @@ TEST_F(VeriDosyalari, ButceIpucuTaslaklarlaUyusur)
     EXPECT_EQ(ipucu.contains(QStringLiteral("teklif talebine girmez")), konmaz("teklif_talebi"));
 }
 
-TEST_F(VeriDosyalari, YonlendirmeninAndigiUrunlerSicilde)
+TEST_F(VeriDosyalariSinama, YonlendirmeninAndigiUrunlerSicilde)
 {
     const kr::yonlendirme::Yonlendirme y;
     QSet<QString> anilan;
@@ -282,7 +282,7 @@ TEST_F(VeriDosyalari, YonlendirmeninAndigiUrunlerSicilde)
     for (const QString& u : anilan) EXPECT_TRUE(kr::aile::urun(u).has_value()) << u.toStdString();
 }
 
-TEST_F(VeriDosyalari, AileSicili)
+TEST_F(VeriDosyalariSinama, AileSicili)
 {
     const auto urunler = kr::aile::urunler();
     EXPECT_GE(urunler.size(), 7u);
@@ -316,7 +316,7 @@ TEST_F(VeriDosyalari, AileSicili)
     EXPECT_FALSE(kr::aile::slogan("en").isEmpty());
 }
 
-TEST_F(VeriDosyalari, BirimListesi)
+TEST_F(VeriDosyalariSinama, BirimListesi)
 {
     const kr::birimler::Birimler b;
     EXPECT_FALSE(b.surum.isEmpty());
@@ -346,7 +346,7 @@ TEST_F(VeriDosyalari, BirimListesi)
     }
 }
 
-TEST_F(VeriDosyalari, DestekKatalogu)
+TEST_F(VeriDosyalariSinama, DestekKatalogu)
 {
     const kr::destekler::Destekler d;
     EXPECT_FALSE(d.liste().empty());

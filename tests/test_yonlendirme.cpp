@@ -13,7 +13,7 @@ using kr::yonlendirme::Yonlendirme;
 
 namespace {
 
-class YonlendirmeTest : public ::testing::Test {
+class YonlendirmeSinama : public ::testing::Test {
 protected:
     void TearDown() override { kr::veri::klasor_ayarla({}); }
 
@@ -87,7 +87,7 @@ std::vector<std::string> kimlikler(const std::vector<Deger>& kayitlar)
 
 }  // namespace
 
-TEST_F(YonlendirmeTest, BicimSurumuOkunamazsaIletisiDegeriGosterir)
+TEST_F(YonlendirmeSinama, BicimSurumuOkunamazsaIletisiDegeriGosterir)
 {
     const std::pair<const char*, const char*> tablo[] = {
         {R"({"bicim": 2, "surum": "x"})", "yönlendirme biçimi 2; program biçim 1'i okur"},
@@ -117,7 +117,7 @@ TEST_F(YonlendirmeTest, BicimSurumuOkunamazsaIletisiDegeriGosterir)
     EXPECT_NO_THROW(Yonlendirme(yaz_ham(R"({"bicim": 1.0, "surum": "x"})")));
 }
 
-TEST_F(YonlendirmeTest, OkunamayanDosyalarinHataTurleri)
+TEST_F(YonlendirmeSinama, OkunamayanDosyalarinHataTurleri)
 {
     EXPECT_THROW(Yonlendirme(klasor.dosya("yok.json")), kr::DosyaHatasi);
     EXPECT_THROW(Yonlendirme(klasor.yol()), kr::DosyaHatasi);
@@ -129,7 +129,7 @@ TEST_F(YonlendirmeTest, OkunamayanDosyalarinHataTurleri)
     EXPECT_THROW(Yonlendirme(yaz_ham(R"({"bicim": 1, "surum": 5})")), kr::BicimHatasi);
 }
 
-TEST_F(YonlendirmeTest, EksikBolumlerYalnizErisildigindeHataVerir)
+TEST_F(YonlendirmeSinama, EksikBolumlerYalnizErisildigindeHataVerir)
 {
     Yonlendirme y(yaz_ham(R"({"bicim": 1, "surum": "2026-11-17.1"})"));
     EXPECT_EQ(y.surum, "2026-11-17.1");
@@ -144,7 +144,7 @@ TEST_F(YonlendirmeTest, EksikBolumlerYalnizErisildigindeHataVerir)
     EXPECT_THROW(h.asama(1), kr::AnahtarHatasi);
 }
 
-TEST_F(YonlendirmeTest, BosYolVeriKlasorundekiDosyayiOkur)
+TEST_F(YonlendirmeSinama, BosYolVeriKlasorundekiDosyayiOkur)
 {
     yaz(veri_ile(Deger::array()));
     kr::veri::klasor_ayarla(klasor.yol());
@@ -155,7 +155,7 @@ TEST_F(YonlendirmeTest, BosYolVeriKlasorundekiDosyayiOkur)
     EXPECT_EQ(Yonlendirme(QString()).yol, kr::yonlendirme::DOSYA());
 }
 
-TEST_F(YonlendirmeTest, KapilarHepSabitSirada)
+TEST_F(YonlendirmeSinama, KapilarHepSabitSirada)
 {
     Yonlendirme y(
         yaz(veri_ile(liste({tam_kapi("hangisi"), tam_kapi("fikir", J(R"({"sira": 1})")), kapi("ek"),
@@ -169,7 +169,7 @@ TEST_F(YonlendirmeTest, KapilarHepSabitSirada)
     EXPECT_EQ(kr::yonlendirme::KAPI_SIRASI, (QStringList{"fikir", "kurulum", "asamalar", "hangisi"}));
 }
 
-TEST_F(YonlendirmeTest, AsamalarNumarayaGoreKararliSiralanir)
+TEST_F(YonlendirmeSinama, AsamalarNumarayaGoreKararliSiralanir)
 {
     const Deger asamalar = liste({asama("uc", 3), asama("bir", 1), asama("iki-a", 2), asama("iki-b", 2)});
     Yonlendirme y(yaz(veri_ile(liste({kapi("fikir", Deger{{"asamalar", asamalar}})}))));
@@ -181,7 +181,7 @@ TEST_F(YonlendirmeTest, AsamalarNumarayaGoreKararliSiralanir)
     EXPECT_EQ(y.kapi("fikir")["asamalar"][0]["kimlik"], "uc");
 }
 
-TEST_F(YonlendirmeTest, YanlisTurlerBicimHatasiOlur)
+TEST_F(YonlendirmeSinama, YanlisTurlerBicimHatasiOlur)
 {
     const char* durumlar[] = {
         R"([{"kimlik": "fikir", "asamalar": [{"kimlik": "a", "no": 1}, {"kimlik": "b", "no": "2"}]}])",
@@ -205,7 +205,7 @@ TEST_F(YonlendirmeTest, YanlisTurlerBicimHatasiOlur)
     EXPECT_EQ(ondalik.asama(2)["kimlik"], "a");
 }
 
-TEST_F(YonlendirmeTest, AsamaUyelerininTurleriDenetlenir)
+TEST_F(YonlendirmeSinama, AsamaUyelerininTurleriDenetlenir)
 {
     enum Sonuc { UYGUN, BICIM, ANAHTAR, YOL_HARITASINDA_ANAHTAR };
     const std::pair<const char*, Sonuc> tablo[] = {
@@ -256,7 +256,7 @@ TEST_F(YonlendirmeTest, AsamaUyelerininTurleriDenetlenir)
     }
 }
 
-TEST_F(YonlendirmeTest, KapiUyeleriDenetlenir)
+TEST_F(YonlendirmeSinama, KapiUyeleriDenetlenir)
 {
     enum Sonuc { UYGUN, BICIM, ANAHTAR, YOL_HARITASINDA_ANAHTAR };
     struct Durum {
@@ -353,7 +353,7 @@ TEST_F(YonlendirmeTest, KapiUyeleriDenetlenir)
     }
 }
 
-TEST_F(YonlendirmeTest, GerekliUyelerVeBosDegerler)
+TEST_F(YonlendirmeSinama, GerekliUyelerVeBosDegerler)
 {
     enum Sonuc { UYGUN, BICIM, ANAHTAR };
     // Questions of the need stage.
@@ -415,7 +415,7 @@ TEST_F(YonlendirmeTest, GerekliUyelerVeBosDegerler)
     EXPECT_TRUE(bos.hazirlik(1).empty());
 }
 
-TEST_F(YonlendirmeTest, IhtiyacVeAyrintiSorulari)
+TEST_F(YonlendirmeSinama, IhtiyacVeAyrintiSorulari)
 {
     // The need stage is found in number order: stage 2 comes before stage 5, whatever the file order.
     Yonlendirme y(yaz(veri_ile(J(R"([{"kimlik": "fikir", "asamalar": [
@@ -460,7 +460,7 @@ TEST_F(YonlendirmeTest, IhtiyacVeAyrintiSorulari)
     }
 }
 
-TEST_F(YonlendirmeTest, HazirlikListesiYeniBirKopya)
+TEST_F(YonlendirmeSinama, HazirlikListesiYeniBirKopya)
 {
     Yonlendirme y(yaz(veri_ile(J(R"([{"kimlik": "fikir", "asamalar": [
         {"kimlik": "a", "no": 1, "hazirlik": [{"kimlik": "m1", "metin": {"tr": "Bir"}},
@@ -504,7 +504,7 @@ TEST(YonlendirmeSayac, CevaplariSayar)
     for (const auto& [madde, beklenen] : tablo) EXPECT_EQ(soru_sayaci(J(madde), cevaplar), beklenen) << madde;
 }
 
-TEST_F(YonlendirmeTest, OrtakBasarisizOkumadanSonraYenidenDenerBasaridanSonraDegil)
+TEST_F(YonlendirmeSinama, OrtakBasarisizOkumadanSonraYenidenDenerBasaridanSonraDegil)
 {
     kr::veri::klasor_ayarla(klasor.yol());
     EXPECT_THROW(kr::yonlendirme::ortak(), kr::DosyaHatasi);
