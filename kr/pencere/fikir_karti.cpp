@@ -15,7 +15,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -147,15 +146,7 @@ FikirKarti::~FikirKarti() = default;
 
 void FikirKarti::_diyaloglari_kur()
 {
-    sor = [this](const QString& metin) {
-        QMessageBox kutu(QMessageBox::Question, AD, metin, QMessageBox::Yes | QMessageBox::No, this);
-        kutu.setTextFormat(Qt::PlainText);
-        kutu.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
-        kutu.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
-        // Every question asks before something is lost or replaced: Enter keeps it.
-        kutu.setDefaultButton(QMessageBox::No);
-        return kutu.exec() == QMessageBox::Yes;
-    };
+    sor = soru_kutusu(this);
     adres_iste = [this](const QString& mevcut) -> std::optional<QString> {
         bool tamam = false;
         const QString yazilan = QInputDialog::getText(
