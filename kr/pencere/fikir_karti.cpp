@@ -86,6 +86,15 @@ QFormLayout* soru_duzeni(QWidget* ust)
     return f;
 }
 
+// Every save of the card (its boxes, stage, marks and sketches) that found the idea's file
+// missing or unreadable wrote the card's record whole: the log says so.
+void okunamadiysa_gunlukle(const defter::Kayit& kayit, const QString& kimlik)
+{
+    if (!kayit.birlesti)
+        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
+                      kimlik + QStringLiteral(" · ") + kayit.neden);
+}
+
 }  // namespace
 
 QString sayi_gosterimi(const json::Deger& d)
@@ -549,9 +558,7 @@ void FikirKarti::kaydet(bool hemen)
     if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _okunan); }, basarisiz)) return;
     _kayit_bekliyor = false;
     _okunan = f.veri.deger();
-    if (!kayit.birlesti)
-        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
-                      f.kimlik + QStringLiteral(" · ") + kayit.neden);
+    okunamadiysa_gunlukle(kayit, f.kimlik);
     _kaydedileni_goster(onceki);
     gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
     QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
@@ -757,11 +764,25 @@ json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt
 {
     // The sketch's save carries the card's record with it, merged over the file like any
     // save of the card: the record held in memory then is the one on disk.
-    const json::Deger kayit =
-        bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan)
-             : df->eskiz_ekle(*fikir, yol, &_okunan);
+    const json::Deger once = fikir->veri.deger();
+    defter::Kayit sonuc;
+    json::Deger kayit;
+    try {
+        kayit =
+            bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan, &sonuc)
+                 : df->eskiz_ekle(*fikir, yol, &_okunan, &sonuc);
+    } catch (const Hata& e) {
+        // Refused after the sketch's record joined the card's (its file stays in the folder):
+        // an unsaved edit like a failed save of the boxes, which leaving tries again and asks about.
+        if (!json::esit(once, fikir->veri.deger())) {
+            _kayit_bekliyor = true;
+            _kayit_hatasi = e.mesaj();
+        }
+        throw;
+    }
     _okunan = fikir->veri.deger();
     _kayit_bekliyor = false;
+    okunamadiysa_gunlukle(sonuc, fikir->kimlik);
     return kayit;
 }
 
