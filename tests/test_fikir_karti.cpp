@@ -776,6 +776,63 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
     EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
 }
 
+TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
+{
+    const Fikir a = fikir("Raf", Deger{{"sayilar", {{"boyut", {{"deger", 80}, {"birim", "cm"}}}}}});
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    const auto kardes_yazar = [&](const char* uye, const Deger& deger) {
+        Deger d = kayit(a);
+        d[uye] = deger;
+        kr::json::yaz(dosya_yolu(a), d);
+    };
+
+    // The user sits in the title box without typing while a sibling renames the idea; the
+    // save of another edit merges, and the box in use keeps its text.
+    kart->baslik->setFocus();
+    kardes_yazar("baslik", "Kardeşin başlığı");
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    EXPECT_EQ(kart->baslik->text(), "Raf");
+    // Left still untouched, it shows the record's title, which is no edit to write.
+    kart->anlatim->setFocus();
+    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
+
+    // A number and its unit are one: moving between them is no leaving.
+    sayi("boyut")->setFocus();
+    kardes_yazar("sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    birim("boyut")->setFocus();
+    EXPECT_EQ(sayi("boyut")->text(), "80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    kart->cevaplar.at("sorun")->setFocus();
+    EXPECT_EQ(sayi("boyut")->text(), "90");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
+    EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
+
+    // The user types in the passed-over box, before or after a save writes it: leaving keeps
+    // the text as typed.
+    for (const bool kaydedilir : {false, true}) {
+        SCOPED_TRACE(kaydedilir);
+        const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
+        kart->baslik->setFocus();
+        kardes_yazar("baslik", "Kardeşin yeni başlığı");
+        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
+        kart->kaydet();
+        sinama::duzenle(kart->baslik, yazilan);
+        if (kaydedilir) kart->kaydet();
+        kart->anlatim->setFocus();
+        EXPECT_EQ(kart->baslik->text(), yazilan);
+        kart->kaydet();
+        EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
+    }
+}
+
 TEST_F(FikirKartiSinama, OkunamayanFikirDosyasinaKartinKaydiYazilir)
 {
     // Everything in the idea's folder, hidden files too.
