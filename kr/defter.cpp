@@ -653,28 +653,30 @@ QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
     return ESKIZ_KLASORU + QLatin1Char('/') + sayi3(n) + uzanti;
 }
 
-json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad,
-                                     const json::Deger* okunan) const
+json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
+                                     Kayit* sonuc) const
 {
     Deger kayit = Deger::object();
     kayit["dosya"] = json::u8(goreli);
     kayit["ad"] = json::u8(ad);
     kayit["eklendi"] = json::u8(_simdi());
+    Kayit nasil;
     if (okunan) {
         kap(fikir.veri, "eskizler", false).push_back(kayit);
-        (void)guncelle(fikir, *okunan);
-        return kayit;
+        nasil = guncelle(fikir, *okunan);
+    } else {
+        // Without the caller's read record only the sketch is this save's change, and the
+        // caller's record stays as it holds it, the sketch added.
+        const Deger once = fikir.veri.deger();
+        kap(fikir.veri, "eskizler", false).push_back(kayit);
+        Fikir yazilan = fikir;
+        nasil = guncelle(yazilan, once);
     }
-    // Without the caller's read record only the sketch is this save's change, and the
-    // caller's record stays as it holds it, the sketch added.
-    const Deger once = fikir.veri.deger();
-    kap(fikir.veri, "eskizler", false).push_back(kayit);
-    Fikir yazilan = fikir;
-    (void)guncelle(yazilan, once);
+    if (sonuc) *sonuc = std::move(nasil);
     return kayit;
 }
 
-json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan) const
+json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan, Kayit* sonuc) const
 {
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
@@ -696,7 +698,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
         const QString goreli = _eskiz_adi(fikir, eskiz_uzantisi);
         switch (dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli), dosya::EN_BUYUK_RESIM)) {
             case platform::Kopyalama::Kopyalandi:
-                return eskiz_kaydi_ekle(fikir, goreli, ad, okunan);
+                return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc);
             case platform::Kopyalama::AdAlinmis:
                 continue;  // taken since the name was chosen: the next free one
             case platform::Kopyalama::KaynakYok:
@@ -708,7 +710,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
 }
 
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_, const QString& ad,
-                                    const json::Deger* okunan) const
+                                    const json::Deger* okunan, Kayit* sonuc) const
 {
     QString uzanti = metin::kucuk_duz(uzanti_);
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
@@ -719,7 +721,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
         goreli = _eskiz_adi(fikir, uzanti);
     } while (!dosya::yeni_yaz(dosya::birlestir(fikir.klasor, goreli), bayt));
 
-    return eskiz_kaydi_ekle(fikir, goreli, ad, okunan);
+    return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc);
 }
 
 }  // namespace kr::defter

@@ -359,15 +359,19 @@ public:
     // A sketch copied or written into the idea, its record added by a merging save: with
     // `okunan` (the record as its caller read it) the caller's other changes go with it and
     // `fikir` holds the merged record after; without, only the sketch is saved and `fikir`
-    // is the caller's record with the sketch added.
-    json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr) const;
+    // is the caller's record with the sketch added. How the save found the idea's file goes
+    // to `sonuc` when given. A save that fails leaves the sketch's record in `fikir` (and
+    // its file in the folder), so that the caller's next save of `fikir` writes it.
+    json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr,
+                           Kayit* sonuc = nullptr) const;
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
-                                const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr) const;
+                                const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr,
+                                Kayit* sonuc = nullptr) const;
 
 private:
     // Appends the record of a sketch file just made and saves the idea.
-    json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad,
-                                 const json::Deger* okunan) const;
+    json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
+                                 Kayit* sonuc) const;
     QString kilit_yolu() const;
 };
 

@@ -87,6 +87,22 @@ protected:
     static QString dosya_yolu(const Fikir& f) { return QDir(f.klasor).filePath("fikir.json"); }
     static QByteArray bayt(const Fikir& f) { return sinama::oku(dosya_yolu(f)); }
     static Deger kayit(const Fikir& f) { return kr::json::oku(dosya_yolu(f)); }
+    // What a sibling program writes into the idea's file while the card shows it: a member of
+    // its own, a tag and a new title; and the check that a record still holds all three.
+    static void kardes_yazar(const Fikir& f)
+    {
+        Deger d = kayit(f);
+        d["kardes"] = Deger::object({{"surum", 2}});
+        d["etiketler"] = Deger::array({"depo"});
+        d["baslik"] = "Duvar rafı";
+        kr::json::yaz(dosya_yolu(f), d);
+    }
+    static void kardesinki_durur(const Deger& k)
+    {
+        EXPECT_EQ(k["kardes"]["surum"], 2);
+        EXPECT_EQ(k["etiketler"], Deger::array({"depo"}));
+        EXPECT_EQ(k["baslik"], "Duvar rafı");
+    }
 
     QLineEdit* sayi(const char* kimlik) const { return kart->sayilar.at(kimlik).sayi; }
     QComboBox* birim(const char* kimlik) const { return kart->sayilar.at(kimlik).birim; }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/fikir_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
@@ -653,6 +656,48 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     kilit.reset();
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    s->kart->sor = [&](const QString& m) {
+        sorulan << m;
+        return false;
+    };
+    QImage resim(4, 3, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
+    // Another writer keeps the notebook's lock: the sketch's file is copied, its record not written.
+    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                                    std::chrono::milliseconds(0));
+    s->kart->_eskiz_ekle({kok.dosya("plan.png")});
+    EXPECT_TRUE(QFileInfo::exists(QDir(a.klasor).filePath("eskizler/001.png")));
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 0u);
+
+    // Another row: the record's save is tried again, fails, and the user is asked; "Hayır"
+    // keeps the idea with its sketch.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
+        << sorulan[0].toStdString();
+    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->eskizler->count(), 1);
+
+    // The lock free: the next way out writes the sketch's record and asks nothing.
+    kilit.reset();
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    const Deger eskizler = kayit(a)["eskizler"];
+    ASSERT_EQ(eskizler.size(), 1u);
+    EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
+    EXPECT_EQ(eskizler[0]["ad"], "plan.png");
 }
 
 TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)

@@ -1,5 +1,12 @@
 #include "fikir_karti_sinamasi.h"
 
+#include <QDirIterator>
+#include <QFile>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
 TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
 {
     EXPECT_FALSE(kart->fikir);
@@ -655,18 +662,12 @@ TEST_F(FikirKartiSinama, KardesProgramaninYazdiklariKayittaKalir)
     const Fikir a = fikir("Raf");
     kart->goster(a);
     // While the idea is on show a sibling program adds its own member, a tag and a new title.
-    Deger d = kayit(a);
-    d["kardes"] = Deger::object({{"surum", 2}});
-    d["etiketler"] = Deger::array({"depo"});
-    d["baslik"] = "Duvar rafı";
-    kr::json::yaz(dosya_yolu(a), d);
+    kardes_yazar(a);
 
     kart->anlatim->setPlainText("Vidasız.");
     kart->kaydet();
     const Deger k = kayit(a);
-    EXPECT_EQ(k["kardes"]["surum"], 2);
-    EXPECT_EQ(k["etiketler"], Deger::array({"depo"}));
-    EXPECT_EQ(k["baslik"], "Duvar rafı");
+    kardesinki_durur(k);
     EXPECT_EQ(k["anlatim"], "Vidasız.");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     // The boxes the user did not touch show what the sibling wrote, and the next save keeps it.
@@ -773,6 +774,103 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
     // What it shows was never the user's edit: the next save keeps the sibling's note.
     kart->kaydet(true);
     EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
+}
+
+TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
+{
+    const Fikir a = fikir("Raf", Deger{{"sayilar", {{"boyut", {{"deger", 80}, {"birim", "cm"}}}}}});
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    const auto kardes_yazar = [&](const char* uye, const Deger& deger) {
+        Deger d = kayit(a);
+        d[uye] = deger;
+        kr::json::yaz(dosya_yolu(a), d);
+    };
+
+    // The user sits in the title box without typing while a sibling renames the idea; the
+    // save of another edit merges, and the box in use keeps its text.
+    kart->baslik->setFocus();
+    kardes_yazar("baslik", "Kardeşin başlığı");
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    EXPECT_EQ(kart->baslik->text(), "Raf");
+    // Left still untouched, it shows the record's title, which is no edit to write.
+    kart->anlatim->setFocus();
+    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
+
+    // A number and its unit are one: moving between them is no leaving.
+    sayi("boyut")->setFocus();
+    kardes_yazar("sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    birim("boyut")->setFocus();
+    EXPECT_EQ(sayi("boyut")->text(), "80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    kart->cevaplar.at("sorun")->setFocus();
+    EXPECT_EQ(sayi("boyut")->text(), "90");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
+    EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
+
+    // The user types in the passed-over box, before or after a save writes it: leaving keeps
+    // the text as typed.
+    for (const bool kaydedilir : {false, true}) {
+        SCOPED_TRACE(kaydedilir);
+        const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
+        kart->baslik->setFocus();
+        kardes_yazar("baslik", "Kardeşin yeni başlığı");
+        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
+        kart->kaydet();
+        sinama::duzenle(kart->baslik, yazilan);
+        if (kaydedilir) kart->kaydet();
+        kart->anlatim->setFocus();
+        EXPECT_EQ(kart->baslik->text(), yazilan);
+        kart->kaydet();
+        EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
+    }
+}
+
+TEST_F(FikirKartiSinama, OkunamayanFikirDosyasinaKartinKaydiYazilir)
+{
+    // Everything in the idea's folder, hidden files too.
+    const auto icerik = [](const QString& klasor) {
+        QStringList adlar;
+        QDirIterator it(klasor, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) adlar << QDir(klasor).relativeFilePath(it.next());
+        adlar.sort();
+        return adlar;
+    };
+    // The idea's file broken or gone between the showing and the save.
+    const std::vector<std::pair<QString, std::function<void(const Fikir&)>>> durumlar{
+        {"Bozuk", [](const Fikir& f) { sinama::yaz(dosya_yolu(f), "{ \"baslik\": "); }},
+        {"Silinmiş", [](const Fikir& f) { ASSERT_TRUE(QFile::remove(dosya_yolu(f))); }},
+    };
+    for (const auto& [baslik, boz] : durumlar) {
+        SCOPED_TRACE(baslik.toStdString());
+        const Fikir a = fikir(baslik, Deger{{"kardes", 1}});
+        kart->goster(a);
+        const QStringList once = icerik(a.klasor);
+        boz(a);
+        sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+        kart->kaydet();
+        // The card's record, whole: its own members and those it read.
+        const Deger k = kayit(a);
+        EXPECT_EQ(k["baslik"], baslik.toStdString());
+        EXPECT_EQ(k["ihtiyac"]["sorun"], "yer yok");
+        EXPECT_EQ(k["kardes"], 1);
+        EXPECT_EQ(kr::json::metin(k), kr::json::metin(kart->fikir->veri));
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+        EXPECT_EQ(icerik(a.klasor), once);
+        EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı, kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
+        // Readable again: the next save merges and says nothing.
+        sinama::duzenle(kart->cevaplar.at("sorun"), "hâlâ yer yok");
+        kart->kaydet();
+        EXPECT_EQ(gunluk.say("kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
+    }
 }
 
 TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)

@@ -1,5 +1,9 @@
 #include "fikir_karti_sinamasi.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 // --- sketches, checklist lines, links, products, handover files, address -------------------
 
 namespace {
@@ -639,6 +643,59 @@ TEST_F(KartEylemleri, PanodanYapistir)
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
     EXPECT_EQ(QDir(QDir(a.klasor).filePath("eskizler")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(KartEylemleri, YapistirmaKardesinYazdiklariniKorur)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    // After the idea was shown a sibling program adds its own member, a tag and a new title.
+    kardes_yazar(a);
+
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(resim);
+    kart->_yapistir();
+    const Deger k = kayit(a);
+    kardesinki_durur(k);
+    ASSERT_EQ(k["eskizler"].size(), 1u);
+    EXPECT_EQ(k["eskizler"][0]["ad"], "pano");
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(k));
+    // The untouched boxes show what the sibling wrote, and the card's next save keeps it.
+    EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
+    EXPECT_EQ(kart->etiketler->text(), "depo");
+    kart->kaydet(true);
+    kardesinki_durur(kayit(a));
+}
+
+TEST_F(KartEylemleri, OkunamayanFikirDosyasinaEskizliKayitYazilir)
+{
+    const QString dosya = png(kok.dosya("plan.png"));
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    // Each way a sketch comes in, while the idea's file is broken at save time: the card's
+    // record is written with the sketch, and the log says so as for any save of the card.
+    const std::vector<std::pair<QString, std::function<void()>>> yollar{
+        {"Bırakılan", [&] { kart->_eskiz_ekle({dosya}); }},
+        {"Yapıştırılan",
+         [&] {
+             QGuiApplication::clipboard()->setImage(resim);
+             kart->_yapistir();
+         }},
+    };
+    for (const auto& [baslik, ekle] : yollar) {
+        SCOPED_TRACE(baslik.toStdString());
+        const Fikir a = fikir(baslik, Deger{{"kardes", 1}});
+        kart->goster(a);
+        sinama::yaz(dosya_yolu(a), "{ bozuk");
+        ekle();
+        const Deger k = kayit(a);
+        EXPECT_EQ(k["baslik"], baslik.toStdString());
+        EXPECT_EQ(k["kardes"], 1);
+        ASSERT_EQ(k["eskizler"].size(), 1u);
+        EXPECT_EQ(k["eskizler"][0]["dosya"], "eskizler/001.png");
+        EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı, kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
+    }
 }
 
 TEST_F(KartEylemleri, YapistirmaTusu)

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include "kr/hatalar.h"
+#include "kr/kr.h"
 #include "kr/pencere/acicilar.h"
+#include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/kacis.h"
 #include "kr/pencere/sirali_harita.h"
 #include "kr/pencere/stil.h"
@@ -396,4 +404,38 @@ TEST(HtmlBag, QtAdresiAynenGeriVerir)
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isAnchor()) bulunan = it.fragment().charFormat().anchorHref();
     EXPECT_EQ(bulunan, adres);
+}
+
+TEST(Diyaloglar, EvetHayirKutusu)
+{
+    const QString soru = "Devam edilirse kaybolur.\n<b>Yine de</b> devam edilsin mi?";
+    const auto kutu = p::evet_hayir_kutusu(soru, nullptr);
+    EXPECT_EQ(kutu->windowTitle(), kr::AD);
+    EXPECT_EQ(kutu->text(), soru);
+    EXPECT_EQ(kutu->textFormat(), Qt::PlainText);
+    QStringList dugmeler;
+    for (const QAbstractButton* d : kutu->buttons()) dugmeler << d->text();
+    dugmeler.sort();
+    EXPECT_EQ(dugmeler, (QStringList{"Evet", "Hayır"}));
+    ASSERT_NE(kutu->defaultButton(), nullptr);
+    EXPECT_EQ(kutu->defaultButton()->text(), "Hayır");
+    EXPECT_EQ(kutu->standardButton(kutu->defaultButton()), QMessageBox::No);
+    EXPECT_EQ(kutu->button(QMessageBox::Yes)->text(), "Evet");
+
+    // Run: Enter answers "Hayır", a click on "Evet" yes.
+    const auto cevapla = [](const std::function<void(QMessageBox*)>& is) {
+        auto* bekle = new QTimer;
+        QObject::connect(bekle, &QTimer::timeout, [bekle, is] {
+            if (auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                bekle->stop();
+                bekle->deleteLater();
+                is(k);
+            }
+        });
+        bekle->start(10);
+    };
+    cevapla([](QMessageBox* k) { QTest::keyClick(k, Qt::Key_Return); });
+    EXPECT_FALSE(p::soru_kutusu(nullptr)(soru));
+    cevapla([](QMessageBox* k) { k->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(p::soru_kutusu(nullptr)(soru));
 }

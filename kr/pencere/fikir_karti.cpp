@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -15,7 +16,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "kr/aile.h"
 #include "kr/gunluk.h"
@@ -87,6 +89,15 @@ QFormLayout* soru_duzeni(QWidget* ust)
     return f;
 }
 
+// Every save of the card (its boxes, stage, marks and sketches) that found the idea's file
+// missing or unreadable wrote the card's record whole: the log says so.
+void okunamadiysa_gunlukle(const defter::Kayit& kayit, const QString& kimlik)
+{
+    if (!kayit.birlesti)
+        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
+                      kimlik + QStringLiteral(" · ") + kayit.neden);
+}
+
 }  // namespace
 
 QString sayi_gosterimi(const json::Deger& d)
@@ -130,6 +141,12 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     _eskizler_kur(duzen);
     _sorular_kur(duzen);
     _alt_kur(duzen);
+    for (QWidget* kutu : std::initializer_list<QWidget*>{baslik, anlatim, etiketler}) kutu->installEventFilter(this);
+    for (const auto& [kimlik, kutu] : cevaplar) kutu->installEventFilter(this);
+    for (const auto& [kimlik, k] : sayilar) {
+        k.sayi->installEventFilter(this);
+        k.birim->installEventFilter(this);
+    }
 
     zamanlayici = new QTimer(this);
     zamanlayici->setSingleShot(true);
@@ -147,15 +164,7 @@ FikirKarti::~FikirKarti() = default;
 
 void FikirKarti::_diyaloglari_kur()
 {
-    sor = [this](const QString& metin) {
-        QMessageBox kutu(QMessageBox::Question, AD, metin, QMessageBox::Yes | QMessageBox::No, this);
-        kutu.setTextFormat(Qt::PlainText);
-        kutu.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
-        kutu.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
-        // Every question asks before something is lost or replaced: Enter keeps it.
-        kutu.setDefaultButton(QMessageBox::No);
-        return kutu.exec() == QMessageBox::Yes;
-    };
+    sor = soru_kutusu(this);
     adres_iste = [this](const QString& mevcut) -> std::optional<QString> {
         bool tamam = false;
         const QString yazilan = QInputDialog::getText(
@@ -400,11 +409,13 @@ std::optional<long long> FikirKarti::_kayitli_asama() const
     }
 }
 
-void FikirKarti::_kutulari_doldur(const json::Deger* onceki)
+void FikirKarti::_kutulari_doldur(const json::Deger* onceki, const QWidget* birakilan)
 {
     // With `onceki` (the record before a save) only what the merged record changed against
     // it reaches the boxes, and a box the user is in, or whose text is no longer the one the
-    // record gave it (an edit this card did not write), keeps its text and cursor.
+    // record gave it (an edit this card did not write), keeps its text and cursor. With
+    // `birakilan` the member changed when its box was passed over: it is filled now, the
+    // same way, once the user has left it.
     const json::Deger& simdi = fikir->veri.deger();
     const auto uye_degisti = [&](const char* ad) {
         return !onceki || !json::esit(json::uye(*onceki, ad), json::uye(simdi, ad));
@@ -416,23 +427,35 @@ void FikirKarti::_kutulari_doldur(const json::Deger* onceki)
         const std::string k = json::u8(kimlik);
         return !json::esit(a ? json::uye(*a, k) : nullptr, b ? json::uye(*b, k) : nullptr);
     };
-    const auto alinabilir = [&](QWidget* kutu, bool ayni) { return !onceki || (ayni && !kutu->hasFocus()); };
+    if (!onceki && !birakilan) _odakta_atlanan.clear();
+    const auto alinabilir = [&](std::initializer_list<const QWidget*> kutular, bool ayni) {
+        if (birakilan && std::find(kutular.begin(), kutular.end(), birakilan) == kutular.end()) return false;
+        if (!onceki && !birakilan) return true;
+        const bool odakta = std::any_of(kutular.begin(), kutular.end(), [](const QWidget* k) { return k->hasFocus(); });
+        for (const QWidget* k : kutular) {
+            if (ayni && odakta)
+                _odakta_atlanan.insert(k);
+            else
+                _odakta_atlanan.remove(k);
+        }
+        return ayni && !odakta;
+    };
 
-    if (uye_degisti("baslik") && alinabilir(baslik, baslik->text() == _gosterilen.baslik)) {
+    if (uye_degisti("baslik") && alinabilir({baslik}, baslik->text() == _gosterilen.baslik)) {
         baslik->setText(fikir->baslik());
         _gosterilen.baslik = baslik->text();
     }
-    if (uye_degisti("anlatim") && alinabilir(anlatim, not_metni(anlatim) == _gosterilen.anlatim)) {
+    if (uye_degisti("anlatim") && alinabilir({anlatim}, not_metni(anlatim) == _gosterilen.anlatim)) {
         not_yaz(anlatim, fikir->anlatim());
         _gosterilen.anlatim = not_metni(anlatim);
     }
-    if (uye_degisti("etiketler") && alinabilir(etiketler, etiketler->text() == _gosterilen.etiketler)) {
+    if (uye_degisti("etiketler") && alinabilir({etiketler}, etiketler->text() == _gosterilen.etiketler)) {
         etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
         _gosterilen.etiketler = etiketler->text();
     }
     const json::Deger ihtiyac = fikir->ihtiyac();
     for (auto& [kimlik, kutu] : cevaplar) {
-        if (!alt_degisti("ihtiyac", kimlik) || !alinabilir(kutu, kutu->text() == _gosterilen.cevaplar.value(kimlik)))
+        if (!alt_degisti("ihtiyac", kimlik) || !alinabilir({kutu}, kutu->text() == _gosterilen.cevaplar.value(kimlik)))
             continue;
         const json::Deger* c = json::uye(ihtiyac, json::u8(kimlik));
         kutu->setText(c ? cevap_metni(*c) : QString());
@@ -442,7 +465,7 @@ void FikirKarti::_kutulari_doldur(const json::Deger* onceki)
     for (auto& [kimlik, k] : sayilar) {
         const bool ayni =
             QPair<QString, QVariant>{k.sayi->text(), k.birim->currentData()} == _gosterilen.sayilar.value(kimlik);
-        if (!alt_degisti("sayilar", kimlik) || !alinabilir(k.sayi, ayni) || !alinabilir(k.birim, ayni)) continue;
+        if (!alt_degisti("sayilar", kimlik) || !alinabilir({k.sayi, k.birim}, ayni)) continue;
         const json::Deger* kayit = json::uye(kayitlar, json::u8(kimlik));
         const json::Deger* deger = kayit && kayit->is_object() ? json::uye(*kayit, "deger") : kayit;
         const json::Deger* birim = kayit ? json::uye(*kayit, "birim") : nullptr;
@@ -452,7 +475,26 @@ void FikirKarti::_kutulari_doldur(const json::Deger* onceki)
         k.birim->setCurrentIndex(sira > 0 ? sira : 0);
         _gosterilen.sayilar.insert(kimlik, {k.sayi->text(), k.birim->currentData()});
     }
-    if (!onceki) _gosterileni_al();
+    if (!onceki && !birakilan) _gosterileni_al();
+}
+
+bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
+{
+    // A box really left: not for a popup of its own (the unit list) nor a switch of windows,
+    // after which the user is back in it.
+    if (olay->type() == QEvent::FocusOut) {
+        const Qt::FocusReason neden = static_cast<QFocusEvent*>(olay)->reason();
+        const auto* kutu = qobject_cast<QWidget*>(nesne);
+        if (kutu && fikir && neden != Qt::PopupFocusReason && neden != Qt::ActiveWindowFocusReason &&
+            _odakta_atlanan.contains(kutu))
+            korumali([this, kutu] {
+                const bool yukleniyor = std::exchange(_yukleniyor, true);
+                _kutulari_doldur(nullptr, kutu);
+                _yukleniyor = yukleniyor;
+                _hazirlik_tazele(false);
+            })();
+    }
+    return QScrollArea::eventFilter(nesne, olay);
 }
 
 void FikirKarti::_kaydedileni_goster(const json::Deger& onceki)
@@ -502,7 +544,9 @@ void FikirKarti::kaydet(bool hemen)
     };
     const std::vector<json::Deger> once = anlik();
 
+    // A box the user changed is theirs: no merge's value waits for it any more.
     if (baslik->text() != _gosterilen.baslik) {
+        _odakta_atlanan.remove(baslik);
         const QString yeni = metin::bosluklari_daralt(baslik->text());
         // An emptied box keeps the stored title.
         if (!yeni.isEmpty()) {
@@ -511,15 +555,18 @@ void FikirKarti::kaydet(bool hemen)
         }
     }
     if (not_metni(anlatim) != _gosterilen.anlatim) {
+        _odakta_atlanan.remove(anlatim);
         _gosterilen.anlatim = not_metni(anlatim);
         f.anlatim_ayarla(_gosterilen.anlatim);
     }
     if (etiketler->text() != _gosterilen.etiketler) {
+        _odakta_atlanan.remove(etiketler);
         _gosterilen.etiketler = etiketler->text();
         f.etiketleri_ayarla(_gosterilen.etiketler);
     }
     for (const auto& [kimlik, kutu] : cevaplar) {
         if (kutu->text() == _gosterilen.cevaplar.value(kimlik)) continue;
+        _odakta_atlanan.remove(kutu);
         f.cevap_ayarla(kimlik, kutu->text());
         _gosterilen.cevaplar.insert(kimlik, kutu->text());
     }
@@ -527,6 +574,8 @@ void FikirKarti::kaydet(bool hemen)
     for (const auto& [kimlik, k] : sayilar) {
         const QPair<QString, QVariant> simdi{k.sayi->text(), k.birim->currentData()};
         if (simdi == _gosterilen.sayilar.value(kimlik)) continue;
+        _odakta_atlanan.remove(k.sayi);
+        _odakta_atlanan.remove(k.birim);
         const std::optional<QString> birim =
             simdi.second.isValid() ? std::optional<QString>(simdi.second.toString()) : std::nullopt;
         try {
@@ -558,9 +607,7 @@ void FikirKarti::kaydet(bool hemen)
     if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _okunan); }, basarisiz)) return;
     _kayit_bekliyor = false;
     _okunan = f.veri.deger();
-    if (!kayit.birlesti)
-        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
-                      f.kimlik + QStringLiteral(" · ") + kayit.neden);
+    okunamadiysa_gunlukle(kayit, f.kimlik);
     _kaydedileni_goster(onceki);
     gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
     QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
@@ -766,11 +813,25 @@ json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt
 {
     // The sketch's save carries the card's record with it, merged over the file like any
     // save of the card: the record held in memory then is the one on disk.
-    const json::Deger kayit =
-        bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan)
-             : df->eskiz_ekle(*fikir, yol, &_okunan);
+    const json::Deger once = fikir->veri.deger();
+    defter::Kayit sonuc;
+    json::Deger kayit;
+    try {
+        kayit =
+            bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan, &sonuc)
+                 : df->eskiz_ekle(*fikir, yol, &_okunan, &sonuc);
+    } catch (const Hata& e) {
+        // Refused after the sketch's record joined the card's (its file stays in the folder):
+        // an unsaved edit like a failed save of the boxes, which leaving tries again and asks about.
+        if (!json::esit(once, fikir->veri.deger())) {
+            _kayit_bekliyor = true;
+            _kayit_hatasi = e.mesaj();
+        }
+        throw;
+    }
     _okunan = fikir->veri.deger();
     _kayit_bekliyor = false;
+    okunamadiysa_gunlukle(sonuc, fikir->kimlik);
     return kayit;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
@@ -201,6 +202,10 @@ signals:
     // The idea on show (its folder name) was saved, or sketches were added to it.
     void degisti(const QString& kimlik);
 
+protected:
+    // A box left with focus may take what a save brought while the user was in it.
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+
 private:
     using Madde = KartVerisi::Madde;
     // The box contents that the idea record reflects: set by `goster`, moved on by every
@@ -243,8 +248,10 @@ private:
     std::optional<long long> _kayitli_asama() const;
     // Fills the text, answer and number boxes from `fikir`; after a save (`onceki`: the record
     // before it) only the members the merge changed, in boxes the user is not in and has not
-    // changed since the card filled or wrote them.
-    void _kutulari_doldur(const json::Deger* onceki);
+    // changed since the card filled or wrote them. A box passed over only because the user was
+    // in it joins `_odakta_atlanan`; with `birakilan` (a box the user left) only that box's
+    // member is filled, and only while the box is still as the card filled or wrote it.
+    void _kutulari_doldur(const json::Deger* onceki, const QWidget* birakilan = nullptr);
     // After a save: shows what the merged record brought (another writer's changes), `onceki`
     // being the record the card held before it.
     void _kaydedileni_goster(const json::Deger& onceki);
@@ -260,6 +267,9 @@ private:
     // The record as the card last read it from or wrote it to the idea's file: what a save
     // compares with to know what the card changed (the rest stays as the file has it).
     json::Deger _okunan;
+    // The boxes a save's merge passed over because the user was in them, untouched: each
+    // takes the record's value when the user leaves it still untouched.
+    QSet<const QWidget*> _odakta_atlanan;
     // An earlier save of the idea on show failed: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;
