@@ -28,6 +28,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -108,8 +109,11 @@ public:
     QLabel* ayrinti_sayac = nullptr;
     QWidget* ayrinti_ic = nullptr;
     QPushButton* klasor_dugmesi = nullptr;
-    // The status line: the outcome of the user's last action on the card.
+    // The status line: the outcome of the user's last action on the card. It lives in the
+    // strip below the scrolled view (the viewport's bottom margin), so that it stays in view
+    // whatever the scroll position; its text wraps and the strip grows with it.
     QLabel* durum = nullptr;
+    QFrame* durum_seridi = nullptr;
     // Single-shot autosave timer; every `kaydet` stops it.
     QTimer* zamanlayici = nullptr;
 
@@ -201,6 +205,12 @@ signals:
     // The idea on show (its folder name) was saved, or sketches were added to it.
     void degisti(const QString& kimlik);
 
+protected:
+    // The viewport's resizes (the card's own, a scroll bar shown or hidden) and the status
+    // strip's new height place the strip again under the viewport.
+    void resizeEvent(QResizeEvent* olay) override;
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+
 private:
     using Madde = KartVerisi::Madde;
     // The box contents that the idea record reflects: set by `goster`, moved on by every
@@ -250,6 +260,11 @@ private:
     void _kaydedileni_goster(const json::Deger& onceki);
     // `_dovrani_adresi` with whether a newly entered address was stored.
     std::pair<QString, bool> _adres_al(bool yeniden_sor);
+    // Sizes the viewport's bottom margin to the status strip and puts the strip there.
+    void _durum_yerlestir();
+    // The status line's colour: the warning colour from a failed save or a refused number
+    // until the next save that writes with every number taken; the muted one otherwise.
+    void _durum_uyarisi(bool uyari);
 
     KartVerisi _veri;
     // The item of each row of `hazirlik_satirlari`, in the same order, and its folders as
@@ -263,6 +278,8 @@ private:
     // An earlier save of the idea on show failed: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;
+    // The status line shows in the warning colour (see _durum_uyarisi).
+    bool _durum_uyari = false;
 };
 
 }  // namespace kr::pencere
