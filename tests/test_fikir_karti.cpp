@@ -950,3 +950,47 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     EXPECT_EQ(kart->durum->text(), "");
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 }
+
+TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
+{
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Dolap");
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QScrollBar* bar = kart->verticalScrollBar();
+    const auto asagi = [&] {
+        QCoreApplication::sendPostedEvents();
+        bar->setValue(bar->maximum());
+        return bar->value();
+    };
+    const auto yerlesik = [&] {
+        QCoreApplication::sendPostedEvents();
+        return bar->value();
+    };
+    kart->goster(a);
+    const int en_alt = asagi();
+    ASSERT_GT(en_alt, 0);
+
+    // Saving, an edit written, another writer's change merged in: the place stays.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    kart->kaydet();
+    EXPECT_EQ(yerlesik(), en_alt);
+    Deger d = kayit(a);
+    d["anlatim"] = "kardeşin notu";
+    kr::json::yaz(dosya_yolu(a), d);
+    kart->kaydet(true);
+    ASSERT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
+    EXPECT_EQ(yerlesik(), en_alt);
+    // The same idea shown again (a refresh of the list does that).
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), en_alt);
+
+    // Another idea opens at its top, its title in view, whatever the place before.
+    kart->goster(b);
+    EXPECT_EQ(yerlesik(), 0);
+    EXPECT_TRUE(kart->viewport()->geometry().contains(kartta(*kart, kart->baslik)));
+    asagi();
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), 0);
+}

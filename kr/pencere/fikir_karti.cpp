@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTime>
@@ -398,10 +399,17 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
     _kayit_bekliyor = false;
+    const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
     _doldur(yeni);
     if (!onceki_hata.isEmpty()) {
         durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
         _durum_uyarisi(true);
+    }
+    // Another idea opens at its title, never at the place the one before was left; the same
+    // idea shown again (a refresh) stays where the user is.
+    if (baska) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
     }
 }
 

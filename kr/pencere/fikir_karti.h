@@ -126,7 +126,8 @@ public:
     std::function<void(const QString& baslik, const QString& metin)> uyari_goster;
 
     // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
-    // show whose save still fails is not filled again: its edits stay on the card.
+    // show whose save still fails is not filled again: its edits stay on the card. Another
+    // idea than the one on show opens at the card's top; the same idea keeps its place.
     void goster(const defter::Fikir& fikir);
     // Whether the card may leave the idea on show (for another idea, the first screen or the
     // program's end, `kapanis`): it saves first; when the idea's edits cannot be written it
