@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_rehberi.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yol_haritasi.h"
 #include "kr/veri.h"
@@ -289,4 +292,36 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     EXPECT_TRUE(w->close());
     kilit.reset();
     EXPECT_EQ(dosyadaki_baslik(f), "Raf");
+}
+
+TEST_F(AnaPencereSinama, BosDefterdeBaslikKutusuOdakta)
+{
+    // The window as the user gets it: shown and activated, keys through the platform.
+    auto w = yap();
+    ASSERT_EQ(w->defter_sayfasi->currentWidget(), w->defter_sayfasi->ilk);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* kutu = w->defter_sayfasi->ilk->baslik;
+    EXPECT_EQ(QApplication::focusWidget(), kutu);
+    EXPECT_EQ(w->focusWidget(), kutu);
+    for (const char c : {'R', 'a', 'f'}) QTest::keyClick(w->windowHandle(), c);
+    EXPECT_EQ(kutu->text(), "Raf");
+    EXPECT_FALSE(w->menu->hasFocus());
+}
+
+TEST_F(AnaPencereSinama, DoluDefterdeYeniFikirBaslikKutusunaOdaklanir)
+{
+    df->yeni("Raf");
+    auto w = yap();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_EQ(w->defter_sayfasi->currentWidget(), w->defter_sayfasi->gorunum);
+    // The notebook's first page is not the first screen: the focus is left where Qt puts it.
+    EXPECT_NE(QApplication::focusWidget(), w->defter_sayfasi->ilk->baslik);
+    w->defter_sayfasi->yeni_dugme->setFocus();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+    ASSERT_EQ(w->defter_sayfasi->currentWidget(), w->defter_sayfasi->ilk);
+    EXPECT_EQ(QApplication::focusWidget(), w->defter_sayfasi->ilk->baslik);
+    for (const char c : {'K', 'a', 'p', 'i'}) QTest::keyClick(w->windowHandle(), c);
+    EXPECT_EQ(w->defter_sayfasi->ilk->baslik->text(), "Kapi");
 }

@@ -734,3 +734,58 @@ TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Bambu raf dolabı\n")) << s->liste->item(0)->text().toStdString();
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
 }
+
+TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
+{
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->resize(1000, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    QScrollBar* bar = s->kart->verticalScrollBar();
+    const auto asagi = [&] {
+        QCoreApplication::sendPostedEvents();
+        bar->setValue(bar->maximum());
+        return bar->value();
+    };
+    const auto yerlesik = [&] {
+        QCoreApplication::sendPostedEvents();
+        return bar->value();
+    };
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    const int en_alt = asagi();
+    ASSERT_GT(en_alt, 0);
+
+    // The user's edit saved, by the timer or by a refresh that keeps the idea: the place stays.
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
+    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    ASSERT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
+    EXPECT_EQ(yerlesik(), en_alt);
+    s->tazele();
+    EXPECT_EQ(yerlesik(), en_alt);
+
+    // A row click.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(yerlesik(), 0);
+    // A search that chooses another idea; one that keeps the idea on show stays in place.
+    asagi();
+    s->arama->setText("çay");
+    s->aramayi_bekle();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(yerlesik(), 0);
+    asagi();
+    s->arama->setText("ça");
+    s->aramayi_bekle();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(yerlesik(), en_alt);
+    // A new idea from the first screen.
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Kapı tutucu");
+    ASSERT_TRUE(s->ilk->kaydet());
+    ASSERT_EQ(s->kart->fikir->baslik(), "Kapı tutucu");
+    EXPECT_EQ(yerlesik(), 0);
+    EXPECT_TRUE(s->kart->viewport()->geometry().contains(
+        QRect(s->kart->baslik->mapTo(s->kart, QPoint(0, 0)), s->kart->baslik->size())));
+}

@@ -922,3 +922,173 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
 }
+
+// --- the status line in view, its warning colour, the scroll position -------------------------
+
+namespace {
+
+// Where a widget of the card stands, in the card's coordinates.
+QRect kartta(const p::FikirKarti& kart, const QWidget* w)
+{
+    return {w->mapTo(&kart, QPoint(0, 0)), w->size()};
+}
+
+QColor yazi_rengi(QLabel* e)
+{
+    e->ensurePolished();
+    return e->palette().color(e->foregroundRole());
+}
+
+}  // namespace
+
+TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
+{
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(fikir("Raf"));
+    const QString uzun = "Kaydedilemedi: " + QString("çok uzun bir yol ").repeated(12) + "son";
+    kart->durum->setText(uzun);
+    QCoreApplication::sendPostedEvents();
+    QScrollBar* bar = kart->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 500);
+
+    // Not scrolled with the content: the line is the card's own, below its view.
+    EXPECT_FALSE(kart->widget()->isAncestorOf(kart->durum));
+    for (const int konum : {bar->maximum(), bar->maximum() / 2, 0}) {
+        bar->setValue(konum);
+        QCoreApplication::sendPostedEvents();
+        const QRect yer = kartta(*kart, kart->durum);
+        EXPECT_TRUE(kart->durum->isVisible()) << konum;
+        EXPECT_TRUE(kart->rect().contains(yer)) << konum;
+        EXPECT_FALSE(kart->viewport()->geometry().intersects(yer)) << konum;
+        EXPECT_FALSE(kartta(*kart, bar).intersects(yer)) << konum;
+        // Whole: not clipped by anything, the long text wrapped to the card's width.
+        EXPECT_EQ(kart->durum->visibleRegion(), QRegion(kart->durum->rect())) << konum;
+        EXPECT_GE(kart->durum->height(), kart->durum->heightForWidth(kart->durum->width())) << konum;
+        EXPECT_GT(kart->durum->height(), 2 * kart->durum->fontMetrics().height()) << konum;
+        EXPECT_EQ(kart->durum->text(), uzun);
+    }
+
+    // A short message, or none, takes one line; the view grows back.
+    const int uzunken = kart->viewport()->height();
+    kart->durum->setText("Kaydedildi 12:34");
+    QCoreApplication::sendPostedEvents();
+    const int kisayken = kart->viewport()->height();
+    EXPECT_GT(kisayken, uzunken);
+    kart->durum->clear();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kart->viewport()->height(), kisayken);
+    EXPECT_TRUE(kart->rect().contains(kartta(*kart, kart->durum)));
+
+    // A narrower card: the line follows the view's width.
+    kart->resize(420, 480);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kart->durum_seridi->width(), kart->viewport()->width());
+    EXPECT_TRUE(kart->rect().contains(kartta(*kart, kart->durum)));
+}
+
+TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
+{
+    const QColor soluk(p::SOLUK), uyari(p::UYARI_RENGI);
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Dolap");
+    kart->goster(a);
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    const auto kilitle = [this] {
+        return std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
+                                                  std::chrono::milliseconds(0));
+    };
+
+    // A failed save: warning colour, also through a save that writes nothing.
+    auto kilit = kilitle();
+    sinama::duzenle(kart->baslik, "Köşe rafı");
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    // Another message meanwhile keeps the colour: the edit is still not on disk.
+    kart->durum->setText("Adres saklandı.");
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kilit.reset();
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // A refused number alone, then written along with another edit: still a warning.
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    kart->kaydet();
+    EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    // The number put right: a save with every number taken restores the colour.
+    sinama::duzenle(sayi("adet"), "4");
+    kart->kaydet();
+    EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // The idea left with its save failing: the next idea says so in the warning colour, and
+    // its own first save writes in the normal one.
+    kilit = kilitle();
+    sinama::duzenle(kart->baslik, "Kaybolan");
+    kart->goster(b);
+    ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kilit.reset();
+    sinama::duzenle(kart->baslik, "Büyük dolap");
+    kart->kaydet();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    // A refused number is forgotten with the idea it was typed for.
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(kart->durum->text(), "");
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+}
+
+TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
+{
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Dolap");
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QScrollBar* bar = kart->verticalScrollBar();
+    const auto asagi = [&] {
+        QCoreApplication::sendPostedEvents();
+        bar->setValue(bar->maximum());
+        return bar->value();
+    };
+    const auto yerlesik = [&] {
+        QCoreApplication::sendPostedEvents();
+        return bar->value();
+    };
+    kart->goster(a);
+    const int en_alt = asagi();
+    ASSERT_GT(en_alt, 0);
+
+    // Saving, an edit written, another writer's change merged in: the place stays.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    kart->kaydet();
+    EXPECT_EQ(yerlesik(), en_alt);
+    Deger d = kayit(a);
+    d["anlatim"] = "kardeşin notu";
+    kr::json::yaz(dosya_yolu(a), d);
+    kart->kaydet(true);
+    ASSERT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
+    EXPECT_EQ(yerlesik(), en_alt);
+    // The same idea shown again (a refresh of the list does that).
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), en_alt);
+
+    // Another idea opens at its top, its title in view, whatever the place before.
+    kart->goster(b);
+    EXPECT_EQ(yerlesik(), 0);
+    EXPECT_TRUE(kart->viewport()->geometry().contains(kartta(*kart, kart->baslik)));
+    asagi();
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), 0);
+}

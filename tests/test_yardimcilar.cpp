@@ -65,7 +65,8 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
                                    "QMenuBar::item:selected",
                                    "QMenu",
                                    "QMenu::item",
-                                   "QMenu::item:selected"};
+                                   "QMenu::item:selected",
+                                   "#durum_seridi"};
     ASSERT_EQ(satirlar.size(), seciciler.size());
     // Each line: "selector { prop: value; ... }".
     const QRegularExpression bicim(QRegularExpression::anchoredPattern(R"((.+) \{( [a-z-]+: [^;]+;)+ \})"));
@@ -87,6 +88,7 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
     EXPECT_EQ(satirlar[22],
               "QListWidget#fikirler::item:selected { background: #E8EEF6; color: #1A2330; border-left: 3px solid "
               "#F39C12; }");
+    EXPECT_EQ(satirlar[29], "#durum_seridi { background: #F6F7F9; border-top: 1px solid #E1E5EB; }");
     // Every colour constant reaches the sheet as its value, none as its name.
     for (const QString& renk :
          {p::LACIVERT, p::LACIVERT_KOYU, p::TURUNCU, p::ZEMIN, p::YUZEY, p::METIN, p::SOLUK, p::CIZGI})

@@ -5,9 +5,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +26,7 @@
 #include "kr/pencere/destek_rehberi.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/hata_yakala.h"
+#include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -157,6 +160,18 @@ bool AnaPencere::destek_talebi()
     destek_uyarisi = kutu;
     kutu->open();
     return false;
+}
+
+void AnaPencere::showEvent(QShowEvent* olay)
+{
+    QMainWindow::showEvent(olay);
+    if (_gosterildi || olay->spontaneous()) return;
+    _gosterildi = true;
+    // The first screen took the focus while its page had no window yet, so the window has no
+    // focus widget and its activation would give the focus to the first of its tab chain, the
+    // side menu. Given now, the window's activation keeps it in the title box.
+    if (sayfalar->currentWidget() == defter_sayfasi && defter_sayfasi->currentWidget() == defter_sayfasi->ilk)
+        defter_sayfasi->ilk->baslik->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void AnaPencere::closeEvent(QCloseEvent* olay)

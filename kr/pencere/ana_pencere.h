@@ -76,8 +76,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* olay) override;
+    // The first showing: on the first screen of an empty notebook the title box takes the
+    // focus, which the side menu, first in the tab chain, would otherwise take.
+    void showEvent(QShowEvent* olay) override;
 
 private:
+    bool _gosterildi = false;
     // The card saves before a page switch or the close; false only when closing and the user
     // keeps edits that could not be written.
     bool _kart_kaydet(bool kapanis);

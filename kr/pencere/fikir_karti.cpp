@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTime>
@@ -147,6 +149,7 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
         k.sayi->installEventFilter(this);
         k.birim->installEventFilter(this);
     }
+    _durum_yerlestir();
 
     zamanlayici = new QTimer(this);
     zamanlayici->setSingleShot(true);
@@ -159,6 +162,36 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
 }
 
 FikirKarti::~FikirKarti() = default;
+
+void FikirKarti::resizeEvent(QResizeEvent* olay)
+{
+    QScrollArea::resizeEvent(olay);
+    _durum_yerlestir();
+}
+
+
+void FikirKarti::_durum_yerlestir()
+{
+    // One line even when empty: a message coming or going never moves the view.
+    const int satir = durum->fontMetrics().height();
+    if (durum->minimumHeight() != satir) durum->setMinimumHeight(satir);
+    const int boy = durum_seridi->heightForWidth(std::max(viewport()->width(), 1));
+    const int yukseklik = boy > 0 ? boy : durum_seridi->sizeHint().height();
+    // Setting the margin lays the viewport out again at once (a viewport resize comes back
+    // here), so the viewport's geometry below is already the new one.
+    if (viewportMargins().bottom() != yukseklik) setViewportMargins(0, 0, 0, yukseklik);
+    const QRect v = viewport()->geometry();
+    // Under the viewport, beside the vertical scroll bar: the bar stays whole.
+    durum_seridi->setGeometry(v.left(), v.bottom() + 1, v.width(), yukseklik);
+    durum_seridi->raise();
+}
+
+void FikirKarti::_durum_uyarisi(bool uyari)
+{
+    if (uyari == _durum_uyari) return;
+    _durum_uyari = uyari;
+    durum->setStyleSheet(QStringLiteral("color: ") + (uyari ? UYARI_RENGI : SOLUK) + QLatin1Char(';'));
+}
 
 // --- building the card ---------------------------------------------------------------------
 
@@ -298,12 +331,21 @@ void FikirKarti::_alt_kur(QVBoxLayout* duzen)
             }));
     alt_satir->addWidget(klasor_dugmesi);
     alt_satir->addStretch(1);
-    durum = _etiket(QString(), {.renk = SOLUK}, false);
-    // Error texts and file names are shown as they are, never read as markup.
-    durum->setTextFormat(Qt::PlainText);
-    alt_satir->addWidget(durum);
     duzen->addLayout(alt_satir);
     duzen->addStretch(1);
+
+    // The status line reports what the user just did, wherever on the card that was: a strip
+    // of the scroll area itself, not of the scrolled content. Wrapped, so that a long error
+    // text is read whole at any width.
+    durum_seridi = new QFrame(this);
+    durum_seridi->setObjectName(QStringLiteral("durum_seridi"));
+    auto* serit = new QHBoxLayout(durum_seridi);
+    serit->setContentsMargins(24, 6, 24, 6);
+    durum = _etiket(QString(), {.renk = SOLUK}, true);
+    // Error texts and file names are shown as they are, never read as markup.
+    durum->setTextFormat(Qt::PlainText);
+    serit->addWidget(durum);
+    durum_seridi->installEventFilter(this);
 }
 
 QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
@@ -360,8 +402,18 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
     _kayit_bekliyor = false;
+    const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
     _doldur(yeni);
-    if (!onceki_hata.isEmpty()) durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
+    if (!onceki_hata.isEmpty()) {
+        durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
+        _durum_uyarisi(true);
+    }
+    // Another idea opens at its title, never at the place the one before was left; the same
+    // idea shown again (a refresh) stays where the user is.
+    if (baska) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 void FikirKarti::_doldur(const defter::Fikir& yeni)
@@ -378,6 +430,7 @@ void FikirKarti::_doldur(const defter::Fikir& yeni)
     _asama_goster(_kayitli_asama());
     _eskizleri_goster();
     durum->clear();
+    _durum_uyarisi(false);
     _yukleniyor = false;
 }
 
@@ -480,6 +533,8 @@ void FikirKarti::_kutulari_doldur(const json::Deger* onceki, const QWidget* bira
 
 bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
 {
+    // A new text or font changes the strip's height: its layout asks for a new size first.
+    if (nesne == durum_seridi && olay->type() == QEvent::LayoutRequest) _durum_yerlestir();
     // A box really left: not for a popup of its own (the unit list) nor a switch of windows,
     // after which the user is back in it.
     if (olay->type() == QEvent::FocusOut) {
@@ -590,7 +645,10 @@ void FikirKarti::kaydet(bool hemen)
     bool ayni = true;
     for (std::size_t i = 0; i < once.size(); ++i) ayni = ayni && json::esit(once[i], sonra[i]);
     if (ayni && !hemen && !_kayit_bekliyor) {
-        if (!uyari.isEmpty()) durum->setText(uyari);
+        if (!uyari.isEmpty()) {
+            durum->setText(uyari);
+            _durum_uyarisi(true);
+        }
         return;
     }
 
@@ -599,6 +657,7 @@ void FikirKarti::kaydet(bool hemen)
         gunluk::hata(olay, &e, f.kimlik);
         _kayit_hatasi = e.mesaj();
         durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
+        _durum_uyarisi(true);
     };
     // Pending until the write succeeds, also when an error this card does not handle stops it.
     _kayit_bekliyor = true;
@@ -613,6 +672,7 @@ void FikirKarti::kaydet(bool hemen)
     QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
+    _durum_uyarisi(!uyari.isEmpty());
     _devir_guncelle();
     _hazirlik_tazele();
     emit degisti(f.kimlik);

@@ -29,6 +29,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -109,8 +110,11 @@ public:
     QLabel* ayrinti_sayac = nullptr;
     QWidget* ayrinti_ic = nullptr;
     QPushButton* klasor_dugmesi = nullptr;
-    // The status line: the outcome of the user's last action on the card.
+    // The status line: the outcome of the user's last action on the card. It lives in the
+    // strip below the scrolled view (the viewport's bottom margin), so that it stays in view
+    // whatever the scroll position; its text wraps and the strip grows with it.
     QLabel* durum = nullptr;
+    QFrame* durum_seridi = nullptr;
     // Single-shot autosave timer; every `kaydet` stops it.
     QTimer* zamanlayici = nullptr;
 
@@ -123,7 +127,8 @@ public:
     std::function<void(const QString& baslik, const QString& metin)> uyari_goster;
 
     // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
-    // show whose save still fails is not filled again: its edits stay on the card.
+    // show whose save still fails is not filled again: its edits stay on the card. Another
+    // idea than the one on show opens at the card's top; the same idea keeps its place.
     void goster(const defter::Fikir& fikir);
     // Whether the card may leave the idea on show (for another idea, the first screen or the
     // program's end, `kapanis`): it saves first; when the idea's edits cannot be written it
@@ -204,6 +209,9 @@ signals:
 
 protected:
     // A box left with focus may take what a save brought while the user was in it.
+    // The viewport's resizes (the card's own, a scroll bar shown or hidden) and the status
+    // strip's new height place the strip again under the viewport.
+    void resizeEvent(QResizeEvent* olay) override;
     bool eventFilter(QObject* nesne, QEvent* olay) override;
 
 private:
@@ -257,6 +265,11 @@ private:
     void _kaydedileni_goster(const json::Deger& onceki);
     // `_dovrani_adresi` with whether a newly entered address was stored.
     std::pair<QString, bool> _adres_al(bool yeniden_sor);
+    // Sizes the viewport's bottom margin to the status strip and puts the strip there.
+    void _durum_yerlestir();
+    // The status line's colour: the warning colour from a failed save or a refused number
+    // until the next save that writes with every number taken; the muted one otherwise.
+    void _durum_uyarisi(bool uyari);
 
     KartVerisi _veri;
     // The item of each row of `hazirlik_satirlari`, in the same order, and its folders as
@@ -273,6 +286,8 @@ private:
     // An earlier save of the idea on show failed: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;
+    // The status line shows in the warning colour (see _durum_uyarisi).
+    bool _durum_uyari = false;
 };
 
 }  // namespace kr::pencere

@@ -78,6 +78,8 @@ QString stil_yap()
         {"QMenu", {r("background", YUZEY), r("border", "1px solid " + CIZGI)}},
         {"QMenu::item", {r("padding", "6px 24px 6px 18px")}},
         {"QMenu::item:selected", {r("background", "#E8EEF6"), r("color", METIN)}},
+        // The idea card's status strip under its scrolled view, drawn as the card's ground.
+        {"#durum_seridi", {r("background", ZEMIN), r("border-top", "1px solid " + CIZGI)}},
     });
 }
 

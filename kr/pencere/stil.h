@@ -29,7 +29,8 @@ inline constexpr int SECILI_SATIR_CIZGISI = 3;
 // The window style sheet, built from the colours above when the module loads.
 extern const QString STIL;
 
-// The support guide's warning text.
+// Warning text: the support guide's, and the idea card's status line after a failed save or a
+// refused number.
 inline const QString UYARI_RENGI = QStringLiteral("#9A5B00");
 // Verification status code to its display name, in the catalogue's order.
 extern const SiraliHarita<QString, QString> DURUM_ADI;
