@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -20,6 +23,34 @@ void duzenle(QLineEdit* kutu, const QString& metin)
 {
     kutu->setText(metin);
     emit kutu->textEdited(metin);
+}
+
+QList<int> satir_baslari(const QPlainTextEdit& kutu)
+{
+    QList<int> baslar;
+    const QTextDocument* belge = kutu.document();
+    for (QTextBlock b = belge->begin(); b.isValid(); b = b.next()) {
+        // Asking for a block's place has it laid out, as the box does before painting it.
+        belge->documentLayout()->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        for (int i = 1; i < tl->lineCount(); ++i) baslar << b.position() + tl->lineAt(i).textStart();
+    }
+    return baslar;
+}
+
+::testing::AssertionResult kelimeler_butun(const QPlainTextEdit& kutu, int bas, int son)
+{
+    const QString metin = kutu.document()->toRawText();
+    int icinde = 0;
+    for (const int s : satir_baslari(kutu)) {
+        if (s > bas && s < son)
+            ++icinde;
+        else if (s != bas && !metin.at(s - 1).isSpace())
+            return ::testing::AssertionFailure()
+                   << "bir satır kelimenin ortasında başlıyor: «" << metin.mid(s - 10, 20).toStdString() << "»";
+    }
+    if (icinde < 2) return ::testing::AssertionFailure() << "dizi " << icinde + 1 << " satırda";
+    return ::testing::AssertionSuccess();
 }
 
 VeriKlasoru::VeriKlasoru(const QString& klasor)

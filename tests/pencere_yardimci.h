@@ -1,5 +1,6 @@
 // Helpers of the window tests, over the shared ones: the recorders of the window module's
-// openers, typing into a box, points in a rich-text view and running the built program.
+// openers, typing into a box, the lines of a plain-text box, points in a rich-text view and
+// running the built program.
 #pragma once
 
 #include <QList>
@@ -13,9 +14,12 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "yardimci.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 class QTextEdit;
 
 namespace sinama {
@@ -42,6 +46,14 @@ inline const QStringList KOTU_BAGLANTILAR{"file:///C:/Windows/System32/cmd.exe",
 // What typing into a one-line box does: its text becomes `metin` and it reports a user's
 // edit (textEdited), which text set from code does not.
 void duzenle(QLineEdit* kutu, const QString& metin);
+
+// Where the lines of a plain-text box start within their blocks, as it lays them out now:
+// the document positions of every line but each block's first.
+QList<int> satir_baslari(const QPlainTextEdit& kutu);
+// Fails, naming the first such line, unless every line of `kutu` that starts outside the
+// stretch [bas, son) of its document starts after a blank: the words around the stretch are
+// whole. The stretch itself must span several lines.
+::testing::AssertionResult kelimeler_butun(const QPlainTextEdit& kutu, int bas, int son);
 
 // For the length of a scope: the program's data folder at `klasor`, the shared readers made
 // afresh from there.

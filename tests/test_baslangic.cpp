@@ -14,6 +14,10 @@
 #include "pencere_yardimci.h"
 #include "velmora_kiresta.h"
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 using velmora_kiresta::secenekleri_ayristir;
 
 namespace {
@@ -205,8 +209,12 @@ TEST(Baslangic, DevVeSonsuzFikirDosyalariDefteriDurdurmaz)
 
 TEST(Baslangic, NormalOlmayanVeDevEskizlerAcilisiDurdurmaz)
 {
-    // The newest idea, shown at start, has for sketches a pipe, a device (through a link) and
-    // a sparse terabyte: the program opens and ends as usual, waiting on none of them.
+    // Every hostile case at once. The newest idea, shown at start, has for sketches a pipe, a
+    // device (through a link), a socket, a link to the pipe, a sparse terabyte and a file
+    // above the pictures' cap, and for note one run of 1.5 M characters without a place to
+    // break a line. Beside it lie an idea file cut off inside its note and a pipe where an
+    // idea file should be. The program opens and ends as usual, waiting on none of them, and
+    // its log holds neither note.
     sinama::GeciciKlasor k;
     const QString defter_yolu = k.dosya("defter");
     kr::defter::Defter df(defter_yolu);
@@ -214,25 +222,48 @@ TEST(Baslangic, NormalOlmayanVeDevEskizlerAcilisiDurdurmaz)
     kr::defter::Fikir f = df.yeni("Yeni");
     const QString boru = f.klasor + "/eskizler/001.png";
     if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    const QString fikir_borusu = k.dosya("defter/boru/fikir.json");
+    ASSERT_TRUE(sinama::boru(fikir_borusu));
     kr::json::Deger eskizler = kr::json::Deger::array();
-    for (const char* ad : {"eskizler/001.png", "eskizler/002.png", "eskizler/003.png"})
+    for (const char* ad : {"eskizler/001.png", "eskizler/002.png", "eskizler/003.png", "eskizler/004.png",
+                           "eskizler/005.png", "eskizler/006.png"})
         eskizler.push_back(kr::json::Deger{{"dosya", ad}, {"ad", ad}});
 #ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::link("/dev/zero", f.klasor + "/eskizler/002.png"));
+    const int soket = sinama::soket_bagla(f.klasor + "/eskizler/003.png");
+    ASSERT_GE(soket, 0);
 #endif
-    if (!sinama::seyrek_dosya(f.klasor + "/eskizler/003.png", qint64(1) << 40)) {
-        ASSERT_TRUE(sinama::seyrek_dosya(f.klasor + "/eskizler/003.png", qint64(65) << 20));
+    ASSERT_TRUE(QFile::link(boru, f.klasor + "/eskizler/004.png"));
+    if (!sinama::seyrek_dosya(f.klasor + "/eskizler/005.png", qint64(1) << 40)) {
+        ASSERT_TRUE(sinama::seyrek_dosya(f.klasor + "/eskizler/005.png", qint64(65) << 20));
     }
+    ASSERT_TRUE(sinama::seyrek_dosya(f.klasor + "/eskizler/006.png", qint64(65) << 20));
     f.veri["eskizler"] = eskizler;
+    f.anlatim_ayarla(QStringLiteral("kq9z").repeated(375'000));
     df.kaydet(f, "2099-01-01T00:00:00");
+    sinama::yaz(
+        k.dosya("defter/kesik/fikir.json"),
+        "{\"baslik\": \"Kesik\", \"anlatim\": \"Gizli not: rafa kendi giden kald\xC4\xB1ra\xC3\xA7, y\xC3\xBCk");
+
     sinama::Calisma c{};
-    EXPECT_TRUE(sinama::boruda_takilmaz(
-        boru,
+    EXPECT_TRUE(sinama::borularda_takilmaz(
+        {boru, fikir_borusu},
         [&] {
             c = calistir({"--cik", "--defter", defter_yolu}, k.dosya("gunluk"));
         },
         std::chrono::seconds(60)));
+#ifndef Q_OS_WIN
+    ::close(soket);
+#endif
     EXPECT_EQ(c.cikis, 0) << c.hata.toStdString();
+    const QStringList dosyalar = QDir(k.dosya("gunluk")).entryList({"*.log"}, QDir::Files);
+    ASSERT_EQ(dosyalar.size(), 1);
+    const QString gunluk = QString::fromUtf8(sinama::oku(QDir(k.dosya("gunluk")).filePath(dosyalar[0])));
+    EXPECT_TRUE(gunluk.contains(" | BİLGİ | Fikir Defteri | 2 fikir")) << gunluk.toStdString();
+    EXPECT_TRUE(gunluk.contains(" | UYARI | Fikir dosyası okunamadı | kesik: ")) << gunluk.toStdString();
+    EXPECT_FALSE(gunluk.contains("Gizli not")) << gunluk.toStdString();
+    EXPECT_FALSE(gunluk.contains("kq9zkq9z"));
+    EXPECT_FALSE(gunluk.contains("Beklenmeyen hata")) << gunluk.toStdString();
 }
 
 TEST(Baslangic, YardimVeHataGunlugeDokunmaz)

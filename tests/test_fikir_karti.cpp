@@ -1,5 +1,6 @@
 #include "fikir_karti_sinamasi.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 
@@ -287,13 +288,15 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
     EXPECT_EQ(kart->fikir->baslik(), "Yeni başlık sürümü");
 }
 
-// A note holding a run without a place to break a line opens breaking its lines anywhere
-// (the ordinary wrapping lays such a run out in quadratic time) and keeps its text as stored.
+// A note holding a run without a place to break a line opens laid out by the note box itself
+// (the ordinary wrapping lays such a run out in quadratic time): the words beside the run stay
+// whole, and the text stays as stored.
 TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
 {
     // No-break spaces and a line separator stay what they are as well.
-    const QString uzun = QStringLiteral("  Özet: raf ve kaldıraç.\n") +
-                         QStringLiteral("0123456789abcdef").repeated(100) +
+    const QString kelimeler = QStringLiteral("  Özet: raf ve kaldıraç, ahşap ve çelik; yük taşıyıcı. ").repeated(6);
+    const QString dizi = QStringLiteral("0123456789abcdef").repeated(100);
+    const QString uzun = kelimeler + dizi + QStringLiteral(" son kelimeler ve") +
                          QStringLiteral("\n\tİkinci satır, 12\u00A0kg, 3\u202Fm.\u2028ğüşıöç.\n\n");
     const Fikir a = fikir("Uzun not", {{"anlatim", kr::json::u8(uzun)}});
     const Fikir b = fikir("Kısa not", {{"anlatim", "Raf ve kaldıraç"}});
@@ -304,6 +307,7 @@ TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
     kart->goster(a);
     EXPECT_EQ(p::not_metni(kart->anlatim), uzun);
     EXPECT_EQ(kart->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_TRUE(sinama::kelimeler_butun(*kart->anlatim, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
     const QByteArray once = bayt(a);
     kart->goster(b);
     EXPECT_EQ(bayt(a), once);
@@ -748,6 +752,33 @@ TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
     EXPECT_EQ(k["hazirlik"].size(), 1u);
     EXPECT_EQ(k["k2"], 2);
     EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(k));
+}
+
+// Tab and Shift+Tab leave the note box for the boxes beside it, and the note stays as it was.
+TEST_F(FikirKartiSinama, SekmeNotKutusundanCikar)
+{
+    const Fikir a = fikir("Raf", Deger::object({{"anlatim", "Bir not"}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    // The box before the note in the card's focus chain.
+    QWidget* onceki = kart->anlatim->previousInFocusChain();
+    while (onceki != kart->anlatim &&
+           !((onceki->focusPolicy() & Qt::TabFocus) && onceki->isVisible() && onceki->isEnabled()))
+        onceki = onceki->previousInFocusChain();
+    ASSERT_NE(onceki, kart->anlatim);
+
+    kart->anlatim->setFocus();
+    kart->anlatim->moveCursor(QTextCursor::End);
+    QTest::keyClick(kart->anlatim, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), kart->etiketler);
+    QTest::keyClick(kart->etiketler, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), kart->anlatim);
+    QTest::keyClick(kart->anlatim, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), onceki);
+    EXPECT_EQ(p::not_metni(kart->anlatim), "Bir not");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["anlatim"], "Bir not");
 }
 
 TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)

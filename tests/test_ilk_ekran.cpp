@@ -17,7 +17,9 @@
 #include "kr/json.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/not_kutusu.h"
 #include "kr/veri.h"
+#include "pencere_yardimci.h"
 #include "yardimci.h"
 
 namespace p = kr::pencere;
@@ -111,16 +113,21 @@ TEST_F(IlkEkranSinama, EnterKaydederNotKirpilir)
     EXPECT_EQ(ekran->baslik->text(), "  Rafa   kendi giden kaldıraç ");
 }
 
-// A long run without a place to break a line, pasted into the note box: the box breaks its
-// lines anywhere until it is reset, and the note is saved as pasted.
+// A long run without a place to break a line, pasted into the note box: the box lays its
+// lines out itself until it is reset, the words beside the run whole, and the note is saved
+// as pasted.
 TEST_F(IlkEkranSinama, UzunDiziliNotOlduguGibiKaydedilir)
 {
     const auto olagan = ekran->anlatim->wordWrapMode();
-    const QString not_ =
-        QStringLiteral("Sağlama: ") + QStringLiteral("9f3a").repeated(400) + QStringLiteral("\n5\u00A0kg\u2028son");
+    const QString kelimeler = QStringLiteral("Sağlama, dosyanın indirildiği sayfadan kopyalandı: ").repeated(4);
+    const QString dizi = QStringLiteral("9f3a").repeated(400);
+    const QString not_ = kelimeler + dizi + QStringLiteral(" ve son\n5\u00A0kg\u2028son");
+    ekran->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ekran.get()));
     ekran->baslik->setText("Uzun not");
     ekran->anlatim->insertPlainText(not_);
     EXPECT_EQ(ekran->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_TRUE(sinama::kelimeler_butun(*ekran->anlatim, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
     ekran->kaydet();
     ASSERT_EQ(kaydedilen.count(), 1);
@@ -181,6 +188,26 @@ TEST_F(IlkEkranSinama, SifirlaVeVazgec)
     QTest::mouseClick(ekran->vazgec, Qt::LeftButton);
     EXPECT_EQ(vazgecilen.count(), 1);
     EXPECT_EQ(ekran->kaydet_dugme->objectName(), "birincil");
+}
+
+// Tab and Shift+Tab leave the note box for the boxes beside it, as they leave the title box;
+// the note keeps what was typed. A keyboard sends Shift+Tab as Backtab.
+TEST_F(IlkEkranSinama, SekmeNotKutusundanCikar)
+{
+    goster_etkinlestir();
+    ekran->anlatim->setFocus();
+    QTest::keyClicks(ekran->anlatim, "Bir not");
+    QTest::keyClick(ekran->anlatim, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ekran->eskizler);
+    QTest::keyClick(ekran->eskizler, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ekran->anlatim);
+    QTest::keyClick(ekran->anlatim, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ekran->baslik);
+    QTest::keyClick(ekran->baslik, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ekran->anlatim);
+    QTest::keyClick(ekran->anlatim, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ekran->baslik);
+    EXPECT_EQ(p::not_metni(ekran->anlatim), "Bir not");
 }
 
 TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)

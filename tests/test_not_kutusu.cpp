@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+
+#include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
 
@@ -19,11 +23,12 @@ QString tekrar(const QString& parca, qsizetype kez)
 }
 
 const QString KELIMELER = QStringLiteral("Rafa kendi giden kaldıraç, ahşap ve çelik; yük taşıyıcı. ");
+// MATHEMATICAL BOLD CAPITAL A: a letter written with two UTF-16 units.
+const QString IKI_BIRIMLIK = QString::fromUcs4(U"\U0001D400", 1);
 
 TEST(UzunDizi, QtninSatirKiramadigiYerlereGore)
 {
-    // MATHEMATICAL BOLD CAPITAL A: a letter written with two UTF-16 units.
-    const QString iki_birimlik = QString::fromUcs4(U"\U0001D400", 1);
+    const QString& iki_birimlik = IKI_BIRIMLIK;
     const struct {
         const char* ad;
         QString metin;
@@ -44,6 +49,8 @@ TEST(UzunDizi, QtninSatirKiramadigiYerlereGore)
         {"bölünmez boşlukla bağlı harfler", tekrar(QStringLiteral("a\u00A0"), N), true},
         {"virgüllü rakamlar", tekrar("1,", N), true},
         {"tireli harfler", tekrar("a-", N), false},
+        // The layout breaks after a blank even where the line breaker would not.
+        {"boşlukla ayrılmış rakamlar", tekrar("1", N) + " " + tekrar("2", N), false},
         {"sıfır genişlikli boşlukla ayrılmış harfler", tekrar(QStringLiteral("a\u200B"), N), false},
     };
     for (const auto& d : durumlar) EXPECT_EQ(p::uzun_dizi_var(d.metin), d.uzun) << d.ad;
@@ -141,6 +148,108 @@ TEST_F(NotKutusuDuzenleme, UzunDiziYapanDuzenlemeHerYerdenKirdirir)
     imlec(30);
     kutu.insertPlainText(KELIMELER + "\n" + tekrar("c", N + 1) + "\n" + KELIMELER);
     EXPECT_EQ(kutu.wordWrapMode(), HER_YERDEN);
+}
+
+// The note box beside a plain box of the same size, which lays the same text out with Qt's
+// ordinary wrapping: at word boundaries, a run too long for a line broken anywhere.
+class NotKutusuSatirlari : public ::testing::Test {
+protected:
+    p::NotKutusu kutu;
+    QPlainTextEdit olagan;
+
+    void SetUp() override
+    {
+        for (QPlainTextEdit* k : {static_cast<QPlainTextEdit*>(&kutu), &olagan}) {
+            k->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            k->resize(300, 120);
+            k->show();
+        }
+    }
+    void yaz(const QString& metin)
+    {
+        kutu.yaz(metin);
+        olagan.setPlainText(metin);
+    }
+    void imlec(int konum)
+    {
+        for (QPlainTextEdit* k : {static_cast<QPlainTextEdit*>(&kutu), &olagan}) {
+            QTextCursor c = k->textCursor();
+            c.setPosition(konum);
+            k->setTextCursor(c);
+        }
+    }
+    void tus(Qt::Key t)
+    {
+        QTest::keyClick(&kutu, t);
+        QTest::keyClick(&olagan, t);
+    }
+    // The same lines in both boxes, and the same scroll range once the box has heard of them.
+    void ayni_satirlar(const char* ad)
+    {
+        EXPECT_EQ(sinama::satir_baslari(kutu), sinama::satir_baslari(olagan)) << ad;
+        QApplication::processEvents();
+        EXPECT_EQ(kutu.verticalScrollBar()->maximum(), olagan.verticalScrollBar()->maximum()) << ad;
+    }
+};
+
+TEST_F(NotKutusuSatirlari, UzunDiziliNotOlaganSarmaninSatirlariniVerir)
+{
+    const QString dizi = tekrar("0123456789abcdef", 3 * N / 16);
+    const QString kelimeler = tekrar(KELIMELER, 8);
+    const struct {
+        const char* ad;
+        QString metin;
+    } durumlar[] = {
+        {"kelimeler arasında", kelimeler + dizi + " " + kelimeler},
+        {"başta", dizi + " " + kelimeler},
+        {"sonda", kelimeler + dizi},
+        {"ardından dizinin son satırına sığan kelimeler", kelimeler + dizi + " son iki"},
+        {"kelimeye yapışık", kelimeler + "Sağlama:" + dizi + ", " + kelimeler},
+        {"birkaç dizi, satırlara ayrılmış",
+         tekrar(KELIMELER + "\n", 3) + dizi + "\n" + dizi + " " + KELIMELER + dizi + "\n\n" + KELIMELER},
+        {"iki birimlik harfler", KELIMELER + tekrar(IKI_BIRIMLIK, 2 * N) + " " + KELIMELER},
+        {"bölünmez boşluklarla bağlı", KELIMELER + tekrar(QStringLiteral("ab\u00A0"), N) + " " + KELIMELER},
+    };
+    for (const auto& d : durumlar) {
+        yaz(d.metin);
+        // The box lays such a note out itself.
+        ASSERT_EQ(kutu.wordWrapMode(), HER_YERDEN) << d.ad;
+        ayni_satirlar(d.ad);
+    }
+    yaz(kelimeler + dizi + " " + kelimeler);
+    EXPECT_TRUE(sinama::kelimeler_butun(kutu, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
+}
+
+TEST_F(NotKutusuSatirlari, DuzenlemeVeGenislikSonrasiAyniSatirlar)
+{
+    const QString dizi = tekrar("9f3a", N);
+    yaz(KELIMELER + KELIMELER + dizi + " " + KELIMELER);
+    ASSERT_EQ(kutu.wordWrapMode(), HER_YERDEN);
+    // Words typed before the run push it on; a letter typed inside it, one taken away.
+    imlec(5);
+    for (const Qt::Key t : {Qt::Key_K, Qt::Key_E, Qt::Key_L, Qt::Key_I, Qt::Key_M, Qt::Key_E, Qt::Key_Space}) tus(t);
+    ayni_satirlar("kelime yazıldı");
+    imlec(int(2 * KELIMELER.size() + 7 + N));
+    tus(Qt::Key_B);
+    ayni_satirlar("dizinin ortasına harf");
+    tus(Qt::Key_Backspace);
+    tus(Qt::Key_Backspace);
+    ayni_satirlar("harf silindi");
+    // The run broken in two by a blank, each half still long.
+    tus(Qt::Key_Space);
+    ayni_satirlar("dizi bölündü");
+    for (QPlainTextEdit* k : {static_cast<QPlainTextEdit*>(&kutu), &olagan}) k->resize(520, 160);
+    ayni_satirlar("genişledi");
+
+    // A run pasted into a note of words and lines.
+    yaz(tekrar(KELIMELER + "\n", 6));
+    ASSERT_EQ(kutu.wordWrapMode(), OLAGAN);
+    imlec(int(KELIMELER.size() + 10));
+    kutu.insertPlainText(dizi + "\n" + KELIMELER);
+    olagan.insertPlainText(dizi + "\n" + KELIMELER);
+    ASSERT_EQ(kutu.wordWrapMode(), HER_YERDEN);
+    ayni_satirlar("yapıştırıldı");
+    EXPECT_EQ(p::not_metni(&kutu), p::not_metni(&olagan));
 }
 
 }  // namespace

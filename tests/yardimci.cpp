@@ -174,6 +174,11 @@ bool boru(const QString& yol)
 
 bool boruda_takilmaz(const QString& boru, const std::function<void()>& is, std::chrono::milliseconds sure)
 {
+    return borularda_takilmaz({boru}, is, sure);
+}
+
+bool borularda_takilmaz(const QStringList& borular, const std::function<void()>& is, std::chrono::milliseconds sure)
+{
     std::atomic<bool> bitti{false}, takildi{false};
     std::thread bekci([&] {
         const auto son = std::chrono::steady_clock::now() + sure;
@@ -182,10 +187,12 @@ bool boruda_takilmaz(const QString& boru, const std::function<void()>& is, std::
                 takildi = true;
 #ifndef Q_OS_WIN
                 // Succeeds once a reader waits on the pipe; closing it gives that reader an end.
-                const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) ::close(fd);
+                for (const QString& boru : borular) {
+                    const int fd = ::open(QFile::encodeName(boru).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) ::close(fd);
+                }
 #else
-                (void)boru;
+                (void)borular;
 #endif
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -103,6 +103,9 @@ bool boru(const QString& yol);
 // test of a hang fails instead of hanging.
 bool boruda_takilmaz(const QString& boru, const std::function<void()>& is,
                      std::chrono::milliseconds sure = std::chrono::seconds(5));
+// The same for a reader that may be held up on any of the pipes `borular`.
+bool borularda_takilmaz(const QStringList& borular, const std::function<void()>& is,
+                        std::chrono::milliseconds sure = std::chrono::seconds(5));
 
 // Makes `yol` a symbolic link to `hedef` (a folder link when `hedef` is a folder; a relative
 // `hedef` counts from the link's folder). False where the system makes none: Wine cannot,
