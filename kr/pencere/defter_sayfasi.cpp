@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QThread>
@@ -88,7 +89,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
-    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) { _aramaya_basla(); }));
+    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) {
+                if (!_arama_temizleniyor) _aramaya_basla();
+            }));
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
@@ -143,7 +146,11 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
-    arama->clear();
+    {
+        // The refresh below scans the emptied box once; clearing it starts no search of its own.
+        const QScopedValueRollback temizlik(_arama_temizleniyor, true);
+        arama->clear();
+    }
     tazele(kimlik);
     setCurrentWidget(gorunum);
 }
@@ -167,12 +174,14 @@ QString DefterSayfasi::_satir_metni(const defter::FikirOzeti& o) const
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
 {
+    // A search still on its way is older than this refresh, which scans the same text: it is
+    // dropped before the card's save, which would otherwise start it again.
+    _aramayi_birak();
     std::optional<QString> sec = sec_;
     if (!sec)
         if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
-    // A search result still on its way is older than this refresh.
     ++_istek;
     _doldur(df->tara(arama->text()), sec);
 }
@@ -187,6 +196,13 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     kart->kaydet();
     _tarayici->iste(++_istek, arama->text());
     _sonuc_saati->start();
+}
+
+void DefterSayfasi::_aramayi_birak()
+{
+    _sonuc_saati->stop();
+    _tarayici->vazgec();
+    ++_istek;
 }
 
 void DefterSayfasi::_sonucu_al()
