@@ -164,12 +164,21 @@ QString DefterSayfasi::_satir_metni(const defter::FikirOzeti& o) const
 {
     // A stage that is no number, or that the guidance data has no record for, is listed as
     // unknown; the stored value stays as it is.
-    QString asama = QStringLiteral("? · bilinmeyen aşama");
-    if (o.asama)
-        if (const auto it = _asama_adlari.find(*o.asama); it != _asama_adlari.end())
-            asama = QString::number(it->first) + QStringLiteral(" · ") + it->second;
-    return o.baslik + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(o.degisme) +
-           QStringLiteral("  ·  ") + QString::number(o.eskiz_sayisi) + QStringLiteral(" eskiz");
+    static const QString bilinmeyen = QStringLiteral("? · bilinmeyen aşama");
+    static const QString ayrac = QStringLiteral("  ·  ");
+    // Built in place: a refill makes one per row, and a chain of `+` copied each row's text
+    // several times over.
+    QString s;
+    s.reserve(o.baslik.size() + 72);
+    s.append(o.baslik).append(QLatin1Char('\n'));
+    const auto it = o.asama ? _asama_adlari.find(*o.asama) : _asama_adlari.end();
+    if (it != _asama_adlari.end())
+        s.append(QString::number(it->first)).append(QStringLiteral(" · ")).append(it->second);
+    else
+        s.append(bilinmeyen);
+    s.append(ayrac).append(_tarih(o.degisme)).append(ayrac);
+    s.append(QString::number(o.eskiz_sayisi)).append(QStringLiteral(" eskiz"));
+    return s;
 }
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
