@@ -9,10 +9,15 @@
 //   tazele, arama_tusu, arama_temizle  a refresh of the list, one keystroke in the search box
 //                and clearing a narrow search, next to one scan (tarama), the floor of all;
 //   yazma        ten keys 50 ms apart: from the last key to the list of the last text.
+// The refresh and the search entries run on the page shown as a window of its own, with the
+// program's style sheet, until the list is laid out and painted; the `dizilim` counter says
+// how often the list was laid out per refill. QT_QPA_PLATFORM, when set, chooses the platform
+// (offscreen otherwise), so that the same entries can run in a real X server.
 // At the end the ratios the figures are read by are printed, from the medians when run with
 // --benchmark_repetitions. Before any timing, a child process of this program measures the
 // resident memory of the window after start and after 15 cycles of a broad key and
-// Backspace at 10,000 ideas, each once the list has rested (--bellek-yok skips it;
+// Backspace at 10,000 ideas, each once the list has rested and the memory it gave back has
+// left the resident size (--bellek-yok skips it;
 // --bellek-olc N measures N alone), and what giving freed memory back costs.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +34,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -41,6 +47,8 @@
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/fikir_listesi.h"
+#include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/platform/platform.h"
 #include "kr/yonlendirme.h"
@@ -65,6 +73,47 @@ std::unique_ptr<p::DefterSayfasi> sayfa(int adet)
                                               kr::kurulu::hic_acmayan());
 }
 
+// The page shown as the window shows it (size and style sheet), so that every refill lays the
+// list out as on screen.
+std::unique_ptr<p::DefterSayfasi> gosterilen_sayfa(benchmark::State& durum)
+{
+    auto s = sayfa(static_cast<int>(durum.range(0)));
+    s->setStyleSheet(p::STIL);
+    s->resize(1090, 780);
+    s->show();
+    if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+    QCoreApplication::processEvents();
+    return s;
+}
+
+// Counts the list's layouts over a benchmark's refills: a refill that laid nothing out
+// measured less than the user waits for.
+class Dizilim {
+public:
+    explicit Dizilim(const p::DefterSayfasi& s)
+        : liste_(dynamic_cast<const p::FikirListesi*>(s.liste)), ilk_(liste_ ? liste_->dizilim_sayisi() : 0)
+    {
+    }
+    void bitir(benchmark::State& durum, qint64 doldurma) const
+    {
+        const int n = liste_ ? liste_->dizilim_sayisi() - ilk_ : 0;
+        durum.counters["dizilim"] = doldurma > 0 ? static_cast<double>(n) / static_cast<double>(doldurma) : 0;
+        if (n < doldurma) durum.SkipWithError("liste her dolduruluşta dizilmedi");
+    }
+
+private:
+    const p::FikirListesi* liste_;
+    int ilk_;
+};
+
+// The search's result shown: collected, then what the event loop does with it (the list's
+// layout when it was not done at once, the paint).
+void aramayi_goster(p::DefterSayfasi& s)
+{
+    s.aramayi_bekle();
+    QCoreApplication::processEvents();
+}
+
 void tarama(benchmark::State& durum)
 {
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
@@ -73,42 +122,52 @@ void tarama(benchmark::State& durum)
 
 void tazele(benchmark::State& durum)
 {
-    auto s = sayfa(static_cast<int>(durum.range(0)));
-    for (auto _ : durum) s->tazele();
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
+    for (auto _ : durum) {
+        s->tazele();
+        QCoreApplication::processEvents();
+    }
+    dizilim.bitir(durum, durum.iterations());
 }
 
 // Typing the last letter of a word and taking it back: each is one keystroke, from the key
 // to the list refilled for it (the scan runs off the GUI thread; the page collects it).
 void arama_tusu(benchmark::State& durum)
 {
-    auto s = sayfa(static_cast<int>(durum.range(0)));
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
     bool uzun = false;
     for (auto _ : durum) {
         uzun = !uzun;
         s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
-        s->aramayi_bekle();
+        aramayi_goster(*s);
     }
+    dizilim.bitir(durum, durum.iterations());
 }
 
 // Clearing a narrow search: from the key to every row back in the list.
 void arama_temizle(benchmark::State& durum)
 {
-    auto s = sayfa(static_cast<int>(durum.range(0)));
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
     for (auto _ : durum) {
         durum.PauseTiming();
         s->arama->setText(QStringLiteral("ahşap"));
-        s->aramayi_bekle();
+        aramayi_goster(*s);
         durum.ResumeTiming();
         s->arama->setText(QString());
-        s->aramayi_bekle();
+        aramayi_goster(*s);
     }
+    dizilim.bitir(durum, 2 * durum.iterations());
 }
 
 // Ten keys typed 50 ms apart, the list's text changing with each: the time from the last key
 // until the list of the last text shows. Keys that come while a scan runs replace it.
 void yazma(benchmark::State& durum)
 {
-    auto s = sayfa(static_cast<int>(durum.range(0)));
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
     const QString kelime = QStringLiteral("ahşap raf ");
     for (auto _ : durum) {
         QElapsedTimer saat;
@@ -120,12 +179,14 @@ void yazma(benchmark::State& durum)
                 QThread::usleep(200);
             }
         }
-        s->aramayi_bekle();
+        aramayi_goster(*s);
         durum.SetIterationTime(static_cast<double>(saat.nsecsElapsed()) / 1e9);
         if (s->sayi->text().isEmpty()) durum.SkipWithError("liste dolmadı");
         s->arama->setText(QString());
-        s->aramayi_bekle();
+        aramayi_goster(*s);
     }
+    // At least the last key's list and the cleared one, each time.
+    dizilim.bitir(durum, 2 * durum.iterations());
 }
 
 // The program itself, as a user starts it, with `ek` after the notebook's folder.
@@ -213,6 +274,23 @@ void bekle(int ms)
     }
 }
 
+// The resident memory once the list has rested and the memory it gave back has left the
+// resident size: giving it back runs on the scan thread and takes a second or more on a large
+// heap of a loaded machine. Read when it has not moved for a second (at most 15 s more).
+std::optional<double> dinlenmis_mb()
+{
+    bekle(p::BELLEK_BEKLEMESI_MS);
+    std::optional<double> onceki = yerlesik_mb();
+    int durgun = 0;
+    for (int i = 0; i < 60 && onceki && durgun < 4; ++i) {
+        bekle(250);
+        const std::optional<double> simdi = yerlesik_mb();
+        durgun = simdi && std::abs(*simdi - *onceki) < 0.25 ? durgun + 1 : 0;
+        onceki = simdi;
+    }
+    return onceki;
+}
+
 // The window on `adet` ideas, shown; then 15 times a broad key and Backspace in the search
 // box. Prints the resident memory after start, after each cycle, and the last to the first.
 int bellek_olc(int adet)
@@ -225,8 +303,7 @@ int bellek_olc(int adet)
     pencere.show();
     if (!QTest::qWaitForWindowExposed(&pencere)) return 1;
     olaylari_isle();
-    bekle(p::BELLEK_BEKLEMESI_MS + 500);
-    const auto ilk = yerlesik_mb();
+    const auto ilk = dinlenmis_mb();
     if (!ilk) {
         std::printf("bellek: bu sistemde ölçülemiyor\n");
         return 0;
@@ -248,8 +325,7 @@ int bellek_olc(int adet)
         std::printf(" %.0f", son);
     }
     // The page gives freed memory back once the list rests, as after any typing.
-    bekle(p::BELLEK_BEKLEMESI_MS + 500);
-    son = yerlesik_mb().value_or(0);
+    son = dinlenmis_mb().value_or(0);
     std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", son, adet,
                 son / *ilk);
     // What giving the memory back costs, after one more cycle.
@@ -301,7 +377,7 @@ public:
             const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
             const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
             const auto temiz = sure("arama_temizle/" + std::to_string(adet) + "/real_time");
-            const auto yaz = sure("yazma/" + std::to_string(adet) + "/manual_time");
+            const auto yaz = sure("yazma/" + std::to_string(adet) + "/iterations:5/manual_time");
             if (t && tus) std::printf("  arama tuşu: %d fikirde bir taramanın %.2f katı\n", adet, *tus / *t);
             if (t && temiz)
                 std::printf("  aramayı temizlemek: %d fikirde bir taramanın %.2f katı\n", adet, *temiz / *t);
@@ -343,7 +419,7 @@ BENCHMARK(satir_tiklama_boyama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bool bellek = true;
     std::optional<int> yalniz_bellek;
     for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "kr/ayarlar.h"
 #include "kr/defter.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/fikir_karti.h"
@@ -155,11 +156,14 @@ void ilk_ekran_yapistir(benchmark::State& durum)
 }
 
 // One keystroke in an answer box of stage 2, whose checklist names the web product, while
-// that product's folder and the drafts folder hold `dosya` files each: the answers are
-// recounted, the folders are not listed again.
+// that product's folder and the drafts folder hold `dosya` files each and a management
+// address is stored: the answers are recounted, neither the folders nor the settings are read
+// again. With `olaylar` each key is timed until Qt has also laid the card out and painted it.
 void cevap_tusu(benchmark::State& durum)
 {
     Ortam& o = ortam();
+    qputenv("VQ_KIRESTA_AYAR", o.klasor.filePath(QStringLiteral("ayarlar.json")).toUtf8());
+    kr::ayarlar::koy(QStringLiteral("dovrani_adresi"), "https://yonetim.ornek.com.tr/");
     kr::defter::Fikir f = o.df->yeni(QStringLiteral("Dolu klasörler"));
     f.asama_ayarla(2);
     o.df->kaydet(f);
@@ -171,14 +175,18 @@ void cevap_tusu(benchmark::State& durum)
         }
     }
     o.kart->goster(*o.df->getir(f.kimlik));
-    QApplication::processEvents();
     QLineEdit* kutu = o.kart->cevaplar.at(QStringLiteral("butce"));
+    o.kart->ensureWidgetVisible(kutu);
+    QApplication::processEvents();
+    const long long listeleme = o.kart->listeleme_sayisi();
     bool yazili = false;
     for (auto _ : durum) {
         yazili = !yazili;
         kutu->setText(yazili ? QStringLiteral("5000") : QString());
         emit kutu->textEdited(kutu->text());
+        if (durum.range(1)) QApplication::processEvents();
     }
+    if (o.kart->listeleme_sayisi() != listeleme) durum.SkipWithError("tuş klasörleri ya da ayarları okudu");
     o.kart->zamanlayici->stop();
     kutu->clear();
     emit kutu->textEdited(QString());
@@ -189,7 +197,12 @@ void cevap_tusu(benchmark::State& durum)
 
 }  // namespace
 
-BENCHMARK(cevap_tusu)->ArgName("dosya")->Arg(0)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(cevap_tusu)
+    ->ArgNames({"dosya", "olaylar"})
+    ->Args({0, 1})
+    ->Args({20'000, 0})
+    ->Args({20'000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ac)
     ->ArgNames({"tur", "uzunluk"})
     ->Args({DIZI, 100'000})
@@ -212,7 +225,7 @@ BENCHMARK(ilk_ekran_yapistir)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
     p::Uygulama uygulama(qt_argc, argv);
     benchmark::Initialize(&argc, argv);

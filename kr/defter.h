@@ -298,6 +298,9 @@ public:
     void iste(std::uint64_t no, const QString& sorgu);
     // The newest request's result once it is done; none before, and none for an older one.
     std::optional<Sonuc> al();
+    // Drops the waiting request and the result not yet collected, and stops the running scan
+    // without a result: the caller has scanned for itself.
+    void vazgec();
     // True while a request waits, runs, or its result waits to be collected.
     bool mesgul() const;
     // Gives the memory that scans freed back to the system, once no scan runs.

@@ -559,6 +559,14 @@ void ArkaTarayici::iste(std::uint64_t no, const QString& sorgu)
     uyandir_.notify_all();
 }
 
+void ArkaTarayici::vazgec()
+{
+    const std::lock_guard<std::mutex> kilit(mutex_);
+    istek_.reset();
+    hazir_.reset();
+    vazgec_ = true;  // reset when the next request's scan begins
+}
+
 void ArkaTarayici::bellegi_birak()
 {
     {

@@ -1226,8 +1226,26 @@ TEST(ArkaTarayici, YalnizcaEnYeniIstegiVerir)
         EXPECT_EQ(s->tarama.toplam, 41);
         EXPECT_FALSE(t.al());
         EXPECT_FALSE(t.mesgul());
+        // Given up, running or not yet begun: no result comes, and the next request is served.
+        for (int bekleme : {0, 2}) {
+            t.iste(3 + bekleme, "raf");
+            std::this_thread::sleep_for(std::chrono::milliseconds(bekleme));
+            t.vazgec();
+            for (int i = 0; i < 2000 && t.mesgul(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_FALSE(t.mesgul()) << bekleme;
+            EXPECT_FALSE(t.al()) << bekleme;
+        }
+        t.iste(6, "tabure");
+        s.reset();
+        for (int i = 0; i < 2000 && !s; ++i) {
+            s = t.al();
+            if (!s) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->no, 6u);
+        EXPECT_EQ(s->tarama.fikirler.size(), 1);
         // Ended while it scans: it stops and waits for its thread.
-        t.iste(3, "");
+        t.iste(7, "");
     }
     // A scan told to stop before it began gives only part of the notebook, if anything.
     const std::atomic<bool> vazgec{true};

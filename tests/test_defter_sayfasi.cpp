@@ -316,6 +316,16 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
     EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
     EXPECT_EQ(s->sayi->text(), "3 fikir");
+    // The refresh scanned the emptied box itself: no search of the cleared text is left running.
+    EXPECT_FALSE(s->aramada());
+
+    // A refresh while a search runs scans its text and drops that search.
+    s->arama->setText("sulama");
+    ASSERT_TRUE(s->aramada());
+    s->tazele();
+    EXPECT_FALSE(s->aramada());
+    EXPECT_EQ(s->sayi->text(), "1 / 3 fikir");
+    EXPECT_EQ(s->liste->count(), 1);
 }
 
 TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)
@@ -453,6 +463,56 @@ TEST_F(DefterSayfasiSinama, SecilenSatirUzunListedeGorunur)
     EXPECT_GT(s->liste->currentRow(), 390);
     const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
     EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
+}
+
+TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
+{
+    // Every idea changed later than a new one will be: the new idea's row comes last. The list
+    // is refilled for it while the first screen is on show, and scrolled to it once shown:
+    // after "+ Yeni fikir" from the list, and from the first screen of a notebook that was
+    // empty at start and that another program has filled since (a list never shown before).
+    for (const bool bos_baslar : {false, true}) {
+        SCOPED_TRACE(bos_baslar);
+        sinama::GeciciKlasor k;
+        df = std::make_shared<kr::defter::Defter>(k.dosya("defter"));
+        const auto doldur = [&] {
+            for (int i = 0; i < 400; ++i)
+                sinama::yaz(
+                    QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(i, 3, 10, QLatin1Char('0'))),
+                    "{\"baslik\": \"Fikir " + QByteArray::number(i) + "\", \"degisme\": \"2099-01-01T10:00:00\"}");
+        };
+        if (!bos_baslar) doldur();
+        auto s = yap();
+        QWidget pencere;
+        pencere.setStyleSheet(p::STIL);
+        auto* duzen = new QVBoxLayout(&pencere);
+        duzen->addWidget(s.get());
+        pencere.resize(1000, 700);
+        pencere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere));
+        if (bos_baslar) {
+            ASSERT_EQ(s->currentWidget(), s->ilk);
+            doldur();
+        } else {
+            ASSERT_EQ(s->liste->currentRow(), 0);
+            s->yeni_dugme->click();
+            ASSERT_EQ(s->currentWidget(), s->ilk);
+        }
+        s->ilk->baslik->setText("Katlanır masa");
+        const auto yeni = s->ilk->kaydet();
+        ASSERT_TRUE(yeni);
+        ASSERT_EQ(s->currentWidget(), s->gorunum);
+        ASSERT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+        ASSERT_EQ(s->liste->currentRow(), 400);
+        // At once and after whatever the event loop still does (layouts, a resize of the rows).
+        for (int bekleme : {0, 300}) {
+            SCOPED_TRACE(bekleme);
+            QTest::qWait(bekleme);
+            const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
+            EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
+        }
+        s->setParent(nullptr);
+    }
 }
 
 TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)

@@ -160,17 +160,34 @@ TEST_F(KartEylemleri, CevapTusuKlasorleriListelemez)
     QDir(a.klasor).mkpath("dovrani");
     kart->goster(a);
     const QString bos = "<a href=\"klasor:dovrani\">dovrani\\ klasörü</a> (boş)";
+    const QString degistir = "adresi değiştir";
     ASSERT_TRUE(bilgi("ihtiyac-butce").contains(bos)) << bilgi("ihtiyac-butce").toStdString();
-    // A file arrives in the product folder behind the card's back: a keystroke in an answer
-    // box recounts the answers but does not list the folder again.
+    ASSERT_FALSE(bilgi("ihtiyac-butce").contains(degistir));
+    const long long listeleme = kart->listeleme_sayisi();
+    // A file arrives in the product folder and another instance stores the management address,
+    // both behind the card's back: keystrokes in an answer box recount the answers but read
+    // neither the folder nor the settings again.
     sinama::yaz(QDir(a.klasor).filePath("dovrani/gelen.txt"), "x");
+    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
     sinama::duzenle(kart->cevaplar.at("butce"), "5000");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "dar");
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains(bos));
+    EXPECT_FALSE(bilgi("ihtiyac-butce").contains(degistir));
     EXPECT_TRUE(bilgi("ihtiyac-butce").endsWith("1 / 2 cevap dolu")) << bilgi("ihtiyac-butce").toStdString();
-    // The save lists it.
+    EXPECT_EQ(kart->listeleme_sayisi(), listeleme);
+    // The save lists it and reads the address, once.
     kart->kaydet();
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (1 dosya)"))
         << bilgi("ihtiyac-butce").toStdString();
+    EXPECT_TRUE(bilgi("ihtiyac-butce").contains(degistir));
+    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 1);
+    // A tick and a stage click each list once, the immediate save after them included.
+    satir("ihtiyac-butce").kutu->click();
+    ASSERT_TRUE(kayit(a)["hazirlik"].contains("ihtiyac-butce"));
+    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 2);
+    kart->asama_dugmeleri.at(3)->click();
+    ASSERT_EQ(kayit(a)["asama"], 3);
+    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 3);
 }
 
 TEST_F(KartEylemleri, HazirlikEtiketleriKendiLinkleriniAcmaz)
@@ -215,20 +232,22 @@ TEST_F(KartEylemleri, UrunBaglantilariVeYoklama)
     EXPECT_TRUE(kart->_urun_baglantilari("belvani").isEmpty());
     EXPECT_FALSE(kart->_kurulular.contains("kiresta"));
 
-    // The web product: its two links whether or not an address is stored; with one, the
-    // address can be changed.
-    const QStringList dovrani{"<a href='ac:dovrani'>Aç</a>",
-                              "<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>"};
-    EXPECT_EQ(kart->_urun_baglantilari("dovrani"), dovrani);
-    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
-    EXPECT_EQ(kart->_urun_baglantilari("dovrani"),
-              (QStringList{dovrani[0] + " (<a href='adres:dovrani'>adresi değiştir</a>)", dovrani[1]}));
-
     // A stage whose products have no desktop record asks nothing, the own program is asked
     // for; a finder that fails for one product is logged and the others are still asked.
     programlar.sorulan.clear();
     kart->asama_dugmeleri.at(2)->click();
     EXPECT_EQ(programlar.sorulan, QStringList{"Velmora.Kiresta"});
+
+    // The web product, which stage 2 names: its two links whether or not an address is
+    // stored; with one (read when the folders are listed), the address can be changed.
+    const QStringList dovrani{"<a href='ac:dovrani'>Aç</a>",
+                              "<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>"};
+    EXPECT_EQ(kart->_urun_baglantilari("dovrani"), dovrani);
+    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
+    kart->_hazirlik_tazele();
+    EXPECT_EQ(kart->_urun_baglantilari("dovrani"),
+              (QStringList{dovrani[0] + " (<a href='adres:dovrani'>adresi değiştir</a>)", dovrani[1]}));
+
     programlar.bozuk = "Velmora.Perundi";
     programlar.kurulu << "Velmora.Torendi";
     kart->asama_dugmeleri.at(6)->click();

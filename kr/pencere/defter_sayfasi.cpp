@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QThread>
@@ -88,7 +89,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
-    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) { _aramaya_basla(); }));
+    connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) {
+                if (!_arama_temizleniyor) _aramaya_basla();
+            }));
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
@@ -143,7 +146,11 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
-    arama->clear();
+    {
+        // The refresh below scans the emptied box once; clearing it starts no search of its own.
+        const QScopedValueRollback temizlik(_arama_temizleniyor, true);
+        arama->clear();
+    }
     tazele(kimlik);
     setCurrentWidget(gorunum);
 }
@@ -157,22 +164,33 @@ QString DefterSayfasi::_satir_metni(const defter::FikirOzeti& o) const
 {
     // A stage that is no number, or that the guidance data has no record for, is listed as
     // unknown; the stored value stays as it is.
-    QString asama = QStringLiteral("? · bilinmeyen aşama");
-    if (o.asama)
-        if (const auto it = _asama_adlari.find(*o.asama); it != _asama_adlari.end())
-            asama = QString::number(it->first) + QStringLiteral(" · ") + it->second;
-    return o.baslik + QLatin1Char('\n') + asama + QStringLiteral("  ·  ") + _tarih(o.degisme) +
-           QStringLiteral("  ·  ") + QString::number(o.eskiz_sayisi) + QStringLiteral(" eskiz");
+    static const QString bilinmeyen = QStringLiteral("? · bilinmeyen aşama");
+    static const QString ayrac = QStringLiteral("  ·  ");
+    // Built in place: a refill makes one per row, and a chain of `+` copied each row's text
+    // several times over.
+    QString s;
+    s.reserve(o.baslik.size() + 72);
+    s.append(o.baslik).append(QLatin1Char('\n'));
+    const auto it = o.asama ? _asama_adlari.find(*o.asama) : _asama_adlari.end();
+    if (it != _asama_adlari.end())
+        s.append(QString::number(it->first)).append(QStringLiteral(" · ")).append(it->second);
+    else
+        s.append(bilinmeyen);
+    s.append(ayrac).append(_tarih(o.degisme)).append(ayrac);
+    s.append(QString::number(o.eskiz_sayisi)).append(QStringLiteral(" eskiz"));
+    return s;
 }
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
 {
+    // A search still on its way is older than this refresh, which scans the same text: it is
+    // dropped before the card's save, which would otherwise start it again.
+    _aramayi_birak();
     std::optional<QString> sec = sec_;
     if (!sec)
         if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
-    // A search result still on its way is older than this refresh.
     ++_istek;
     _doldur(df->tara(arama->text()), sec);
 }
@@ -187,6 +205,13 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     kart->kaydet();
     _tarayici->iste(++_istek, arama->text());
     _sonuc_saati->start();
+}
+
+void DefterSayfasi::_aramayi_birak()
+{
+    _sonuc_saati->stop();
+    _tarayici->vazgec();
+    ++_istek;
 }
 
 void DefterSayfasi::_sonucu_al()

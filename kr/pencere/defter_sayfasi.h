@@ -109,8 +109,13 @@ private:
     std::uint64_t _istek = 0;
     // The row the newest search keeps chosen when its idea is among the results.
     std::optional<QString> _secilecek;
+    // True while the page empties the search box for a refresh of its own, which scans the
+    // empty text: the box's change then starts no search.
+    bool _arama_temizleniyor = false;
     // Asks for a scan of the search text (the card saved first); `sec` as in tazele.
     void _aramaya_basla(const std::optional<QString>& sec = std::nullopt);
+    // Drops the search on its way, whose text the caller scans for itself.
+    void _aramayi_birak();
     // Shows the newest search result when it is there.
     void _sonucu_al();
 };

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -674,7 +675,7 @@ void FikirKarti::kaydet(bool hemen)
     durum->setText(metin);
     _durum_uyarisi(!uyari.isEmpty());
     _devir_guncelle();
-    _hazirlik_tazele();
+    _hazirlik_tazele(_kayitta_listele);
     emit degisti(f.kimlik);
 }
 
@@ -762,10 +763,7 @@ void FikirKarti::_hazirlik_tazele(bool klasorleri_say)
     if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
     // The folders are listed when an idea is shown or saved and after a product action; a
     // keystroke in an answer box only recounts the answers.
-    if (klasorleri_say || _satir_klasorleri.size() != _satir_maddeleri.size()) {
-        _satir_klasorleri.clear();
-        for (const Madde* m : _satir_maddeleri) _satir_klasorleri.push_back(_klasorleri_say(*m));
-    }
+    if (klasorleri_say || _satir_klasorleri.size() != _satir_maddeleri.size()) _klasorleri_listele();
     int isaretli = 0;
     for (std::size_t i = 0; i < hazirlik_satirlari.size() && i < _satir_maddeleri.size(); ++i) {
         const HazirlikSatiri& s = hazirlik_satirlari[i];
@@ -813,6 +811,8 @@ void FikirKarti::_asama_secildi(int no)
     if (!fikir) return;
     fikir->asama_ayarla(no);
     _asama_goster(no);
+    // The new rows were listed just now: the save does not list them again.
+    const QScopedValueRollback bir_kez(_kayitta_listele, false);
     kaydet(true);
 }
 
@@ -821,6 +821,8 @@ void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
     if (!fikir || _yukleniyor) return;
     fikir->hazirlik_isaretle(kimlik, acik);
     _hazirlik_tazele();
+    // A tick changes no folder: the save after it does not list them again.
+    const QScopedValueRollback bir_kez(_kayitta_listele, false);
     kaydet(true);
 }
 

@@ -153,9 +153,12 @@ public:
     // installed programs and refreshes the information lines.
     void _hazirlik_goster(std::optional<long long> no);
     // Recomputes the detail counter, every row's information line and the checklist heading.
-    // With `klasorleri_say` false (a keystroke in an answer box) the product and drafts folders
-    // are not listed again: the rows keep their last counts.
+    // With `klasorleri_say` false (a keystroke in an answer box) neither the product and drafts
+    // folders nor the settings are read again: the rows keep their last counts and links.
     void _hazirlik_tazele(bool klasorleri_say = true);
+    // How often the checklist's folders and the stored management address were read: for the
+    // tests and the benchmarks.
+    long long listeleme_sayisi() const { return _listeleme; }
     // Asks the finder once for every desktop product that the checklist rows name; a finder
     // that fails is logged and counts as not found.
     void _kurulu_yokla();
@@ -179,7 +182,8 @@ public:
 
     // Checklist links and the products behind them. The action links of a product's row:
     // "Aç" for the web product and for a desktop product found installed, and the web
-    // product's address change and handover link.
+    // product's address change (when an address was stored at the last listing of the
+    // folders) and handover link.
     QStringList _urun_baglantilari(const QString& urun);
     void _adres_degistir(const QString& urun);
     // Routes one link target: "taslak:", "ac:", "hazirla:", "adres:", "klasor:"; anything
@@ -247,6 +251,9 @@ private:
         qsizetype taslak = 0;
     };
     SatirKlasoru _klasorleri_say(const Madde& madde) const;
+    // Lists every row's folders into `_satir_klasorleri`, and reads the stored management
+    // address when a row names the web product.
+    void _klasorleri_listele();
     QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki,
                                  const SatirKlasoru& klasorler);
     void _gosterileni_al();
@@ -276,6 +283,13 @@ private:
     // last listed.
     std::vector<const Madde*> _satir_maddeleri;
     std::vector<SatirKlasoru> _satir_klasorleri;
+    // The stored management address as read with the folders: a keystroke's links use it
+    // rather than reading the settings file again.
+    QString _saklanan_adres;
+    long long _listeleme = 0;
+    // False while a save follows a listing of the rows that nothing since can have changed
+    // (a checklist tick, a stage click): that save recounts the answers only.
+    bool _kayitta_listele = true;
     Gosterilen _gosterilen;
     // The record as the card last read it from or wrote it to the idea's file: what a save
     // compares with to know what the card changed (the rest stays as the file has it).

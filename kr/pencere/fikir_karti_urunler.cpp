@@ -117,11 +117,24 @@ QString devir_adi(const QString& yol)
 
 }  // namespace
 
+void FikirKarti::_klasorleri_listele()
+{
+    ++_listeleme;
+    _satir_klasorleri.clear();
+    bool web = false;
+    for (const Madde* m : _satir_maddeleri) {
+        _satir_klasorleri.push_back(_klasorleri_say(*m));
+        web = web || m->urun == DOVRANI;
+    }
+    // Read once for all rows, with the folders: another instance may have stored it since.
+    if (web) _saklanan_adres = saklanan_adres();
+}
+
 QStringList FikirKarti::_urun_baglantilari(const QString& urun)
 {
     if (urun == DOVRANI) {
         QString ac = QStringLiteral("<a href='ac:dovrani'>Aç</a>");
-        if (!saklanan_adres().isEmpty()) ac += QStringLiteral(" (<a href='adres:dovrani'>adresi değiştir</a>)");
+        if (!_saklanan_adres.isEmpty()) ac += QStringLiteral(" (<a href='adres:dovrani'>adresi değiştir</a>)");
         return {ac, QStringLiteral("<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>")};
     }
     const std::optional<kurulu::Kurulu>* k = _kurulular.bul(urun);

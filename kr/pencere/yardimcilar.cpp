@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <charconv>
 
 #include "kr/alan.h"
@@ -83,7 +84,17 @@ QString _tr(const json::Deger& alan)
 
 QString _tarih(const QString& iso)
 {
-    // Characters, not UTF-16 units: a date text is counted as the user sees it.
+    // Characters, not UTF-16 units: a date text is counted as the user sees it. Without a
+    // surrogate among the first ten units these are the first ten characters (every date the
+    // program writes), taken as they are: the list formats one per row.
+    if (iso.size() >= 10 && std::none_of(iso.cbegin(), iso.cbegin() + 10, [](QChar c) { return c.isSurrogate(); })) {
+        const QStringView v(iso);
+        QString s;
+        s.reserve(10);
+        s.append(v.sliced(8, 2)).append(QLatin1Char('.')).append(v.sliced(5, 2)).append(QLatin1Char('.'));
+        s.append(v.sliced(0, 4));
+        return s;
+    }
     const QList<uint> k = iso.toUcs4();
     if (k.size() < 10) return {};
     const auto* kp = reinterpret_cast<const char32_t*>(k.constData());
