@@ -214,13 +214,15 @@ kayitla qt kur "$YAPIM/qt"
 
 # --- qtimageformats: TIFF, WebP and the other extra formats, on the libraries above ---------
 # Qt's own copies of libtiff and libwebp stay unused; MNG and JPEG 2000 have no library here.
+# libwebp's CMake package makes Threads::Threads in a sub-folder's scope, which Qt then fails
+# to promote to global: Qt's own search (the libraries and headers) finds libwebp instead.
 adim "Qt (qtimageformats)"
 kayitla qtresim cmake -S "$QTRESIM_KAYNAK" -B "$YAPIM/qtresim" "${CMAKE_CAPRAZ[@]}" \
   -DQt6_DIR="$SAHNE$YOL/lib/cmake/Qt6" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
   -DFEATURE_tiff=ON -DFEATURE_system_tiff=ON -DFEATURE_webp=ON -DFEATURE_system_webp=ON \
-  -DFEATURE_jasper=OFF -DFEATURE_mng=OFF
+  -DFEATURE_jasper=OFF -DFEATURE_mng=OFF -DCMAKE_DISABLE_FIND_PACKAGE_WebP=ON
 kayitla qtresim cmake --build "$YAPIM/qtresim" -j "$IS"
 kayitla qtresim kur "$YAPIM/qtresim"
 for eklenti in qtiff qwebp; do
