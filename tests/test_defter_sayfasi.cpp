@@ -654,8 +654,8 @@ TEST_F(DefterSayfasiSinama, VerilenTaramadanBaslar)
     kr::defter::Tarama tarama = df->tara(QString());
     fikir("Sonradan", "2026-11-04T10:00:00");
     auto s = std::make_unique<p::DefterSayfasi>(
-        df, &kr::yonlendirme::ortak(), [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-        [](const QString&, const QStringList&) {}, nullptr, std::move(tarama));
+        df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+        kr::kurulu::hic_acmayan(), nullptr, std::move(tarama));
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
     EXPECT_EQ(s->sayi->text(), "1 fikir");

@@ -47,7 +47,7 @@ QString png(const QString& yol)
 
 }  // namespace
 
-class KartEylemleri : public FikirKartiSinama {
+class KartEylemleriSinama : public FikirKartiSinama {
 protected:
     Programlar programlar;
     sinama::Acicilar acicilar;
@@ -98,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(KartEylemleri, HazirlikBilgiSatirlari)
+TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
 {
     // Without an idea: the product line has no links, there is no folder line and no draft
     // count, but the draft link and the answer counts are there.
@@ -154,7 +154,7 @@ TEST_F(KartEylemleri, HazirlikBilgiSatirlari)
     EXPECT_FALSE(satir("fikir-benzer").bilgi->isHidden());
 }
 
-TEST_F(KartEylemleri, CevapTusuKlasorleriListelemez)
+TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)
 {
     const Fikir a = fikir("A", Deger{{"asama", 2}});
     QDir(a.klasor).mkpath("dovrani");
@@ -190,7 +190,7 @@ TEST_F(KartEylemleri, CevapTusuKlasorleriListelemez)
     EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 3);
 }
 
-TEST_F(KartEylemleri, HazirlikEtiketleriKendiLinkleriniAcmaz)
+TEST_F(KartEylemleriSinama, HazirlikEtiketleriKendiLinkleriniAcmaz)
 {
     // The labels hand every link to the card: with Qt opening them itself the draft and
     // folder links would never arrive.
@@ -211,7 +211,7 @@ TEST_F(KartEylemleri, HazirlikEtiketleriKendiLinkleriniAcmaz)
     EXPECT_EQ(acicilar.belgeler.size(), 1);
 }
 
-TEST_F(KartEylemleri, UrunBaglantilariVeYoklama)
+TEST_F(KartEylemleriSinama, UrunBaglantilariVeYoklama)
 {
     programlar.kurulu = {"Velmora.Belvani", "Velmora.Galvoti", "Velmora.Kiresta"};
     const Fikir a = fikir("A", Deger{{"asama", 5}});
@@ -265,7 +265,7 @@ TEST_F(KartEylemleri, UrunBaglantilariVeYoklama)
     EXPECT_TRUE(kart->_kurulular.empty());
 }
 
-TEST_F(KartEylemleri, BaglantiDilbilgisi)
+TEST_F(KartEylemleriSinama, BaglantiDilbilgisi)
 {
     // With no idea on show the idea's links do nothing at all.
     for (const char* hedef : {"taslak:ihtiyac_ozeti", "klasor:belgeler", "ac:dovrani", "hazirla:dovrani", "ac"})
@@ -318,7 +318,7 @@ TEST_F(KartEylemleri, BaglantiDilbilgisi)
         EXPECT_EQ(gunluk.say(QString("UYARI | Bağlantı açılmadı | ") + hedef), 1) << hedef;
 }
 
-TEST_F(KartEylemleri, MasaustuUrunuAc)
+TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
 {
     programlar.kurulu = {"Velmora.Belvani", "Velmora.Galvoti"};
     const Fikir a = fikir("A", Deger{{"asama", 5}});
@@ -366,7 +366,7 @@ TEST_F(KartEylemleri, MasaustuUrunuAc)
     EXPECT_EQ(kart->durum->text(), kaydedildi());
 }
 
-TEST_F(KartEylemleri, YonetimAdresi)
+TEST_F(KartEylemleriSinama, YonetimAdresi)
 {
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     kart->goster(a);
@@ -423,7 +423,7 @@ TEST_F(KartEylemleri, YonetimAdresi)
     EXPECT_EQ(istenen_adresler.size(), 7);
 }
 
-TEST_F(KartEylemleri, AdresSaklanamazsa)
+TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
 {
     sinama::yaz(kok.dosya("engel"), "bir dosya, klasör değil");
     sinama::OrtamDegiskeni engel("VQ_KIRESTA_AYAR", kok.dosya("engel/ayarlar.json").toUtf8());
@@ -445,7 +445,7 @@ TEST_F(KartEylemleri, AdresSaklanamazsa)
     EXPECT_EQ(istenen_adresler.size(), 3);
 }
 
-TEST_F(KartEylemleri, DevirDosyasiHazirla)
+TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)
 {
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     kart->goster(a);
@@ -470,7 +470,7 @@ TEST_F(KartEylemleri, DevirDosyasiHazirla)
     EXPECT_EQ(acicilar.klasorler.size(), 2);
 }
 
-TEST_F(KartEylemleri, DevirDosyalariKayittaGuncellenir)
+TEST_F(KartEylemleriSinama, DevirDosyalariKayittaGuncellenir)
 {
     programlar.kurulu = {"Velmora.Belvani"};
     const Fikir a = fikir("A", Deger{{"asama", 5}});
@@ -486,7 +486,7 @@ TEST_F(KartEylemleri, DevirDosyalariKayittaGuncellenir)
     EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "galvoti")));
 }
 
-TEST_F(KartEylemleri, OkunamayanDevirDosyasi)
+TEST_F(KartEylemleriSinama, OkunamayanDevirDosyasi)
 {
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     QDir(a.klasor).mkpath("devir");
@@ -519,7 +519,7 @@ TEST_F(KartEylemleri, OkunamayanDevirDosyasi)
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
 }
 
-TEST_F(KartEylemleri, WordTaslagi)
+TEST_F(KartEylemleriSinama, WordTaslagi)
 {
     const Fikir a = fikir("Raf kaldıracı", Deger{{"asama", 2}});
     kart->goster(a);
@@ -554,7 +554,7 @@ TEST_F(KartEylemleri, WordTaslagi)
     EXPECT_EQ(acicilar.belgeler.size(), 2);
 }
 
-TEST_F(KartEylemleri, EskizEkle)
+TEST_F(KartEylemleriSinama, EskizEkle)
 {
     const QString iyi = png(kok.dosya("iyi.png"));
     sinama::yaz(kok.dosya("metin.txt"), "x");
@@ -597,7 +597,7 @@ TEST_F(KartEylemleri, EskizEkle)
     EXPECT_EQ(kayit(a)["eskizler"][3]["ad"], "iyi.png");
 }
 
-TEST_F(KartEylemleri, PanodanYapistir)
+TEST_F(KartEylemleriSinama, PanodanYapistir)
 {
     QClipboard* pano = QGuiApplication::clipboard();
     QImage resim(8, 5, QImage::Format_RGB32);
@@ -664,7 +664,7 @@ TEST_F(KartEylemleri, PanodanYapistir)
     EXPECT_EQ(QDir(QDir(a.klasor).filePath("eskizler")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(KartEylemleri, YapistirmaKardesinYazdiklariniKorur)
+TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)
 {
     const Fikir a = fikir("Raf");
     kart->goster(a);
@@ -687,7 +687,7 @@ TEST_F(KartEylemleri, YapistirmaKardesinYazdiklariniKorur)
     kardesinki_durur(kayit(a));
 }
 
-TEST_F(KartEylemleri, OkunamayanFikirDosyasinaEskizliKayitYazilir)
+TEST_F(KartEylemleriSinama, OkunamayanFikirDosyasinaEskizliKayitYazilir)
 {
     const QString dosya = png(kok.dosya("plan.png"));
     QImage resim(8, 5, QImage::Format_RGB32);
@@ -717,7 +717,7 @@ TEST_F(KartEylemleri, OkunamayanFikirDosyasinaEskizliKayitYazilir)
     }
 }
 
-TEST_F(KartEylemleri, YapistirmaTusu)
+TEST_F(KartEylemleriSinama, YapistirmaTusu)
 {
     kart->goster(fikir("A"));
     QImage resim(8, 5, QImage::Format_RGB32);
@@ -734,7 +734,7 @@ TEST_F(KartEylemleri, YapistirmaTusu)
     EXPECT_EQ(kart->eskizler->count(), 1);
 }
 
-TEST_F(KartEylemleri, UrunAdiDuzMetinGosterilir)
+TEST_F(KartEylemleriSinama, UrunAdiDuzMetinGosterilir)
 {
     // A registry name with markup characters shows as it reads, not as markup.
     const kr::yonlendirme::Yonlendirme y(kr::yonlendirme::DOSYA());
@@ -755,7 +755,7 @@ TEST_F(KartEylemleri, UrunAdiDuzMetinGosterilir)
     kr::veri::klasor_ayarla({});
 }
 
-TEST_F(KartEylemleri, UzunBilgiSatiriKartiGenisletmez)
+TEST_F(KartEylemleriSinama, UzunBilgiSatiriKartiGenisletmez)
 {
     // The last stage's first item carries a long line of outside links: at the card's width in
     // the main window it wraps instead of widening the card past its view.
@@ -770,7 +770,7 @@ TEST_F(KartEylemleri, UzunBilgiSatiriKartiGenisletmez)
     EXPECT_GT(uzun->height(), 2 * uzun->fontMetrics().height());
 }
 
-TEST_F(KartEylemleri, ProgramFikrinTamKlasorunuAlir)
+TEST_F(KartEylemleriSinama, ProgramFikrinTamKlasorunuAlir)
 {
     // A notebook given as a relative path: the sibling program, started in its own folder,
     // still gets the idea's folder whole.

@@ -88,7 +88,7 @@ TEST(NotKutusu, MetinAynenKalirSarmaYalnizUzunDizidenDegisir)
     EXPECT_EQ(kutu.wordWrapMode(), OLAGAN);
 }
 
-class NotKutusuDuzenleme : public ::testing::Test {
+class NotKutusuDuzenlemeSinama : public ::testing::Test {
 protected:
     p::NotKutusu kutu;
 
@@ -105,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(NotKutusuDuzenleme, SiradanYazmaSarmayiDegistirmez)
+TEST_F(NotKutusuDuzenlemeSinama, SiradanYazmaSarmayiDegistirmez)
 {
     kutu.yaz(tekrar(KELIMELER, 20) + tekrar("a", N - 1));
     imlec(0);
@@ -115,7 +115,7 @@ TEST_F(NotKutusuDuzenleme, SiradanYazmaSarmayiDegistirmez)
     EXPECT_EQ(kutu.wordWrapMode(), OLAGAN);
 }
 
-TEST_F(NotKutusuDuzenleme, UzunDiziYapanDuzenlemeHerYerdenKirdirir)
+TEST_F(NotKutusuDuzenlemeSinama, UzunDiziYapanDuzenlemeHerYerdenKirdirir)
 {
     // A letter typed in the middle of a run at the bound.
     kutu.yaz(KELIMELER + tekrar("a", N) + " " + KELIMELER);
@@ -152,7 +152,7 @@ TEST_F(NotKutusuDuzenleme, UzunDiziYapanDuzenlemeHerYerdenKirdirir)
 
 // The note box beside a plain box of the same size, which lays the same text out with Qt's
 // ordinary wrapping: at word boundaries, a run too long for a line broken anywhere.
-class NotKutusuSatirlari : public ::testing::Test {
+class NotKutusuSatirlariSinama : public ::testing::Test {
 protected:
     p::NotKutusu kutu;
     QPlainTextEdit olagan;
@@ -192,7 +192,7 @@ protected:
     }
 };
 
-TEST_F(NotKutusuSatirlari, UzunDiziliNotOlaganSarmaninSatirlariniVerir)
+TEST_F(NotKutusuSatirlariSinama, UzunDiziliNotOlaganSarmaninSatirlariniVerir)
 {
     const QString dizi = tekrar("0123456789abcdef", 3 * N / 16);
     const QString kelimeler = tekrar(KELIMELER, 8);
@@ -220,7 +220,7 @@ TEST_F(NotKutusuSatirlari, UzunDiziliNotOlaganSarmaninSatirlariniVerir)
     EXPECT_TRUE(sinama::kelimeler_butun(kutu, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
 }
 
-TEST_F(NotKutusuSatirlari, DuzenlemeVeGenislikSonrasiAyniSatirlar)
+TEST_F(NotKutusuSatirlariSinama, DuzenlemeVeGenislikSonrasiAyniSatirlar)
 {
     const QString dizi = tekrar("9f3a", N);
     yaz(KELIMELER + KELIMELER + dizi + " " + KELIMELER);

@@ -143,8 +143,8 @@ TEST(SayiDogrulayici, KartinSayiKutusu)
     sinama::GeciciGunluk gunluk;
     auto df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
     p::FikirKarti kart(
-        df, &kr::yonlendirme::ortak(), [](const std::optional<Deger>&) { return std::optional<kr::kurulu::Kurulu>(); },
-        [](const QString&, const QStringList&) {});
+        df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+        kr::kurulu::hic_acmayan());
     const Fikir f = df->yeni(QStringLiteral("Bütçe"));
     kart.goster(*df->getir(f.kimlik));
     auto kutu = [&](const char* kimlik) { return kart.sayilar.at(kimlik).sayi; };
