@@ -105,7 +105,7 @@ QString sayi_gosterimi(const json::Deger& d)
 
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                        kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
-    : QScrollArea(ust),
+    : DikeyKaydirma(ust),
       df(std::move(df_)),
       yon(yon_),
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +21,7 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kurulu.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/kart_verisi.h"
 #include "kr/pencere/sirali_harita.h"
 
@@ -62,7 +62,7 @@ struct SayiKutusu {
     QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
 };
 
-class FikirKarti : public QScrollArea {
+class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
 public:
     // `bulucu` and `acici` empty: the installed-program finder and launcher of kr::kurulu.
