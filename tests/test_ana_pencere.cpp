@@ -365,6 +365,20 @@ void yana_kaymaz(const QWidget* sayfa, const std::string& ne)
     }
 }
 
+// No text of the page shown is cut short: a wrapped one is as tall as its lines, another as
+// wide as its text (unless it is meant to be cut, as a long folder path).
+void kesik_yazi_yok(const QWidget* sayfa, const std::string& ne)
+{
+    for (const auto* e : sayfa->findChildren<QLabel*>()) {
+        if (!e->isVisible() || e->text().isEmpty()) continue;
+        if (e->wordWrap()) {
+            EXPECT_GE(e->height(), e->heightForWidth(e->width())) << ne << " " << e->text().toStdString();
+        } else if (e->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+            EXPECT_GE(e->width(), e->sizeHint().width()) << ne << " " << e->text().toStdString();
+        }
+    }
+}
+
 }  // namespace
 
 // The free areas of 1024 × 768 at 100 % and of 1366 × 768 at 125 %, each with a 48 px taskbar:
@@ -398,6 +412,7 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             ASSERT_EQ(ds->currentWidget(), ds->gorunum);
             ASSERT_TRUE(ds->kart->fikir);
             yana_kaymaz(ds->gorunum, ne);
+            kesik_yazi_yok(ds->gorunum, ne);
             EXPECT_TRUE(gorunur(ds->yeni_dugme)) << ne;
             EXPECT_TRUE(gorunur(ds->sayi)) << ne;
             EXPECT_TRUE(gorunur(ds->kart->baslik)) << ne;
@@ -407,6 +422,7 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             QApplication::processEvents();
             ASSERT_EQ(ds->currentWidget(), ds->ilk);
             yana_kaymaz(ds->ilk, ne);
+            kesik_yazi_yok(ds->ilk, ne);
             EXPECT_TRUE(gorunur(ds->ilk->kaydet_dugme, true)) << ne;
             auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
             ASSERT_NE(kaydirma, nullptr);
@@ -417,6 +433,7 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             w->sayfa_sec("Yol Haritası");
             QApplication::processEvents();
             yana_kaymaz(w->yol_haritasi, ne);
+            kesik_yazi_yok(w->yol_haritasi, ne);
             for (const auto& [kimlik, d] : w->yol_haritasi->dugmeler) {
                 EXPECT_TRUE(gorunur(d)) << ne << " " << kimlik.toStdString();
             }
@@ -426,6 +443,7 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             QApplication::processEvents();
             p::DestekRehberi* r = w->destek_rehberi;
             yana_kaymaz(r, ne);
+            kesik_yazi_yok(r, ne);
             EXPECT_LE(r->suzgecler->height(), 200) << ne;
             for (const auto& [kod, d] : r->durum_dugmeleri)
                 if (d->mapTo(r->suzgecler->viewport(), QPoint(0, d->height())).y() <=
@@ -438,6 +456,7 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             w->sayfa_sec("Aile Kapısı");
             QApplication::processEvents();
             yana_kaymaz(w->aile_kapisi, ne);
+            kesik_yazi_yok(w->aile_kapisi, ne);
             for (const auto& [anahtar, k] : w->aile_kapisi->kartlar)
                 if (k.site) {
                     EXPECT_TRUE(gorunur(k.site, true)) << ne << " " << anahtar.toStdString();

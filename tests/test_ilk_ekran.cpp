@@ -294,28 +294,29 @@ TEST_F(IlkEkranSinama, KartEkranaSigar)
     ekran->resize(1100, 900);
     ekran->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ekran.get()));
-    QApplication::processEvents();
-    EXPECT_EQ(kart->width(), 720);
-    const int sol = kart->mapTo(gorunen, QPoint()).x();
-    EXPECT_LE(std::abs(sol - (gorunen->width() - sol - kart->width())), 1);
-
     // Well within the page beside the side menu on a 1024 px screen (about 800 px).
     const int en_dar = ekran->minimumSizeHint().width();
     EXPECT_LE(en_dar, 600);
-    for (const QSize boy : {QSize(en_dar, 420), QSize(600, 420)}) {
+    for (const QSize boy : {QSize(1100, 900), QSize(en_dar, 420), QSize(600, 420)}) {
         ekran->resize(boy);
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(ekran->size(), boy);
-        EXPECT_EQ(kart->width(), gorunen->width() - 80) << boy.width();
+        if (boy.width() == 1100) {
+            EXPECT_EQ(kart->width(), 720);
+            const int sol = kart->mapTo(gorunen, QPoint()).x();
+            EXPECT_LE(std::abs(sol - (gorunen->width() - sol - kart->width())), 1);
+        } else {
+            EXPECT_EQ(kart->width(), gorunen->width() - 80) << boy.width();
+            EXPECT_TRUE(kaydirma->verticalScrollBar()->isVisible()) << boy.width();
+        }
         EXPECT_FALSE(kaydirma->horizontalScrollBar()->isVisible()) << boy.width();
-        EXPECT_TRUE(kaydirma->verticalScrollBar()->isVisible()) << boy.width();
         for (auto* e : ekran->findChildren<QLabel*>()) {
             if (e->text().isEmpty()) continue;
             if (e->wordWrap()) {
-                EXPECT_GE(e->height(), e->heightForWidth(e->width())) << e->text().toStdString();
+                EXPECT_GE(e->height(), e->heightForWidth(e->width())) << boy.width() << " " << e->text().toStdString();
             } else {
-                EXPECT_GE(e->width(), e->sizeHint().width()) << e->text().toStdString();
+                EXPECT_GE(e->width(), e->sizeHint().width()) << boy.width() << " " << e->text().toStdString();
             }
         }
         const auto yeri = [&](QWidget* w) { return QRect(w->mapTo(gorunen, QPoint()), w->size()); };

@@ -121,11 +121,12 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     const QString slogan_metni = aile::slogan();
     if (!slogan_metni.isEmpty()) {
         duzen->addSpacing(12);
-        // Wrapped on a narrow screen, its lines centred.
+        // Wrapped on a narrow screen. As wide as the screen with its lines centred, not
+        // centred by the layout, which would measure its lines at another width than its own.
         slogan = _etiket(slogan_metni, {.boy = 11, .renk = SOLUK});
         slogan->setTextFormat(Qt::PlainText);
         slogan->setAlignment(Qt::AlignHCenter);
-        duzen->addWidget(slogan, 0, Qt::AlignHCenter);
+        duzen->addWidget(slogan);
     }
     duzen->addStretch(1);
 
