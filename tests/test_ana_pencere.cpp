@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -8,11 +9,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "kr/aile.h"
 #include "kr/defter.h"
@@ -26,7 +32,9 @@
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
+#include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"
@@ -59,7 +67,8 @@ TEST_F(AnaPencereSinama, KurulusSonrasi)
 {
     auto w = yap();
     EXPECT_EQ(w->windowTitle(), kr::AD);
-    EXPECT_EQ(w->size(), QSize(1280, 820));
+    // The offscreen screen is smaller than 1280 × 820: the first size is fitted to it.
+    EXPECT_EQ(w->size(), p::ilk_geometri(w->screen()->availableGeometry()).size());
     EXPECT_EQ(w->styleSheet(), p::STIL);
     EXPECT_EQ(w->yon, &kr::yonlendirme::ortak());
     EXPECT_EQ(w->df, df);
@@ -324,4 +333,166 @@ TEST_F(AnaPencereSinama, DoluDefterdeYeniFikirBaslikKutusunaOdaklanir)
     EXPECT_EQ(QApplication::focusWidget(), w->defter_sayfasi->ilk->baslik);
     for (const char c : {'K', 'a', 'p', 'i'}) QTest::keyClick(w->windowHandle(), c);
     EXPECT_EQ(w->defter_sayfasi->ilk->baslik->text(), "Kapi");
+}
+
+// The first geometry on screens of several sizes, scalings and taskbar places (free areas
+// in logical pixels): 1280 × 820 in each direction where it fits with the frame, else the
+// free area less the frame and a margin; with its frame it lies inside the area, centred.
+TEST(IlkGeometri, EkranaGoreSigarVeOrtalanir)
+{
+    struct Durum {
+        QRect alan;
+        QSize beklenen;
+    };
+    const std::vector<Durum> durumlar{
+        {QRect(0, 0, 1920, 1040), QSize(1280, 820)},      // 1920 × 1080, 40 px taskbar
+        {QRect(0, 0, 1312, 875), QSize(1280, 820)},       // just room for it with its frame
+        {QRect(0, 0, 1311, 874), QSize(1279, 819)},       // one pixel short each way
+        {QRect(0, 0, 1366, 720), QSize(1280, 665)},       // 1366 × 768, 48 px taskbar
+        {QRect(0, 0, 1093, 576), QSize(1061, 521)},       // the same at 125 %
+        {QRect(0, 0, 1280, 688), QSize(1248, 633)},       // 1920 × 1080 at 150 %
+        {QRect(0, 0, 1024, 720), QSize(992, 665)},        // 1024 × 768
+        {QRect(0, 48, 1366, 720), QSize(1280, 665)},      // the taskbar on top
+        {QRect(1920, 0, 1366, 728), QSize(1280, 673)},    // a second screen on the right
+        {QRect(-1024, 100, 1024, 768), QSize(992, 713)},  // one on the left, lower down
+    };
+    for (const auto& d : durumlar) {
+        const QRect g = p::ilk_geometri(d.alan);
+        EXPECT_EQ(g.size(), d.beklenen) << d.alan.width() << "x" << d.alan.height();
+        // The frame of a Windows window: its borders and, above, its title bar.
+        const QRect cerceveli = g.adjusted(-8, -31, 8, 8);
+        EXPECT_TRUE(d.alan.contains(cerceveli)) << d.alan.width() << "x" << d.alan.height();
+        EXPECT_LE(std::abs((cerceveli.left() - d.alan.left()) - (d.alan.right() - cerceveli.right())), 1)
+            << d.alan.width() << "x" << d.alan.height();
+        EXPECT_LE(std::abs((cerceveli.top() - d.alan.top()) - (d.alan.bottom() - cerceveli.bottom())), 1)
+            << d.alan.width() << "x" << d.alan.height();
+    }
+}
+
+namespace {
+
+// Whether `w` is shown whole: inside each of its parents up to the window, scroll views
+// included. `yatay`: in width only (what is below may be scrolled to).
+bool gorunur(const QWidget* w, bool yatay = false)
+{
+    if (!w->isVisible()) return false;
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        const QRect r(w->mapTo(a, QPoint()), w->size());
+        if (r.left() < 0 || r.right() > a->rect().right()) return false;
+        if (!yatay && (r.top() < 0 || r.bottom() > a->rect().bottom())) return false;
+        if (a->isWindow()) break;
+    }
+    return true;
+}
+
+// No scroll area of the page shown has a sideways bar.
+void yana_kaymaz(const QWidget* sayfa, const std::string& ne)
+{
+    for (const auto* a : sayfa->findChildren<QAbstractScrollArea*>())
+        if (a->isVisible()) {
+            EXPECT_FALSE(a->horizontalScrollBar()->isVisible()) << ne << " " << a->metaObject()->className();
+        }
+    if (const auto* a = qobject_cast<const QAbstractScrollArea*>(sayfa)) {
+        EXPECT_FALSE(a->horizontalScrollBar()->isVisible()) << ne;
+    }
+}
+
+// No text of the page shown is cut short: a wrapped one is as tall as its lines, another as
+// wide as its text (unless it is meant to be cut, as a long folder path).
+void kesik_yazi_yok(const QWidget* sayfa, const std::string& ne)
+{
+    for (const auto* e : sayfa->findChildren<QLabel*>()) {
+        if (!e->isVisible() || e->text().isEmpty()) continue;
+        if (e->wordWrap()) {
+            EXPECT_GE(e->height(), e->heightForWidth(e->width())) << ne << " " << e->text().toStdString();
+        } else if (e->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+            EXPECT_GE(e->width(), e->sizeHint().width()) << ne << " " << e->text().toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+// The free areas of 1024 × 768 at 100 % and of 1366 × 768 at 125 %, each with a 48 px taskbar:
+// the window opens at its first size there (what it holds asks for no more), and at that size
+// and at its smallest every page shows what must be reached: nothing needs a sideways scroll,
+// "+ Yeni fikir", the idea count and the card's title are in view, "Kaydet" is within the
+// width and scrolled to, the gate buttons show whole, the filters take at most 200 px.
+TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
+{
+    df->yeni("Rafa kendi giden kaldıraç");
+    df->yeni("Çocuk için ayarlanabilir çalışma masası, büyüdükçe uzayan bir tasarım");
+    for (const QRect alan : {QRect(0, 0, 1024, 720), QRect(0, 0, 1093, 576)}) {
+        const QSize ilk = p::ilk_geometri(alan).size();
+        auto w = yap();
+        w->resize(ilk);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::processEvents();
+        const QSize en_kucuk = w->minimumSizeHint();
+        EXPECT_LE(en_kucuk.width(), ilk.width()) << alan.width();
+        EXPECT_LE(en_kucuk.height(), ilk.height()) << alan.width();
+        for (const QSize boy : {ilk, en_kucuk}) {
+            const std::string ne =
+                std::to_string(alan.width()) + ":" + std::to_string(boy.width()) + "x" + std::to_string(boy.height());
+            w->resize(boy);
+            w->sayfa_sec("Fikir Defteri");
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(w->size(), boy) << ne;
+            p::DefterSayfasi* ds = w->defter_sayfasi;
+            ASSERT_EQ(ds->currentWidget(), ds->gorunum);
+            ASSERT_TRUE(ds->kart->fikir);
+            yana_kaymaz(ds->gorunum, ne);
+            kesik_yazi_yok(ds->gorunum, ne);
+            EXPECT_TRUE(gorunur(ds->yeni_dugme)) << ne;
+            EXPECT_TRUE(gorunur(ds->sayi)) << ne;
+            EXPECT_TRUE(gorunur(ds->kart->baslik)) << ne;
+
+            ds->yeni_fikir();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(ds->currentWidget(), ds->ilk);
+            yana_kaymaz(ds->ilk, ne);
+            kesik_yazi_yok(ds->ilk, ne);
+            EXPECT_TRUE(gorunur(ds->ilk->kaydet_dugme, true)) << ne;
+            auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
+            ASSERT_NE(kaydirma, nullptr);
+            kaydirma->ensureWidgetVisible(ds->ilk->kaydet_dugme);
+            EXPECT_TRUE(gorunur(ds->ilk->kaydet_dugme)) << ne;
+            ds->ilk->vazgec->click();
+
+            w->sayfa_sec("Yol Haritası");
+            QApplication::processEvents();
+            yana_kaymaz(w->yol_haritasi, ne);
+            kesik_yazi_yok(w->yol_haritasi, ne);
+            for (const auto& [kimlik, d] : w->yol_haritasi->dugmeler) {
+                EXPECT_TRUE(gorunur(d)) << ne << " " << kimlik.toStdString();
+            }
+            EXPECT_GT(w->yol_haritasi->yigin->height(), 150) << ne;
+
+            w->sayfa_sec("Destek Rehberi");
+            QApplication::processEvents();
+            p::DestekRehberi* r = w->destek_rehberi;
+            yana_kaymaz(r, ne);
+            kesik_yazi_yok(r, ne);
+            EXPECT_LE(r->suzgecler->height(), 200) << ne;
+            for (const auto& [kod, d] : r->durum_dugmeleri)
+                if (d->mapTo(r->suzgecler->viewport(), QPoint(0, d->height())).y() <=
+                    r->suzgecler->viewport()->height()) {
+                    EXPECT_TRUE(gorunur(d)) << ne;
+                }
+            EXPECT_TRUE(gorunur(r->sayac)) << ne;
+            EXPECT_GT(r->liste->height(), 60) << ne;
+
+            w->sayfa_sec("Aile Kapısı");
+            QApplication::processEvents();
+            yana_kaymaz(w->aile_kapisi, ne);
+            kesik_yazi_yok(w->aile_kapisi, ne);
+            for (const auto& [anahtar, k] : w->aile_kapisi->kartlar)
+                if (k.site) {
+                    EXPECT_TRUE(gorunur(k.site, true)) << ne << " " << anahtar.toStdString();
+                }
+        }
+    }
 }

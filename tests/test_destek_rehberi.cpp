@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,11 +11,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "kr/destekler.h"
 #include "kr/hatalar.h"
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/destek_rehberi.h"
+#include "kr/pencere/dikey_kaydirma.h"
+#include "kr/pencere/stil.h"
 #include "pencere_yardimci.h"
 
 namespace p = kr::pencere;
@@ -57,23 +62,29 @@ QStringList kimlikleri(const std::vector<Deger>& kayitlar)
 }
 
 // The page's layout from top to bottom: a label by its text, "[satır]" for a row,
-// "[boşluk N]" for fixed spacing, "[liste]" for the card view.
-QStringList duzen(const p::DestekRehberi& r)
+// "[boşluk N]" for fixed spacing, "[liste]" for the card view; the filters' scrolled area
+// as "[süzgeçler]" followed by what it holds.
+QStringList duzen(const QLayout* d)
 {
     QStringList s;
-    auto* d = r.layout();
     for (int i = 0; i < d->count(); ++i) {
         QLayoutItem* o = d->itemAt(i);
         if (auto* e = qobject_cast<QLabel*>(o->widget()))
             s << e->text();
         else if (qobject_cast<p::DestekListesi*>(o->widget()))
             s << "[liste]";
+        else if (auto* a = qobject_cast<p::DikeyKaydirma*>(o->widget()))
+            s << "[süzgeçler]" << duzen(a->widget()->layout());
         else if (o->layout())
             s << "[satır]";
         else if (o->spacerItem())
             s << "[boşluk " + QString::number(o->spacerItem()->sizeHint().height()) + "]";
     }
     return s;
+}
+QStringList duzen(const p::DestekRehberi& r)
+{
+    return duzen(r.layout());
 }
 
 }  // namespace
@@ -111,9 +122,11 @@ TEST_F(DestekRehberiSinama, Kurulus)
     EXPECT_EQ(r->bugun, QDate(2026, 5, 30));
     EXPECT_EQ(r->layout()->contentsMargins(), QMargins(32, 24, 32, 12));
     EXPECT_EQ(r->layout()->spacing(), 6);
-    EXPECT_EQ(duzen(*r), (QStringList{"Destek Rehberi", "Başvurmadan önce <kurumun> sitesine bakın & kontrol edin.",
-                                      "[boşluk 4]", "[satır]", HEPSI, "[satır]", "Kadın girişimci: Ek destek oranı.",
-                                      "Kırsal: Kırsalda <b>ek</b> puan", "6 destek", "[liste]"}));
+    EXPECT_EQ(duzen(*r),
+              (QStringList{"Destek Rehberi", "Başvurmadan önce <kurumun> sitesine bakın & kontrol edin.", "[boşluk 4]",
+                           "[süzgeçler]", "[satır]", HEPSI, "[satır]", "Kadın girişimci: Ek destek oranı.",
+                           "Kırsal: Kırsalda <b>ek</b> puan", "6 destek", "[liste]"}));
+    EXPECT_EQ(r->suzgecler->en_fazla_yukseklik(), p::SUZGEC_YUKSEKLIGI);
     // Catalogue texts on labels are shown as text, never read as markup.
     for (auto* e : r->findChildren<QLabel*>()) {
         if (e->text().contains('<')) {
@@ -170,6 +183,48 @@ TEST_F(DestekRehberiSinama, Kurulus)
     EXPECT_FALSE(r->durum_yazisi->wordWrap());
     EXPECT_EQ(r->liste->ds, &ds);
     EXPECT_EQ(r->kimlikler, (QStringList{"a1", "b1", "ab", "c1", "x'y %z", "dolayli"}));
+}
+
+// The shipped catalogue on the page as 1366 × 768 at 125 % leaves it (about 871 × 457 logical
+// pixels) and on a roomy one: the filters take at most 200 px, scroll what is beyond (never
+// sideways), leave no blank below their content, and the cards take the rest of the page.
+// "Durumunuz:" stands level with the first line of buttons.
+TEST(DestekRehberiBoyu, SuzgeclerEnFazla200)
+{
+    p::DestekRehberi r(&kr::destekler::ortak());
+    r.setStyleSheet(p::STIL);
+    for (const QSize boy : {QSize(871, 457), QSize(1500, 800)}) {
+        r.resize(boy);
+        r.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        p::DikeyKaydirma* a = r.suzgecler;
+        QWidget* ic = a->widget();
+        const int gereken = ic->heightForWidth(ic->width());
+        EXPECT_LE(a->height(), p::SUZGEC_YUKSEKLIGI) << boy.width();
+        EXPECT_LE(a->viewport()->height(), gereken) << boy.width();
+        EXPECT_GE(a->viewport()->height() + a->verticalScrollBar()->maximum(), gereken) << boy.width();
+        EXPECT_FALSE(a->horizontalScrollBar()->isVisible()) << boy.width();
+        const QRect liste(r.liste->mapTo(&r, QPoint()), r.liste->size());
+        EXPECT_EQ(liste.bottom(), r.height() - 12 - 1) << boy.width();
+        EXPECT_GE(liste.top(), a->mapTo(&r, QPoint(0, a->height())).y()) << boy.width();
+
+        QLabel* durumunuz = nullptr;
+        for (auto* e : ic->findChildren<QLabel*>())
+            if (e->text() == "Durumunuz:") durumunuz = e;
+        ASSERT_NE(durumunuz, nullptr);
+        const QRect hepsi = r.durum_dugmeleri.at(std::nullopt)->geometry();
+        EXPECT_LE(std::abs(durumunuz->geometry().center().y() - hepsi.center().y()), 1) << boy.width();
+    }
+    // At 125 % the shipped filters are taller than the limit: the last note is scrolled to.
+    r.resize(871, 457);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QLabel* son = r.suzgecler->widget()->findChildren<QLabel*>().last();
+    r.suzgecler->ensureWidgetVisible(son);
+    EXPECT_TRUE(
+        r.suzgecler->viewport()->rect().contains(QRect(son->mapTo(r.suzgecler->viewport(), QPoint()), son->size())));
 }
 
 // The page lists what the catalogue's order gives for its stage and ticked conditions, and

@@ -3,21 +3,27 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
+#include <cstdlib>
+
 #include "kr/defter.h"
 #include "kr/json.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/not_kutusu.h"
+#include "kr/pencere/stil.h"
 #include "kr/veri.h"
 #include "pencere_yardimci.h"
 #include "yardimci.h"
@@ -299,6 +305,53 @@ TEST_F(IlkEkranSinama, FikirKlasoruYapilamazsaKirmiziSatir)
     EXPECT_FALSE(ekran->ileti->text().isEmpty());
     EXPECT_EQ(gunluk.say("HATA | Fikir oluşturulamadı"), 1);
     EXPECT_EQ(ekran->baslik->text(), "Kalem");
+}
+
+// The card keeps its own 720 px, centred, where the window has room, and narrows with a
+// narrower window; the screen scrolls up and down, never sideways, and "Kaydet" is within
+// its width and scrolled into view on request. No wrapped text is cut short.
+TEST_F(IlkEkranSinama, KartEkranaSigar)
+{
+    ekran->setStyleSheet(p::STIL);
+    auto* kaydirma = ekran->findChild<p::DikeyKaydirma*>();
+    ASSERT_NE(kaydirma, nullptr);
+    auto* kart = ekran->findChild<QFrame*>("kart");
+    ASSERT_NE(kart, nullptr);
+    QWidget* gorunen = kaydirma->viewport();
+    ekran->resize(1100, 900);
+    ekran->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ekran.get()));
+    // Well within the page beside the side menu on a 1024 px screen (about 800 px).
+    const int en_dar = ekran->minimumSizeHint().width();
+    EXPECT_LE(en_dar, 600);
+    for (const QSize boy : {QSize(1100, 900), QSize(en_dar, 420), QSize(600, 420)}) {
+        ekran->resize(boy);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(ekran->size(), boy);
+        if (boy.width() == 1100) {
+            EXPECT_EQ(kart->width(), 720);
+            const int sol = kart->mapTo(gorunen, QPoint()).x();
+            EXPECT_LE(std::abs(sol - (gorunen->width() - sol - kart->width())), 1);
+        } else {
+            EXPECT_EQ(kart->width(), gorunen->width() - 80) << boy.width();
+            EXPECT_TRUE(kaydirma->verticalScrollBar()->isVisible()) << boy.width();
+        }
+        EXPECT_FALSE(kaydirma->horizontalScrollBar()->isVisible()) << boy.width();
+        for (auto* e : ekran->findChildren<QLabel*>()) {
+            if (e->text().isEmpty()) continue;
+            if (e->wordWrap()) {
+                EXPECT_GE(e->height(), e->heightForWidth(e->width())) << boy.width() << " " << e->text().toStdString();
+            } else {
+                EXPECT_GE(e->width(), e->sizeHint().width()) << boy.width() << " " << e->text().toStdString();
+            }
+        }
+        const auto yeri = [&](QWidget* w) { return QRect(w->mapTo(gorunen, QPoint()), w->size()); };
+        EXPECT_LE(yeri(ekran->kaydet_dugme).right(), gorunen->rect().right()) << boy.width();
+        kaydirma->ensureWidgetVisible(ekran->kaydet_dugme);
+        EXPECT_TRUE(gorunen->rect().contains(yeri(ekran->kaydet_dugme))) << boy.width();
+        kaydirma->verticalScrollBar()->setValue(0);
+    }
 }
 
 TEST(IlkEkranSlogan, DuzMetinYaDaHic)

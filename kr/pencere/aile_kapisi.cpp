@@ -44,7 +44,7 @@ std::optional<json::Deger> masaustu(const json::Deger& urun)
 }  // namespace
 
 AileKapisi::AileKapisi(kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
-    : QScrollArea(ust),
+    : DikeyKaydirma(ust),
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
       acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici())
 {
@@ -154,7 +154,7 @@ void AileKapisi::_ac(const QString& anahtar)
 void AileKapisi::showEvent(QShowEvent* olay)
 {
     tazele();
-    QScrollArea::showEvent(olay);
+    DikeyKaydirma::showEvent(olay);
 }
 
 }  // namespace kr::pencere

@@ -2,12 +2,12 @@
 // found again each time the page is shown, to start them or open their sites.
 #pragma once
 
-#include <QScrollArea>
 #include <QString>
 
 #include <functional>
 
 #include "kr/kurulu.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/sirali_harita.h"
 
 class QLabel;
@@ -16,7 +16,7 @@ class QShowEvent;
 
 namespace kr::pencere {
 
-class AileKapisi : public QScrollArea {
+class AileKapisi : public DikeyKaydirma {
     Q_OBJECT
 public:
     // One product's card: its status line, its "Aç" button (shown only while the program is

@@ -1,5 +1,8 @@
 #include "kr/pencere/akis_duzeni.h"
 
+#include <QPair>
+#include <QRect>
+
 #include <algorithm>
 
 namespace kr::pencere {
@@ -57,7 +60,8 @@ void AkisDuzeni::setGeometry(const QRect& alan)
 
 QSize AkisDuzeni::sizeHint() const
 {
-    QSize s;
+    // From 0, not QSize()'s -1: one line as wide as its items is what `yerlestir` needs.
+    QSize s(0, 0);
     for (const QLayoutItem* o : ogeler_) {
         const QSize b = o->sizeHint();
         s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
@@ -68,27 +72,40 @@ QSize AkisDuzeni::sizeHint() const
 
 QSize AkisDuzeni::minimumSize() const
 {
-    QSize s;
+    QSize s(0, 0);
     for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
     return s;
 }
 
 int AkisDuzeni::yerlestir(const QRect& alan, bool uygula) const
 {
-    int x = alan.x();
+    // Items of one line stand centred on its height: a label among buttons reads level
+    // with their texts.
+    QList<QPair<QLayoutItem*, QRect>> satirdakiler;
     int y = alan.y();
     int satir = 0;
+    const auto satiri_bitir = [&] {
+        if (uygula)
+            for (auto& [o, yer] : satirdakiler) {
+                yer.moveTop(y + (satir - yer.height()) / 2);
+                o->setGeometry(yer);
+            }
+        satirdakiler.clear();
+    };
+    int x = alan.x();
     for (QLayoutItem* o : ogeler_) {
         const QSize b = o->sizeHint();
         if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
+            satiri_bitir();
             x = alan.x();
             y += satir + aralik_;
             satir = 0;
         }
-        if (uygula) o->setGeometry(QRect(QPoint(x, y), b));
+        satirdakiler.append({o, QRect(QPoint(x, y), b)});
         x += b.width() + aralik_;
         satir = std::max(satir, b.height());
     }
+    satiri_bitir();
     return y + satir - alan.y();
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -47,6 +48,12 @@ const destekler::Destekler* katalog(const destekler::Destekler* verilen)
     return ds;
 }
 
+constexpr QSize ILK_BOYUT(1280, 820);
+// The window's frame as Windows draws it at any scaling, in logical pixels: the borders and
+// the title bar above. The first geometry leaves it and a margin of 8 beyond it.
+constexpr QMargins CERCEVE(8, 31, 8, 8);
+constexpr QMargins PAY(8, 8, 8, 8);
+
 QFrame* ust_cubuk()
 {
     auto* ust = new QFrame;
@@ -60,6 +67,15 @@ QFrame* ust_cubuk()
 }
 
 }  // namespace
+
+QRect ilk_geometri(const QRect& alan)
+{
+    const QRect ic = alan.marginsRemoved(CERCEVE + PAY);
+    const QSize boy = ILK_BOYUT.boundedTo(ic.size()).expandedTo(QSize(0, 0));
+    // Not QRect::center, which rounds towards zero and so differently left of the main screen.
+    return {ic.left() + (ic.width() - boy.width()) / 2, ic.top() + (ic.height() - boy.height()) / 2, boy.width(),
+            boy.height()};
+}
 
 AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_, kurulu::Bulucu bulucu,
                        kurulu::Acici acici, const destekler::Destekler* destekler_, std::optional<QDate> bugun,
@@ -75,7 +91,17 @@ AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     setWindowTitle(AD);
     simge_koy(this, SIMGE);
     setStyleSheet(STIL);
-    resize(1280, 820);
+    // A laptop's screen at its scaling is often lower than the window's own size: the first
+    // size keeps the whole window on the screen it opens on.
+    if (const QScreen* ekran = screen()) {
+        const QRect ilk = ilk_geometri(ekran->availableGeometry());
+        resize(ilk.size());
+        // A window's position is its frame's: placed by the inside, the frame would start
+        // there on some desktops and push the bottom off the screen.
+        move(ilk.topLeft() - QPoint(CERCEVE.left(), CERCEVE.top()));
+    } else {
+        resize(ILK_BOYUT);
+    }
 
     auto* govde = new QWidget;
     govde->setObjectName(QStringLiteral("zemin"));

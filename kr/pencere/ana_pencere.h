@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <memory>
@@ -33,6 +34,11 @@ class AileKapisi;
 class DefterSayfasi;
 class DestekRehberi;
 class YolHaritasi;
+
+// The window's first geometry (its inside, without the frame) on a screen whose free area
+// is `alan`: 1280 × 820 in each direction where that fits with the frame, else the area
+// less the frame and a small margin; centred on the area either way.
+QRect ilk_geometri(const QRect& alan);
 
 class AnaPencere : public QMainWindow {
     Q_OBJECT

@@ -14,8 +14,11 @@
 #include "kr/hatalar.h"
 #include "kr/metin.h"
 #include "kr/pencere/acicilar.h"
+#include "kr/pencere/akis_duzeni.h"
 #include "kr/pencere/destek_listesi.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/kacis.h"
+#include "kr/pencere/saran_kutu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -88,9 +91,23 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     duzen->addWidget(duz_etiket(ds->genel_uyari(), {.renk = SOLUK}, true));
     duzen->addSpacing(4);
 
+    // The filters, from the stage buttons to the notes, scroll within a limited height on a
+    // low screen, so that the cards keep room below them.
+    suzgecler = new DikeyKaydirma;
+    suzgecler->yuksekligi_sinirla(SUZGEC_YUKSEKLIGI);
+    auto* suzgec_ici = new QWidget;
+    suzgec_ici->setObjectName(QStringLiteral("zemin"));
+    auto* sd = new QVBoxLayout(suzgec_ici);
+    sd->setContentsMargins(0, 0, 0, 0);
+    sd->setSpacing(duzen->spacing());
+    duzen->addWidget(suzgecler);
+
+    // The label and the buttons go on to a further line where the page is too narrow for one.
     auto* suzgec = new QHBoxLayout;
     suzgec->setSpacing(4);
-    suzgec->addWidget(_etiket(QStringLiteral("Durumunuz:"), {.kalin = true}, false));
+    auto* dugme_satirlari = new AkisDuzeni(4);
+    suzgec->addLayout(dugme_satirlari);
+    dugme_satirlari->addWidget(_etiket(QStringLiteral("Durumunuz:"), {.kalin = true}, false));
     durum_grubu = new QButtonGroup(this);
     const auto dugme_ekle = [&](const std::optional<QString>& anahtar, const QString& yazi, const QString& ipucu) {
         auto* d = new QPushButton(dugme_metni(yazi));
@@ -100,7 +117,7 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
         durum_grubu->addButton(d);
         durum_dugmeleri.ekle(anahtar, d);
         connect(d, &QPushButton::clicked, this, korumali([this, anahtar](bool) { durum_sec(anahtar); }));
-        suzgec->addWidget(d);
+        dugme_satirlari->addWidget(d);
     };
     dugme_ekle(std::nullopt, QStringLiteral("Hepsi"), {});
     for (const auto& a : ds->asamalar()) {
@@ -110,10 +127,10 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
         dugme_ekle(kod, kod + QLatin1Char(' ') + (iki_nokta < 0 ? ad : ad.left(iki_nokta)), ad);
     }
     suzgec->addStretch(1);
-    duzen->addLayout(suzgec);
+    sd->addLayout(suzgec);
 
     durum_yazisi = duz_etiket({}, {.renk = SOLUK}, false);
-    duzen->addWidget(durum_yazisi);
+    sd->addWidget(durum_yazisi);
 
     auto* kosul = new QHBoxLayout;
     kosul->addWidget(_etiket(QStringLiteral("Özel koşul:"), {.kalin = true}, false), 0, Qt::AlignTop);
@@ -125,7 +142,8 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     for (const auto& g : ds->ozel_gruplar()) {
         const QString ad = uye(g, "ad");
         const QString not_ = uye(g, "not");
-        auto* kutu = new QCheckBox(dugme_metni(ad));
+        // A long name takes a second line instead of widening the page.
+        auto* kutu = new SaranKutu(dugme_metni(ad));
         if (!not_.isEmpty()) {
             kutu->setToolTip(not_);
             notlar << ad + QStringLiteral(": ") + not_;
@@ -138,8 +156,9 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     kosul->addLayout(izgara);
     kosul->addWidget(_etiket(QStringLiteral("(kaydedilmez)"), {.renk = SOLUK}, false), 0, Qt::AlignTop);
     kosul->addStretch(1);
-    duzen->addLayout(kosul);
-    for (const QString& n : notlar) duzen->addWidget(duz_etiket(n, {.boy = 9, .renk = SOLUK}, false));
+    sd->addLayout(kosul);
+    for (const QString& n : notlar) sd->addWidget(duz_etiket(n, {.boy = 9, .renk = SOLUK}, true));
+    suzgecler->setWidget(suzgec_ici);
 
     sayac = _etiket({}, {.renk = SOLUK}, false);
     duzen->addWidget(sayac);

@@ -26,6 +26,10 @@ class Destekler;
 namespace kr::pencere {
 
 class DestekListesi;
+class DikeyKaydirma;
+
+// The most the filters take of the page's height; beyond it they scroll.
+inline constexpr int SUZGEC_YUKSEKLIGI = 200;
 
 // Data text for a card: "&", "<" and ">" escaped, quote characters left. An empty value
 // (in the catalogue's sense: none, null, false, 0, "", [] or {}) gives "", any other value
@@ -50,6 +54,8 @@ public:
     QStringList kimlikler;
 
     // Without a catalogue these stay empty.
+    // The filters' area: the stage buttons, the status line, the condition boxes and notes.
+    DikeyKaydirma* suzgecler = nullptr;
     QButtonGroup* durum_grubu = nullptr;
     SiraliHarita<std::optional<QString>, QPushButton*> durum_dugmeleri;  // none: "Hepsi"
     QLabel* durum_yazisi = nullptr;

@@ -119,7 +119,7 @@ QString sayi_gosterimi(const json::Deger& d)
 
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                        kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
-    : QScrollArea(ust),
+    : DikeyKaydirma(ust),
       df(std::move(df_)),
       yon(yon_),
       bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
@@ -166,7 +166,7 @@ FikirKarti::~FikirKarti() = default;
 
 void FikirKarti::resizeEvent(QResizeEvent* olay)
 {
-    QScrollArea::resizeEvent(olay);
+    DikeyKaydirma::resizeEvent(olay);
     _durum_yerlestir();
 }
 
@@ -550,7 +550,7 @@ bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
                 _hazirlik_tazele(false);
             })();
     }
-    return QScrollArea::eventFilter(nesne, olay);
+    return DikeyKaydirma::eventFilter(nesne, olay);
 }
 
 void FikirKarti::_kaydedileni_goster(const json::Deger& onceki)

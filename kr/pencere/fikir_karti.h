@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
-#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,6 +22,7 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kurulu.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/kart_verisi.h"
 #include "kr/pencere/sirali_harita.h"
 
@@ -64,7 +64,7 @@ struct SayiKutusu {
     QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
 };
 
-class FikirKarti : public QScrollArea {
+class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
 public:
     // `bulucu` and `acici` empty: the installed-program finder and launcher of kr::kurulu.

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include "kr/aile.h"
@@ -22,6 +23,7 @@
 #include "kr/hatalar.h"
 #include "kr/metin.h"
 #include "kr/pencere/diyaloglar.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/not_kutusu.h"
@@ -31,25 +33,52 @@
 
 namespace kr::pencere {
 
+namespace {
+
+constexpr int KART_GENISLIGI = 720;
+
+// The card: its own width where the screen has room for it.
+class KartCercevesi : public QFrame {
+public:
+    QSize sizeHint() const override { return {KART_GENISLIGI, QFrame::sizeHint().height()}; }
+};
+
+}  // namespace
+
 IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(ust), df(std::move(df_))
 {
     dosya_sec = eskiz_secici(this);
 
-    auto* duzen = new QVBoxLayout(this);
+    // The screen scrolls up and down where the window is too low for the card.
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(0, 0, 0, 0);
+    auto* kaydirma = new DikeyKaydirma;
+    dis->addWidget(kaydirma);
+    auto* icerik = new QWidget;
+    icerik->setObjectName(QStringLiteral("zemin"));
+    kaydirma->setWidget(icerik);
+    auto* duzen = new QVBoxLayout(icerik);
     duzen->setContentsMargins(40, 30, 40, 30);
 
-    auto* kart = new QFrame;
+    // Between two stretches, so that it stands in the middle and narrows with the window
+    // below its own width; an alignment would measure its wrapped lines at the row's width.
+    auto* kart = new KartCercevesi;
     kart->setObjectName(QStringLiteral("kart"));
-    kart->setFixedWidth(720);
-    duzen->addWidget(kart, 0, Qt::AlignHCenter);
+    kart->setMaximumWidth(KART_GENISLIGI);
+    auto* orta = new QHBoxLayout;
+    orta->addStretch(1);
+    orta->addWidget(kart);
+    orta->addStretch(1);
+    duzen->addLayout(orta);
     auto* k = new QVBoxLayout(kart);
     k->setContentsMargins(36, 30, 36, 30);
     k->setSpacing(12);
 
     k->addWidget(_etiket(QStringLiteral("Fikriniz ne?"), {.boy = 26, .kalin = true, .renk = LACIVERT}, false));
+    // The longer texts wrap, so that the card can narrow on a small screen.
     k->addWidget(_etiket(QStringLiteral("Aklınızdakini bir cümleyle yazın, eskiziniz varsa ekleyin.<br>"
                                         "Fikir Defteri'ne kaydolur; yol haritası sonraki adımı gösterir."),
-                         {.boy = 11, .renk = SOLUK}, false));
+                         {.boy = 11, .renk = SOLUK}));
 
     baslik = new QLineEdit;
     baslik->setPlaceholderText(QStringLiteral("ör. Rafa kendi giden kaldıraç"));
@@ -63,7 +92,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
 
     k->addWidget(_etiket(QStringLiteral("Eskiz: fotoğrafını ya da taramasını buraya sürükleyin, panodan "
                                         "yapıştırın (Ctrl+V) ya da seçin."),
-                         {.renk = SOLUK}, false));
+                         {.renk = SOLUK}));
 
     eskizler = new EskizListesi;
     eskizler->setMinimumHeight(KUCUK_RESIM + 40);
@@ -80,17 +109,24 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     dugmeler->addWidget(kaydet_dugme);
     k->addLayout(dugmeler);
 
-    ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")}, false);
-    // Error texts and file names are shown as they are, never read as markup.
+    ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")});
+    // Error texts and file names are shown as they are, never read as markup. A long one
+    // takes more lines (or is cut) instead of widening the card past the window.
     ileti->setTextFormat(Qt::PlainText);
+    QSizePolicy ileti_boyu(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ileti_boyu.setHeightForWidth(true);
+    ileti->setSizePolicy(ileti_boyu);
     k->addWidget(ileti);
 
     const QString slogan_metni = aile::slogan();
     if (!slogan_metni.isEmpty()) {
         duzen->addSpacing(12);
-        slogan = _etiket(slogan_metni, {.boy = 11, .renk = SOLUK}, false);
+        // Wrapped on a narrow screen. As wide as the screen with its lines centred, not
+        // centred by the layout, which would measure its lines at another width than its own.
+        slogan = _etiket(slogan_metni, {.boy = 11, .renk = SOLUK});
         slogan->setTextFormat(Qt::PlainText);
-        duzen->addWidget(slogan, 0, Qt::AlignHCenter);
+        slogan->setAlignment(Qt::AlignHCenter);
+        duzen->addWidget(slogan);
     }
     duzen->addStretch(1);
 

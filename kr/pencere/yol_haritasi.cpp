@@ -16,6 +16,7 @@
 #include "kr/aile.h"
 #include "kr/alan.h"
 #include "kr/hatalar.h"
+#include "kr/pencere/dikey_kaydirma.h"
 #include "kr/pencere/kacis.h"
 #include "kr/pencere/sirali_harita.h"
 #include "kr/pencere/stil.h"
@@ -190,7 +191,7 @@ void YolHaritasi::goster(const QString& kimlik)
 QScrollArea* YolHaritasi::_bolum(const json::Deger& kapi)
 {
     // Owned here until it is handed out, so that a gate builder that fails leaves nothing behind.
-    auto alan = std::make_unique<QScrollArea>();
+    auto alan = std::make_unique<DikeyKaydirma>();
     alan->setWidgetResizable(true);
     alan->setFrameShape(QFrame::NoFrame);
     auto* icerik = new QWidget(alan.get());

@@ -1,0 +1,43 @@
+// A scroll area for content that scrolls up and down only: it is never narrower than its
+// content's minimum width and the room of its vertical bar, so that the window's minimum
+// width keeps every page's content whole and no sideways bar appears. With a height limit
+// it is as tall as its content at its width, up to the limit, beyond which the rest scrolls.
+#pragma once
+
+#include <QScrollArea>
+
+#include <optional>
+
+namespace kr::pencere {
+
+class DikeyKaydirma : public QScrollArea {
+    Q_OBJECT
+public:
+    // With a resizable content widget and no frame, as every scrolled page has.
+    explicit DikeyKaydirma(QWidget* ust = nullptr);
+
+    // At most `en_fazla` pixels tall, and no taller than the content needs.
+    void yuksekligi_sinirla(int en_fazla);
+    std::optional<int> en_fazla_yukseklik() const { return en_fazla_; }
+
+    // The content's minimum width with the vertical bar's and the frame's room; the height
+    // of a few lines, since the rest scrolls (with a limit: the height it takes at its width).
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int genislik) const override;
+
+protected:
+    // A change of the content's layout may change its minimum width: the area's own minimum
+    // follows it.
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+    void resizeEvent(QResizeEvent* olay) override;
+
+private:
+    // Beside the content, whether the bar shows or not: the frame, the margins and the bar.
+    int _yan_payi() const;
+
+    std::optional<int> en_fazla_;
+};
+
+}  // namespace kr::pencere
