@@ -25,7 +25,6 @@
 #include "kr/pencere/aile_kapisi.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_rehberi.h"
-#include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/ilk_ekran.h"
 #include "kr/pencere/stil.h"

@@ -73,9 +73,6 @@ public:
 
     // Makes the row of the page named `ad` current. BicimHatasi for a name not in SAYFALAR.
     void sayfa_sec(const QString& ad);
-    // The menu's row change: the idea card saves, then the stack shows page `n` (a row
-    // outside the stack keeps the page on show).
-    void _sayfa(int n);
     // Opens the support-request form in the browser; false (and a notice with the address,
     // which never waits for the user) when the browser did not take it.
     bool destek_talebi();
@@ -87,6 +84,9 @@ protected:
     void showEvent(QShowEvent* olay) override;
 
 private:
+    // The menu's row change: the idea card saves, then the stack shows page `n` (a row
+    // outside the stack keeps the page on show).
+    void _sayfa(int n);
     bool _gosterildi = false;
     // The card saves before a page switch or the close; false only when closing and the user
     // keeps edits that could not be written.

@@ -67,8 +67,6 @@ public:
     bool kaydet(bool kapanis = false);
     // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
     void yeni_fikir();
-    void _yeni_kaydedildi(const QString& kimlik);
-    void _vazgecildi();
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of
     // `sec` current (none: the current row's idea; else the first row), showing its idea.
     void tazele(const std::optional<QString>& sec = std::nullopt);
@@ -76,17 +74,20 @@ public:
     bool aramada() const;
     // Processes events until the newest search result is shown (the smoke test, the tests).
     void aramayi_bekle();
+    // The two-line text of an idea's row, from the idea or from its summary; public for the
+    // tests.
+    QString _satir_metni(const defter::Fikir& fikir) const;
+    QString _satir_metni(const defter::FikirOzeti& ozet) const;
+
+private:
+    // The first screen saved a new idea, or was left with "Vazgeç".
+    void _yeni_kaydedildi(const QString& kimlik);
+    void _vazgecildi();
     // Shows the row's idea on the card: the card saves first, then the idea is read again.
     void _secildi(QListWidgetItem* oge);
     // The card saved the idea `kimlik`: its row is rewritten in place (the current row, or the
     // row of the idea the card was leaving when it saved it).
     void _kart_degisti(const QString& kimlik);
-
-    // The two-line text of an idea's row, from the idea or from its summary.
-    QString _satir_metni(const defter::Fikir& fikir) const;
-    QString _satir_metni(const defter::FikirOzeti& ozet) const;
-
-private:
     // Makes the row of `kimlik` current without showing it again (none when not listed).
     void _satiri_sec(const QString& kimlik);
     // Chooses the start page by the scan `tarama` of the empty search text.

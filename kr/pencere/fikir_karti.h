@@ -77,12 +77,14 @@ public:
     const yonlendirme::Yonlendirme* yon = nullptr;
     kurulu::Bulucu bulucu;
     kurulu::Acici acici;
-    // The last installed-program probe: product key to what the finder gave (none: not found).
+    // The last installed-program probe: product key to what the finder gave (none: not found);
+    // read by the tests.
     SiraliHarita<QString, std::optional<kurulu::Kurulu>> _kurulular;
 
     // The idea on show; none until the first `goster`, and never none again after it.
     std::optional<defter::Fikir> fikir;
-    // True while `goster` fills the widgets: edits then start no autosave and `kaydet` writes nothing.
+    // True while `goster` fills the widgets: edits then start no autosave and `kaydet` writes
+    // nothing; read by the tests.
     bool _yukleniyor = false;
 
     QLineEdit* baslik = nullptr;
@@ -139,10 +141,10 @@ public:
     // and a failed write are reported in `durum` (and the log); other errors reach the caller.
     void kaydet(bool hemen = false);
 
-    // The answer widget of one question: its answer box, or a row of answer, number and unit
-    // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
-    QWidget* _soru_kutusu(const KartVerisi::Soru& s);
-    // These four, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
+    // What follows stays public for the tests, which drive the card's parts one by one; the
+    // pages and the smoke test use only what stands above.
+    //
+    // These three, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
     // `_eskizleri_goster` run inside `goster`: none of them may throw, whatever the idea's
     // record holds, since a fill cut short would leave another idea's values on the card.
     //
@@ -163,21 +165,9 @@ public:
     // that fails is logged and counts as not found.
     void _kurulu_yokla();
 
-    // Reactions to the user.
-    void _degisiklik();
-    void _etkinlesti();
-    void _ayrinti_ac(bool acik);
-    int _ayrinti_sayaci();
-    void _asama_secildi(int no);
-    void _hazirlik_isaretlendi(const QString& kimlik, bool acik);
-
-    // Sketches: thumbnails of the idea on show; adding files (each failure logged and shown,
-    // the rest still added); the paste key on the list (image files, else an image as PNG).
-    void _eskizleri_goster();
-    void _eskiz_sec();
+    // Adding sketch files (each failure logged and shown, the rest still added); the paste
+    // key on the list (image files, else an image as PNG).
     void _eskiz_ekle(const QStringList& yollar);
-    // Adds one sketch (a file, or PNG bytes when `bayt` is given) by a save of the card.
-    json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
     void _yapistir();
 
     // Checklist links and the products behind them. The action links of a product's row:
@@ -189,23 +179,8 @@ public:
     // Routes one link target: "taslak:", "ac:", "hazirla:", "adres:", "klasor:"; anything
     // else is a web address, opened only when it is http or https.
     void _baglanti(const QString& adres);
-    // "Aç": saves, writes the handover file, then opens the web product at the firm's address
-    // or starts the installed program (with the idea's folder when it takes a project).
-    void _urun_ac(const QString& urun);
     // Saves, writes the handover file and opens its folder.
     void _hazirla(const QString& urun);
-    // Saves, writes a new Word draft of template `kimlik` and opens it.
-    void _taslak_olustur(const QString& kimlik);
-    // The product's handover file written for the idea on show: its path, or none when it
-    // was not written (the reason is in `durum`). An existing file that cannot be read is
-    // replaced only when the user says yes to `sor`.
-    std::optional<QString> _devir_yaz(const QString& urun);
-    // Refreshes the idea's handover files that exist; problems go to the log only.
-    void _devir_guncelle();
-    // The firm's management address: the stored one when it is a web address, else (and
-    // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
-    // when storing fails); "" when there is none.
-    QString _dovrani_adresi(bool yeniden_sor = false);
 
 signals:
     // The idea on show (its folder name) was saved, or sketches were added to it.
@@ -220,6 +195,42 @@ protected:
 
 private:
     using Madde = KartVerisi::Madde;
+
+    // The answer widget of one question: its answer box, or a row of answer, number and unit
+    // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
+    QWidget* _soru_kutusu(const KartVerisi::Soru& s);
+
+    // Reactions to the user.
+    void _degisiklik();
+    void _etkinlesti();
+    void _ayrinti_ac(bool acik);
+    int _ayrinti_sayaci();
+    void _asama_secildi(int no);
+    void _hazirlik_isaretlendi(const QString& kimlik, bool acik);
+
+    // Sketches: the thumbnails of the idea on show (run inside `goster`, see above), the
+    // file chooser, and one sketch added (a file, or PNG bytes when `bayt` is given) by a
+    // save of the card.
+    void _eskizleri_goster();
+    void _eskiz_sec();
+    json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
+
+    // "Aç": saves, writes the handover file, then opens the web product at the firm's address
+    // or starts the installed program (with the idea's folder when it takes a project).
+    void _urun_ac(const QString& urun);
+    // Saves, writes a new Word draft of template `kimlik` and opens it.
+    void _taslak_olustur(const QString& kimlik);
+    // The product's handover file written for the idea on show: its path, or none when it
+    // was not written (the reason is in `durum`). An existing file that cannot be read is
+    // replaced only when the user says yes to `sor`.
+    std::optional<QString> _devir_yaz(const QString& urun);
+    // Refreshes the idea's handover files that exist; problems go to the log only.
+    void _devir_guncelle();
+    // The firm's management address: the stored one when it is a web address, else (and
+    // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
+    // when storing fails); "" when there is none.
+    QString _dovrani_adresi(bool yeniden_sor = false);
+
     // The box contents that the idea record reflects: set by `goster`, moved on by every
     // setting that `kaydet` makes. A box still holding them is not written, so that showing
     // and leaving an idea never rewrites what the user did not touch.
