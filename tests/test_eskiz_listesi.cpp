@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "kr/defter.h"
 #include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/stil.h"
 #include "pencere_yardimci.h"
@@ -100,6 +103,38 @@ TEST(EskizListesi, DoldurKucukResimlerVeYerTutucu)
     EXPECT_EQ(l.count(), 1);
     l.doldur({});
     EXPECT_EQ(l.count(), 0);
+}
+
+// Every kind of picture the notebook takes as a sketch shows as a thumbnail: the program
+// ships an image plugin for each (TIFF and WebP come from Qt's extra formats).
+TEST(EskizListesi, DefterinAldigiHerTurdeResimGosterilir)
+{
+    sinama::GeciciKlasor k;
+    QList<QPair<QString, QString>> eskizler;
+    for (const QString& uzanti : kr::defter::RESIM_UZANTILARI) {
+        QByteArray bicim = uzanti.mid(1).toLatin1();
+        if (bicim == "jpg") bicim = "jpeg";
+        if (bicim == "tif") bicim = "tiff";
+        EXPECT_TRUE(QImageReader::supportedImageFormats().contains(bicim)) << uzanti.toStdString();
+        // Qt writes every kind but GIF: that one is only read.
+        if (!QImageWriter::supportedImageFormats().contains(bicim)) continue;
+        QImage r(QSize(600, 300), QImage::Format_RGB32);
+        r.fill(Qt::blue);
+        const QString yol = k.dosya("resim" + uzanti);
+        QImageWriter yazici(yol, bicim);
+        ASSERT_TRUE(yazici.write(r)) << uzanti.toStdString() << ": " << yazici.errorString().toStdString();
+        eskizler.append({yol, "resim" + uzanti});
+    }
+    p::EskizListesi l;
+    l.doldur(eskizler);
+    ASSERT_EQ(l.count(), eskizler.size());
+    for (int i = 0; i < l.count(); ++i) {
+        const QImage kucuk = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        EXPECT_EQ(kucuk.size(), QSize(150, 75)) << eskizler[i].second.toStdString();
+        const QColor orta = kucuk.pixelColor(75, 37);
+        EXPECT_GT(orta.blue(), 200) << eskizler[i].second.toStdString();
+        EXPECT_LT(orta.red(), 60) << eskizler[i].second.toStdString();
+    }
 }
 
 TEST(EskizListesi, CiftTiklamaMasaustuneGider)
