@@ -37,6 +37,12 @@ GeciciKlasor::GeciciKlasor()
     if (!klasor_.isValid()) throw std::runtime_error("geçici klasör yapılamadı");
 }
 
+GeciciKlasor::~GeciciKlasor()
+{
+    std::error_code hk;
+    std::filesystem::remove_all(kr::dosya::fsyol(klasor_.path()), hk);
+}
+
 QByteArray oku(const QString& yol)
 {
     QFile f(yol);

@@ -25,6 +25,11 @@ namespace sinama {
 class GeciciKlasor {
 public:
     GeciciKlasor();
+    // Removes the folder whole, also entries whose names Qt cannot spell (bytes that are no
+    // UTF-8), which QTemporaryDir would leave behind in the system's temporary folder.
+    ~GeciciKlasor();
+    GeciciKlasor(const GeciciKlasor&) = delete;
+    GeciciKlasor& operator=(const GeciciKlasor&) = delete;
     QString yol() const { return klasor_.path(); }
     QString dosya(const QString& ad) const { return klasor_.filePath(ad); }
 
