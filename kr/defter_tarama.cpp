@@ -304,7 +304,8 @@ void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& k
 #if KR_SIMDJSON
     sj::element kok;
     sj::object nesne;
-    if (hizli_okuyucu_acik && isci.hazir && isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
+    if (hizli_okuyucu_acik && isci.hazir &&
+        isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
         kok.get_object().get(nesne) == simdjson::SUCCESS) {
         if (hizli_oku(is, isci, g, ad, klasor, nesne, bayt)) return;
     }

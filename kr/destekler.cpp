@@ -221,12 +221,6 @@ std::vector<json::Deger> Destekler::liste(const std::optional<QString>& durum, c
     return sonuc;
 }
 
-namespace {
-
-
-
-}  // namespace
-
 bool eskimis(const json::Deger& kayit, std::optional<QDate> bugun)
 {
     QString metin;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +20,19 @@
 #include <optional>
 
 namespace sinama {
+
+int en_alta_kaydir(QScrollBar* bar)
+{
+    QCoreApplication::sendPostedEvents();
+    bar->setValue(bar->maximum());
+    return bar->value();
+}
+
+int kaydirma_yeri(QScrollBar* bar)
+{
+    QCoreApplication::sendPostedEvents();
+    return bar->value();
+}
 
 void duzenle(QLineEdit* kutu, const QString& metin)
 {

@@ -20,6 +20,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollBar;
 class QTextEdit;
 
 namespace sinama {
@@ -42,6 +43,11 @@ inline const QStringList KOTU_BAGLANTILAR{"file:///C:/Windows/System32/cmd.exe",
                                           "vbscript:msgbox",
                                           "data:text/html,x",
                                           "C:\\Windows\\System32\\cmd.exe"};
+
+// A scroll bar moved to its end, and where a bar stands, each once the posted layouts have
+// run; the value it then holds.
+int en_alta_kaydir(QScrollBar* bar);
+int kaydirma_yeri(QScrollBar* bar);
 
 // What typing into a one-line box does: its text becomes `metin` and it reports a user's
 // edit (textEdited), which text set from code does not.

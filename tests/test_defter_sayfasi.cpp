@@ -69,6 +69,25 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// The page shown in a window that carries the program's style sheet, as the main window
+// holds it; the page leaves the window again before the window goes.
+struct StilliPencere {
+    QWidget pencere;
+    QWidget* sayfa;
+    explicit StilliPencere(QWidget* s) : sayfa(s)
+    {
+        pencere.setStyleSheet(p::STIL);
+        (new QVBoxLayout(&pencere))->addWidget(s);
+        pencere.resize(1000, 700);
+        pencere.show();
+    }
+    ~StilliPencere() { sayfa->setParent(nullptr); }
+};
+
+}  // namespace
+
 TEST_F(DefterSayfasiSinama, BosDefterIlkEkranlaAcilir)
 {
     bozuk_fikir();
@@ -483,13 +502,8 @@ TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
         };
         if (!bos_baslar) doldur();
         auto s = yap();
-        QWidget pencere;
-        pencere.setStyleSheet(p::STIL);
-        auto* duzen = new QVBoxLayout(&pencere);
-        duzen->addWidget(s.get());
-        pencere.resize(1000, 700);
-        pencere.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere));
+        StilliPencere pencere(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
         if (bos_baslar) {
             ASSERT_EQ(s->currentWidget(), s->ilk);
             doldur();
@@ -511,7 +525,6 @@ TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
             const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
             EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
         }
-        s->setParent(nullptr);
     }
 }
 
@@ -603,13 +616,8 @@ TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
         for (int i = 0; i < adet; ++i)
             fikir(QStringLiteral("Fikir %1 ve biraz daha uzun bir ad").arg(i), QStringLiteral("2026-01-01T10:00:00"));
         auto s = yap();
-        QWidget pencere;
-        pencere.setStyleSheet(p::STIL);
-        auto* duzen = new QVBoxLayout(&pencere);
-        duzen->addWidget(s.get());
-        pencere.resize(1000, 700);
-        pencere.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere));
+        StilliPencere pencere(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
         const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
         ASSERT_TRUE(liste);
         if (adet == 80) {
@@ -630,7 +638,6 @@ TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
         for (int i = 0; i < adet; ++i)
             EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
                       stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height());
-        s->setParent(nullptr);
     }
 }
 
@@ -653,9 +660,8 @@ TEST_F(DefterSayfasiSinama, VerilenTaramadanBaslar)
     const Fikir a = fikir("A", "2026-11-03T10:00:00");
     kr::defter::Tarama tarama = df->tara(QString());
     fikir("Sonradan", "2026-11-04T10:00:00");
-    auto s = std::make_unique<p::DefterSayfasi>(
-        df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
-        kr::kurulu::hic_acmayan(), nullptr, std::move(tarama));
+    auto s = std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                                kr::kurulu::hic_acmayan(), nullptr, std::move(tarama));
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
     EXPECT_EQ(s->sayi->text(), "1 fikir");
@@ -804,15 +810,8 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
     QScrollBar* bar = s->kart->verticalScrollBar();
-    const auto asagi = [&] {
-        QCoreApplication::sendPostedEvents();
-        bar->setValue(bar->maximum());
-        return bar->value();
-    };
-    const auto yerlesik = [&] {
-        QCoreApplication::sendPostedEvents();
-        return bar->value();
-    };
+    const auto asagi = [&] { return sinama::en_alta_kaydir(bar); };
+    const auto yerlesik = [&] { return sinama::kaydirma_yeri(bar); };
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     const int en_alt = asagi();
     ASSERT_GT(en_alt, 0);

@@ -1088,15 +1088,8 @@ TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
     QScrollBar* bar = kart->verticalScrollBar();
-    const auto asagi = [&] {
-        QCoreApplication::sendPostedEvents();
-        bar->setValue(bar->maximum());
-        return bar->value();
-    };
-    const auto yerlesik = [&] {
-        QCoreApplication::sendPostedEvents();
-        return bar->value();
-    };
+    const auto asagi = [&] { return sinama::en_alta_kaydir(bar); };
+    const auto yerlesik = [&] { return sinama::kaydirma_yeri(bar); };
     kart->goster(a);
     const int en_alt = asagi();
     ASSERT_GT(en_alt, 0);

@@ -142,9 +142,7 @@ TEST(SayiDogrulayici, KartinSayiKutusu)
     sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
     sinama::GeciciGunluk gunluk;
     auto df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
-    p::FikirKarti kart(
-        df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
-        kr::kurulu::hic_acmayan());
+    p::FikirKarti kart(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
     const Fikir f = df->yeni(QStringLiteral("Bütçe"));
     kart.goster(*df->getir(f.kimlik));
     auto kutu = [&](const char* kimlik) { return kart.sayilar.at(kimlik).sayi; };

@@ -170,7 +170,6 @@ void FikirKarti::resizeEvent(QResizeEvent* olay)
     _durum_yerlestir();
 }
 
-
 void FikirKarti::_durum_yerlestir()
 {
     // One line even when empty: a message coming or going never moves the view.

@@ -215,7 +215,7 @@ private:
     std::array<signed char, SINIR> sade_;
     std::array<qreal, SINIR> sol_, sag_, tasma_;
     std::unordered_map<std::u16string_view, qreal, GorunumOzeti> kelimeler_;
-    std::deque<std::u16string> depo_;  // the words the keys above point into
+    std::deque<std::u16string> depo_;                  // the words the keys above point into
     std::map<int, QHash<QString, int>> sinirdakiler_;  // by line width
 };
 
