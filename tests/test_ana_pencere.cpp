@@ -496,3 +496,33 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
         }
     }
 }
+
+// Texts from the disk and the system's registry, one long word each (an idea folder's name,
+// an installed version), never widen the window: its smallest width is what it is with short
+// ones, and the texts are there whole in the tooltips.
+TEST_F(AnaPencereSinama, UzunAdlarPencereyiGenisletmez)
+{
+    const auto en_kucuk = [&](const QString& klasor, const QString& surum) {
+        sinama::GeciciKlasor yer;
+        df = std::make_shared<kr::defter::Defter>(yer.dosya("defter"));
+        sinama::yaz(QDir(df->kok).filePath(klasor + "/fikir.json"), "{\"baslik\": \"Raf\"}");
+        bulucu = [surum](const std::optional<kr::json::Deger>&) {
+            return std::optional<kr::kurulu::Kurulu>(kr::kurulu::Kurulu("C:\\P\\", surum, "C:\\P\\p.exe", "HKLM"));
+        };
+        auto w = yap();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::processEvents();
+        EXPECT_EQ(w->defter_sayfasi->kart->fikir->kimlik, klasor);
+        EXPECT_TRUE(w->defter_sayfasi->kart->tarih->toolTip().endsWith(klasor));
+        w->sayfa_sec("Aile Kapısı");
+        QApplication::processEvents();
+        for (const auto& [anahtar, k] : w->aile_kapisi->kartlar)
+            if (k.ac->isVisibleTo(w->aile_kapisi)) {
+                EXPECT_EQ(k.durum->toolTip(), surum.size() > 32 ? surum : QString()) << anahtar.toStdString();
+            }
+        return w->minimumSizeHint().width();
+    };
+    const int kisa = en_kucuk("2026-12-17_raf", "1.2.3");
+    EXPECT_EQ(en_kucuk("yedek_" + QString(150, 'a'), "1." + QString(120, '9')), kisa);
+}

@@ -826,6 +826,10 @@ TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
     EXPECT_EQ(kart->baslik->text(), "Raf");
+    // Alt to the menu bar is no leaving: Esc puts the user back in the box.
+    kart->etiketler->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_EQ(kart->baslik->text(), "Raf");
+    kart->baslik->setFocus();
     // Left still untouched, it shows the record's title, which is no edit to write.
     kart->anlatim->setFocus();
     EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
@@ -1058,6 +1062,19 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     sinama::duzenle(sayi("adet"), "4");
     kart->kaydet();
     EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // A sketch whose file went in but whose record did not: a failed save as well.
+    QImage resim(8, 8, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
+    kilit = kilitle();
+    kart->_eskiz_ekle({kok.dosya("plan.png")});
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken"))
+        << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kilit.reset();
+    kart->kaydet();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
     // The idea left with its save failing: the next idea says so in the warning colour, and

@@ -15,6 +15,7 @@
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/kr.h"
+#include "kr/metin.h"
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/kurulu_yoklama.h"
@@ -27,6 +28,8 @@ namespace kr::pencere {
 namespace {
 
 const QString NE = QStringLiteral("aile sicili ürünü");
+// The code points of an installed version shown on a card.
+constexpr qsizetype EN_UZUN_SURUM = 32;
 
 QString anahtari(const json::Deger& urun)
 {
@@ -122,11 +125,18 @@ void AileKapisi::tazele()
         const std::optional<kurulu::Kurulu> bulundu = kurulu_yokla(bulucu, kayit, anahtar);
         if (bulundu) {
             QString durum = QStringLiteral("Kurulu");
-            if (!bulundu->surum.isEmpty()) durum += QStringLiteral(" · sürüm ") + bulundu->surum;
+            // The version comes from the system's registry: a long one is cut, so that it never
+            // widens the page (and so the window); the tooltip holds it whole.
+            QString surum = bulundu->surum;
+            if (metin::uzunluk(surum) > EN_UZUN_SURUM)
+                surum = metin::bastan(surum, EN_UZUN_SURUM) + QStringLiteral("…");
+            if (!surum.isEmpty()) durum += QStringLiteral(" · sürüm ") + surum;
+            k->durum->setToolTip(surum == bulundu->surum ? QString() : bulundu->surum);
             bulunan.ekle(anahtar, *bulundu);
             k->durum->setText(durum);
             k->ac->show();
         } else {
+            k->durum->setToolTip(QString());
             QStringList durum{aile::durum_adi(anahtar)};
             if (!alan::yok_sayilir(kayit ? &*kayit : nullptr)) durum << QStringLiteral("kurulu değil");
             durum.removeAll(QString());

@@ -101,6 +101,13 @@ void okunamadiysa_gunlukle(const defter::Kayit& kayit, const QString& kimlik)
                       kimlik + QStringLiteral(" · ") + kayit.neden);
 }
 
+// A sketch whose file is in the folder but whose record could not be written: a failed save,
+// shown as one, which the next save or leaving the idea tries again.
+class EskizKaydiKaldi : public defter::DefterHatasi {
+public:
+    using DefterHatasi::DefterHatasi;
+};
+
 }  // namespace
 
 QString sayi_gosterimi(const json::Deger& d)
@@ -221,6 +228,11 @@ void FikirKarti::_baslik_kur(QVBoxLayout* duzen)
     duzen->addWidget(baslik);
     tarih = _etiket(QString(), {.renk = SOLUK});
     tarih->setTextFormat(Qt::PlainText);
+    // The folder's name comes from the disk and may be one long word: it never widens the
+    // card (and so the window); what does not fit is cut, and the tooltip holds it whole.
+    QSizePolicy boy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    boy.setHeightForWidth(true);
+    tarih->setSizePolicy(boy);
     duzen->addWidget(tarih);
 }
 
@@ -425,6 +437,7 @@ void FikirKarti::_doldur(const defter::Fikir& yeni)
     _yukleniyor = true;
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
+    tarih->setToolTip(tarih->text());
     _kutulari_doldur(nullptr);
     if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
     _asama_goster(_kayitli_asama());
@@ -535,13 +548,13 @@ bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
 {
     // A new text or font changes the strip's height: its layout asks for a new size first.
     if (nesne == durum_seridi && olay->type() == QEvent::LayoutRequest) _durum_yerlestir();
-    // A box really left: not for a popup of its own (the unit list) nor a switch of windows,
-    // after which the user is back in it.
+    // A box really left: not for a popup of its own (the unit list), a switch of windows nor
+    // Alt to the menu bar, after each of which the user is back in it.
     if (olay->type() == QEvent::FocusOut) {
         const Qt::FocusReason neden = static_cast<QFocusEvent*>(olay)->reason();
         const auto* kutu = qobject_cast<QWidget*>(nesne);
         if (kutu && fikir && neden != Qt::PopupFocusReason && neden != Qt::ActiveWindowFocusReason &&
-            _odakta_atlanan.contains(kutu))
+            neden != Qt::MenuBarFocusReason && _odakta_atlanan.contains(kutu))
             korumali([this, kutu] {
                 const bool yukleniyor = std::exchange(_yukleniyor, true);
                 _kutulari_doldur(nullptr, kutu);
@@ -860,6 +873,7 @@ void FikirKarti::_eskiz_ekle(const QStringList& yollar)
             gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
                           defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj());
             durum->setText(e.mesaj());
+            if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
         };
         if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet(yol, nullptr); }, eklenemedi))
             gunluk::bilgi(QStringLiteral("Eskiz eklendi"), fikir->kimlik);
@@ -887,6 +901,7 @@ json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt
         if (!json::esit(once, fikir->veri.deger())) {
             _kayit_bekliyor = true;
             _kayit_hatasi = e.mesaj();
+            throw EskizKaydiKaldi(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
         }
         throw;
     }
@@ -914,7 +929,10 @@ void FikirKarti::_yapistir()
     if (!resim->hata.isEmpty()) return eklenemedi_(resim->hata);
     // Image data that is no image gives empty bytes, which the notebook refuses with its message.
     const QByteArray bayt = png_bayt(resim->resim);
-    auto eklenemedi = [&](const Hata& e) { eklenemedi_(e.mesaj()); };
+    auto eklenemedi = [&](const Hata& e) {
+        eklenemedi_(e.mesaj());
+        if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
+    };
     const json::Deger onceki = fikir->veri.deger();
     if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet({}, &bayt); }, eklenemedi)) return;
     gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), fikir->kimlik);

@@ -96,8 +96,11 @@ protected:
         if (kendi && blok.isValid() && belge->blockCount() == _bloklar &&
             blok == belge->findBlock(std::max(0, konum + silinen + eklenen - 1))) {
             // A change within one block: Qt's layout lays the block out at once and repaints
-            // it, or everything when its lines are more or fewer.
-            if (!_diz(blok)) {
+            // it, or everything when its height changed (more or fewer lines, or a line of
+            // another height, as with a fallback font), since the blocks below then move.
+            const qreal onceki_boy = blockBoundingRect(blok).height();
+            const bool satirlar_degisti = _diz(blok);
+            if (!satirlar_degisti && blockBoundingRect(blok).height() == onceki_boy) {
                 emit updateBlock(blok);
             } else {
                 emit documentSizeChanged(documentSize());
