@@ -11,15 +11,18 @@
 // Before anything is timed the program checks that the scan gives what the reference reader
 // gives on each notebook (listing, order, unreadable files and the bytes a save writes) and
 // stops when it does not; --yalniz-denetle does only that (on the 1,000-idea notebook),
-// --denetlemeden skips it (profiles).
+// --denetlemeden skips it (profiles), and --en-cok N makes and checks no larger notebook than
+// N ideas (a run filtered to the smaller ones, as under Wine).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -157,15 +160,17 @@ BENCHMARK(fikirler_okunarak)->Apply([](auto* b) { boyutlar(b, true); });
 int main(int argc, char** argv)
 {
     bool yalniz_denetle = false, denetle = true;
+    int en_cok = BOYUTLAR[std::size(BOYUTLAR) - 1];
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--yalniz-denetle") == 0) yalniz_denetle = true;
         if (std::strcmp(argv[i], "--denetlemeden") == 0) denetle = false;
+        if (std::strcmp(argv[i], "--en-cok") == 0 && i + 1 < argc) en_cok = std::atoi(argv[i + 1]);
     }
     // The notebooks are generated (and checked) before any timing starts.
     for (int adet : BOYUTLAR) {
         // The test suite runs the check alone on the smallest notebook (tests/test_defter
         // checks the same on harsher records); a benchmark run checks every size.
-        if (yalniz_denetle && adet > 1000) continue;
+        if ((yalniz_denetle && adet > 1000) || adet > en_cok) continue;
         (void)bench::ornek_defter(adet);
         std::printf("%d fikir: %.1f MB JSON, ortalama %.0f bayt\n", adet, bench::ornek_defter_baytlari(adet) / 1e6,
                     static_cast<double>(bench::ornek_defter_baytlari(adet)) / adet);

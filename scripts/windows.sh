@@ -97,8 +97,8 @@ if [ "${1:-}" = olcum ]; then
   # The generated notebooks stay between runs; the check against the reference reader runs
   # on each before anything is timed.
   mkdir -p "$CIKTI/ornek"
-  KR_ORNEK_DEFTER=$(winepath -w "$CIKTI/ornek") wine "$DERLEME/bin/bench_defter.exe" \
-    --benchmark_filter='^fikirler(_basvuru)?/(1000|10000)/(0|1)$' --benchmark_repetitions=5 \
+  KR_ORNEK_DEFTER=$(winepath -w "$CIKTI/ornek") wine "$DERLEME/bin/bench_defter.exe" --en-cok 10000 \
+    --benchmark_filter='^fikirler(_basvuru)?/(1000|10000)/(0|1)/' --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$(winepath -w "$CIKTI/olcum.json")" --benchmark_out_format=json
   python3 - "$CIKTI/olcum.json" <<'PY'
