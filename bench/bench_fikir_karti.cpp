@@ -179,10 +179,16 @@ void cevap_tusu(benchmark::State& durum)
     o.kart->ensureWidgetVisible(kutu);
     QApplication::processEvents();
     const long long listeleme = o.kart->listeleme_sayisi();
+    // sayac:1 empties and fills the box in turn, so that the answer count changes at every key
+    // (the card's labels change and Qt lays the card out again); sayac:0 types a digit into a
+    // filled box and deletes it again, as most keys do.
+    const bool sayac = durum.range(2) != 0;
+    if (!sayac) kutu->setText(QStringLiteral("5000"));
     bool yazili = false;
     for (auto _ : durum) {
         yazili = !yazili;
-        kutu->setText(yazili ? QStringLiteral("5000") : QString());
+        kutu->setText(sayac ? (yazili ? QStringLiteral("5000") : QString())
+                            : (yazili ? QStringLiteral("50000") : QStringLiteral("5000")));
         emit kutu->textEdited(kutu->text());
         if (durum.range(1)) QApplication::processEvents();
     }
@@ -198,10 +204,11 @@ void cevap_tusu(benchmark::State& durum)
 }  // namespace
 
 BENCHMARK(cevap_tusu)
-    ->ArgNames({"dosya", "olaylar"})
-    ->Args({0, 1})
-    ->Args({20'000, 0})
-    ->Args({20'000, 1})
+    ->ArgNames({"dosya", "olaylar", "sayac"})
+    ->Args({0, 1, 1})
+    ->Args({20'000, 0, 1})
+    ->Args({20'000, 1, 1})
+    ->Args({20'000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ac)
     ->ArgNames({"tur", "uzunluk"})
