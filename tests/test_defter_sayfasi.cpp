@@ -593,10 +593,14 @@ TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
                 << o->text().toStdString();
             const int gereken =
                 fm.boundingRect(QRect(0, 0, metin_genisligi, 100000), Qt::TextWordWrap, o->text()).height();
-            // Counted in lines: fonts round their line heights differently from one layout to another.
+            // Counted in lines: fonts round their line heights differently from one layout to
+            // another, and the style lays a row's lines out without the font's leading while the
+            // bounding rectangle adds it to each line (Windows fonts have one, Linux ones mostly not).
             const double satir = fm.height();
+            const double olculen_satir = fm.lineSpacing();
             const int bos = 2 * p::SATIR_DOLGUSU + 1;  // padding and the bottom line
-            EXPECT_GE(std::lround((yukseklik - bos) / satir), std::lround(gereken / satir)) << o->text().toStdString();
+            EXPECT_GE(std::lround((yukseklik - bos) / satir), std::lround(gereken / olculen_satir))
+                << o->text().toStdString();
         }
     }
     // Most rows were measured from their words, not by the style.

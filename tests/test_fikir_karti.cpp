@@ -982,6 +982,8 @@ TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
     kart->goster(fikir("Raf"));
+    QCoreApplication::sendPostedEvents();
+    const int bosken = kart->viewport()->height();
     const QString uzun = "Kaydedilemedi: " + QString("çok uzun bir yol ").repeated(12) + "son";
     kart->durum->setText(uzun);
     QCoreApplication::sendPostedEvents();
@@ -1011,6 +1013,9 @@ TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
     QCoreApplication::sendPostedEvents();
     const int kisayken = kart->viewport()->height();
     EXPECT_GT(kisayken, uzunken);
+    // As tall as before the first message (where the font has a leading, an empty label is
+    // taller than one line of text).
+    EXPECT_EQ(kisayken, bosken);
     kart->durum->clear();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(kart->viewport()->height(), kisayken);

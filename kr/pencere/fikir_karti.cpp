@@ -179,11 +179,14 @@ void FikirKarti::resizeEvent(QResizeEvent* olay)
 
 void FikirKarti::_durum_yerlestir()
 {
-    // One line even when empty: a message coming or going never moves the view.
+    // One line even when empty: a message coming or going never moves the view. The line is
+    // the height the label gives one line of text; empty, it would take the font's line
+    // spacing instead, which is taller where the font has a leading (Windows fonts do).
     const int satir = durum->fontMetrics().height();
     if (durum->minimumHeight() != satir) durum->setMinimumHeight(satir);
-    const int boy = durum_seridi->heightForWidth(std::max(viewport()->width(), 1));
-    const int yukseklik = boy > 0 ? boy : durum_seridi->sizeHint().height();
+    const int boy =
+        durum->text().isEmpty() ? -1 : durum_seridi->heightForWidth(std::max(viewport()->width(), 1));
+    const int yukseklik = boy > 0 ? boy : durum_seridi->minimumSizeHint().height();
     // Setting the margin lays the viewport out again at once (a viewport resize comes back
     // here), so the viewport's geometry below is already the new one.
     if (viewportMargins().bottom() != yukseklik) setViewportMargins(0, 0, 0, yukseklik);
