@@ -273,12 +273,19 @@ int Fikir::asama() const
         return static_cast<int>(v);
     }
     if (d.is_string()) {
-        static const QRegularExpression TAM(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+        // A sign and ASCII digits, checked by hand: this runs on the background scan's thread,
+        // and in the MinGW build a thread that used a regular expression crashes as it ends
+        // (MinGW frees thread_local storage before the destructor of Qt's per-thread matching
+        // stack runs).
         const std::string s = json::u8(metin::kirp(json::q(d.get_ref<const std::string&>())));
-        if (!TAM.match(json::q(s)).hasMatch()) throw okunamaz();
-        const std::size_t bas = s[0] == '+' ? 1 : 0;
+        const std::size_t bas = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+        if (s.size() == bas ||
+            !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(bas), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw okunamaz();
         int n = 0;
-        auto [p, hk] = std::from_chars(s.data() + bas, s.data() + s.size(), n);
+        // from_chars takes a minus but no plus.
+        const std::size_t arti = s[0] == '+' ? 1 : 0;
+        auto [p, hk] = std::from_chars(s.data() + arti, s.data() + s.size(), n);
         if (hk != std::errc() || p != s.data() + s.size()) throw okunamaz();
         return n;
     }

@@ -280,7 +280,8 @@ Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* v
 // Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
 // request replaces the one not yet begun and stops a running one (its result would be
 // dropped); the caller collects the newest request's result when it is there. Freed memory
-// is given back on that thread too, when asked.
+// is given back on that thread too, when asked. Nothing on this thread or the scan's workers
+// may use QRegularExpression: in the MinGW build a thread that did crashes as it ends.
 class ArkaTarayici {
 public:
     struct Sonuc {

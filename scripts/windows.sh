@@ -127,10 +127,20 @@ GTEST_OUTPUT="xml:$(winepath -w "$SONUC")\\"
 export GTEST_OUTPUT
 ctest --test-dir "$DERLEME" --output-on-failure -j "$IS" || SINAMA_SONUCU=$?
 unset GTEST_OUTPUT
-python3 - "$SONUC" <<'PY'
+# A program that crashes under Wine can still end with 0 (a crash as a thread ends was seen
+# to), so ctest's word is not enough: every test program must have written its results, and
+# no program's output may hold Wine's report of an unhandled exception.
+python3 - "$SONUC" "$DERLEME/bin" "$DERLEME/Testing/Temporary/LastTest.log" <<'PY' || SINAMA_SONUCU=${SINAMA_SONUCU:-1}
 import pathlib, sys, xml.etree.ElementTree as ET
 gecen = kalan = atlanan = 0
-for dosya in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
+sonuc, bin_klasoru, gunluk = (pathlib.Path(a) for a in sys.argv[1:4])
+eksik = sorted(p.stem for p in bin_klasoru.glob("test_*.exe") if not (sonuc / f"{p.stem}.xml").exists())
+for ad in eksik:
+    print(f"  geçmedi: {ad}: sonuçlarını yazmadan bitti (çöktü ya da erken çıktı)")
+cokme = [s.strip() for s in gunluk.read_text(errors="replace").splitlines() if s.startswith("wine: Unhandled")]
+for satir in cokme:
+    print(f"  çöktü: {satir}")
+for dosya in sorted(sonuc.glob("*.xml")):
     for durum in ET.parse(dosya).iter("testcase"):
         if durum.find("failure") is not None:
             kalan += 1
@@ -143,7 +153,10 @@ for dosya in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
                   f"{' '.join(s for s in metin[1:] if s != 'Skipped') or ' '.join(metin)}")
         else:
             gecen += 1
-print(f"Windows (Wine): {gecen} passed, {kalan} failed, {atlanan} skipped")
+print(f"Windows (Wine): {gecen} passed, {kalan} failed, {atlanan} skipped"
+      + (f", {len(eksik)} programs without results" if eksik else "")
+      + (f", {len(cokme)} crashes" if cokme else ""))
+sys.exit(1 if eksik or cokme else 0)
 PY
 
 # --- what a user gets ---------------------------------------------------------------------

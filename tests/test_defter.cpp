@@ -185,9 +185,12 @@ TEST(Fikir, VarsayilanlarVeOkumalar)
 
     // Stages as stored, with the reader's rules.
     const std::pair<Deger, int> asamalar[] = {
-        {Deger(9), 9}, {Deger(2.9), 2}, {Deger("3"), 3}, {Deger(" 4 "), 4}, {Deger(-2.7), -2}};
+        {Deger(9), 9},     {Deger(2.9), 2}, {Deger("3"), 3},        {Deger(" 4 "), 4},
+        {Deger(-2.7), -2}, {Deger("+5"), 5}, {Deger("-3"), -3}, {Deger("007"), 7}};
     for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
-    for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki")})
+    for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki"),
+                           Deger(""), Deger("+"), Deger("-"), Deger("+-5"), Deger("1 2"), Deger("\u0663"),
+                           Deger("99999999999")})
         EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
 
     // Members of an unexpected kind never crash the readers.
