@@ -83,6 +83,9 @@ export HOME=$CIKTI/ev
 echo "== Wine öneki hazırlanıyor =="
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# From here the server stays up for the whole run: none starts or stops between two programs.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # Wine drops variables whose names start with QT_; WINEQT_X reaches the program as QT_X.
 export WINEQT_QPA_PLATFORM=offscreen
@@ -125,19 +128,46 @@ rm -rf "$SONUC"
 mkdir -p "$SONUC"
 GTEST_OUTPUT="xml:$(winepath -w "$SONUC")\\"
 export GTEST_OUTPUT
+GUNLUKLER=$CIKTI/sinama_gunlukleri
+rm -rf "$GUNLUKLER"
+mkdir -p "$GUNLUKLER"
 ctest --test-dir "$DERLEME" --output-on-failure -j "$IS" || SINAMA_SONUCU=$?
+cp "$DERLEME/Testing/Temporary/LastTest.log" "$GUNLUKLER/1.log"
+# Now and then Wine fails to start a program at all (seen once in many runs: nothing printed,
+# failed after 0.04 s). When every failure is of that kind, those programs run once more; a
+# program that printed anything and failed is never run again.
+BASLAMAYAN=$(python3 - "$GUNLUKLER/1.log" <<'PY'
+import re, sys
+metin = open(sys.argv[1], errors="replace").read()
+bloklar = re.split(r"^\d+/\d+ Testing: ", metin, flags=re.M)[1:]
+kalan = [b for b in bloklar if "\nTest Failed." in b]
+def cikti(blok):
+    m = re.search(r"^Output:\n-+\n(.*?)<end of output>", blok, re.M | re.S)
+    return m.group(1).strip() if m else "?"
+bos = [b.split("\n", 1)[0].strip() for b in kalan if not cikti(b)]
+if kalan and len(bos) == len(kalan):
+    print("|".join(bos))
+PY
+)
+if [ -n "$BASLAMAYAN" ]; then
+  echo "Wine bu sınama programlarını başlatamadı, bir kez daha: ${BASLAMAYAN//|/, }"
+  unset SINAMA_SONUCU
+  ctest --test-dir "$DERLEME" --output-on-failure -R "^($BASLAMAYAN)\$" || SINAMA_SONUCU=$?
+  cp "$DERLEME/Testing/Temporary/LastTest.log" "$GUNLUKLER/2.log"
+fi
 unset GTEST_OUTPUT
 # A program that crashes under Wine can still end with 0 (a crash as a thread ends was seen
 # to), so ctest's word is not enough: every test program must have written its results, and
 # no program's output may hold Wine's report of an unhandled exception.
-python3 - "$SONUC" "$DERLEME/bin" "$DERLEME/Testing/Temporary/LastTest.log" <<'PY' || SINAMA_SONUCU=${SINAMA_SONUCU:-1}
+python3 - "$SONUC" "$DERLEME/bin" "$GUNLUKLER" <<'PY' || SINAMA_SONUCU=${SINAMA_SONUCU:-1}
 import pathlib, sys, xml.etree.ElementTree as ET
 gecen = kalan = atlanan = 0
 sonuc, bin_klasoru, gunluk = (pathlib.Path(a) for a in sys.argv[1:4])
 eksik = sorted(p.stem for p in bin_klasoru.glob("test_*.exe") if not (sonuc / f"{p.stem}.xml").exists())
 for ad in eksik:
     print(f"  geçmedi: {ad}: sonuçlarını yazmadan bitti (çöktü ya da erken çıktı)")
-cokme = [s.strip() for s in gunluk.read_text(errors="replace").splitlines() if s.startswith("wine: Unhandled")]
+cokme = [s.strip() for g in sorted(gunluk.glob("*.log"))
+         for s in g.read_text(errors="replace").splitlines() if s.startswith("wine: Unhandled")]
 for satir in cokme:
     print(f"  çöktü: {satir}")
 for dosya in sorted(sonuc.glob("*.xml")):
