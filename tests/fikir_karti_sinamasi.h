@@ -87,6 +87,13 @@ protected:
     static QString dosya_yolu(const Fikir& f) { return QDir(f.klasor).filePath("fikir.json"); }
     static QByteArray bayt(const Fikir& f) { return sinama::oku(dosya_yolu(f)); }
     static Deger kayit(const Fikir& f) { return kr::json::oku(dosya_yolu(f)); }
+    // One member of the idea's file set as another writer sets it, the rest as the file has it.
+    static void uye_yaz(const Fikir& f, const char* uye, const Deger& deger)
+    {
+        Deger d = kayit(f);
+        d[uye] = deger;
+        kr::json::yaz(dosya_yolu(f), d);
+    }
     // What a sibling program writes into the idea's file while the card shows it: a member of
     // its own, a tag and a new title; and the check that a record still holds all three.
     static void kardes_yazar(const Fikir& f)

@@ -34,6 +34,14 @@ int kaydirma_yeri(QScrollBar* bar)
     return bar->value();
 }
 
+std::function<bool(const QString&)> soru_kaydi(QStringList& sorulan, const bool& cevap)
+{
+    return [&sorulan, &cevap](const QString& metin) {
+        sorulan << metin;
+        return cevap;
+    };
+}
+
 void duzenle(QLineEdit* kutu, const QString& metin)
 {
     kutu->setText(metin);

@@ -49,6 +49,10 @@ inline const QStringList KOTU_BAGLANTILAR{"file:///C:/Windows/System32/cmd.exe",
 int en_alta_kaydir(QScrollBar* bar);
 int kaydirma_yeri(QScrollBar* bar);
 
+// Stands in for a yes/no question box: each question is added to `sorulan`, and the answer
+// is what `cevap` holds when it is asked. Both must outlive the box.
+std::function<bool(const QString&)> soru_kaydi(QStringList& sorulan, const bool& cevap);
+
 // What typing into a one-line box does: its text becomes `metin` and it reports a user's
 // edit (textEdited), which text set from code does not.
 void duzenle(QLineEdit* kutu, const QString& metin);

@@ -279,13 +279,9 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     ASSERT_TRUE(kart->fikir);
     QStringList sorulan;
     bool cevap = false;
-    kart->sor = [&](const QString& m) {
-        sorulan << m;
-        return cevap;
-    };
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
     w->show();
-    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                                    std::chrono::milliseconds(0));
+    auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Duvar rafı");
     // A page switch keeps the edit on the card and asks nothing.
     w->sayfa_sec("Yol Haritası");

@@ -706,7 +706,7 @@ TEST(Defter, KaydedilemeyenEskizKaydiBellekteKalir)
     Fikir f = df.yeni("Masa");
     const QByteArray once = sinama::oku(f.klasor + "/fikir.json");
     // The sketch's save alone fails: a held lock keeps it from the file.
-    const kr::dosya::Kilit baska(k.dosya(kr::defter::KILIT_DOSYASI), std::chrono::milliseconds(0));
+    const auto baska = sinama::defteri_kilitle(df.kok);
     EXPECT_THROW(df.eskiz_ekle_veri(f, "x"), kr::DosyaHatasi);
     EXPECT_TRUE(QFileInfo::exists(f.klasor + "/eskizler/001.png"));
     EXPECT_EQ(f.eskizler().size(), 1u);
@@ -806,7 +806,7 @@ TEST(Defter, KilitBeklemesiSinirli)
     f.anlatim_ayarla("bekleyen");
     {
         // Another writer holds the lock: the save waits its time, then fails with the reason.
-        const kr::dosya::Kilit baska(k.dosya(kr::defter::KILIT_DOSYASI), std::chrono::milliseconds(0));
+        const auto baska = sinama::defteri_kilitle(df.kok);
         try {
             (void)df.guncelle(f, okunan);
             ADD_FAILURE() << "kilit beklenmedi";

@@ -682,13 +682,9 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     QStringList sorulan;
     bool cevap = false;
-    s->kart->sor = [&](const QString& m) {
-        sorulan << m;
-        return cevap;
-    };
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
     // The disk refuses every write: another writer keeps the notebook's lock.
-    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                                    std::chrono::milliseconds(0));
+    auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
 
     // Another row, "Hayır": the card stays on the idea with its edit, and so does the list.
@@ -717,8 +713,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
 
     // "Evet": the edit is let go, the other idea shown, the file as it was.
-    kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                               std::chrono::milliseconds(0));
+    kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(s->kart->baslik, "Bırakılan");
     cevap = true;
     s->liste->setCurrentRow(1);
@@ -735,16 +730,13 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
     auto s = yap();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     QStringList sorulan;
-    s->kart->sor = [&](const QString& m) {
-        sorulan << m;
-        return false;
-    };
+    const bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
     QImage resim(4, 3, QImage::Format_RGB32);
     resim.fill(Qt::red);
     ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
     // Another writer keeps the notebook's lock: the sketch's file is copied, its record not written.
-    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                                    std::chrono::milliseconds(0));
+    auto kilit = sinama::defteri_kilitle(df->kok);
     s->kart->_eskiz_ekle({kok.dosya("plan.png")});
     EXPECT_TRUE(QFileInfo::exists(QDir(a.klasor).filePath("eskizler/001.png")));
     EXPECT_EQ(kayit(a)["eskizler"].size(), 0u);

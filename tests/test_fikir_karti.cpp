@@ -719,17 +719,12 @@ TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
 {
     const Fikir a = fikir("Raf");
     kart->goster(a);
-    const auto kardes_yazar = [&](const char* uye, const Deger& deger) {
-        Deger d = kayit(a);
-        d[uye] = deger;
-        kr::json::yaz(dosya_yolu(a), d);
-    };
-    kardes_yazar("k1", 1);
+    uye_yaz(a, "k1", 1);
     kart->asama_dugmeleri.at(2)->click();
     EXPECT_EQ(kayit(a)["asama"], 2);
     EXPECT_EQ(kayit(a)["k1"], 1);
 
-    kardes_yazar("k2", 2);
+    uye_yaz(a, "k2", 2);
     ASSERT_FALSE(kart->hazirlik_satirlari.empty());
     kart->hazirlik_satirlari.front().kutu->click();
     Deger k = kayit(a);
@@ -739,7 +734,7 @@ TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
 
     // A sibling adds a sketch record of its own; the card's sketch joins it.
     Deger eskiz = Deger::object({{"dosya", "eskizler/kardes.png"}, {"ad", "kardes.png"}});
-    kardes_yazar("eskizler", Deger::array({eskiz}));
+    uye_yaz(a, "eskizler", Deger::array({eskiz}));
     QImage r(4, 3, QImage::Format_RGB32);
     r.fill(Qt::red);
     r.save(kok.dosya("yeni.png"));
@@ -792,10 +787,8 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
     QTextCursor imlec = kart->anlatim->textCursor();
     imlec.setPosition(3);
     kart->anlatim->setTextCursor(imlec);
-    Deger d = kayit(a);
-    d["anlatim"] = "kardeşin notu";
-    d["baslik"] = "Kardeşin başlığı";
-    kr::json::yaz(dosya_yolu(a), d);
+    uye_yaz(a, "anlatim", "kardeşin notu");
+    uye_yaz(a, "baslik", "Kardeşin başlığı");
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
     // The box in use keeps its text and cursor; the untouched title box takes the new title.
@@ -813,16 +806,10 @@ TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
     kart->goster(a);
-    const auto kardes_yazar = [&](const char* uye, const Deger& deger) {
-        Deger d = kayit(a);
-        d[uye] = deger;
-        kr::json::yaz(dosya_yolu(a), d);
-    };
-
     // The user sits in the title box without typing while a sibling renames the idea; the
     // save of another edit merges, and the box in use keeps its text.
     kart->baslik->setFocus();
-    kardes_yazar("baslik", "Kardeşin başlığı");
+    uye_yaz(a, "baslik", "Kardeşin başlığı");
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
     EXPECT_EQ(kart->baslik->text(), "Raf");
@@ -839,7 +826,7 @@ TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
 
     // A number and its unit are one: moving between them is no leaving.
     sayi("boyut")->setFocus();
-    kardes_yazar("sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
+    uye_yaz(a, "sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
     sinama::duzenle(kart->etiketler, "raf");
     kart->kaydet();
     birim("boyut")->setFocus();
@@ -856,7 +843,7 @@ TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
         SCOPED_TRACE(kaydedilir);
         const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
         kart->baslik->setFocus();
-        kardes_yazar("baslik", "Kardeşin yeni başlığı");
+        uye_yaz(a, "baslik", "Kardeşin yeni başlığı");
         sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
         kart->kaydet();
         sinama::duzenle(kart->baslik, yazilan);
@@ -914,10 +901,7 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     kart->goster(a);
     QStringList sorulan;
     bool cevap = false;
-    kart->sor = [&](const QString& m) {
-        sorulan << m;
-        return cevap;
-    };
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
     // Nothing to write, or a write that works: nothing is asked.
     EXPECT_TRUE(kart->ayrilabilir());
     sinama::duzenle(kart->baslik, "Duvar rafı");
@@ -925,8 +909,7 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_TRUE(sorulan.isEmpty());
 
     // Another writer holds the notebook's lock past the wait: the save fails twice, then asks.
-    auto kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                                    std::chrono::milliseconds(0));
+    auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken süre doldu"))
@@ -946,8 +929,7 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_EQ(sorulan.size(), 2);
 
     // "Evet": the edit is let go and never written later.
-    kilit = std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                               std::chrono::milliseconds(0));
+    kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Unutulan");
     cevap = true;
     EXPECT_TRUE(kart->ayrilabilir());
@@ -1035,13 +1017,9 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     const Fikir b = fikir("Dolap");
     kart->goster(a);
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
-    const auto kilitle = [this] {
-        return std::make_unique<kr::dosya::Kilit>(QDir(df->kok).filePath(kr::defter::KILIT_DOSYASI),
-                                                  std::chrono::milliseconds(0));
-    };
 
     // A failed save: warning colour, also through a save that writes nothing.
-    auto kilit = kilitle();
+    auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
@@ -1073,7 +1051,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     QImage resim(8, 8, QImage::Format_RGB32);
     resim.fill(Qt::red);
     ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
-    kilit = kilitle();
+    kilit = sinama::defteri_kilitle(df->kok);
     kart->_eskiz_ekle({kok.dosya("plan.png")});
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken"))
         << kart->durum->text().toStdString();
@@ -1084,7 +1062,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
 
     // The idea left with its save failing: the next idea says so in the warning colour, and
     // its own first save writes in the normal one.
-    kilit = kilitle();
+    kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Kaybolan");
     kart->goster(b);
     ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
@@ -1120,9 +1098,7 @@ TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
     sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
     kart->kaydet();
     EXPECT_EQ(yerlesik(), en_alt);
-    Deger d = kayit(a);
-    d["anlatim"] = "kardeşin notu";
-    kr::json::yaz(dosya_yolu(a), d);
+    uye_yaz(a, "anlatim", "kardeşin notu");
     kart->kaydet(true);
     ASSERT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
     EXPECT_EQ(yerlesik(), en_alt);

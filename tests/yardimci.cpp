@@ -1,5 +1,6 @@
 #include "yardimci.h"
 
+#include "kr/defter.h"
 #include "kr/dosya.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
@@ -176,6 +177,12 @@ bool boru(const QString& yol)
     QDir().mkpath(QFileInfo(yol).path());
     return ::mkfifo(QFile::encodeName(yol).constData(), 0600) == 0;
 #endif
+}
+
+std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok)
+{
+    return std::make_unique<kr::dosya::Kilit>(kr::dosya::birlestir(kok, kr::defter::KILIT_DOSYASI),
+                                              std::chrono::milliseconds(0));
 }
 
 bool boruda_takilmaz(const QString& boru, const std::function<void()>& is, std::chrono::milliseconds sure)

@@ -10,8 +10,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
+
+#include "kr/dosya.h"
 
 // Test failures show a text as text, not as a list of bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -121,6 +124,11 @@ bool baglanti(const QString& hedef, const QString& yol);
 // permission, or where permissions do not hold (the superuser, which CI runs as), as a link
 // in its place to a file that the system refuses to read. False when neither works here.
 bool okunamaz_yap(const QString& yol);
+
+// The lock of the notebook rooted at `kok`, taken as another writer (a second running copy)
+// takes it, without waiting, and held until the object goes: the notebook's saves meanwhile
+// fail once their wait is over.
+std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok);
 
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});

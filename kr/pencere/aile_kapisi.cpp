@@ -53,8 +53,6 @@ AileKapisi::AileKapisi(kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* us
 {
     uyari_goster = uyari_kutusu(this);
 
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     // A child from the start, so that a registry record that stops the construction leaves
     // nothing behind; setWidget below moves it into the view.
     auto* zemin = new QWidget(this);

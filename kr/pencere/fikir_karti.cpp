@@ -137,8 +137,6 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
 {
     _diyaloglari_kur();
 
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     auto* zemin = new QWidget;
     zemin->setObjectName(QStringLiteral("zemin"));
     setWidget(zemin);

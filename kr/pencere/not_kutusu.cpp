@@ -221,8 +221,7 @@ void NotKutusu::yaz(const QString& metin)
 
 void NotKutusu::_kur(bool uzun)
 {
-    if (uzun == _her_yerden) return;
-    _her_yerden = uzun;
+    if (uzun == _duzen->kendi) return;
     _duzen->kendi = uzun;
     // The document lays out again at once under the new wrapping.
     setWordWrapMode(uzun ? QTextOption::WrapAnywhere : _olagan);
@@ -233,7 +232,7 @@ void NotKutusu::_degisti(int konum, int eklenen)
     if (_yaziliyor) return;
     const QTextDocument* belge = document();
     const bool tumu = konum == 0 && eklenen >= belge->characterCount() - 1;
-    if (!tumu && _her_yerden) return;
+    if (!tumu && _duzen->kendi) return;
     // A long run that an edit makes holds the changed stretch, or the point at which a
     // removal joined two runs; in each block the change touches, the part within PAY of it tells.
     const int son = konum + eklenen;

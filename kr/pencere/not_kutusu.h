@@ -46,8 +46,8 @@ private:
     void _kur(bool uzun);
 
     QTextOption::WrapMode _olagan;
+    // Its `kendi` holds while the note has a long run.
     NotDuzeni* _duzen;
-    bool _her_yerden = false;
     bool _yaziliyor = false;
 };
 

@@ -192,8 +192,6 @@ QScrollArea* YolHaritasi::_bolum(const json::Deger& kapi)
 {
     // Owned here until it is handed out, so that a gate builder that fails leaves nothing behind.
     auto alan = std::make_unique<DikeyKaydirma>();
-    alan->setWidgetResizable(true);
-    alan->setFrameShape(QFrame::NoFrame);
     auto* icerik = new QWidget(alan.get());
     icerik->setObjectName(QStringLiteral("zemin"));
     auto* d = new QVBoxLayout(icerik);
