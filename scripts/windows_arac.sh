@@ -8,9 +8,9 @@
 #   windows_arac.sh hazir   succeeds when that folder is built
 #   windows_arac.sh yap     builds it unless it is there
 #
-# The folder's name carries a hash of this recipe, the project's CMake toolchain file and
-# the versions of the packages used, so a changed recipe or an updated package builds anew
-# and an unchanged one is reused. Its path is fixed (pkg-config files and ICU's scripts hold
+# The folder's name carries a hash of this recipe's commands, the project's CMake toolchain
+# file and the source versions of the packages used (see anahtar), so a changed recipe or an
+# updated package builds anew and an unchanged one, or one whose comments changed, is reused. Its path is fixed (pkg-config files and ICU's scripts hold
 # it): the libraries are installed into a staging folder beside it and renamed into place
 # when all of them are built. KR_WINDOWS_ONBELLEK names another parent folder.
 set -euo pipefail
@@ -37,12 +37,20 @@ ARAC_PAKETLERI=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-d
 
 surum() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null || echo "$1=yok"; }
 
+# Raised by hand whenever a change of the recipe must build the toolchain anew even though
+# its commands read the same (a flag a package's own build reads from the environment, say).
+TARIF_SURUMU=1
+
+# The key of the toolchain's folder: the recipe's commands (this script without its comment
+# lines and blank lines, so that a comment changes nothing), the recipe version, the CMake
+# toolchain file, and the source version of every package built from or built with, as
+# surum() reads it before anything is built (a rebuilt binary of the same source keeps it).
 anahtar() {
   {
-    cat "$KOK/scripts/windows_arac.sh" "$KOK/cmake/mingw-w64.cmake"
-    for p in "${KAYNAK_PAKETLERI[@]}" "${ARAC_PAKETLERI[@]}"; do
-      dpkg-query -W -f='${Package}=${Version}\n' "$p" 2>/dev/null || echo "$p=yok"
-    done
+    echo "tarif $TARIF_SURUMU"
+    grep -v -E '^[[:space:]]*(#|$)' "$KOK/scripts/windows_arac.sh"
+    cat "$KOK/cmake/mingw-w64.cmake"
+    for p in "${KAYNAK_PAKETLERI[@]}" "${ARAC_PAKETLERI[@]}"; do surum "$p"; echo; done
   } | sha256sum | cut -c1-16
 }
 
