@@ -9,11 +9,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -230,6 +236,106 @@ TEST(DosyaKopyala, YalnizcaNormalDosyaSinirinaKadar)
     EXPECT_TRUE(sinama::oku(k.dosya("hedef/durum.png")).startsWith("Name:"));
 #endif
 }
+
+#ifndef Q_OS_WIN
+namespace {
+
+// The copy's permission bits for each source mode: read and write bits alone, read-only kept.
+// Each case copies `kaynak` (made with the mode) into `klasor`; gives the cases whose copy had
+// other bits, as "<source> -> <copy>", empty when all were right.
+std::string kopya_kiplerini_denetle(const std::string& klasor)
+{
+    static const mode_t kipler[] = {06755, 04755, 02755, 01777, 0777, 0755, 0644, 0444, 0600, 0400};
+    std::string yanlis;
+    for (const mode_t kip : kipler) {
+        char ad[32];
+        std::snprintf(ad, sizeof ad, "/kaynak_%04o.png", static_cast<unsigned>(kip));
+        const std::string kaynak = klasor + ad, hedef = kaynak + ".kopya";
+        const int fd = ::open(kaynak.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 || ::write(fd, "png", 3) != 3 || ::close(fd) != 0 || ::chmod(kaynak.c_str(), kip) != 0)
+            return "kaynak yapılamadı: " + kaynak;
+        struct stat st {};
+        ::stat(kaynak.c_str(), &st);
+        const mode_t verilen = st.st_mode & 07777;  // what the system let this user set
+        try {
+            if (kr::platform::kopyala_zamanla(kaynak, hedef, 100) != kr::platform::Kopyalama::Kopyalandi)
+                return "kopyalanmadı: " + kaynak;
+        } catch (const std::exception& e) {
+            return "kopyalanmadı: " + kaynak + ": " + e.what();
+        }
+        ::stat(hedef.c_str(), &st);
+        if ((st.st_mode & 07777) != (verilen & 0666)) {
+            char satir[48];
+            std::snprintf(satir, sizeof satir, "%04o -> %04o; ", static_cast<unsigned>(verilen),
+                          static_cast<unsigned>(st.st_mode & 07777));
+            yanlis += satir;
+        }
+    }
+    return yanlis;
+}
+
+}  // namespace
+
+TEST(DosyaKopyala, OzelIzinBitleriVeCalistirmaKopyalanmaz)
+{
+    // As whoever runs the tests.
+    {
+        sinama::GeciciKlasor k;
+        EXPECT_EQ(kopya_kiplerini_denetle(dosya::fsyol(k.yol()).string()), "");
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "root değil: başka kullanıcının dosyası ve yetki bırakma denenmedi";
+    const passwd* hic_kimse = ::getpwnam("nobody");
+    if (!hic_kimse) GTEST_SKIP() << "'nobody' hesabı yok";
+
+    // Root adds another user's set-user-ID program: the copy, root's, has no special bit.
+    {
+        sinama::GeciciKlasor k;
+        const std::string kaynak = dosya::fsyol(k.dosya("baskasinin.png")).string();
+        sinama::yaz(k.dosya("baskasinin.png"), "png");
+        ASSERT_EQ(::chown(kaynak.c_str(), hic_kimse->pw_uid, hic_kimse->pw_gid), 0);
+        ASSERT_EQ(::chmod(kaynak.c_str(), 06755), 0);
+        const std::string hedef = kaynak + ".kopya";
+        ASSERT_EQ(kr::platform::kopyala_zamanla(kaynak, hedef, 100), kr::platform::Kopyalama::Kopyalandi);
+        struct stat st {};
+        ASSERT_EQ(::stat(hedef.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+
+    // A plain user: a child that drops root for 'nobody' copies its own files.
+    sinama::GeciciKlasor k;
+    ASSERT_TRUE(QFile::setPermissions(k.yol(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const std::string klasor = dosya::fsyol(k.yol()).string();
+    int boru[2];
+    ASSERT_EQ(::pipe(boru), 0);
+    const pid_t cocuk = ::fork();
+    ASSERT_GE(cocuk, 0);
+    if (cocuk == 0) {
+        ::close(boru[0]);
+        std::string sonuc;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(hic_kimse->pw_gid) != 0 || ::setuid(hic_kimse->pw_uid) != 0)
+            sonuc = "!yetki bırakılamadı";
+        else if (::access(klasor.c_str(), W_OK | X_OK) != 0)
+            sonuc = "!'nobody' geçici klasöre yazamıyor";
+        else
+            sonuc = kopya_kiplerini_denetle(klasor);
+        (void)!::write(boru[1], sonuc.data(), sonuc.size());
+        ::_exit(0);
+    }
+    ::close(boru[1]);
+    std::string sonuc;
+    char tampon[256];
+    for (ssize_t n; (n = ::read(boru[0], tampon, sizeof tampon)) > 0;) sonuc.append(tampon, static_cast<size_t>(n));
+    ::close(boru[0]);
+    int durum = 0;
+    ASSERT_EQ(::waitpid(cocuk, &durum, 0), cocuk);
+    ASSERT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0);
+    if (sonuc.starts_with('!')) GTEST_SKIP() << sonuc.substr(1);
+    EXPECT_EQ(sonuc, "");
+}
+#endif
 
 TEST(AtomikYazma, HedefinIzinleriKalirSaltOkunurDegistirilmez)
 {

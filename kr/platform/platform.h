@@ -136,7 +136,8 @@ enum class Kopyalama {
     CokBuyuk     // `kaynak` states or gives more than the limit; nothing left behind
 };
 // Copies the regular file `kaynak` to a new file `hedef` (created exclusively) and gives it
-// the source's modification time and attributes; the source is not changed. The source is
+// the source's modification time and attributes (on POSIX its read and write bits alone: never
+// set-user-ID, set-group-ID, sticky or execute); the source is not changed. The source is
 // opened without blocking and judged on the opened file, so that a pipe or a device put in its
 // place after the caller looked is never read; at most `en_cok` bytes are copied, also from a
 // file that grows while it is copied, and a copy cut short is removed.

@@ -371,7 +371,9 @@ Kopyalama kopyala_zamanla(const fs::path& kaynak, const fs::path& hedef, std::ui
         if (::fsync(h.fd) != 0) firlat(errno, hedef);
         const struct timespec zamanlar[2] = {st.st_atim, st.st_mtim};
         if (::futimens(h.fd, zamanlar) != 0) firlat(errno, hedef);
-        if (::fchmod(h.fd, st.st_mode & 07777) != 0) firlat(errno, hedef);
+        // Read and write bits only: a copy made by root of another user's set-user-ID program
+        // must not become a root-owned one, and a sketch is never a program.
+        if (::fchmod(h.fd, st.st_mode & 0666) != 0) firlat(errno, hedef);
         kapat_denetle(h, hedef);
     } catch (...) {
         ::unlink(hedef.c_str());
