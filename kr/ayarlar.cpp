@@ -40,11 +40,12 @@ void koy(const QString& anahtar, const json::Deger& deger)
     if (!ust.isEmpty() && ust != QLatin1String(".")) dosya::klasor_olustur(ust);
     // From the read to the replace no other instance of the program writes: none of its
     // members is lost between two read-modify-write cycles. The lock lies on a file of its
-    // own, so that a waiting writer never holds the file being replaced.
+    // own, so that a waiting writer never holds the file being replaced. Under it no other
+    // writer is mid-write: the temporary files of killed writes go at once.
     const dosya::Kilit kilit(hedef + QStringLiteral(".lock"), KILIT_BEKLEME);
     json::Deger ayarlar = oku();
     ayarlar[json::u8(anahtar)] = deger;
-    json::yaz(hedef, ayarlar);
+    json::yaz(hedef, ayarlar, true);
 }
 
 }  // namespace kr::ayarlar

@@ -210,8 +210,9 @@ json::Deger dosya_nesnesi(const Fikir& fikir);
 json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki);
 
 // The notebook's lock file, in its root (never in an idea's folder, whose files sibling
-// programs list): every writer of an idea file holds it from its read to its replace, and the
-// system drops it when the holder dies. Another holder is waited for KILIT_BEKLEME at most.
+// programs list): every writer of an idea file or a handover file holds it from its read to
+// its replace, and the system drops it when the holder dies. Another holder is waited for
+// KILIT_BEKLEME at most.
 inline const QString KILIT_DOSYASI = QStringLiteral(".kiresta.kilit");
 inline constexpr std::chrono::milliseconds KILIT_BEKLEME{1000};
 
@@ -372,11 +373,14 @@ public:
                                 const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr,
                                 Kayit* sonuc = nullptr) const;
 
+    // The notebook's lock file (KILIT_DOSYASI in the root): held by every writer of an idea's
+    // file and of its handover files.
+    QString kilit_yolu() const;
+
 private:
     // Appends the record of a sketch file just made and saves the idea.
     json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
                                  Kayit* sonuc) const;
-    QString kilit_yolu() const;
 };
 
 }  // namespace kr::defter

@@ -255,6 +255,9 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
 {
     const QString hedef = yol(df, fikir, urun);
     const Deger yeni = icerik(fikir, urun, yon, simdi);
+    // Every writer of a handover file holds the notebook's lock from its look to its replace:
+    // none is then mid-write, and the temporary files of killed writes go at once.
+    const dosya::Kilit kilit(df.kilit_yolu(), defter::KILIT_BEKLEME);
     const QFileInfo bilgi(hedef);
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
     if (devir_klasoru_kullanilir(df, fikir) && (bilgi.exists() || bilgi.isSymLink())) {
@@ -265,7 +268,7 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
         }
     }
     df.alt_klasor(fikir, defter::DEVIR_KLASORU, true);
-    json::yaz(hedef, yeni);
+    json::yaz(hedef, yeni, true);
     return {hedef, true};
 }
 

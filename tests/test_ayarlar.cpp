@@ -138,6 +138,17 @@ TEST_F(AyarlarSinama, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
               (QStringList{"ayarlar.json", "ayarlar.json.lock"}));
 }
 
+TEST_F(AyarlarSinama, OldurulenYazmalarinGecicileriHemenSilinir)
+{
+    // Killed writes left their temporary files a moment ago: the next write, under the lock,
+    // removes them and nothing else.
+    a::koy("a", 1);
+    const sinama::Artiklar artik = sinama::artiklar_birak(yol);
+    a::koy("a", 2);
+    EXPECT_EQ(sinama::artiklar_denetle(artik), "");
+    EXPECT_EQ(a::al("a"), Deger(2));
+}
+
 TEST_F(AyarlarSinama, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
 {
     a::koy("a", 1);

@@ -377,6 +377,37 @@ TEST_F(DevirSinama, YazmaDegisiklikDenetimi)
     EXPECT_FALSE(QFileInfo::exists(gk.dosya(QStringLiteral("baska"))));
 }
 
+TEST_F(DevirSinama, OldurulenYazmalarinGecicileriKilitAltindaSilinir)
+{
+    auto f = fikir();
+    const QString urun = QStringLiteral("galvoti");
+    const QString yol = devir_dosyasi(urun);
+    ASSERT_TRUE(kr::devir::yaz(df, f, urun, yon, false, an()).second);
+    // Killed writes left their temporary files a moment ago: the next write removes them and
+    // nothing else.
+    const sinama::Artiklar artik = sinama::artiklar_birak(yol);
+    f.cevap_ayarla(QStringLiteral("malzeme"), QStringLiteral("Alüminyum"));
+    ASSERT_TRUE(kr::devir::yaz(df, f, urun, yon, false, an()).second);
+    EXPECT_EQ(sinama::artiklar_denetle(artik), "");
+
+    // The write is made under the notebook's lock: while another writer holds it, it waits its
+    // time, then fails and writes nothing.
+    const QByteArray yazilan = sinama::oku(yol);
+    f.cevap_ayarla(QStringLiteral("malzeme"), QStringLiteral("Çelik"));
+    {
+        const auto baska = sinama::defteri_kilitle(df.kok);
+        try {
+            (void)kr::devir::yaz(df, f, urun, yon, false, an());
+            ADD_FAILURE() << "kilit beklenmedi";
+        } catch (const kr::DosyaHatasi& e) {
+            EXPECT_TRUE(e.mesaj().startsWith("Kilit beklenirken süre doldu")) << e.mesaj().toStdString();
+        }
+    }
+    EXPECT_EQ(sinama::oku(yol), yazilan);
+    ASSERT_TRUE(kr::devir::yaz(df, f, urun, yon, false, an()).second);
+    EXPECT_EQ(cevap(kr::devir::oku(yol), "malzeme")["metin"], Deger("Çelik"));
+}
+
 TEST_F(DevirSinama, OkunamayanDosyaSorulmadanYazilmaz)
 {
     const auto f = fikir();

@@ -185,6 +185,57 @@ std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok)
                                               std::chrono::milliseconds(0));
 }
 
+Artiklar artiklar_birak(const QString& hedef)
+{
+    const QFileInfo bilgi(hedef);
+    const QString ad = bilgi.fileName();
+    Artiklar a;
+    a.klasor = bilgi.absolutePath();
+    const QDir klasor(a.klasor);
+    klasor.mkpath(QStringLiteral("."));
+    a.gider = {ad + ".0123456789abcdef.tmp", ad + ".fedcba9876543210.tmp", ad + ".0000000000000000.tmp"};
+    a.kalir = {
+        ad + ".tmp",                         // the name of an older release
+        ad + ".0123456789abcde.tmp",         // 15 digits
+        ad + ".0123456789abcdef0.tmp",       // 17
+        ad + ".0123456789abcdeg.tmp",        // not all hex digits
+        ad + ".0123456789abcdef.tmp.yedek",  // the user's copy of one
+        ad + ".0123456789abcdef.yedek",
+        "x" + ad + ".0123456789abcdef.tmp",  // other targets'
+        "baska.json.0123456789abcdef.tmp",
+    };
+#ifndef Q_OS_WIN
+    // Not what this program makes (on Windows the same file as a leftover: names there ignore case).
+    a.kalir << ad + ".0123456789ABCDEF.tmp";
+#endif
+    for (const QString& d : a.gider + a.kalir) yaz(klasor.filePath(d), "yarım");
+    // Neither a folder nor a link of the pattern is removed.
+    const QString klasor_adi = ad + ".aaaaaaaaaaaaaaaa.tmp";
+    klasor.mkpath(klasor_adi);
+    a.kalir << klasor_adi;
+    const QString bag = ad + ".bbbbbbbbbbbbbbbb.tmp";
+    if (baglanti(ad + ".tmp", klasor.filePath(bag))) a.kalir << bag;
+    return a;
+}
+
+QString artiklar_denetle(const Artiklar& a)
+{
+    const QDir klasor(a.klasor);
+    QStringList yanlis;
+    for (const QString& d : a.gider) {
+        const QFileInfo f(klasor.filePath(d));
+        if (f.exists() || f.isSymLink()) yanlis << QStringLiteral("kaldı: ") + d;
+    }
+    for (const QString& d : a.kalir) {
+        const QFileInfo f(klasor.filePath(d));
+        if (!f.exists() && !f.isSymLink())
+            yanlis << QStringLiteral("silindi: ") + d;
+        else if (f.isFile() && !f.isSymLink() && oku(f.filePath()) != QByteArray("yarım"))
+            yanlis << QStringLiteral("değişti: ") + d;
+    }
+    return yanlis.join(QStringLiteral("; "));
+}
+
 bool boruda_takilmaz(const QString& boru, const std::function<void()>& is, std::chrono::milliseconds sure)
 {
     return borularda_takilmaz({boru}, is, sure);

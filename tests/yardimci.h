@@ -130,6 +130,18 @@ bool okunamaz_yap(const QString& yol);
 // fail once their wait is over.
 std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok);
 
+// Beside `hedef`: temporary files that killed writes of it left just now, in this program's
+// pattern "<name>.<16 hex digits>.tmp" (`gider`), and entries of names near that pattern, or of
+// it but no regular file, that no write of `hedef` may remove (`kalir`).
+struct Artiklar {
+    QString klasor;
+    QStringList gider, kalir;
+};
+Artiklar artiklar_birak(const QString& hedef);
+// What is wrong after one write of the target: a leftover that stayed, an entry that went or
+// changed. Empty when none.
+QString artiklar_denetle(const Artiklar& a);
+
 // The folder of the test fixtures (tests/veri) and of the source tree.
 QString fikstur(const QString& ad = {});
 QString kaynak(const QString& ad = {});
