@@ -716,6 +716,13 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
     }
 }
 
+void pano_resmi_denetle(const QByteArray& bayt)
+{
+    if (bayt.size() > dosya::EN_BUYUK_RESIM)
+        throw DefterHatasi(QStringLiteral("Panodaki resim çok büyük (en çok ") +
+                           QString::number(dosya::EN_BUYUK_RESIM / (1024 * 1024)) + QStringLiteral(" MB)."));
+}
+
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_, const QString& ad,
                                     const json::Deger* okunan, Kayit* sonuc) const
 {
@@ -723,6 +730,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
     if (!RESIM_UZANTILARI.contains(uzanti) || bayt.isEmpty())
         throw DefterHatasi(QStringLiteral("Geçersiz resim verisi."));
+    pano_resmi_denetle(bayt);
     QString goreli;
     do {
         goreli = _eskiz_adi(fikir, uzanti);

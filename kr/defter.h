@@ -223,6 +223,10 @@ struct Kayit {
     QString neden;  // why the file could not be read
 };
 
+// A pasted picture's bytes above the pictures' limit (dosya::EN_BUYUK_RESIM, that of a sketch
+// chosen from a file) are refused with DefterHatasi "Panodaki resim çok büyük (en çok 64 MB).".
+void pano_resmi_denetle(const QByteArray& bayt);
+
 // The last component of a path: after the last "/" (on Windows also "\\").
 QString dosya_adi(const QString& yol);
 // The extension by which the notebook judges an image file, lower-cased with the plain
@@ -369,6 +373,7 @@ public:
     // its file in the folder), so that the caller's next save of `fikir` writes it.
     json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr,
                            Kayit* sonuc = nullptr) const;
+    // Bytes above the pictures' limit are refused as pano_resmi_denetle does.
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
                                 const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr,
                                 Kayit* sonuc = nullptr) const;

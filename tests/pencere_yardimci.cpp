@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,6 +21,18 @@
 #include <optional>
 
 namespace sinama {
+
+QImage gurultu_resmi(int genislik, int yukseklik)
+{
+    QImage r(genislik, yukseklik, QImage::Format_RGB32);
+    QRandomGenerator uretec(20240611);
+    for (int y = 0; y < yukseklik; ++y) {
+        auto* satir = reinterpret_cast<quint32*>(r.scanLine(y));
+        uretec.fillRange(satir, static_cast<qsizetype>(genislik));
+        for (int x = 0; x < genislik; ++x) satir[x] |= 0xff000000u;  // opaque, as the format wants
+    }
+    return r;
+}
 
 int en_alta_kaydir(QScrollBar* bar)
 {

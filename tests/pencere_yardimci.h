@@ -3,6 +3,7 @@
 // running the built program.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -24,6 +25,14 @@ class QScrollBar;
 class QTextEdit;
 
 namespace sinama {
+
+// A picture of random pixels, which PNG cannot compress: about three bytes per pixel.
+QImage gurultu_resmi(int genislik, int yukseklik);
+// A picture within the clipboard's pixel limit whose PNG passes the sketches' byte limit.
+inline QImage cok_baytli_pano_resmi()
+{
+    return gurultu_resmi(5000, 5000);
+}
 
 // Receives the addresses Qt's desktop services are asked to open, for
 // QDesktopServices::setUrlHandler(scheme, &alici, "ac").

@@ -691,6 +691,17 @@ TEST(Defter, EskizEkleVeri)
     EXPECT_EQ(df.eskiz_ekle_veri(f, "x")["ad"], Deger("pano"));
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
     EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
+    // A pasted picture above the sketches' 64 MB is refused, writing nothing; at it, it is taken.
+    {
+        Fikir g = df.yeni("Büyük");
+        const QByteArray sinirda(kr::dosya::EN_BUYUK_RESIM, 'p');
+        EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(g, sinirda + 'p'); }),
+                  "Panodaki resim çok büyük (en çok 64 MB).");
+        EXPECT_EQ(g.eskizler().size(), 0u);
+        EXPECT_TRUE(QDir(g.klasor + "/eskizler").isEmpty());
+        EXPECT_EQ(df.eskiz_ekle_veri(g, sinirda)["dosya"], Deger("eskizler/001.png"));
+        EXPECT_EQ(QFileInfo(g.klasor + "/eskizler/001.png").size(), kr::dosya::EN_BUYUK_RESIM);
+    }
     // A dangling link where the next sketch would go is never written through.
     BAGLANTI_YOKSA_ATLA(k.dosya("hedef"), f.klasor + "/eskizler/004.png");
     EXPECT_EQ(df.eskiz_ekle_veri(f, "y")["dosya"], Deger("eskizler/005.png"));

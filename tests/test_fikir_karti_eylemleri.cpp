@@ -652,13 +652,20 @@ TEST_F(KartEylemleriSinama, PanodanYapistir)
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
 
-    // An image above 100 megapixels is refused before it is encoded: said and logged.
+    // An image above a whole 8K screen is refused before it is encoded, one whose PNG passes
+    // 64 MB before it is written: said and logged.
     ASSERT_TRUE(QDir(a.klasor).remove("eskizler"));
     ASSERT_TRUE(QDir(a.klasor).rename("eskizler-yedek", "eskizler"));
-    pano->setImage(QImage(20000, 5001, QImage::Format_Mono));
-    kart->_yapistir();
-    EXPECT_EQ(kart->durum->text(), "Panodaki resim çok büyük (en çok 100 megapiksel).");
-    EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: Panodaki resim çok büyük (en çok 100 megapiksel)."), 1);
+    const std::pair<QImage, QString> buyukler[] = {
+        {QImage(7681, 4320, QImage::Format_Mono), "Panodaki resim çok büyük (en çok 33 megapiksel)."},
+        {sinama::cok_baytli_pano_resmi(), "Panodaki resim çok büyük (en çok 64 MB)."},
+    };
+    for (const auto& [buyuk, neden] : buyukler) {
+        pano->setImage(buyuk);
+        kart->_yapistir();
+        EXPECT_EQ(kart->durum->text(), neden);
+        EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: " + neden), 1);
+    }
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
     EXPECT_EQ(QDir(QDir(a.klasor).filePath("eskizler")).entryList(QDir::Files).size(), 2);

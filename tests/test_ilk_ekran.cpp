@@ -79,9 +79,12 @@ protected:
         m->setUrls(u);
         QApplication::clipboard()->setMimeData(m);
     }
+    // The n-th clipboard file in the screen's private folder.
     QString pano(int n) const
     {
-        return QDir::toNativeSeparators(gecici.dosya(QStringLiteral("kiresta_pano_%1.png").arg(n)));
+        EXPECT_FALSE(ekran->pano_klasoru().isEmpty());
+        return QDir::toNativeSeparators(
+            QDir(ekran->pano_klasoru()).filePath(QStringLiteral("kiresta_pano_%1.png").arg(n)));
     }
 };
 
@@ -219,6 +222,10 @@ TEST_F(IlkEkranSinama, SekmeNotKutusundanCikar)
 TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
 {
     goster_etkinlestir();
+    // A file of that name in the shared temporary folder (another user's, or a link placed
+    // there) is neither written nor read.
+    const QString ortak = gecici.dosya("kiresta_pano_1.png");
+    sinama::yaz(ortak, "başkasının");
     ekran->eskizler->setFocus();
     pano_resmi();
     ekran->_yapistir();
@@ -227,25 +234,93 @@ TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
     ekran->_ekle({resim("a.png")});
     ekran->_yapistir();
     EXPECT_EQ(ekran->bekleyen.last(), pano(3));
+    EXPECT_EQ(sinama::oku(ortak), QByteArray("başkasının"));
 
-    // After a reset the numbering starts again, but a file of an earlier paste is kept.
-    const QByteArray ilk = sinama::oku(pano(1));
+    // The folder is the screen's own, in the temporary folder, for its owner alone.
+    const QFileInfo klasor(ekran->pano_klasoru());
+    EXPECT_EQ(klasor.absolutePath(), QFileInfo(gecici.yol()).absoluteFilePath());
+    EXPECT_TRUE(klasor.fileName().startsWith("kiresta_pano-")) << klasor.fileName().toStdString();
+#ifndef Q_OS_WIN
+    EXPECT_EQ(klasor.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
+
+    // After a reset the numbering starts again, in a new folder.
     ekran->sifirla(true);
     ekran->eskizler->setFocus();
     ekran->_yapistir();
-    EXPECT_EQ(ekran->bekleyen, QStringList{pano(2)});
-    EXPECT_EQ(sinama::oku(pano(1)), ilk);
+    EXPECT_EQ(ekran->bekleyen, QStringList{pano(1)});
+    EXPECT_NE(ekran->pano_klasoru(), klasor.filePath());
+}
+
+TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
+{
+    struct Durum {
+        const char* ad;
+        std::function<void()> yap;
+    };
+    const Durum tablo[] = {
+        {"kaydet",
+         [&] {
+             ekran->baslik->setText("Kalem");
+             const auto fikir = ekran->kaydet();
+             ASSERT_TRUE(fikir);
+             // The idea has its own copy, under the clipboard file's name.
+             const auto eskizler = df->getir(fikir->kimlik)->eskizler();
+             ASSERT_EQ(eskizler.size(), 1u);
+             EXPECT_EQ(eskizler[0]["ad"], "kiresta_pano_1.png");
+             EXPECT_EQ(
+                 QImage(QDir(fikir->klasor).filePath(QString::fromStdString(eskizler[0]["dosya"].get<std::string>())))
+                     .size(),
+                 QSize(5, 4));
+         }},
+        {"sifirla", [&] { ekran->sifirla(false); }},
+        {"vazgeç", [&] { ekran->vazgec->click(); }},
+        {"kapanış", [&] { ekran.reset(); }},
+    };
+    for (const auto& d : tablo) {
+        SCOPED_TRACE(d.ad);
+        if (!ekran) ekran = std::make_unique<p::IlkEkran>(df);
+        ekran->sifirla(true);
+        ekran->eskizler->setFocus();
+        pano_resmi();
+        ekran->_yapistir();
+        const QString klasor = ekran->pano_klasoru();
+        ASSERT_TRUE(QFileInfo::exists(pano(1)));
+        d.yap();
+        EXPECT_FALSE(QFileInfo::exists(klasor));
+        if (ekran) EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+    }
+    // A title the notebook refuses saves nothing: the pending picture stays with its folder.
+    ekran = std::make_unique<p::IlkEkran>(df);
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    ekran->_yapistir();
+    ekran->baslik->setText(" ");
+    EXPECT_FALSE(ekran->kaydet());
+    EXPECT_TRUE(QFileInfo::exists(pano(1)));
+    // Nothing else of the temporary folder went with them.
+    EXPECT_EQ(QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries).size(), 1);
 }
 
 TEST_F(IlkEkranSinama, CokBuyukPanoResmiReddedilir)
 {
     goster_etkinlestir();
     ekran->eskizler->setFocus();
-    QApplication::clipboard()->setImage(QImage(20000, 5001, QImage::Format_Mono));
+    // Above the pixel limit: refused before it is encoded.
+    QApplication::clipboard()->setImage(QImage(7681, 4320, QImage::Format_Mono));
     ekran->_yapistir();
-    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 100 megapiksel).");
+    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 33 megapiksel).");
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(pano(1)));
+    EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+
+    // Within it, but its PNG above the sketches' byte limit: nothing is written.
+    QApplication::clipboard()->setImage(sinama::cok_baytli_pano_resmi());
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 64 MB).");
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+    EXPECT_TRUE(QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries).isEmpty());
 }
 
 TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
@@ -267,7 +342,7 @@ TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
     pano_resmi();
     ekran->_yapistir();
     EXPECT_EQ(ekran->bekleyen, QStringList{a});
-    EXPECT_FALSE(QFileInfo::exists(pano(2)));
+    EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
 
     // Plain text goes into the focused box; with a button focused nothing happens.
     QApplication::clipboard()->setText("yapıştırılan");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <QAction>
 #include <QImage>
@@ -261,6 +262,21 @@ TEST(PngBayt, KodlarVeBosResim)
     EXPECT_TRUE(p::png_bayt(QImage()).isEmpty());
 }
 
+TEST(PngBayt, SiniriGecinceKodlamaDurur)
+{
+    // Random pixels make about 3 MB of PNG; with a limit of 64 KB the encoding stops just past
+    // it and gives more than the limit (which every writer refuses), not the whole picture.
+    const QImage gurultu = sinama::gurultu_resmi(1000, 1000);
+    const QByteArray butun = p::png_bayt(gurultu, std::numeric_limits<qint64>::max());
+    ASSERT_GT(butun.size(), 2'000'000);
+    EXPECT_EQ(QImage::fromData(butun), gurultu);
+    const QByteArray kesik = p::png_bayt(gurultu, 64 * 1024);
+    EXPECT_GT(kesik.size(), 64 * 1024);
+    EXPECT_LT(kesik.size(), 512 * 1024);
+    // Within the limit the whole picture.
+    EXPECT_EQ(p::png_bayt(gurultu, butun.size()), butun);
+}
+
 TEST(Acicilar, SonradanKonanYerineGecer)
 {
     // A handler connected before the replacement still reaches the replacement.
@@ -321,7 +337,7 @@ TEST(Etiket, ZenginEtiketinBaglantilariWebKapisindan)
 
 TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
 {
-    const QString cok_buyuk = "Panodaki resim çok büyük (en çok 100 megapiksel).";
+    const QString cok_buyuk = "Panodaki resim çok büyük (en çok 33 megapiksel).";
     struct Durum {
         const char* ad;
         std::function<QMimeData*()> yap;
@@ -350,22 +366,31 @@ TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
          },
          {6, 4},
          false},
-        // This program's own clipboard holds a decoded image; the limit is inclusive.
-        {"çözülmüş 10001x10000",
+        // This program's own clipboard holds a decoded image; the limit, a whole 8K screen, is
+        // inclusive.
+        {"çözülmüş 7681x4320",
          [] {
              auto* m = new QMimeData;
-             m->setImageData(QImage(10001, 10000, QImage::Format_Mono));
+             m->setImageData(QImage(7681, 4320, QImage::Format_Mono));
              return m;
          },
          {0, 0},
          true},
-        {"çözülmüş 10000x10000",
+        {"çözülmüş 4320x7681",
          [] {
              auto* m = new QMimeData;
-             m->setImageData(QImage(10000, 10000, QImage::Format_Mono));
+             m->setImageData(QImage(4320, 7681, QImage::Format_Mono));
              return m;
          },
-         {10000, 10000},
+         {0, 0},
+         true},
+        {"çözülmüş 7680x4320",
+         [] {
+             auto* m = new QMimeData;
+             m->setImageData(QImage(7680, 4320, QImage::Format_Mono));
+             return m;
+         },
+         {7680, 4320},
          false},
     };
     for (const auto& d : tablo) {

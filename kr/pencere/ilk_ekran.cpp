@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSizePolicy>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "kr/aile.h"
@@ -143,6 +144,8 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     // comes here too, so that image files on the clipboard become sketches there as well.
     baslik->installEventFilter(this);
     anlatim->installEventFilter(this);
+    // Left without an idea: the pasted pictures go with it.
+    connect(this, &IlkEkran::vazgecildi, this, [this] { _pano.reset(); });
 }
 
 IlkEkran::~IlkEkran() = default;
@@ -162,10 +165,16 @@ void IlkEkran::sifirla(bool vazgecilebilir)
     baslik->clear();
     anlatim->clear();
     bekleyen.clear();
+    _pano.reset();
     _goster();
     ileti->clear();
     vazgec->setVisible(vazgecilebilir);
     baslik->setFocus();
+}
+
+QString IlkEkran::pano_klasoru() const
+{
+    return _pano ? _pano->path() : QString();
 }
 
 void IlkEkran::_goster()
@@ -195,9 +204,26 @@ std::optional<QString> IlkEkran::_pano_resmi_yaz(const QImage& resim)
         ileti->setText(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
         return std::nullopt;
     }
-    // Created exclusively from the next number on: a file of an earlier paste (or anything
-    // else of that name, a link included) is never overwritten.
-    const QDir gecici(QDir::tempPath());
+    // What the idea would refuse is not written either.
+    try {
+        defter::pano_resmi_denetle(bayt);
+    } catch (const defter::DefterHatasi& e) {
+        ileti->setText(e.mesaj());
+        return std::nullopt;
+    }
+    // A folder of this screen's own, which no other user can read or place a file in.
+    if (!_pano) {
+        auto klasor =
+            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kiresta_pano-XXXXXX")));
+        if (!klasor->isValid()) {
+            gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), klasor->errorString());
+            ileti->setText(hata_basi + klasor->errorString());
+            return std::nullopt;
+        }
+        _pano = std::move(klasor);
+    }
+    // Created exclusively from the next number on: a file of an earlier paste is never overwritten.
+    const QDir gecici(_pano->path());
     try {
         for (qsizetype n = bekleyen.size() + 1;; ++n) {
             const QString yol = QDir::toNativeSeparators(gecici.filePath(QStringLiteral("kiresta_pano_%1.png").arg(n)));
@@ -257,6 +283,8 @@ std::optional<defter::Fikir> IlkEkran::kaydet()
                                                            QString::number(bekleyen.size() - kusurlar.size()) +
                                                            QStringLiteral(" eskiz"));
     for (const auto& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+    // The idea holds its own copies now.
+    _pano.reset();
     emit kaydedildi(fikir->kimlik);
     return fikir;
 }

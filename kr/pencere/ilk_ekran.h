@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTemporaryDir;
 
 namespace kr::defter {
 class Defter;
@@ -48,6 +49,9 @@ public:
 
     // Empties the screen; "Vazgeç" is shown only when `vazgecilebilir`.
     void sifirla(bool vazgecilebilir);
+    // The private folder (the owner's alone) that holds the pasted pictures until the idea is
+    // saved, the screen reset or left, or the program ends; empty while there is none.
+    QString pano_klasoru() const;
     // Creates the idea with the pending sketches; none when it could not be created (the
     // reason is in the red message line).
     std::optional<defter::Fikir> kaydet();
@@ -64,8 +68,10 @@ protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override;
 
 private:
-    // Writes the clipboard's image as a new kiresta_pano_<n>.png in the temporary folder.
+    // Writes the clipboard's image as a new kiresta_pano_<n>.png in the private folder.
     std::optional<QString> _pano_resmi_yaz(const QImage& resim);
+
+    std::unique_ptr<QTemporaryDir> _pano;
 };
 
 }  // namespace kr::pencere

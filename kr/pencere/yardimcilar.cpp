@@ -126,19 +126,45 @@ QString resim_suzgeci()
     return QStringLiteral("Resimler (") + desenler.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QByteArray png_bayt(const QImage& resim)
+namespace {
+
+// A buffer that refuses to grow past its limit: the image writer gives up at the first refused
+// write, so that a picture too large to keep is not encoded to its end.
+class SinirliTampon : public QBuffer {
+public:
+    SinirliTampon(QByteArray* bayt, qint64 en_cok) : QBuffer(bayt), _en_cok(en_cok) {}
+
+protected:
+    qint64 writeData(const char* veri, qint64 uzunluk) override
+    {
+        const qint64 yazilan = QBuffer::writeData(veri, uzunluk);
+        return size() > _en_cok ? -1 : yazilan;
+    }
+
+private:
+    qint64 _en_cok;
+};
+
+// Qt's PNG quality q gives zlib's level (100 - q) * 9 / 91: 89 is level 1. The default level
+// takes about four times as long on a photograph, for a file less than a tenth smaller.
+constexpr int PNG_KALITESI = 89;
+
+}  // namespace
+
+QByteArray png_bayt(const QImage& resim, qint64 en_cok)
 {
     QByteArray bayt;
-    QBuffer tampon(&bayt);
-    if (resim.isNull() || !tampon.open(QIODevice::WriteOnly) || !resim.save(&tampon, "PNG")) return {};
-    return bayt;
+    SinirliTampon tampon(&bayt, en_cok);
+    if (resim.isNull() || !tampon.open(QIODevice::WriteOnly)) return {};
+    if (resim.save(&tampon, "PNG", PNG_KALITESI)) return bayt;
+    return bayt.size() > en_cok ? bayt : QByteArray();
 }
 
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
 {
     if (!mime) return std::nullopt;
     const auto buyuk = [](QSize boy) { return static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL; };
-    const PanoResmi cok_buyuk{{}, QStringLiteral("Panodaki resim çok büyük (en çok 100 megapiksel).")};
+    const PanoResmi cok_buyuk{{}, QStringLiteral("Panodaki resim çok büyük (en çok 33 megapiksel).")};
     // Another program's image arrives encoded: its header tells the size, and only an image
     // within the limit is decoded.
     for (const QString& bicim : mime->formats()) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "kr/dosya.h"
 #include "kr/json.h"
 
 class QLabel;
@@ -60,12 +61,15 @@ QStringList resim_dosyalari(const QMimeData* mime);
 // The file dialog's filter of the accepted image extensions: "Resimler (*.png … *.tiff)".
 QString resim_suzgeci();
 
-// An image encoded as PNG in memory; empty bytes when it cannot be encoded.
-QByteArray png_bayt(const QImage& resim);
+// An image encoded as PNG in memory, quickly rather than at its smallest; empty bytes when it
+// cannot be encoded. The encoding stops once the bytes pass `en_cok` (the sketches' limit by
+// default): the bytes then given, more than `en_cok` and no whole image, only tell that the
+// image is too large and are never written (defter::pano_resmi_denetle refuses them).
+QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
 
-// The largest clipboard image taken as a sketch, in pixels: decoding and encoding a larger
-// one would hold the window for many seconds and take gigabytes.
-inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 100'000'000;
+// The largest clipboard image taken as a sketch, in pixels: a whole 8K screen (7680 x 4320).
+// Encoding is done on the GUI thread; a larger image would hold the window for seconds.
+inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 7680 * 4320;
 // The image of pasted data: the image, or why it is refused (`hata`, for the user: one above
 // EN_BUYUK_PANO_PIKSEL, judged from the encoded image's header before it is decoded); none
 // when the data holds no image.
