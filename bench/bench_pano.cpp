@@ -1,8 +1,8 @@
 // Encoding a pasted picture as PNG, which the card and the first screen do on the GUI thread,
 // at the clipboard's pixel limit (a whole 8K screen): a screen's capture, a photograph-like
 // picture whose PNG stays under the sketches' byte limit (the slowest kind that is taken) and
-// random pixels, whose encoding stops once it passes that limit. `taban_*` encodes the same
-// pictures at Qt's default zlib level, as before, for comparison.
+// random pixels, which that limit refuses once encoded. `taban_kodla` encodes the first two at
+// Qt's default zlib level, as before, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>

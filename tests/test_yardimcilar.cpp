@@ -262,19 +262,18 @@ TEST(PngBayt, KodlarVeBosResim)
     EXPECT_TRUE(p::png_bayt(QImage()).isEmpty());
 }
 
-TEST(PngBayt, SiniriGecinceKodlamaDurur)
+TEST(PngBayt, SinirdanFazlasiTutulmaz)
 {
-    // Random pixels make about 3 MB of PNG; with a limit of 64 KB the encoding stops just past
-    // it and gives more than the limit (which every writer refuses), not the whole picture.
+    // Random pixels make about 3 MB of PNG; with a limit of 64 KB one byte past it is kept
+    // (which every writer refuses), not the whole picture.
     const QImage gurultu = sinama::gurultu_resmi(1000, 1000);
     const QByteArray butun = p::png_bayt(gurultu, std::numeric_limits<qint64>::max());
     ASSERT_GT(butun.size(), 2'000'000);
     EXPECT_EQ(QImage::fromData(butun), gurultu);
-    const QByteArray kesik = p::png_bayt(gurultu, 64 * 1024);
-    EXPECT_GT(kesik.size(), 64 * 1024);
-    EXPECT_LT(kesik.size(), 512 * 1024);
-    // Within the limit the whole picture.
+    EXPECT_EQ(p::png_bayt(gurultu, 64 * 1024), butun.left(64 * 1024 + 1));
+    // At the limit the whole picture.
     EXPECT_EQ(p::png_bayt(gurultu, butun.size()), butun);
+    EXPECT_EQ(p::png_bayt(gurultu, butun.size() - 1), butun);
 }
 
 TEST(Acicilar, SonradanKonanYerineGecer)

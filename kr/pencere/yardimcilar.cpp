@@ -128,8 +128,9 @@ QString resim_suzgeci()
 
 namespace {
 
-// A buffer that refuses to grow past its limit: the image writer gives up at the first refused
-// write, so that a picture too large to keep is not encoded to its end.
+// A buffer that keeps no more than one byte past its limit and takes the rest unseen: the
+// image writer goes on to its end (one that gives up leaks Qt's row table), but a picture too
+// large to keep is never held whole. The writer writes in order and never seeks.
 class SinirliTampon : public QBuffer {
 public:
     SinirliTampon(QByteArray* bayt, qint64 en_cok) : QBuffer(bayt), _en_cok(en_cok) {}
@@ -137,8 +138,9 @@ public:
 protected:
     qint64 writeData(const char* veri, qint64 uzunluk) override
     {
-        const qint64 yazilan = QBuffer::writeData(veri, uzunluk);
-        return size() > _en_cok ? -1 : yazilan;
+        const qint64 yer = _en_cok - size();  // how many more the limit takes
+        if (yer >= 0 && QBuffer::writeData(veri, uzunluk <= yer ? uzunluk : yer + 1) < 0) return -1;
+        return uzunluk;
     }
 
 private:
@@ -155,9 +157,8 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok)
 {
     QByteArray bayt;
     SinirliTampon tampon(&bayt, en_cok);
-    if (resim.isNull() || !tampon.open(QIODevice::WriteOnly)) return {};
-    if (resim.save(&tampon, "PNG", PNG_KALITESI)) return bayt;
-    return bayt.size() > en_cok ? bayt : QByteArray();
+    if (resim.isNull() || !tampon.open(QIODevice::WriteOnly) || !resim.save(&tampon, "PNG", PNG_KALITESI)) return {};
+    return bayt;
 }
 
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime)

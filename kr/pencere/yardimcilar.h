@@ -62,9 +62,9 @@ QStringList resim_dosyalari(const QMimeData* mime);
 QString resim_suzgeci();
 
 // An image encoded as PNG in memory, quickly rather than at its smallest; empty bytes when it
-// cannot be encoded. The encoding stops once the bytes pass `en_cok` (the sketches' limit by
-// default): the bytes then given, more than `en_cok` and no whole image, only tell that the
-// image is too large and are never written (defter::pano_resmi_denetle refuses them).
+// cannot be encoded. No more than `en_cok` + 1 bytes are kept (the sketches' limit by
+// default): those of a larger PNG, no whole image, only tell that it is too large and are
+// never written (defter::pano_resmi_denetle refuses them).
 QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
 
 // The largest clipboard image taken as a sketch, in pixels: a whole 8K screen (7680 x 4320).
