@@ -42,22 +42,26 @@ constexpr int UYE_SAYISI = 200000;
 Deger kardesin_kaydi(bool ters)
 {
     Deger d = Deger::object();
+    // Appended: the keys are new, and the map's own insertion would search the members each time.
+    auto& uyeler = static_cast<Deger::object_t::Container&>(d.get_ref<Deger::object_t&>());
     for (int j = 0; j < UYE_SAYISI; ++j) {
         const int i = ters ? UYE_SAYISI - 1 - j : j;
-        const std::string ad = "kardes_" + std::to_string(i);
+        std::string ad = "kardes_" + std::to_string(i);
+        Deger deger;
         switch (i % 4) {
             case 0:
-                d[ad] = i;
+                deger = i;
                 break;
             case 1:
-                d[ad] = "ölçü " + std::to_string(i);
+                deger = "ölçü " + std::to_string(i);
                 break;
             case 2:
-                d[ad] = i * 0.25;
+                deger = i * 0.25;
                 break;
             default:
-                d[ad] = Deger{{"no", i}, {"etkin", i % 8 == 3}};
+                deger = Deger{{"no", i}, {"etkin", i % 8 == 3}};
         }
+        uyeler.emplace_back(std::move(ad), std::move(deger));
     }
     d["baslik"] = "Katlanır balkon masası";
     d["anlatim"] = "Küçük balkonlar için duvara katlanan bir masa.";
@@ -190,7 +194,7 @@ private:
     }
     std::optional<double> sure(const std::string& ad) const
     {
-        const auto it = sureler_.find(ad);
+        const auto it = sureler_.find(ad + "/real_time");
         return it == sureler_.end() ? std::nullopt : std::optional<double>(it->second);
     }
     std::map<std::string, double> sureler_;
