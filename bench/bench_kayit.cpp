@@ -157,17 +157,17 @@ void yerine_yazma(benchmark::State& durum, bool bellekte)
     for (auto _ : durum) kr::dosya::atomik_yaz(yol, o.bayt[false], std::chrono::seconds(0));
 }
 
-// Collects each benchmark's real time (the median of repetitions, when there are some) and
-// prints the ratios at the end.
+// Collects each benchmark's real and CPU times (the medians of repetitions, when there are
+// some) and prints the ratios at the end: on a loaded machine the CPU time's are the steadier.
 class Oranlar : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& kosular) override
     {
         for (const Run& k : kosular) {
             if (k.error_occurred) continue;
-            if (k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str()))
-                sureler_[k.run_name.str()] = ms(k);
-            if (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median") sureler_[k.run_name.str()] = ms(k);
+            const bool ilk = k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str());
+            if (ilk || (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median"))
+                sureler_[k.run_name.str()] = {ms(k, k.GetAdjustedRealTime()), ms(k, k.GetAdjustedCPUTime())};
         }
         ConsoleReporter::ReportRuns(kosular);
     }
@@ -176,28 +176,29 @@ public:
         ConsoleReporter::Finalize();
         const auto coz = sure("cozumleme");
         if (!coz) return;
-        std::printf("\nOranlar (ortanca süreler, bir json::coz %.1f ms):\n", *coz);
+        std::printf("\nOranlar (ortanca süreler; bir json::coz %.1f ms, işlemci zamanı %.1f ms):\n", coz->first,
+                    coz->second);
         for (const char* ad : {"kart_kaydi/bellek", "kart_kaydi_sira_degismis/bellek", "kart_kaydi/disk",
                                "kart_kaydi_sira_degismis/disk", "yerine_yazma/bellek", "yerine_yazma/disk"})
-            if (const auto t = sure(ad)) std::printf("  %-32s %8.1f ms  %5.2f kat\n", ad, *t, *t / *coz);
+            if (const auto t = sure(ad))
+                std::printf("  %-32s %8.1f ms  %5.2f kat   işlemci zamanı %8.1f ms  %5.2f kat\n", ad, t->first,
+                            t->first / coz->first, t->second, t->second / coz->second);
         const auto disk = sure("kart_kaydi/disk"), yazma = sure("yerine_yazma/disk"),
                    bellekte = sure("yerine_yazma/bellek");
         if (disk && yazma && bellekte)
             std::printf("  kart_kaydi/disk, diskin eşitlemesi dışında: %.2f kat\n",
-                        (*disk - (*yazma - *bellekte)) / *coz);
+                        (disk->first - (yazma->first - bellekte->first)) / coz->first);
     }
 
 private:
-    static double ms(const Run& k)
-    {
-        return k.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(k.time_unit) * 1e3;
-    }
-    std::optional<double> sure(const std::string& ad) const
+    using Sure = std::pair<double, double>;  // real, CPU (ms)
+    static double ms(const Run& k, double t) { return t / benchmark::GetTimeUnitMultiplier(k.time_unit) * 1e3; }
+    std::optional<Sure> sure(const std::string& ad) const
     {
         const auto it = sureler_.find(ad + "/real_time");
-        return it == sureler_.end() ? std::nullopt : std::optional<double>(it->second);
+        return it == sureler_.end() ? std::nullopt : std::optional<Sure>(it->second);
     }
-    std::map<std::string, double> sureler_;
+    std::map<std::string, Sure> sureler_;
 };
 
 }  // namespace
