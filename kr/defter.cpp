@@ -9,7 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kr/dosya.h"
@@ -597,18 +597,25 @@ struct Birlesik {
     bool degismedi = false;
 };
 
-// Sketch records found by their content (json::esit), through its hash.
+// Sketch records found by their content (json::esit), through its hash; a record met again
+// is kept once, so that a list of many equal records is searched as fast as any.
 class KayitKumesi {
 public:
-    void ekle(const Deger& kayit, std::size_t ozet) { kayitlar_.emplace(ozet, &kayit); }
-    bool icinde(const Deger& kayit, std::size_t ozet) const
-    {
-        const auto [bas, son] = kayitlar_.equal_range(ozet);
-        return std::any_of(bas, son, [&](const auto& e) { return json::esit(*e.second, kayit); });
-    }
+    void ekle(const Deger& kayit, std::size_t ozet) { kayitlar_.insert({ozet, &kayit}); }
+    bool icinde(const Deger& kayit, std::size_t ozet) const { return kayitlar_.count({ozet, &kayit}) > 0; }
 
 private:
-    std::unordered_multimap<std::size_t, const Deger*> kayitlar_;
+    struct Oge {
+        std::size_t ozet;
+        const Deger* kayit;
+    };
+    struct Ozeti {
+        std::size_t operator()(const Oge& o) const noexcept { return o.ozet; }
+    };
+    struct Esit {
+        bool operator()(const Oge& a, const Oge& b) const { return a.ozet == b.ozet && json::esit(*a.kayit, *b.kayit); }
+    };
+    std::unordered_set<Oge, Ozeti, Esit> kayitlar_;
 };
 
 Birlesik birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi);
