@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "kr/dosya.h"
 #include "kr/metin.h"
@@ -522,6 +524,43 @@ QString Defter::kilit_yolu() const
     return dosya::birlestir(kok, KILIT_DOSYASI);
 }
 
+namespace {
+
+// What a merging save merges over: the object the idea's file holds now. None, with the
+// reason in `sonuc`, when nothing is there or what is there is no JSON object: the record is
+// then written whole. A file that is there but cannot be read (above the size limit, refused
+// by its permissions, no regular file) may hold anything, a sibling program's whole idea
+// among it: it is never replaced, and the save fails with the reason.
+std::optional<Deger> _dosyadaki_nesne(const QString& yol, Kayit& sonuc)
+{
+    QByteArray bayt;
+    try {
+        bayt = dosya::oku(yol);
+    } catch (const DosyaHatasi& e) {
+        std::error_code hk;
+        const fs::path p = dosya::fsyol(yol);
+        const fs::file_status durum = fs::symlink_status(p, hk);
+        if (durum.type() != fs::file_type::not_found) {
+            // A link that leads to nothing (or round in a loop) is there, and no file.
+            if (fs::is_symlink(durum) && !fs::exists(fs::status(p, hk)))
+                throw dosya_hatasi(QStringLiteral("Normal bir dosya değil"), yol);
+            throw;
+        }
+        sonuc = {false, e.mesaj()};
+        return std::nullopt;
+    }
+    try {
+        Deger d = json::coz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
+        if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
+        return d;
+    } catch (const BicimHatasi& e) {
+        sonuc = {false, e.mesaj()};
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
@@ -536,14 +575,7 @@ Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& z
     const QString yol = dosya::birlestir(fikir.klasor, DOSYA);
     const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
     Kayit sonuc;
-    std::optional<Deger> dosyadaki;
-    try {
-        dosyadaki = json::nesne_oku(yol);
-    } catch (const DosyaHatasi& e) {
-        sonuc = {false, e.mesaj()};
-    } catch (const BicimHatasi& e) {
-        sonuc = {false, e.mesaj()};
-    }
+    const std::optional<Deger> dosyadaki = _dosyadaki_nesne(yol, sonuc);
     // A file gone or broken since the read: the record is written whole, as it stands.
     Deger yeni = dosyadaki ? birlestir(okunan, fikir.veri, *dosyadaki) : fikir.veri.deger();
     Fikir yazilacak(fikir.kimlik, std::move(yeni), fikir.klasor);
@@ -558,34 +590,93 @@ Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& z
 
 namespace {
 
-std::optional<Deger> birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi)
+// What the merge gives for one member: its value (none: absent), and whether this program
+// left the member as it read it, so that the value is the file's.
+struct Birlesik {
+    std::optional<Deger> deger;
+    bool degismedi = false;
+};
+
+// Sketch records found by their content (json::esit), through its hash; a record met again
+// is kept once, so that a list of many equal records is searched as fast as any.
+class KayitKumesi {
+public:
+    void ekle(const Deger& kayit, std::size_t ozet) { kayitlar_.insert({ozet, &kayit}); }
+    bool icinde(const Deger& kayit, std::size_t ozet) const { return kayitlar_.count({ozet, &kayit}) > 0; }
+
+private:
+    struct Oge {
+        std::size_t ozet;
+        const Deger* kayit;
+    };
+    struct Ozeti {
+        std::size_t operator()(const Oge& o) const noexcept { return o.ozet; }
+    };
+    struct Esit {
+        bool operator()(const Oge& a, const Oge& b) const { return a.ozet == b.ozet && json::esit(*a.kayit, *b.kayit); }
+    };
+    std::unordered_set<Oge, Ozeti, Esit> kayitlar_;
+};
+
+Birlesik birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi);
+
+// Objects merged member by member: the file's members in its order, then those only this
+// program's record has, in theirs. Each object's keys are indexed once (json::UyeDizini), so
+// that the merge is linear in the members. `ust`: the record itself, whose `eskizler` is the
+// sketch list.
+Birlesik _nesneleri_birlestir(const Deger* okunan, const Deger& benim, const Deger& dosyadaki, bool ust)
 {
-    if (json::esit(okunan, benim)) return dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt;
+    json::UyeDizini okunanda(okunan), bende(&benim);
+    const auto& benimkiler = static_cast<const Deger::object_t::Container&>(benim.get_ref<const Deger::object_t&>());
+    Deger s = Deger::object();
+    auto& uyeler = static_cast<Deger::object_t::Container&>(s.get_ref<Deger::object_t&>());
+    uyeler.reserve(dosyadaki.size());
+    // The members of this program's record that the file has too.
+    std::vector<char> dosyada(benim.size(), 0);
+    // Unchanged when the keys are the same and every member is: what json::esit would say,
+    // found on the way.
+    bool degismedi = okunan && okunan->size() == benim.size();
+    for (auto it = dosyadaki.begin(); it != dosyadaki.end(); ++it) {
+        const std::size_t i = bende.bul(it.key());
+        const Deger* b = i == json::UyeDizini::YOK ? nullptr : &benimkiler[i].second;
+        if (b) dosyada[i] = 1;
+        Birlesik r = birlestir_(okunanda.deger(it.key()), b, &it.value(), ust && it.key() == "eskizler");
+        if (b) degismedi = degismedi && r.degismedi;
+        if (r.deger) uyeler.emplace_back(it.key(), std::move(*r.deger));
+    }
+    for (std::size_t i = 0; i < benimkiler.size(); ++i) {
+        if (dosyada[i]) continue;
+        const auto& [ad, deger] = benimkiler[i];
+        Birlesik r = birlestir_(okunanda.deger(ad), &deger, nullptr, ust && ad == "eskizler");
+        degismedi = degismedi && r.degismedi;
+        if (r.deger) uyeler.emplace_back(ad, std::move(*r.deger));
+    }
+    // Unchanged, the result is the file's object itself, member for member.
+    return {std::move(s), degismedi};
+}
+
+Birlesik birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi)
+{
+    if (benim && benim->is_object() && dosyadaki && dosyadaki->is_object() && (!okunan || okunan->is_object()))
+        return _nesneleri_birlestir(okunan, *benim, *dosyadaki, false);
+    if (json::esit(okunan, benim)) return {dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt, true};
     if (eskiz_listesi && benim && benim->is_array() && dosyadaki && dosyadaki->is_array()) {
         // The program only ever adds sketches: the file's list with the ones added here.
         Deger liste = *dosyadaki;
-        const auto icinde = [](const Deger& l, const Deger& k) {
-            return std::any_of(l.begin(), l.end(), [&](const Deger& e) { return json::esit(e, k); });
-        };
-        for (const Deger& k : *benim)
-            if (!(okunan && okunan->is_array() && icinde(*okunan, k)) && !icinde(liste, k)) liste.push_back(k);
-        return liste;
-    }
-    if (benim && benim->is_object() && dosyadaki && dosyadaki->is_object() && (!okunan || okunan->is_object())) {
-        static const Deger bos = Deger::object();
-        const Deger& o = okunan ? *okunan : bos;
-        Deger s = Deger::object();
-        for (auto it = dosyadaki->begin(); it != dosyadaki->end(); ++it)
-            if (auto d = birlestir_(json::uye(o, it.key()), json::uye(*benim, it.key()), &it.value(), false))
-                s[it.key()] = std::move(*d);
-        for (auto it = benim->begin(); it != benim->end(); ++it)
-            if (!dosyadaki->contains(it.key()))
-                if (auto d = birlestir_(json::uye(o, it.key()), &it.value(), nullptr, false))
-                    s[it.key()] = std::move(*d);
-        return s;
+        KayitKumesi okunanlar, listede;
+        if (okunan && okunan->is_array())
+            for (const Deger& k : *okunan) okunanlar.ekle(k, json::esit_ozeti(k));
+        for (const Deger& k : *dosyadaki) listede.ekle(k, json::esit_ozeti(k));
+        for (const Deger& k : *benim) {
+            const std::size_t ozet = json::esit_ozeti(k);
+            if (okunanlar.icinde(k, ozet) || listede.icinde(k, ozet)) continue;
+            liste.push_back(k);
+            listede.ekle(k, ozet);
+        }
+        return {std::move(liste)};
     }
     // Changed here, and not mergeable member by member: this program's value (or its removal).
-    return benim ? std::optional<Deger>(*benim) : std::nullopt;
+    return {benim ? std::optional<Deger>(*benim) : std::nullopt};
 }
 
 }  // namespace
@@ -593,15 +684,7 @@ std::optional<Deger> birlestir_(const Deger* okunan, const Deger* benim, const D
 json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki)
 {
     if (!okunan.is_object() || !benim.is_object() || !dosyadaki.is_object()) return benim;
-    Deger s = Deger::object();
-    auto ekle = [&](const std::string& ad, const Deger* d) {
-        if (auto v = birlestir_(json::uye(okunan, ad), json::uye(benim, ad), d, ad == "eskizler"))
-            s[ad] = std::move(*v);
-    };
-    for (auto it = dosyadaki.begin(); it != dosyadaki.end(); ++it) ekle(it.key(), &it.value());
-    for (auto it = benim.begin(); it != benim.end(); ++it)
-        if (!dosyadaki.contains(it.key())) ekle(it.key(), nullptr);
-    return s;
+    return std::move(*_nesneleri_birlestir(&okunan, benim, dosyadaki, true).deger);
 }
 
 json::Deger dosya_nesnesi(const Fikir& fikir)

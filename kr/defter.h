@@ -206,7 +206,8 @@ json::Deger dosya_nesnesi(const Fikir& fikir);
 // so a sibling program's or another running copy's writes since the read stay; a changed one
 // takes this program's value, also where the file changed it too (the user's edit is the
 // newest). Objects merge member by member (each answer, each number and unit, each mark);
-// the sketch list keeps the file's records and adds the ones this program added.
+// the sketch list keeps the file's records and adds the ones this program added. Linear in
+// the records' size (expected), whatever their member count.
 json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki);
 
 // The notebook's lock file, in its root (never in an idea's folder, whose files sibling
@@ -218,9 +219,10 @@ inline constexpr std::chrono::milliseconds KILIT_BEKLEME{1000};
 
 // How a merging save found the idea's file.
 struct Kayit {
-    // False when the file was missing or unreadable: the record was then written whole.
+    // False when no file was there or it held no JSON object: the record was then written
+    // whole. A file that is there but cannot be read is never replaced: the save fails.
     bool birlesti = true;
-    QString neden;  // why the file could not be read
+    QString neden;  // why the file could not be merged over
 };
 
 // A pasted picture's bytes above the pictures' limit (dosya::EN_BUYUK_RESIM, that of a sketch
@@ -359,7 +361,9 @@ public:
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;
     // Saves what changed from `okunan` to `fikir` over what the idea's file holds now (see
     // birlestir), under the notebook's lock from the read to the replace, and leaves the
-    // merged record in `fikir`. DosyaHatasi when the lock is not had within KILIT_BEKLEME.
+    // merged record in `fikir`. DosyaHatasi when the lock is not had within KILIT_BEKLEME, and
+    // when the file is there but cannot be read (too big, refused, no regular file), which
+    // then stays as it is.
     Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman = {}) const;
 
     QString alt_klasor(const Fikir& fikir, const QString& ad, bool olustur = false) const;

@@ -745,13 +745,40 @@ bool sayi_mi(const Deger& d)
 
 }  // namespace
 
+UyeDizini::UyeDizini(const Deger* nesne)
+{
+    if (nesne && nesne->is_object()) uyeler_ = &static_cast<const Uyeler&>(nesne->get_ref<const Deger::object_t&>());
+}
+
+std::size_t UyeDizini::bul(std::string_view ad)
+{
+    if (!uyeler_) return YOK;
+    const Uyeler& u = *uyeler_;
+    if (imlec_ < u.size() && u[imlec_].first == ad) return imlec_++;
+    std::size_t i = YOK;
+    if (u.size() < DIZIN_ESIGI) {
+        for (std::size_t j = 0; j < u.size() && i == YOK; ++j)
+            if (u[j].first == ad) i = j;
+    } else {
+        if (dizin_.empty()) {
+            dizin_.reserve(u.size());
+            for (std::size_t j = 0; j < u.size(); ++j) dizin_.try_emplace(u[j].first, j);
+        }
+        if (const auto it = dizin_.find(ad); it != dizin_.end()) i = it->second;
+    }
+    // Keys that follow this one in the object are most likely asked for next.
+    if (i != YOK) imlec_ = i + 1;
+    return i;
+}
+
 bool esit(const Deger& a, const Deger& b)
 {
     if (a.is_object() && b.is_object()) {
         if (a.size() != b.size()) return false;
+        UyeDizini dizin(&b);
         for (auto it = a.begin(); it != a.end(); ++it) {
-            const auto k = b.find(it.key());
-            if (k == b.end() || !esit(it.value(), *k)) return false;
+            const Deger* k = dizin.deger(it.key());
+            if (!k || !esit(it.value(), *k)) return false;
         }
         return true;
     }
@@ -769,6 +796,53 @@ bool esit(const Deger& a, const Deger& b)
         return a.get<double>() == b.get<double>();
     }
     return a == b;
+}
+
+namespace {
+
+std::size_t karistir(std::size_t h, std::size_t v)
+{
+    return h ^ (v + static_cast<std::size_t>(0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2));
+}
+
+}  // namespace
+
+std::size_t esit_ozeti(const Deger& d)
+{
+    // Whatever `esit` looks past is left out: the members' order (a sum), the kind of a
+    // number (whole ones by their digits).
+    switch (d.type()) {
+        case Deger::value_t::object: {
+            std::size_t toplam = d.size();
+            for (auto it = d.begin(); it != d.end(); ++it)
+                toplam += karistir(std::hash<std::string_view>{}(it.key()), esit_ozeti(it.value()));
+            return karistir(1, toplam);
+        }
+        case Deger::value_t::array: {
+            std::size_t h = 2;
+            for (const Deger& e : d) h = karistir(h, esit_ozeti(e));
+            return h;
+        }
+        case Deger::value_t::string:
+            return karistir(3, std::hash<std::string>{}(d.get_ref<const std::string&>()));
+        case Deger::value_t::boolean:
+            return karistir(4, d.get<bool>() ? 1 : 0);
+        case Deger::value_t::null:
+            return 5;
+        default:
+            break;
+    }
+    if (sayi_mi(d)) {
+        if (const auto r = tam_rakamlar(d)) return karistir(6, std::hash<std::string>{}(*r));
+        return karistir(7, std::hash<double>{}(d.get<double>()));
+    }
+    if (d.is_binary()) {
+        const auto& b = d.get_binary();
+        const std::string_view bayt(reinterpret_cast<const char*>(b.data()), b.size());
+        return karistir(karistir(8, std::hash<std::string_view>{}(bayt)),
+                        b.has_subtype() ? static_cast<std::size_t>(b.subtype()) : 0);
+    }
+    return 9;
 }
 
 bool esit(const Deger* a, const Deger* b)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "kr/hatalar.h"
 
@@ -63,12 +64,45 @@ bool hizli_mi();
 bool ayni(const Deger& a, const Deger& b);
 
 // Content equality, as a change check sees it: members in any order, 2 equal to 2.0, whole
-// numbers beyond 64 bits by their digits.
+// numbers beyond 64 bits by their digits. Linear in the size (expected): members standing in
+// the same order are compared side by side, the others found through an index of keys.
 bool esit(const Deger& a, const Deger& b);
 // The same for members that may be absent (none): two absent ones are equal.
 bool esit(const Deger* a, const Deger* b);
-// The member `ad` of an object; none when it is missing or `d` is no object.
+// A hash of a value's content that is the same for any two values `esit` takes as equal,
+// for sets of records compared with it.
+std::size_t esit_ozeti(const Deger& d);
+// The member `ad` of an object; none when it is missing or `d` is no object. A straight search:
+// for many look-ups in one object, UyeDizini.
 const Deger* uye(const Deger& d, std::string_view ad);
+
+// Finds the members of one object by key in expected constant time: where the keys asked for
+// come in the object's own order (two records of one idea mostly hold their members in the
+// same order) the next member is the one, and any other key is found through a hash index of
+// the keys, built at its first use. The object's keys are unique, as the library's map and
+// this reader keep them. The object must outlive the index and stay unchanged.
+class UyeDizini {
+public:
+    using Uyeler = Deger::object_t::Container;
+    static constexpr std::size_t YOK = static_cast<std::size_t>(-1);
+
+    // `nesne`: an object, or none (no members).
+    explicit UyeDizini(const Deger* nesne);
+    // The position of the member `ad` among the object's members, or YOK.
+    std::size_t bul(std::string_view ad);
+    // Its value, or none.
+    const Deger* deger(std::string_view ad)
+    {
+        const std::size_t i = bul(ad);
+        return i == YOK ? nullptr : &(*uyeler_)[i].second;
+    }
+    std::size_t boyut() const { return uyeler_ ? uyeler_->size() : 0; }
+
+private:
+    const Uyeler* uyeler_ = nullptr;
+    std::size_t imlec_ = 0;
+    std::unordered_map<std::string_view, std::size_t> dizin_;
+};
 
 // Reads and parses a file (DosyaHatasi when it cannot be read).
 Deger oku(const QString& yol);

@@ -12,6 +12,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -762,6 +764,254 @@ TEST(Birlestir, UcKayittanBirlestirme)
     }
 }
 
+namespace eski {
+
+// The merge and the comparison as they were first written, looking every member up with the
+// object's own linear search: the reference the linear ones are held to.
+std::optional<std::string> tam_rakamlar(const Deger& d)
+{
+    if (kr::json::buyuk_tamsayi_mi(d)) return kr::json::buyuk_tamsayi_rakamlari(d);
+    if (d.is_number_unsigned()) return std::to_string(d.get<std::uint64_t>());
+    if (d.is_number_integer()) return std::to_string(d.get<std::int64_t>());
+    const double v = d.get<double>();
+    if (std::isfinite(v) && std::trunc(v) == v) return kr::json::tamsayi_rakamlari(v);
+    return std::nullopt;
+}
+
+bool esit(const Deger& a, const Deger& b)
+{
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto k = b.find(it.key());
+            if (k == b.end() || !esit(it.value(), *k)) return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!esit(a[i], b[i])) return false;
+        return true;
+    }
+    const auto sayi_mi = [](const Deger& d) { return d.is_number() || kr::json::buyuk_tamsayi_mi(d); };
+    if (sayi_mi(a) && sayi_mi(b)) {
+        const auto ta = tam_rakamlar(a), tb = tam_rakamlar(b);
+        if (ta && tb) return *ta == *tb;
+        if (ta || tb) return false;
+        return a.get<double>() == b.get<double>();
+    }
+    return a == b;
+}
+
+bool esit(const Deger* a, const Deger* b)
+{
+    return !a || !b ? a == b : esit(*a, *b);
+}
+
+std::optional<Deger> birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi)
+{
+    if (esit(okunan, benim)) return dosyadaki ? std::optional<Deger>(*dosyadaki) : std::nullopt;
+    if (eskiz_listesi && benim && benim->is_array() && dosyadaki && dosyadaki->is_array()) {
+        Deger liste = *dosyadaki;
+        const auto icinde = [](const Deger& l, const Deger& k) {
+            return std::any_of(l.begin(), l.end(), [&](const Deger& e) { return esit(e, k); });
+        };
+        for (const Deger& k : *benim)
+            if (!(okunan && okunan->is_array() && icinde(*okunan, k)) && !icinde(liste, k)) liste.push_back(k);
+        return liste;
+    }
+    if (benim && benim->is_object() && dosyadaki && dosyadaki->is_object() && (!okunan || okunan->is_object())) {
+        static const Deger bos = Deger::object();
+        const Deger& o = okunan ? *okunan : bos;
+        Deger s = Deger::object();
+        for (auto it = dosyadaki->begin(); it != dosyadaki->end(); ++it)
+            if (auto d = birlestir_(kr::json::uye(o, it.key()), kr::json::uye(*benim, it.key()), &it.value(), false))
+                s[it.key()] = std::move(*d);
+        for (auto it = benim->begin(); it != benim->end(); ++it)
+            if (!dosyadaki->contains(it.key()))
+                if (auto d = birlestir_(kr::json::uye(o, it.key()), &it.value(), nullptr, false))
+                    s[it.key()] = std::move(*d);
+        return s;
+    }
+    return benim ? std::optional<Deger>(*benim) : std::nullopt;
+}
+
+Deger birlestir(const Deger& okunan, const Deger& benim, const Deger& dosyadaki)
+{
+    if (!okunan.is_object() || !benim.is_object() || !dosyadaki.is_object()) return benim;
+    Deger s = Deger::object();
+    auto ekle = [&](const std::string& ad, const Deger* d) {
+        if (auto v = birlestir_(kr::json::uye(okunan, ad), kr::json::uye(benim, ad), d, ad == "eskizler"))
+            s[ad] = std::move(*v);
+    };
+    for (auto it = dosyadaki.begin(); it != dosyadaki.end(); ++it) ekle(it.key(), &it.value());
+    for (auto it = benim.begin(); it != benim.end(); ++it)
+        if (!dosyadaki.contains(it.key())) ekle(it.key(), nullptr);
+    return s;
+}
+
+// Records drawn at random from a few keys and values, so that members meet, move, vanish and
+// come back, numbers change kind (1, 1u, 1.0) and sketch lists share records.
+class Zar {
+public:
+    explicit Zar(std::uint64_t tohum) : durum_(tohum * 0x9E3779B97F4A7C15ull + 7) {}
+    unsigned sayi(unsigned n)
+    {
+        durum_ ^= durum_ << 13;
+        durum_ ^= durum_ >> 7;
+        durum_ ^= durum_ << 17;
+        return static_cast<unsigned>(durum_ % n);
+    }
+
+    Deger deger(int derinlik)
+    {
+        switch (sayi(derinlik > 0 ? 9 : 6)) {
+            case 0:
+                return Deger(static_cast<int>(sayi(3)));
+            case 1:
+                return Deger(static_cast<unsigned>(sayi(3)));
+            case 2:
+                return Deger(static_cast<double>(sayi(3)));
+            case 3:
+                return Deger(sayi(2) ? "a" : "b");
+            case 4:
+                return Deger(nullptr);
+            case 5:
+                return Deger(sayi(4) == 0 ? 0.5 : 1.5);
+            case 6:
+            case 7:
+                return nesne(derinlik - 1, 1 + sayi(sayi(4) == 0 ? 40 : 5));
+            default:
+                return eskizler();
+        }
+    }
+    Deger nesne(int derinlik, unsigned adet)
+    {
+        Deger d = Deger::object();
+        for (unsigned i = 0; i < adet; ++i) d["k" + std::to_string(sayi(adet + 3))] = deger(derinlik);
+        return d;
+    }
+    Deger eskiz()
+    {
+        Deger k = Deger::object();
+        k["dosya"] = "eskizler/00" + std::to_string(sayi(4)) + ".png";
+        if (sayi(2)) k["ad"] = sayi(2) ? "pano" : "resim";
+        return k;
+    }
+    Deger eskizler()
+    {
+        Deger l = Deger::array();
+        for (unsigned i = sayi(5); i > 0; --i) l.push_back(eskiz());
+        return l;
+    }
+    // A copy of `d` with some of its members changed, removed, added or moved to the end.
+    Deger degistir(const Deger& d, int derinlik)
+    {
+        if (d.is_array() && sayi(3) == 0) {
+            Deger l = d;
+            l.push_back(eskiz());
+            return l;
+        }
+        if (!d.is_object()) return sayi(4) == 0 ? deger(derinlik) : d;
+        Deger s = Deger::object();
+        std::vector<std::pair<std::string, Deger>> sona;
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            switch (sayi(8)) {
+                case 0:
+                    break;  // removed
+                case 1:
+                    sona.emplace_back(it.key(), it.value());
+                    break;
+                case 2:
+                case 3:
+                    s[it.key()] = degistir(it.value(), derinlik - 1);
+                    break;
+                default:
+                    s[it.key()] = it.value();
+            }
+        }
+        for (auto& [k, v] : sona) s[k] = std::move(v);
+        for (unsigned i = sayi(3); i > 0; --i) s["k" + std::to_string(sayi(12))] = deger(derinlik - 1);
+        if (sayi(3) == 0) s["eskizler"] = eskizler();
+        return s;
+    }
+
+private:
+    std::uint64_t durum_;
+};
+
+}  // namespace eski
+
+TEST(Birlestir, SiraVeKenarDurumlari)
+{
+    // (what this program read, what it holds now, what the file holds now) -> what is written,
+    // member order and number kinds included.
+    const std::tuple<const char*, const char*, const char*, const char*, const char*> tablo[] = {
+        {"yalnız sırası değişen: dosyadaki", R"({"ihtiyac": {"a": "1", "b": "2"}})",
+         R"({"ihtiyac": {"b": "2", "a": "1"}})", R"({"ihtiyac": {"a": "1", "b": "3", "c": "4"}})",
+         R"({"ihtiyac": {"a": "1", "b": "3", "c": "4"}})"},
+        {"1 ile 1.0 değişiklik değil", R"({"sayilar": {"boy": {"deger": 1, "birim": null}}})",
+         R"({"sayilar": {"boy": {"deger": 1.0, "birim": null}}})",
+         R"({"sayilar": {"boy": {"deger": 2, "birim": "cm"}}})",
+         R"({"sayilar": {"boy": {"deger": 2, "birim": "cm"}}})"},
+        {"iç içe: onunki kalır, benimki yazılır", R"({"kardes": {"ayar": {"x": 1, "y": 1}}})",
+         R"({"kardes": {"ayar": {"x": 2, "y": 1}}})", R"({"kardes": {"ayar": {"y": 5, "x": 1, "z": 0}, "surum": 3}})",
+         R"({"kardes": {"ayar": {"y": 5, "x": 2, "z": 0}, "surum": 3}})"},
+        {"bir yanda nesne, öbür yanda değil: benimki", R"({"kardes": {"x": 1}})", R"({"kardes": {"x": 2}})",
+         R"({"kardes": [1]})", R"({"kardes": {"x": 2}})"},
+        {"sıra: dosyanınki, sonra yalnız bende olanlar", R"({"a": 1})", R"({"n1": 1, "a": 2, "n2": 2})",
+         R"({"z": 0, "a": 1})", R"({"z": 0, "a": 2, "n1": 1, "n2": 2})"},
+        {"dosyadan silinen, bende dokunulmamış: silinmiş kalır", R"({"x": 1})", R"({"x": 1.0})", R"({})", R"({})"},
+        {"yalnız bende, yeni", R"({})", R"({"x": 1})", R"({})", R"({"x": 1})"},
+        {"yalnız dosyada", R"({})", R"({})", R"({"x": 1})", R"({"x": 1})"},
+        {"eskiz iki kez eklenmiş: bir kez", R"({"eskizler": [{"dosya": "a"}]})",
+         R"({"eskizler": [{"dosya": "a"}, {"dosya": "b"}, {"dosya": "b"}]})",
+         R"({"eskizler": [{"dosya": "a"}, {"dosya": "c"}]})",
+         R"({"eskizler": [{"dosya": "a"}, {"dosya": "c"}, {"dosya": "b"}]})"},
+        {"dosyada da olan eskiz, üyeleri başka sırada: eklenmez", R"({"eskizler": []})",
+         R"({"eskizler": [{"dosya": "b", "ad": "pano"}]})", R"({"eskizler": [{"ad": "pano", "dosya": "b"}]})",
+         R"({"eskizler": [{"ad": "pano", "dosya": "b"}]})"},
+        {"dosyada iki kez olan eskiz iki kez kalır", R"({"eskizler": [{"dosya": "a"}]})",
+         R"({"eskizler": [{"dosya": "a"}, {"dosya": "b"}]})", R"({"eskizler": [{"dosya": "a"}, {"dosya": "a"}]})",
+         R"({"eskizler": [{"dosya": "a"}, {"dosya": "a"}, {"dosya": "b"}]})"},
+        {"iç içe eskizler listesi sıradan bir dizi", R"({"kardes": {"eskizler": [1]}})",
+         R"({"kardes": {"eskizler": [1, 2]}})", R"({"kardes": {"eskizler": [1, 3]}})",
+         R"({"kardes": {"eskizler": [1, 2]}})"},
+    };
+    for (const auto& [ad, okunan, benim, dosyadaki, beklenen] : tablo) {
+        const Deger sonuc =
+            kr::defter::birlestir(kr::json::coz(okunan), kr::json::coz(benim), kr::json::coz(dosyadaki));
+        EXPECT_TRUE(kr::json::ayni(sonuc, kr::json::coz(beklenen))) << ad << ": " << sonuc.dump();
+    }
+}
+
+TEST(Birlestir, IlkYazilanlaAyniSonuc)
+{
+    // The merge and the comparison give exactly what the first ones gave (the same members, in
+    // the same order, with the same kinds of numbers) on records drawn at random.
+    for (std::uint64_t tohum = 1; tohum <= 1000; ++tohum) {
+        eski::Zar zar(tohum);
+        Deger okunan = zar.nesne(3, 1 + zar.sayi(zar.sayi(3) == 0 ? 60 : 8));
+        if (zar.sayi(2)) okunan["eskizler"] = zar.eskizler();
+        const Deger benim = zar.degistir(okunan, 3);
+        const Deger dosyadaki = zar.sayi(5) == 0 ? okunan : zar.degistir(okunan, 3);
+        const Deger sonuc = birlestir(okunan, benim, dosyadaki);
+        const Deger beklenen = eski::birlestir(okunan, benim, dosyadaki);
+        ASSERT_TRUE(kr::json::ayni(sonuc, beklenen))
+            << "tohum " << tohum << "\nokunan " << okunan.dump() << "\nbenim " << benim.dump() << "\ndosyadaki "
+            << dosyadaki.dump() << "\nsonuç " << sonuc.dump() << "\nbeklenen " << beklenen.dump();
+        const Deger* const uclu[] = {&okunan, &benim, &dosyadaki, &sonuc};
+        for (const Deger* a : uclu)
+            for (const Deger* b : uclu) {
+                ASSERT_EQ(kr::json::esit(*a, *b), eski::esit(*a, *b)) << "tohum " << tohum;
+                if (eski::esit(*a, *b)) {
+                    ASSERT_EQ(kr::json::esit_ozeti(*a), kr::json::esit_ozeti(*b));
+                }
+            }
+    }
+}
+
 TEST(Defter, BirlestirenKayitBaskasininYazdiklariniKorur)
 {
     sinama::GeciciKlasor k;
@@ -806,6 +1056,171 @@ TEST(Defter, BirlestirenKayitBaskasininYazdiklariniKorur)
     Fikir yok("yok", f.veri.deger(), bos.dosya("yok"));
     EXPECT_THROW(df.guncelle(yok, simdi), kr::DosyaHatasi);
     EXPECT_FALSE(QFileInfo::exists(bos.dosya("yok")));
+}
+
+namespace {
+
+// What stands in an idea's folder, entry by entry: name, kind, and a regular file's size and
+// time or a link's target, so that a change to any of them shows.
+QStringList klasor_durumu(const QString& klasor)
+{
+    namespace fs = std::filesystem;
+    QStringList s;
+    for (const auto& g : fs::directory_iterator(kr::dosya::fsyol(klasor))) {
+        std::error_code hk;
+        const fs::file_status d = g.symlink_status(hk);
+        QString satir = kr::dosya::qyol(g.path().filename()) + " " + QString::number(static_cast<int>(d.type()));
+        if (fs::is_symlink(d)) satir += " -> " + kr::dosya::qyol(fs::read_symlink(g.path(), hk));
+        if (fs::is_regular_file(d))
+            satir += QStringLiteral(" %1 %2")
+                         .arg(fs::file_size(g.path(), hk))
+                         .arg(static_cast<qint64>(fs::last_write_time(g.path(), hk).time_since_epoch().count()));
+        s << satir;
+    }
+    s.sort();
+    return s;
+}
+
+}  // namespace
+
+TEST(Defter, YalnizYokVeyaNesneOlmayanDosyaKayittanYazilir)
+{
+    // How the idea's file stands when the card saves. `neden`: how Kayit::neden (written whole)
+    // or the error (refused) begins; `hazirla` gives why the case cannot be made here, if so.
+    struct Durum {
+        const char* ad;
+        std::function<QString(const QString& yol)> hazirla;
+        bool yazilir;
+        std::function<QString(const QString& yol)> neden;
+    };
+    const auto adiyla = [](const char* mesaj) {
+        return [mesaj](const QString& yol) { return QString(mesaj) + ": '" + yol + "'"; };
+    };
+    const auto sabit = [](const char* mesaj) { return [mesaj](const QString&) { return QString(mesaj); }; };
+    const std::vector<Durum> durumlar{
+        {"yok", [](const QString& yol) { return QFile::remove(yol) ? QString() : "silinemedi"; }, true,
+         adiyla("Böyle bir dosya yok")},
+        {"JSON değil", [](const QString& yol) { return sinama::yaz(yol, "{ \"baslik\": "), QString(); }, true,
+         sabit("Geçersiz JSON")},
+        {"JSON dizisi", [](const QString& yol) { return sinama::yaz(yol, "[{\"baslik\": \"Dizi\"}]"), QString(); },
+         true, sabit("nesne değil")},
+        {"sınırın üstünde geçerli bir nesne",
+         [](const QString& yol) {
+             // A sibling program's whole idea, just over the limit.
+             QByteArray b = "{\"baslik\": \"Kardeşin\", \"kardes\": \"";
+             b += QByteArray(kr::dosya::EN_BUYUK_VERI + 1024, 'x');
+             b += "\"}";
+             sinama::yaz(yol, b);
+             return QString();
+         },
+         false, adiyla("Dosya çok büyük (en çok 16 MB)")},
+        {"bir klasör",
+         [](const QString& yol) {
+             QFile::remove(yol);
+             QDir().mkpath(yol + "/ic");
+             return QString();
+         },
+         false, adiyla("Bir klasör, dosya değil")},
+        {"boşluğa giden bağlantı",
+         [](const QString& yol) {
+             QFile::remove(yol);
+             return sinama::baglanti(QFileInfo(yol).path() + "/olmayan.json", yol) ? QString()
+                                                                                   : "bağlantı oluşturulamıyor";
+         },
+         false, adiyla("Normal bir dosya değil")},
+#ifndef Q_OS_WIN
+        {"izin vermiyor",
+         [](const QString& yol) {
+             QFile::setPermissions(yol, QFileDevice::WriteOwner);
+             // The superuser reads it all the same.
+             return QFile(yol).open(QIODevice::ReadOnly) ? "izinler bu kullanıcıyı durdurmuyor (süper kullanıcı)"
+                                                         : QString();
+         },
+         false, [](const QString& yol) { return kr::dosya_hatasi(EACCES, yol).mesaj(); }},
+        {"okunurken hata veriyor",
+         [](const QString& yol) {
+             // A regular file whose read fails: the process's own memory from offset 0.
+             QFile::remove(yol);
+             return QFileInfo::exists("/proc/self/mem") && QFile::link("/proc/self/mem", yol) ? QString()
+                                                                                              : "/proc/self/mem yok";
+         },
+         false, [](const QString& yol) { return kr::dosya_hatasi(EIO, yol).mesaj(); }},
+        {"adlandırılmış boru",
+         [](const QString& yol) { return QFile::remove(yol) && sinama::boru(yol) ? QString() : "boru yapılamadı"; },
+         false, adiyla("Normal bir dosya değil")},
+        {"soket",
+         [](const QString& yol) {
+             QFile::remove(yol);
+             const int soket = sinama::soket_bagla(yol);
+             if (soket < 0) return QStringLiteral("soket bağlanamadı");
+             // Closed, the socket's entry stays.
+             ::close(soket);
+             return QString();
+         },
+         false, adiyla("Normal bir dosya değil")},
+#endif
+    };
+    // The two saves that read the file first, the card's merging save and a sketch's, with
+    // what each one's record holds once written.
+    struct Kaydedis {
+        const char* ad;
+        std::function<Kayit(const Defter&, Fikir&, const Deger&)> kaydet;
+        std::function<bool(const Deger&)> yazildi;
+    };
+    const Kaydedis kayitlar[] = {
+        {"guncelle",
+         [](const Defter& df, Fikir& f, const Deger& okunan) {
+             f.anlatim_ayarla("kartın notu");
+             return df.guncelle(f, okunan);
+         },
+         [](const Deger& d) { return d["anlatim"] == "kartın notu"; }},
+        {"eskiz_ekle_veri",
+         [](const Defter& df, Fikir& f, const Deger&) {
+             Kayit k;
+             df.eskiz_ekle_veri(f, "resim", ".png", "pano", nullptr, &k);
+             return k;
+         },
+         [](const Deger& d) { return d["eskizler"].size() == 1 && d["eskizler"][0]["ad"] == "pano"; }},
+    };
+    QStringList atlanan;
+    for (const auto& d : durumlar) {
+        for (const auto& [kayit_adi, kaydet, yazildi] : kayitlar) {
+            SCOPED_TRACE(std::string(d.ad) + " / " + kayit_adi);
+            sinama::GeciciKlasor k;
+            Defter df(k.yol());
+            Fikir f = df.yeni("Masa");
+            const Deger okunan = f.veri.deger();
+            const QString yol = f.klasor + "/fikir.json";
+            if (const QString neden = d.hazirla(yol); !neden.isEmpty()) {
+                atlanan << QString(d.ad) + ": " + neden;
+                continue;
+            }
+            const QStringList once = klasor_durumu(f.klasor);
+            if (d.yazilir) {
+                const Kayit sonuc = kaydet(df, f, okunan);
+                EXPECT_FALSE(sonuc.birlesti);
+                EXPECT_TRUE(sonuc.neden.startsWith(d.neden(yol))) << sonuc.neden.toStdString();
+                const Deger yazilan = kr::json::oku(yol);
+                EXPECT_EQ(yazilan["baslik"], "Masa");
+                EXPECT_TRUE(yazildi(yazilan)) << yazilan.dump();
+                continue;
+            }
+            try {
+                (void)kaydet(df, f, okunan);
+                ADD_FAILURE() << "kayıt okunamayan dosyanın üstüne yazdı";
+            } catch (const kr::DosyaHatasi& e) {
+                EXPECT_EQ(e.mesaj(), d.neden(yol));
+            }
+            // Nothing in the idea's folder changed (a sketch's file goes into eskizler), and no
+            // temporary file is left.
+            EXPECT_EQ(klasor_durumu(f.klasor), once);
+            // A file made unreadable can be removed with the folder again.
+            std::error_code hk;
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(kr::dosya::fsyol(yol), hk)))
+                QFile::setPermissions(yol, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    if (!atlanan.isEmpty()) GTEST_SKIP() << "Bu sistemde yapılamayan durumlar: " << atlanan.join("; ").toStdString();
 }
 
 TEST(Defter, KilitBeklemesiSinirli)

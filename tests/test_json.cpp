@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -630,4 +632,69 @@ TEST(JsonEsitlik, IcerikKarsilastirmasi)
     };
     for (const auto& [a, b, esit] : tablo)
         EXPECT_EQ(kr::json::esit(kr::json::coz(a), kr::json::coz(b)), esit) << a << " / " << b;
+}
+
+TEST(JsonEsitlik, UyeSirasiVeBuyukNesneler)
+{
+    // An object of members k0.. in the order `sira` gives, the value of member i being `deger(i)`:
+    // beyond json::DIZIN_ESIGI members the comparison finds keys through its index.
+    const auto nesne = [](int adet, const std::function<int(int)>& sira, const std::function<std::string(int)>& deger) {
+        std::string s = "{";
+        for (int j = 0; j < adet; ++j) {
+            const int i = sira(j);
+            s += (j ? ", \"k" : "\"k") + std::to_string(i) + "\": " + deger(i);
+        }
+        return s + "}";
+    };
+    const auto duz = [](int i) { return i; };
+    const auto ters = [](int i) { return 39 - i; };
+    // The first half in order, then the rest reversed: the comparison leaves its side-by-side walk midway.
+    const auto yarisi = [](int i) { return i < 20 ? i : 59 - i; };
+    const auto sayi = [](int i) { return std::to_string(i); };
+    const auto kesirli = [](int i) { return std::to_string(i) + ".0"; };
+    const auto ic_ice = [](int i) {
+        return "{\"dosya\": \"eskizler/" + std::to_string(i) + ".png\", \"olcu\": [" + std::to_string(i) + ", 2]}";
+    };
+    const auto ic_ice_ters = [](int i) {
+        return "{\"olcu\": [" + std::to_string(i) + ".0, 2.0], \"dosya\": \"eskizler/" + std::to_string(i) + ".png\"}";
+    };
+    const std::tuple<const char*, std::string, std::string, bool> tablo[] = {
+        {"ters sıra, 1 ile 1.0", nesne(40, duz, sayi), nesne(40, ters, kesirli), true},
+        {"yarısı sırada", nesne(40, duz, sayi), nesne(40, yarisi, sayi), true},
+        {"sonda bir değer farklı", nesne(40, duz, sayi),
+         nesne(40, ters, [](int i) { return std::to_string(i == 39 ? 0 : i); }), false},
+        {"bir anahtar başka", nesne(40, duz, sayi), nesne(40, yarisi, sayi).replace(1, 4, "\"x0\""), false},
+        {"bir üye eksik", nesne(40, duz, sayi), nesne(39, ters, sayi), false},
+        {"iç içe nesneler başka sırada", nesne(40, duz, ic_ice), nesne(40, ters, ic_ice_ters), true},
+        {"iç içe bir değer farklı", nesne(40, duz, ic_ice),
+         nesne(40, ters,
+               [](int i) {
+                   return i == 0 ? std::string("{\"dosya\": \"eskizler/0.png\", \"olcu\": [0, 3]}")
+                                 : "{\"dosya\": \"eskizler/" + std::to_string(i) + ".png\", \"olcu\": [" +
+                                       std::to_string(i) + ", 2]}";
+               }),
+         false},
+        {"küçük nesne başka sırada", R"({"a": 1, "b": {"c": 2, "d": 3}})", R"({"b": {"d": 3.0, "c": 2}, "a": 1})",
+         true},
+        {"yalnız bir yanda üye", R"({"a": 1, "b": 2})", R"({"a": 1, "c": 2})", false},
+        {"yalnız bir yanda null üye", R"({"a": 1, "b": null})", R"({"a": 1, "c": null})", false},
+        {"eskiz kayıtları sırası", R"([{"dosya": "1"}, {"dosya": "2"}])", R"([{"dosya": "2"}, {"dosya": "1"}])", false},
+        {"aynı kayıt iki kez", R"([{"dosya": "1"}, {"dosya": "1"}])", R"([{"dosya": "1"}, {"dosya": "1.0"}])", false},
+        // A key met twice keeps its first place and takes the last value.
+        {"iki kez yazılmış anahtar", R"({"a": 1, "b": 2, "a": 3})", R"({"b": 2, "a": 3})", true},
+        {"kesirli sayılar", R"({"a": 0.1, "b": 1e300})", R"({"b": 1e300, "a": 0.10})", true},
+        {"65 bitlik tam sayı", R"({"a": 18446744073709551616})", R"({"a": 18446744073709551616.0})", true},
+        {"taşan sayı", R"({"a": 1e400})", R"({"a": 1e400})", true},
+        {"taşan sayı başka yazılmış", R"({"a": 1e400})", R"({"a": 1E400})", false},
+    };
+    for (const auto& [ad, a, b, esit] : tablo) {
+        SCOPED_TRACE(ad);
+        const Deger x = kr::json::coz(a), y = kr::json::coz(b);
+        EXPECT_EQ(kr::json::esit(x, y), esit);
+        EXPECT_EQ(kr::json::esit(y, x), esit);
+        // Equal values hash alike, whatever the order of their members and the kind of their numbers.
+        if (esit) {
+            EXPECT_EQ(kr::json::esit_ozeti(x), kr::json::esit_ozeti(y));
+        }
+    }
 }

@@ -1,0 +1,224 @@
+// A card's save of an idea that a sibling program filled with 200,000 members of its own
+// (about 7 MB, within the size limit), as a ratio to one parse of the same file (json::coz):
+//   cozumleme         one json::coz of the file's bytes, the unit of the figures;
+//   kart_kaydi        what the card does for one edit: its change check over the whole record
+//                     (json::esit of the record as read against the one it holds, which finds
+//                     nothing changed and so walks every member), the edit, the merging save
+//                     (Defter::guncelle: the lock, the read and parse of the file, the merge,
+//                     the object written, the replace) and the record kept as the new base;
+//   yerine_yazma      the replace alone (temporary file, synced, renamed over, folder synced)
+//                     of the bytes the save writes.
+// Each runs on a notebook in memory (/bellek: tmpfs, where a sync costs nothing) and on the
+// disk (/disk), so that the disk's sync is timed apart: kart_kaydi/bellek is the save without
+// it, yerine_yazma/disk what the disk adds. kart_kaydi_sira_degismis: the sibling wrote its
+// members back in reverse order since the card read them, so that the merge finds them through
+// its index rather than side by side. The file is put back as the sibling wrote it before each
+// save, untimed. Run with --benchmark_enable_random_interleaving=true
+// --benchmark_repetitions=5 (or more); the ratios are printed at the end, from the medians.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/json.h"
+
+namespace {
+
+using kr::json::Deger;
+
+constexpr int UYE_SAYISI = 200000;
+
+// The idea as the sibling program wrote it: its own members first (numbers, texts and small
+// objects), then the idea's known ones; `ters`: its members in reverse order.
+Deger kardesin_kaydi(bool ters)
+{
+    Deger d = Deger::object();
+    // Appended: the keys are new, and the map's own insertion would search the members each time.
+    auto& uyeler = static_cast<Deger::object_t::Container&>(d.get_ref<Deger::object_t&>());
+    for (int j = 0; j < UYE_SAYISI; ++j) {
+        const int i = ters ? UYE_SAYISI - 1 - j : j;
+        std::string ad = "kardes_" + std::to_string(i);
+        Deger deger;
+        switch (i % 4) {
+            case 0:
+                deger = i;
+                break;
+            case 1:
+                deger = "ölçü " + std::to_string(i);
+                break;
+            case 2:
+                deger = i * 0.25;
+                break;
+            default:
+                deger = Deger{{"no", i}, {"etkin", i % 8 == 3}};
+        }
+        uyeler.emplace_back(std::move(ad), std::move(deger));
+    }
+    d["baslik"] = "Katlanır balkon masası";
+    d["anlatim"] = "Küçük balkonlar için duvara katlanan bir masa.";
+    d["etiketler"] = Deger::array({"balkon", "masa"});
+    d["asama"] = 3;
+    d["ihtiyac"] = Deger{{"sorun", "Balkonda yer yok."}, {"kim", "Kiracılar"}};
+    d["sayilar"] = Deger{{"fiyat", Deger{{"deger", 1250.0}, {"birim", "TRY"}}}};
+    d["hazirlik"] = Deger{{"ihtiyac-ozeti", "2026-11-10"}};
+    d["eskizler"] =
+        Deger::array({Deger{{"dosya", "eskizler/001.png"}, {"ad", "ilk.png"}, {"eklendi", "2026-11-10T14:03:27"}}});
+    d["olusturma"] = "2026-11-10T14:03:27";
+    d["degisme"] = "2026-11-10T14:03:27";
+    return d;
+}
+
+QByteArray yazilisi(const Deger& d)
+{
+    return QByteArray::fromStdString(kr::json::metin(d) + "\n");
+}
+
+// One notebook with the sibling's idea, in memory or on the disk.
+struct Ortam {
+    explicit Ortam(bool bellekte)
+        : klasor(
+              (bellekte && QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+              QStringLiteral("/kr-bench-kayit-XXXXXX")),
+          df(klasor.path())
+    {
+        if (!klasor.isValid()) throw std::runtime_error("geçici klasör yok");
+        QDir().mkpath(klasor.filePath(QStringLiteral("fikir")));
+        yol = klasor.filePath(QStringLiteral("fikir/fikir.json"));
+        for (bool ters : {false, true}) bayt[ters] = yazilisi(kardesin_kaydi(ters));
+        okunan = kr::json::coz(std::string_view(bayt[false].constData(), static_cast<std::size_t>(bayt[false].size())));
+    }
+    void dosyayi_koy(bool ters) const
+    {
+        QFile f(yol);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bayt[ters]) != bayt[ters].size())
+            throw std::runtime_error("yazılamadı");
+    }
+
+    QTemporaryDir klasor;
+    kr::defter::Defter df;
+    QString yol;
+    QByteArray bayt[2];
+    Deger okunan;  // the record as the card read it: the sibling's file in its first order
+};
+
+Ortam& ortam(bool bellekte)
+{
+    static std::map<bool, std::unique_ptr<Ortam>> ortamlar;
+    auto& o = ortamlar[bellekte];
+    if (!o) o = std::make_unique<Ortam>(bellekte);
+    return *o;
+}
+
+void cozumleme(benchmark::State& durum)
+{
+    const QByteArray& bayt = ortam(true).bayt[false];
+    for (auto _ : durum)
+        benchmark::DoNotOptimize(
+            kr::json::coz(std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size()))).size());
+    durum.counters["MB"] = bayt.size() / 1e6;
+}
+
+void kart_kaydi(benchmark::State& durum, bool bellekte, bool ters)
+{
+    Ortam& o = ortam(bellekte);
+    kr::defter::Fikir f(QStringLiteral("fikir"), Deger::object(), o.klasor.filePath(QStringLiteral("fikir")));
+    Deger taban;
+    int n = 0;
+    for (auto _ : durum) {
+        durum.PauseTiming();
+        o.dosyayi_koy(ters);
+        f.veri = o.okunan;
+        durum.ResumeTiming();
+        // The card's check that finds nothing changed, its edit, the save and the new base.
+        if (!kr::json::esit(o.okunan, f.veri.deger())) throw std::runtime_error("kayıt farklı");
+        f.anlatim_ayarla(QStringLiteral("Düzenleme %1").arg(++n));
+        const kr::defter::Kayit k = o.df.guncelle(f, o.okunan);
+        if (!k.birlesti) throw std::runtime_error("birleşmedi");
+        taban = f.veri.deger();
+        benchmark::DoNotOptimize(taban.size());
+    }
+    if (taban.size() != static_cast<std::size_t>(UYE_SAYISI) + kr::defter::_ALANLAR.size())
+        durum.SkipWithError("birleşen kayıtta üyeler eksik");
+}
+
+void yerine_yazma(benchmark::State& durum, bool bellekte)
+{
+    Ortam& o = ortam(bellekte);
+    const QString yol = o.klasor.filePath(QStringLiteral("yerine.json"));
+    for (auto _ : durum) kr::dosya::atomik_yaz(yol, o.bayt[false], std::chrono::seconds(0));
+}
+
+// Collects each benchmark's real and CPU times (the medians of repetitions, when there are
+// some) and prints the ratios at the end: on a loaded machine the CPU time's are the steadier.
+class Oranlar : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& kosular) override
+    {
+        for (const Run& k : kosular) {
+            if (k.error_occurred) continue;
+            const bool ilk = k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str());
+            if (ilk || (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median"))
+                sureler_[k.run_name.str()] = {ms(k, k.GetAdjustedRealTime()), ms(k, k.GetAdjustedCPUTime())};
+        }
+        ConsoleReporter::ReportRuns(kosular);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto coz = sure("cozumleme");
+        if (!coz) return;
+        std::printf("\nOranlar (ortanca süreler; bir json::coz %.1f ms, işlemci zamanı %.1f ms):\n", coz->first,
+                    coz->second);
+        for (const char* ad : {"kart_kaydi/bellek", "kart_kaydi_sira_degismis/bellek", "kart_kaydi/disk",
+                               "kart_kaydi_sira_degismis/disk", "yerine_yazma/bellek", "yerine_yazma/disk"})
+            if (const auto t = sure(ad))
+                std::printf("  %-32s %8.1f ms  %5.2f kat   işlemci zamanı %8.1f ms  %5.2f kat\n", ad, t->first,
+                            t->first / coz->first, t->second, t->second / coz->second);
+        const auto disk = sure("kart_kaydi/disk"), yazma = sure("yerine_yazma/disk"),
+                   bellekte = sure("yerine_yazma/bellek");
+        if (disk && yazma && bellekte)
+            std::printf("  kart_kaydi/disk, diskin eşitlemesi dışında: %.2f kat\n",
+                        (disk->first - (yazma->first - bellekte->first)) / coz->first);
+    }
+
+private:
+    using Sure = std::pair<double, double>;  // real, CPU (ms)
+    static double ms(const Run& k, double t) { return t / benchmark::GetTimeUnitMultiplier(k.time_unit) * 1e3; }
+    std::optional<Sure> sure(const std::string& ad) const
+    {
+        const auto it = sureler_.find(ad + "/real_time");
+        return it == sureler_.end() ? std::nullopt : std::optional<Sure>(it->second);
+    }
+    std::map<std::string, Sure> sureler_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto ayarla = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+    ayarla(benchmark::RegisterBenchmark("cozumleme", cozumleme));
+    for (bool bellekte : {true, false}) {
+        const std::string yer = bellekte ? "/bellek" : "/disk";
+        ayarla(benchmark::RegisterBenchmark(("kart_kaydi" + yer).c_str(), kart_kaydi, bellekte, false));
+        ayarla(benchmark::RegisterBenchmark(("kart_kaydi_sira_degismis" + yer).c_str(), kart_kaydi, bellekte, true));
+        ayarla(benchmark::RegisterBenchmark(("yerine_yazma" + yer).c_str(), yerine_yazma, bellekte));
+    }
+    // The files are made before any timing starts.
+    for (bool bellekte : {true, false}) (void)ortam(bellekte);
+    std::printf("%d üyeli fikir: %.1f MB JSON\n", UYE_SAYISI, ortam(true).bayt[false].size() / 1e6);
+    benchmark::Initialize(&argc, argv);
+    Oranlar rapor;
+    benchmark::RunSpecifiedBenchmarks(&rapor);
+    benchmark::Shutdown();
+    return 0;
+}
