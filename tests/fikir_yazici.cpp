@@ -4,10 +4,11 @@
 //       takes the notebook's lock, prints "kilitli" and holds it until it is killed;
 //   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
 //       reads the idea, waits, sets the answer and saves it as the card does;
-//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>
+//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>
 //       once a line comes on its input, saves the answers "1" to "<sayı>" back to back, as
-//       the card saves, its lock waited for <bekleme ms> at most;
-//       prints "kaydedildi <n>" with the number of saves that landed, and each failure.
+//       the card saves, its lock waited for <bekleme ms> at most; prints for each save that
+//       landed "<n> <the other question's answer in the file then, or ->", then
+//       "kaydedildi <n>" with the number of saves that landed, and each failure on stderr.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -43,12 +44,12 @@ int main(int argc, char** argv)
             (void)df.guncelle(*f, okunan);
             return 0;
         }
-        if (a.size() == 7 && a[1] == QLatin1String("kaydet")) {
+        if (a.size() == 8 && a[1] == QLatin1String("kaydet")) {
             kr::defter::Defter df(a[2]);
-            df.kilit_bekleme = std::chrono::milliseconds(a[6].toInt());
+            df.kilit_bekleme = std::chrono::milliseconds(a[7].toInt());
             std::string satir;
             std::getline(std::cin, satir);
-            const int sayi = a[5].toInt();
+            const int sayi = a[6].toInt();
             int kaydedilen = 0;
             std::optional<kr::defter::Fikir> f = df.getir(a[3]);
             if (!f) return 3;
@@ -59,6 +60,11 @@ int main(int argc, char** argv)
                     f->cevap_ayarla(a[4], QString::number(i));
                     (void)df.guncelle(*f, okunan);
                     ++kaydedilen;
+                    // The other writer's progress as this save found it in the file.
+                    const kr::json::Deger ihtiyac = f->ihtiyac();
+                    const auto oteki = ihtiyac.find(a[5].toStdString());
+                    std::printf("%d %s\n", i,
+                                oteki != ihtiyac.end() && oteki->is_string() ? oteki->get<std::string>().c_str() : "-");
                 } catch (const kr::Hata& e) {
                     std::fprintf(stderr, "%d: %s\n", i, e.mesaj().toUtf8().constData());
                 }
@@ -72,7 +78,7 @@ int main(int argc, char** argv)
     }
     std::fputs(
         "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | "
-        "kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>\n",
+        "kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
         stderr);
     return 2;
 }
