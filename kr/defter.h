@@ -24,6 +24,10 @@
 #include "kr/hatalar.h"
 #include "kr/json.h"
 
+namespace kr::dosya {
+class Kilit;
+}
+
 namespace kr::defter {
 
 inline constexpr int BICIM = 1;
@@ -212,8 +216,8 @@ json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const
 
 // The notebook's lock file, in its root (never in an idea's folder, whose files sibling
 // programs list): every writer of an idea file or a handover file holds it from its read to
-// its replace, and the system drops it when the holder dies. Another holder is waited for
-// KILIT_BEKLEME at most.
+// its replace, and the system drops it when the holder dies. A save that waits on the calling
+// thread waits for another holder KILIT_BEKLEME at most (Defter::kilit_bekleme).
 inline const QString KILIT_DOSYASI = QStringLiteral(".kiresta.kilit");
 inline constexpr std::chrono::milliseconds KILIT_BEKLEME{1000};
 
@@ -345,6 +349,8 @@ public:
     QString kok;
     // The idea files the latest scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
+    // How long a save that waits on the calling thread waits for another holder of the lock.
+    std::chrono::milliseconds kilit_bekleme = KILIT_BEKLEME;
 
     QString hazirla();
     QList<Fikir> fikirler();
@@ -361,10 +367,17 @@ public:
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;
     // Saves what changed from `okunan` to `fikir` over what the idea's file holds now (see
     // birlestir), under the notebook's lock from the read to the replace, and leaves the
-    // merged record in `fikir`. DosyaHatasi when the lock is not had within KILIT_BEKLEME, and
+    // merged record in `fikir`. DosyaHatasi when the lock is not had within kilit_bekleme, and
     // when the file is there but cannot be read (too big, refused, no regular file), which
     // then stays as it is.
     Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman = {}) const;
+    // The same with the notebook's lock already held by the caller (a KilitBekleyisi's or
+    // Kilit::dene's on kilit_yolu()).
+    Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kilit& tutulan,
+                   const QString& zaman = {}) const;
+    // The notebook's lock file (KILIT_DOSYASI in the root): held by every writer of an idea's
+    // file and of its handover files.
+    QString kilit_yolu() const;
 
     QString alt_klasor(const Fikir& fikir, const QString& ad, bool olustur = false) const;
     std::optional<qint64> dosya_sayisi(const Fikir& fikir, const QString& ad) const;
@@ -381,10 +394,6 @@ public:
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
                                 const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr,
                                 Kayit* sonuc = nullptr) const;
-
-    // The notebook's lock file (KILIT_DOSYASI in the root): held by every writer of an idea's
-    // file and of its handover files.
-    QString kilit_yolu() const;
 
 private:
     // Appends the record of a sketch file just made and saves the idea.

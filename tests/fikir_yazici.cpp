@@ -3,12 +3,19 @@
 //   kr_fikir_yazici kilitle <kök>
 //       takes the notebook's lock, prints "kilitli" and holds it until it is killed;
 //   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
-//       reads the idea, waits, sets the answer and saves it as the card does.
+//       reads the idea, waits, sets the answer and saves it as the card does;
+//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>
+//       once a line comes on its input, saves the answers "1" to "<sayı>" back to back, as
+//       the card saves, its lock waited for <bekleme ms> at most; prints for each save that
+//       landed "<n> <the other question's answer in the file then, or ->", then
+//       "kaydedildi <n>" with the number of saves that landed, and each failure on stderr.
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "kr/defter.h"
@@ -37,10 +44,41 @@ int main(int argc, char** argv)
             (void)df.guncelle(*f, okunan);
             return 0;
         }
+        if (a.size() == 8 && a[1] == QLatin1String("kaydet")) {
+            kr::defter::Defter df(a[2]);
+            df.kilit_bekleme = std::chrono::milliseconds(a[7].toInt());
+            std::string satir;
+            std::getline(std::cin, satir);
+            const int sayi = a[6].toInt();
+            int kaydedilen = 0;
+            std::optional<kr::defter::Fikir> f = df.getir(a[3]);
+            if (!f) return 3;
+            for (int i = 1; i <= sayi; ++i) {
+                try {
+                    // The record the last save left is the next one's base, as on the card.
+                    const kr::json::Deger okunan = f->veri.deger();
+                    f->cevap_ayarla(a[4], QString::number(i));
+                    (void)df.guncelle(*f, okunan);
+                    ++kaydedilen;
+                    // The other writer's progress as this save found it in the file.
+                    const kr::json::Deger ihtiyac = f->ihtiyac();
+                    const auto oteki = ihtiyac.find(a[5].toStdString());
+                    std::printf("%d %s\n", i,
+                                oteki != ihtiyac.end() && oteki->is_string() ? oteki->get<std::string>().c_str() : "-");
+                } catch (const kr::Hata& e) {
+                    std::fprintf(stderr, "%d: %s\n", i, e.mesaj().toUtf8().constData());
+                }
+            }
+            std::printf("kaydedildi %d\n", kaydedilen);
+            return 0;
+        }
     } catch (const kr::Hata& e) {
         std::fprintf(stderr, "%s\n", e.mesaj().toUtf8().constData());
         return 1;
     }
-    std::fputs("kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>\n", stderr);
+    std::fputs(
+        "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | "
+        "kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
+        stderr);
     return 2;
 }
