@@ -257,7 +257,7 @@ std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fiki
     const Deger yeni = icerik(fikir, urun, yon, simdi);
     // Every writer of a handover file holds the notebook's lock from its look to its replace:
     // none is then mid-write, and the temporary files of killed writes go at once.
-    const dosya::Kilit kilit(df.kilit_yolu(), defter::KILIT_BEKLEME);
+    const dosya::Kilit kilit(df.kilit_yolu(), df.kilit_bekleme);
     const QFileInfo bilgi(hedef);
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
     if (devir_klasoru_kullanilir(df, fikir) && (bilgi.exists() || bilgi.isSymLink())) {
