@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, checks that the Windows sources compile, builds the Windows program and
-# runs its tests under Wine when the machine has the Windows toolchain (scripts/windows.sh),
-# and fuzzes the JSON and idea-file readers for a bounded time.
+# Installs what is missing, checks the sources (Latin-1 literals, formatting) and the Windows
+# scripts, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
+# checks that the Windows sources compile, builds the Windows program and runs its tests
+# under Wine when the machine has the Windows toolchain (scripts/windows.sh), and fuzzes the
+# JSON and idea-file readers for a bounded time. Its last line says whether the Windows tests
+# ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 KOK=$(pwd)
