@@ -19,13 +19,14 @@ DERLEME=(
   libicu-dev libzip-dev nlohmann-json3-dev libsimdjson-dev
   fonts-dejavu-core
 )
-# The tests on top: GoogleTest, Google Benchmark, clang and its fuzzer runtime, MinGW-w64 for
-# the Windows syntax check, LibreOffice and poppler for the draft round trip, and the data
-# of the Turkish locale. libtiff-dev and libwebp-dev only name the versions whose sources the
-# Windows toolchain is built from, so that its folder is found (scripts/windows_arac.sh).
+# The tests on top: GoogleTest, Google Benchmark, clang and its fuzzer runtime, clang-format
+# for the formatting check (its version decides the format), MinGW-w64 for the Windows syntax
+# check, LibreOffice and poppler for the draft round trip, and the data of the Turkish locale.
+# libtiff-dev and libwebp-dev only name the versions whose sources the Windows toolchain is
+# built from, so that its folder is found (scripts/windows_arac.sh).
 SINAMA=(
   libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libwebp-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   mingw-w64
   libreoffice-writer-nogui poppler-utils
   locales

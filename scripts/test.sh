@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, checks that the Windows sources compile, builds the Windows program and
-# runs its tests under Wine when the machine has the Windows toolchain (scripts/windows.sh),
-# and fuzzes the JSON and idea-file readers for a bounded time.
+# Installs what is missing, checks the sources (Latin-1 literals, formatting) and the Windows
+# scripts, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
+# checks that the Windows sources compile, builds the Windows program and runs its tests
+# under Wine when the machine has the Windows toolchain (scripts/windows.sh), and fuzzes the
+# JSON and idea-file readers for a bounded time. Its last line says whether the Windows tests
+# ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 KOK=$(pwd)
@@ -45,6 +47,28 @@ if latin1_ara kr kurulum docx tests bench fuzz ./*.cpp; then
   exit 1
 fi
 
+echo "== Biçim denetimi ($(clang-format --version | sed -n 's/.*clang-format version \([0-9.]*\).*/clang-format \1/p')) =="
+# With the clang-format that scripts/deps.sh installs: another version formats some lines
+# differently. Every file that differs is named before the run stops.
+mapfile -d '' BICIMSIZ < <(
+  { find kr kurulum docx tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+    find . -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) -print0; } |
+    xargs -0 -n 16 -P "$(nproc)" bash -c \
+      'for f; do clang-format --style=file "$f" | cmp -s - "$f" || printf "%s\0" "${f#./}"; done' _ |
+    sort -z
+)
+if [ ${#BICIMSIZ[@]} -gt 0 ]; then
+  echo "Biçimi .clang-format'tan farklı ${#BICIMSIZ[@]} dosya (clang-format -i DOSYA ile biçimleyin):"
+  printf '  %s\n' "${BICIMSIZ[@]}"
+  exit 1
+fi
+
+echo "== Windows betikleri =="
+# Neither needs the Windows toolchain or Wine: the toolchain's key on edited copies of its
+# recipe, and the Wine run's retry and count on stand-in test programs.
+bash scripts/windows_anahtar_sinamasi.sh
+python3 scripts/wine_sinama_sinamasi.py
+
 IS=${KR_IS:-$(nproc)}
 DERLEME=${KR_TEST_DERLEME:-build-test}
 
@@ -79,9 +103,11 @@ bash scripts/windows_denetimi.sh "$DERLEME/generated"
 echo "== Windows derlemesi ve sınamaları (Wine) =="
 # The toolchain is long to build (see the README's "The Windows build"), so it is never built
 # here: it is used when this machine has it.
+WINDOWS_ATLANDI=0
 if bash scripts/windows_arac.sh hazir; then
   bash scripts/windows.sh
 else
+  WINDOWS_ATLANDI=1
   echo "Windows sınamaları ATLANDI: bu makinede Windows araç takımı yok ($(bash scripts/windows_arac.sh yol))."
   echo "Bir kez kurmak için (uzun sürer, README'ye bakın): scripts/windows.sh arac"
 fi
@@ -89,4 +115,10 @@ fi
 echo "== Bulanıklaştırma (libFuzzer) =="
 bash scripts/bulanik.sh "${KR_BULANIK_SN:-30}"
 
-echo "Tüm sınamalar geçti."
+# The last line is what a reader of a green run sees: it must not hide that the users'
+# platform was not tested.
+if [ "$WINDOWS_ATLANDI" -eq 1 ]; then
+  echo "Linux sınamaları geçti; Windows sınamaları çalışmadı: araç takımı yok"
+else
+  echo "Tüm sınamalar geçti."
+fi

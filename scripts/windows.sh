@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, made here: builds the Windows toolchain once per machine (see
 # scripts/windows_arac.sh and the README), cross-builds the program and the test programs
-# with MinGW-w64, runs every test program under Wine, checks that the program starts there,
-# and assembles build-windows/VelmoraKiresta/ (what a user gets) and its zip.
+# with MinGW-w64, runs every test program under Wine (scripts/wine_sinama.py runs and counts
+# them), checks that the program starts there, and assembles build-windows/VelmoraKiresta/
+# (what a user gets) and its zip.
 #
 #   scripts/windows.sh          all of it
 #   scripts/windows.sh arac     only the toolchain
@@ -104,16 +105,7 @@ if [ "${1:-}" = olcum ]; then
     --benchmark_filter='^fikirler(_basvuru)?/(1000|10000)/(0|1)/' --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$(winepath -w "$CIKTI/olcum.json")" --benchmark_out_format=json
-  python3 - "$CIKTI/olcum.json" <<'PY'
-import json, sys
-ortanca = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
-           if b.get("aggregate_name") == "median"}
-for ad, sure in sorted(ortanca.items()):
-    if ad.startswith("fikirler/"):
-        basvuru = ortanca.get(ad.replace("fikirler/", "fikirler_basvuru/"))
-        if basvuru:
-            print(f"{ad}: simdjson {sure:.1f} ms, başvuru okuyucusu {basvuru:.1f} ms, oran {sure / basvuru:.3f}")
-PY
+  python3 scripts/wine_sinama.py olcum "$CIKTI/olcum.json"
   wineserver -k || true
   exit 0
 fi
@@ -131,63 +123,10 @@ export GTEST_OUTPUT
 GUNLUKLER=$CIKTI/sinama_gunlukleri
 rm -rf "$GUNLUKLER"
 mkdir -p "$GUNLUKLER"
-ctest --test-dir "$DERLEME" --output-on-failure -j "$IS" || SINAMA_SONUCU=$?
-cp "$DERLEME/Testing/Temporary/LastTest.log" "$GUNLUKLER/1.log"
-# Now and then Wine fails to start a program at all (seen once in many runs: nothing printed,
-# failed after 0.04 s). When every failure is of that kind, those programs run once more; a
-# program that printed anything and failed is never run again.
-BASLAMAYAN=$(python3 - "$GUNLUKLER/1.log" <<'PY'
-import re, sys
-metin = open(sys.argv[1], errors="replace").read()
-bloklar = re.split(r"^\d+/\d+ Testing: ", metin, flags=re.M)[1:]
-kalan = [b for b in bloklar if "\nTest Failed." in b]
-def cikti(blok):
-    m = re.search(r"^Output:\n-+\n(.*?)<end of output>", blok, re.M | re.S)
-    return m.group(1).strip() if m else "?"
-bos = [b.split("\n", 1)[0].strip() for b in kalan if not cikti(b)]
-if kalan and len(bos) == len(kalan):
-    print("|".join(bos))
-PY
-)
-if [ -n "$BASLAMAYAN" ]; then
-  echo "Wine bu sınama programlarını başlatamadı, bir kez daha: ${BASLAMAYAN//|/, }"
-  unset SINAMA_SONUCU
-  ctest --test-dir "$DERLEME" --output-on-failure -R "^($BASLAMAYAN)\$" || SINAMA_SONUCU=$?
-  cp "$DERLEME/Testing/Temporary/LastTest.log" "$GUNLUKLER/2.log"
-fi
+# The run, the one retry of programs that Wine could not start, and the count of the cases
+# (scripts/wine_sinama.py); a failure fails the whole run after the rest is built.
+python3 scripts/wine_sinama.py sina "$DERLEME" "$SONUC" "$GUNLUKLER" "$IS" || SINAMA_SONUCU=$?
 unset GTEST_OUTPUT
-# A program that crashes under Wine can still end with 0 (a crash as a thread ends was seen
-# to), so ctest's word is not enough: every test program must have written its results, and
-# no program's output may hold Wine's report of an unhandled exception.
-python3 - "$SONUC" "$DERLEME/bin" "$GUNLUKLER" <<'PY' || SINAMA_SONUCU=${SINAMA_SONUCU:-1}
-import pathlib, sys, xml.etree.ElementTree as ET
-gecen = kalan = atlanan = 0
-sonuc, bin_klasoru, gunluk = (pathlib.Path(a) for a in sys.argv[1:4])
-eksik = sorted(p.stem for p in bin_klasoru.glob("test_*.exe") if not (sonuc / f"{p.stem}.xml").exists())
-for ad in eksik:
-    print(f"  geçmedi: {ad}: sonuçlarını yazmadan bitti (çöktü ya da erken çıktı)")
-cokme = [s.strip() for g in sorted(gunluk.glob("*.log"))
-         for s in g.read_text(errors="replace").splitlines() if s.startswith("wine: Unhandled")]
-for satir in cokme:
-    print(f"  çöktü: {satir}")
-for dosya in sorted(sonuc.glob("*.xml")):
-    for durum in ET.parse(dosya).iter("testcase"):
-        if durum.find("failure") is not None:
-            kalan += 1
-            print(f"  geçmedi: {dosya.stem} {durum.get('classname')}.{durum.get('name')}")
-        elif durum.get("result") == "skipped":
-            atlanan += 1
-            neden = durum.find("skipped")
-            metin = (neden.get("message", "") if neden is not None else "").splitlines()
-            print(f"  atlandı: {dosya.stem} {durum.get('classname')}.{durum.get('name')}: "
-                  f"{' '.join(s for s in metin[1:] if s != 'Skipped') or ' '.join(metin)}")
-        else:
-            gecen += 1
-print(f"Windows (Wine): {gecen} passed, {kalan} failed, {atlanan} skipped"
-      + (f", {len(eksik)} programs without results" if eksik else "")
-      + (f", {len(cokme)} crashes" if cokme else ""))
-sys.exit(1 if eksik or cokme else 0)
-PY
 
 # --- what a user gets ---------------------------------------------------------------------
 echo "== Dağıtım klasörü =="

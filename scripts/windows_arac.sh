@@ -10,9 +10,10 @@
 #
 # The folder's name carries a hash of this recipe's commands, the project's CMake toolchain
 # file and the source versions of the packages used (see anahtar), so a changed recipe or an
-# updated package builds anew and an unchanged one, or one whose comments changed, is reused. Its path is fixed (pkg-config files and ICU's scripts hold
-# it): the libraries are installed into a staging folder beside it and renamed into place
-# when all of them are built. KR_WINDOWS_ONBELLEK names another parent folder.
+# updated package builds anew and an unchanged one, or one whose comments changed, is reused
+# (scripts/windows_anahtar_sinamasi.sh tests this). Its path is fixed (pkg-config files and
+# ICU's scripts hold it): the libraries are installed into a staging folder beside it and
+# renamed into place when all of them are built. KR_WINDOWS_ONBELLEK names another parent.
 set -euo pipefail
 # The whole script is one block, read before it runs: editing or updating the file during
 # a build changes nothing in that build.
