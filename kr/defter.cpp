@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "kr/dosya.h"
 #include "kr/metin.h"
@@ -108,6 +109,40 @@ void alt_klasoru_olustur(const QString& yol)
     dosya::klasor_olustur(yol);
 }
 
+// A decimal number that does not fit a double: whether it is too large rather than too
+// close to zero, by the place of its first significant digit and its exponent.
+bool cok_buyuk(std::string_view t)
+{
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    const std::size_t e = t.find_first_of("eE");
+    long long us = 0;
+    if (e != std::string_view::npos) {
+        std::string_view u = t.substr(e + 1);
+        const bool eksi = !u.empty() && u.front() == '-';
+        if (!u.empty() && (u.front() == '-' || u.front() == '+')) u.remove_prefix(1);
+        const auto [p, hk] = std::from_chars(u.data(), u.data() + u.size(), us);
+        // An exponent beyond any counter's range decides alone.
+        if (hk != std::errc()) return !eksi;
+        if (eksi) us = -us;
+        t = t.substr(0, e);
+    }
+    const std::size_t nokta = std::min(t.find('.'), t.size());
+    const std::size_t ilk = t.find_first_not_of("0.");
+    if (ilk == std::string_view::npos) return false;
+    const long long basamak =
+        ilk < nokta ? static_cast<long long>(nokta - ilk) - 1 : -static_cast<long long>(ilk - nokta);
+    return basamak + us > 0;
+}
+
+// An idea whose folder was moved or deleted outside the program: said so before anything is
+// written, in place of the system's reason about a temporary file. Nothing would recreate it.
+void klasoru_yokla(const Fikir& fikir)
+{
+    if (!QFileInfo(fikir.klasor).isDir())
+        throw DefterHatasi(QStringLiteral("Fikrin klasörü bulunamadı: '") + QDir::toNativeSeparators(fikir.klasor) +
+                           QStringLiteral("'. Taşınmış ya da silinmiş olabilir."));
+}
+
 }  // namespace
 
 QString _simdi()
@@ -164,16 +199,18 @@ double sayi_oku(const Deger& deger)
         static const QRegularExpression OZEL(
             QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(inf|infinity|nan)")),
             QRegularExpression::CaseInsensitiveOption);
-        if (OZEL.match(s).hasMatch()) throw sifir();
+        // No amount is infinite or "not a number": those are no reading at all.
+        if (OZEL.match(s).hasMatch()) throw okunamadi();
         if (!SAYI.match(s).hasMatch()) throw okunamadi();
         std::string t = s.toStdString();
         if (t.front() == '+') t.erase(0, 1);
         auto [p, hk] = std::from_chars(t.data(), t.data() + t.size(), deger_);
-        // Out of range: an overflow is infinite and an underflow zero, both refused below.
-        if (hk == std::errc::result_out_of_range) throw sifir();
+        // Out of range: too large to hold is unreadable, too close to zero is zero.
+        if (hk == std::errc::result_out_of_range) throw cok_buyuk(t) ? okunamadi() : sifir();
         if (hk != std::errc() || p != t.data() + t.size()) throw okunamadi();
     }
-    if (!std::isfinite(deger_) || deger_ <= 0) throw sifir();
+    if (!std::isfinite(deger_)) throw okunamadi();
+    if (deger_ <= 0) throw sifir();
     return deger_;
 }
 
@@ -279,8 +316,8 @@ int Fikir::asama() const
         // stack runs).
         const std::string s = json::u8(metin::kirp(json::q(d.get_ref<const std::string&>())));
         const std::size_t bas = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-        if (s.size() == bas ||
-            !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(bas), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (s.size() == bas || !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(bas), s.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; }))
             throw okunamaz();
         int n = 0;
         // from_chars takes a minus but no plus.
@@ -525,6 +562,7 @@ QString Defter::kilit_yolu() const
 void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    klasoru_yokla(fikir);
     const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
@@ -533,6 +571,7 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 
 Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman) const
 {
+    klasoru_yokla(fikir);
     const QString yol = dosya::birlestir(fikir.klasor, DOSYA);
     const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
     Kayit sonuc;
@@ -688,6 +727,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
     if (!RESIM_UZANTILARI.contains(uzanti)) throw DefterHatasi(QStringLiteral("Resim dosyası değil: ") + ad);
+    klasoru_yokla(fikir);
     // A source that is no regular file, or above the pictures' limit (the draft writer's:
     // nothing larger is a sketch), is refused before anything is made; the copy judges the
     // file it opened again, so one swapped or grown meanwhile is refused the same way.
@@ -723,6 +763,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
     if (!RESIM_UZANTILARI.contains(uzanti) || bayt.isEmpty())
         throw DefterHatasi(QStringLiteral("Geçersiz resim verisi."));
+    klasoru_yokla(fikir);
     QString goreli;
     do {
         goreli = _eskiz_adi(fikir, uzanti);
