@@ -23,6 +23,7 @@ class Fikir;
 
 namespace kr::pencere {
 
+class DikeyKaydirma;
 class EskizListesi;
 
 class IlkEkran : public QWidget {
@@ -66,6 +67,9 @@ protected:
 private:
     // Writes the clipboard's image as a new kiresta_pano_<n>.png in the temporary folder.
     std::optional<QString> _pano_resmi_yaz(const QImage& resim);
+
+    // The scrolled part: the card and the slogan, above the buttons and the message.
+    DikeyKaydirma* _kaydirma = nullptr;
 };
 
 }  // namespace kr::pencere
