@@ -11,6 +11,7 @@
 #include <limits>
 #include <unordered_set>
 #include <vector>
+#include <string_view>
 
 #include "kr/dosya.h"
 #include "kr/metin.h"
@@ -110,6 +111,40 @@ void alt_klasoru_olustur(const QString& yol)
     dosya::klasor_olustur(yol);
 }
 
+// A decimal number that does not fit a double: whether it is too large rather than too
+// close to zero, by the place of its first significant digit and its exponent.
+bool cok_buyuk(std::string_view t)
+{
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    const std::size_t e = t.find_first_of("eE");
+    long long us = 0;
+    if (e != std::string_view::npos) {
+        std::string_view u = t.substr(e + 1);
+        const bool eksi = !u.empty() && u.front() == '-';
+        if (!u.empty() && (u.front() == '-' || u.front() == '+')) u.remove_prefix(1);
+        const auto [p, hk] = std::from_chars(u.data(), u.data() + u.size(), us);
+        // An exponent beyond any counter's range decides alone.
+        if (hk != std::errc()) return !eksi;
+        if (eksi) us = -us;
+        t = t.substr(0, e);
+    }
+    const std::size_t nokta = std::min(t.find('.'), t.size());
+    const std::size_t ilk = t.find_first_not_of("0.");
+    if (ilk == std::string_view::npos) return false;
+    const long long basamak =
+        ilk < nokta ? static_cast<long long>(nokta - ilk) - 1 : -static_cast<long long>(ilk - nokta);
+    return basamak + us > 0;
+}
+
+// An idea whose folder was moved or deleted outside the program: said so before anything is
+// written, in place of the system's reason about a temporary file. Nothing would recreate it.
+void klasoru_yokla(const Fikir& fikir)
+{
+    if (!QFileInfo(fikir.klasor).isDir())
+        throw DefterHatasi(QStringLiteral("Fikrin klasörü bulunamadı: '") + QDir::toNativeSeparators(fikir.klasor) +
+                           QStringLiteral("'. Taşınmış ya da silinmiş olabilir."));
+}
+
 }  // namespace
 
 QString _simdi()
@@ -166,16 +201,18 @@ double sayi_oku(const Deger& deger)
         static const QRegularExpression OZEL(
             QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(inf|infinity|nan)")),
             QRegularExpression::CaseInsensitiveOption);
-        if (OZEL.match(s).hasMatch()) throw sifir();
+        // No amount is infinite or "not a number": those are no reading at all.
+        if (OZEL.match(s).hasMatch()) throw okunamadi();
         if (!SAYI.match(s).hasMatch()) throw okunamadi();
         std::string t = s.toStdString();
         if (t.front() == '+') t.erase(0, 1);
         auto [p, hk] = std::from_chars(t.data(), t.data() + t.size(), deger_);
-        // Out of range: an overflow is infinite and an underflow zero, both refused below.
-        if (hk == std::errc::result_out_of_range) throw sifir();
+        // Out of range: too large to hold is unreadable, too close to zero is zero.
+        if (hk == std::errc::result_out_of_range) throw cok_buyuk(t) ? okunamadi() : sifir();
         if (hk != std::errc() || p != t.data() + t.size()) throw okunamadi();
     }
-    if (!std::isfinite(deger_) || deger_ <= 0) throw sifir();
+    if (!std::isfinite(deger_)) throw okunamadi();
+    if (deger_ <= 0) throw sifir();
     return deger_;
 }
 
@@ -576,6 +613,7 @@ std::optional<Deger> _dosyadaki_nesne(const QString& yol, Kayit& sonuc)
 void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    klasoru_yokla(fikir);
     const dosya::Kilit kilit(kilit_yolu(), kilit_bekleme);
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
@@ -592,6 +630,7 @@ Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kil
 {
     Q_ASSERT(tutulan.yol() == kilit_yolu());
     (void)tutulan;
+    klasoru_yokla(fikir);
     const QString yol = dosya::birlestir(fikir.klasor, DOSYA);
     Kayit sonuc;
     const std::optional<Deger> dosyadaki = _dosyadaki_nesne(yol, sonuc);
@@ -790,6 +829,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
     if (!RESIM_UZANTILARI.contains(uzanti)) throw DefterHatasi(QStringLiteral("Resim dosyası değil: ") + ad);
+    klasoru_yokla(fikir);
     // A source that is no regular file, or above the pictures' limit (the draft writer's:
     // nothing larger is a sketch), is refused before anything is made; the copy judges the
     // file it opened again, so one swapped or grown meanwhile is refused the same way.
@@ -833,6 +873,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
     if (!RESIM_UZANTILARI.contains(uzanti) || bayt.isEmpty())
         throw DefterHatasi(QStringLiteral("Geçersiz resim verisi."));
     pano_resmi_denetle(bayt);
+    klasoru_yokla(fikir);
     QString goreli;
     do {
         goreli = _eskiz_adi(fikir, uzanti);

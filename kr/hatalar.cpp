@@ -20,7 +20,7 @@ DosyaHatasi dosya_hatasi(int kod, const QString& yol)
 
 DosyaHatasi dosya_hatasi(const std::error_code& kod, const QString& yol)
 {
-    if (kod.category() == std::system_category()) return dosya_hatasi(kod.value(), yol);
+    if (platform::hata_metni_okur(kod)) return dosya_hatasi(kod.value(), yol);
     return dosya_hatasi(QString::fromLocal8Bit(kod.message()), yol);
 }
 

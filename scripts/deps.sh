@@ -21,15 +21,17 @@ DERLEME=(
 )
 # The tests on top: GoogleTest, Google Benchmark, clang and its fuzzer runtime, clang-format
 # for the formatting check (its version decides the format), MinGW-w64 for the Windows syntax
-# check, LibreOffice and poppler for the draft round trip, and the data of the Turkish locale.
-# libtiff-dev and libwebp-dev only name the versions whose sources the Windows toolchain is
-# built from, so that its folder is found (scripts/windows_arac.sh).
+# check, LibreOffice and poppler for the draft round trip, the data of the Turkish locale, and
+# Open Sans, whose line heights stand in for Segoe UI's in the window tests where heights
+# matter. libtiff-dev and libwebp-dev only name the versions whose sources the Windows
+# toolchain is built from, so that its folder is found (scripts/windows_arac.sh).
 SINAMA=(
   libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libwebp-dev
   clang libclang-rt-14-dev clang-format
   mingw-w64
   libreoffice-writer-nogui poppler-utils
   locales
+  fonts-open-sans
 )
 
 [ $# -eq 0 ] && set -- derleme sinama

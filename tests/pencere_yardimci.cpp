@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <optional>
 
@@ -32,6 +35,35 @@ QImage gurultu_resmi(int genislik, int yukseklik)
         for (int x = 0; x < genislik; ++x) satir[x] |= 0xff000000u;  // opaque, as the format wants
     }
     return r;
+}
+
+bool windows_yazi_tipi()
+{
+    static const bool yuklendi = [] {
+        const QString klasor = QStringLiteral("/usr/share/fonts/truetype/open-sans/");
+        bool var = false;
+        for (const char* ad : {"OpenSans-Regular.ttf", "OpenSans-Bold.ttf", "OpenSans-Semibold.ttf",
+                               "OpenSans-Italic.ttf", "OpenSans-BoldItalic.ttf"}) {
+            const int kimlik = QFontDatabase::addApplicationFont(klasor + QLatin1String(ad));
+            if (kimlik >= 0 && QFontDatabase::applicationFontFamilies(kimlik).contains(QStringLiteral("Open Sans")))
+                var = true;
+        }
+        // The style sheet asks for 'Segoe UI', which is not there: Qt takes its substitute.
+        if (var) QFont::insertSubstitution(QStringLiteral(u"Segoe UI"), QStringLiteral("Open Sans"));
+        return var;
+    }();
+    return yuklendi;
+}
+
+bool butun_gorunur(const QWidget* w)
+{
+    if (!w->isVisible()) return false;
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        const QRect r(w->mapTo(a, QPoint()), w->size());
+        if (!a->rect().contains(r)) return false;
+        if (a->isWindow()) break;
+    }
+    return true;
 }
 
 int en_alta_kaydir(QScrollBar* bar)

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
 class QTextEdit;
+class QWidget;
 
 namespace sinama {
 
@@ -52,6 +53,17 @@ inline const QStringList KOTU_BAGLANTILAR{"file:///C:/Windows/System32/cmd.exe",
                                           "vbscript:msgbox",
                                           "data:text/html,x",
                                           "C:\\Windows\\System32\\cmd.exe"};
+
+// Windows-like line heights for the tests where heights matter: Open Sans, whose lines are
+// about as tall as Segoe UI's, loaded from its Debian place under the family the window's
+// style sheet names. False where it is not installed (Windows, under Wine): skip with
+// YAZI_TIPI_YOK then.
+bool windows_yazi_tipi();
+inline constexpr const char* YAZI_TIPI_YOK = "Open Sans yok (fonts-open-sans): Windows ölçüleri sınanamaz";
+
+// Whether `w` is shown whole: inside each of its parents up to the window, scroll views
+// included, so in view without scrolling.
+bool butun_gorunur(const QWidget* w);
 
 // A scroll bar moved to its end, and where a bar stands, each once the posted layouts have
 // run; the value it then holds.

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include "kr/kr.h"
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/aile_kapisi.h"
+#include "kr/pencere/eskiz_listesi.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/destek_listesi.h"
@@ -412,8 +414,8 @@ void kesik_yazi_yok(const QWidget* sayfa, const std::string& ne)
 // The free areas of 1024 × 768 at 100 % and of 1366 × 768 at 125 %, each with a 48 px taskbar:
 // the window opens at its first size there (what it holds asks for no more), and at that size
 // and at its smallest every page shows what must be reached: nothing needs a sideways scroll,
-// "+ Yeni fikir", the idea count and the card's title are in view, "Kaydet" is within the
-// width and scrolled to, the gate buttons show whole, the filters take at most 200 px.
+// "+ Yeni fikir", the idea count and the card's title are in view, "Kaydet" is in view, the
+// gate buttons show whole, the support guide's filters and cards are within the width.
 TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
 {
     df->yeni("Rafa kendi giden kaldıraç");
@@ -451,10 +453,6 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             ASSERT_EQ(ds->currentWidget(), ds->ilk);
             yana_kaymaz(ds->ilk, ne);
             kesik_yazi_yok(ds->ilk, ne);
-            EXPECT_TRUE(gorunur(ds->ilk->kaydet_dugme, true)) << ne;
-            auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
-            ASSERT_NE(kaydirma, nullptr);
-            kaydirma->ensureWidgetVisible(ds->ilk->kaydet_dugme);
             EXPECT_TRUE(gorunur(ds->ilk->kaydet_dugme)) << ne;
             ds->ilk->vazgec->click();
 
@@ -472,13 +470,14 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
             p::DestekRehberi* r = w->destek_rehberi;
             yana_kaymaz(r, ne);
             kesik_yazi_yok(r, ne);
-            EXPECT_LE(r->suzgecler->height(), 200) << ne;
-            for (const auto& [kod, d] : r->durum_dugmeleri)
-                if (d->mapTo(r->suzgecler->viewport(), QPoint(0, d->height())).y() <=
-                    r->suzgecler->viewport()->height()) {
-                    EXPECT_TRUE(gorunur(d)) << ne;
-                }
-            EXPECT_TRUE(gorunur(r->sayac)) << ne;
+            // The page scrolls as one: the card view has no bar of its own.
+            // (the cards' height follows their width a few layout passes later)
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(r->liste->verticalScrollBar()->maximum(), 0) << ne;
+            for (const auto& [kod, d] : r->durum_dugmeleri) {
+                EXPECT_TRUE(gorunur(d, true)) << ne;
+            }
+            EXPECT_TRUE(gorunur(r->sayac, true)) << ne;
             EXPECT_GT(r->liste->height(), 60) << ne;
 
             w->sayfa_sec("Aile Kapısı");
@@ -489,6 +488,49 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
                 if (k.site) {
                     EXPECT_TRUE(gorunur(k.site, true)) << ne << " " << anahtar.toStdString();
                 }
+        }
+    }
+}
+
+// The first screen as a newcomer meets it on 1366 × 768 at 125 % with a 48 px taskbar and on
+// 1920 × 1080 at 150 % with a 72 px one (free areas in logical pixels), at the first size and
+// maximised, with Windows-like line heights: "Eskiz ekle…", "Vazgeç", "Kaydet" and the red
+// message are in view without scrolling, as is the title box; the screen scrolls only once
+// the sketch list has given up its height.
+TEST_F(AnaPencereSinama, IlkEkranDugmeleriGorunur)
+{
+    if (!sinama::windows_yazi_tipi()) GTEST_SKIP() << sinama::YAZI_TIPI_YOK;
+    df->yeni("Rafa kendi giden kaldıraç");
+    for (const QRect alan : {QRect(0, 0, 1093, 576), QRect(0, 0, 1280, 672)}) {
+        // Maximised: the free area less the title bar.
+        for (const QSize boy : {p::ilk_geometri(alan).size(), QSize(alan.width(), alan.height() - 31)}) {
+            const std::string ne = std::to_string(boy.width()) + "x" + std::to_string(boy.height());
+            auto w = yap();
+            w->resize(boy);
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            ASSERT_TRUE(QFontInfo(w->font()).family().contains("Open Sans")) << ne;
+            p::DefterSayfasi* ds = w->defter_sayfasi;
+            ds->yeni_fikir();
+            ds->ilk->kaydet();  // no title: the red message
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(ds->currentWidget(), ds->ilk) << ne;
+            EXPECT_EQ(ds->ilk->ileti->text(), "Fikre bir ad verin.") << ne;
+            QPushButton* ekle = nullptr;
+            for (auto* d : ds->ilk->findChildren<QPushButton*>())
+                if (d->text() == "Eskiz ekle…") ekle = d;
+            ASSERT_NE(ekle, nullptr);
+            for (const QWidget* g : std::initializer_list<const QWidget*>{ekle, ds->ilk->vazgec, ds->ilk->kaydet_dugme,
+                                                                          ds->ilk->ileti, ds->ilk->baslik}) {
+                EXPECT_TRUE(sinama::butun_gorunur(g)) << ne << " " << g->metaObject()->className();
+            }
+            EXPECT_GE(ds->ilk->ileti->height(), ds->ilk->ileti->heightForWidth(ds->ilk->ileti->width())) << ne;
+            auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
+            ASSERT_NE(kaydirma, nullptr);
+            if (kaydirma->verticalScrollBar()->maximum() > 0) {
+                EXPECT_EQ(ds->ilk->eskizler->height(), ds->ilk->eskizler->minimumSizeHint().height()) << ne;
+            }
         }
     }
 }

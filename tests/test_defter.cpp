@@ -79,7 +79,7 @@ TEST(SayiOku, Tablo)
     };
     for (const auto& [girdi, beklenen] : kabul) EXPECT_DOUBLE_EQ(sayi_oku(girdi), beklenen) << girdi.dump();
 
-    const std::pair<Deger, const char*> ret[] = {
+    const std::pair<Deger, std::string> ret[] = {
         {Deger("1,250.5"), "sayı okunamadı: 1,250.5"},
         {Deger("12 kg"), "sayı okunamadı: 12 kg"},
         {Deger("1\t2"), "sayı okunamadı: 1\t2"},
@@ -88,17 +88,24 @@ TEST(SayiOku, Tablo)
         {Deger(true), "sayı okunamadı: true"},
         {Deger("0,0"), "sayı sıfırdan büyük olmalı: 0,0"},
         {Deger("-3"), "sayı sıfırdan büyük olmalı: -3"},
-        {Deger("inf"), "sayı sıfırdan büyük olmalı: inf"},
-        {Deger("-Infinity"), "sayı sıfırdan büyük olmalı: -Infinity"},
-        {Deger("NaN"), "sayı sıfırdan büyük olmalı: NaN"},
-        {Deger("1e400"), "sayı sıfırdan büyük olmalı: 1e400"},
+        // Infinities, NaN and what is too large to hold are no reading; too close to zero is zero.
+        {Deger("inf"), "sayı okunamadı: inf"},
+        {Deger("-Infinity"), "sayı okunamadı: -Infinity"},
+        {Deger("NaN"), "sayı okunamadı: NaN"},
+        {Deger("1e400"), "sayı okunamadı: 1e400"},
+        {Deger("-1e400"), "sayı okunamadı: -1e400"},
+        {Deger("0.1e310"), "sayı okunamadı: 0.1e310"},
+        {Deger("1e99999999999999999999"), "sayı okunamadı: 1e99999999999999999999"},
+        {Deger("1" + std::string(400, '0')), "sayı okunamadı: 1" + std::string(400, '0')},
         {Deger("1e-400"), "sayı sıfırdan büyük olmalı: 1e-400"},
+        {Deger("1000e-330"), "sayı sıfırdan büyük olmalı: 1000e-330"},
+        {Deger("1e-99999999999999999999"), "sayı sıfırdan büyük olmalı: 1e-99999999999999999999"},
         {Deger(0), "sayı sıfırdan büyük olmalı: 0"},
         {Deger(-2.5), "sayı sıfırdan büyük olmalı: -2.5"},
         {Deger(" -1 "), "sayı sıfırdan büyük olmalı:  -1 "},
     };
     for (const auto& [girdi, beklenen] : ret)
-        EXPECT_EQ(hata_mesaji([&] { sayi_oku(girdi); }), QString::fromUtf8(beklenen)) << girdi.dump();
+        EXPECT_EQ(hata_mesaji([&] { sayi_oku(girdi); }), QString::fromStdString(beklenen)) << girdi.dump();
 }
 
 // "." groups thousands where its groups are whole (1–3 digits not starting with 0, then
@@ -391,7 +398,7 @@ TEST(Defter, KaydetSirayiVeBilinmeyenUyeleriKorur)
     EXPECT_EQ(QString::fromUtf8(sinama::oku(klasor + "/fikir.json")), beklenen);
 
     // Another writer's temporary file does not stop the save and is left alone; a missing
-    // folder is a file error and creates nothing.
+    // folder is the notebook's refusal and creates nothing.
     sinama::yaz(klasor + "/fikir.json.tmp", "yarım");
     f->baslik_ayarla("Yeni ad");
     df.kaydet(*f);
@@ -399,7 +406,7 @@ TEST(Defter, KaydetSirayiVeBilinmeyenUyeleriKorur)
     EXPECT_EQ(QDir(klasor).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{"fikir.json.tmp"});
     EXPECT_EQ(df.getir("fikir")->baslik(), "Yeni ad");
     Fikir kayip("k", Deger{{"baslik", "x"}}, k.dosya("silinmis"));
-    EXPECT_THROW(df.kaydet(kayip), kr::DosyaHatasi);
+    EXPECT_THROW(df.kaydet(kayip), kr::defter::DefterHatasi);
     EXPECT_FALSE(QFileInfo::exists(k.dosya("silinmis")));
 }
 
@@ -1055,7 +1062,7 @@ TEST(Defter, BirlestirenKayitBaskasininYazdiklariniKorur)
     // A folder gone: nothing is created for it.
     sinama::GeciciKlasor bos;
     Fikir yok("yok", f.veri.deger(), bos.dosya("yok"));
-    EXPECT_THROW(df.guncelle(yok, simdi), kr::DosyaHatasi);
+    EXPECT_THROW(df.guncelle(yok, simdi), kr::defter::DefterHatasi);
     EXPECT_FALSE(QFileInfo::exists(bos.dosya("yok")));
 }
 
@@ -1222,6 +1229,50 @@ TEST(Defter, YalnizYokVeyaNesneOlmayanDosyaKayittanYazilir)
         }
     }
     if (!atlanan.isEmpty()) GTEST_SKIP() << "Bu sistemde yapılamayan durumlar: " << atlanan.join("; ").toStdString();
+}
+
+// An idea whose folder was deleted or renamed outside the program: every write of the
+// notebook says so, in words a user understands and naming the folder, never a temporary
+// file, and makes nothing (the folder is not made again, a renamed one gets nothing).
+TEST(Defter, KlasoruGidenFikirAnlasilirHata)
+{
+    sinama::GeciciKlasor k;
+    Defter df(k.dosya("defter"));
+    const QString resim = k.dosya("r.png");
+    sinama::yaz(resim, "png");
+    const std::vector<std::pair<const char*, std::function<void(Fikir&)>>> yazanlar{
+        {"kaydet", [&](Fikir& f) { df.kaydet(f); }},
+        {"guncelle", [&](Fikir& f) { df.guncelle(f, f.veri.deger()); }},
+        {"eskiz_ekle", [&](Fikir& f) { df.eskiz_ekle(f, resim); }},
+        {"eskiz_ekle_veri", [&](Fikir& f) { df.eskiz_ekle_veri(f, "png", ".png", "pano"); }},
+    };
+    for (const bool silindi : {true, false}) {
+        for (const auto& [ad, yaz] : yazanlar) {
+            Fikir f = df.yeni(QStringLiteral("Raf ") + ad);
+            const QString yeni_ad = f.klasor + "-tasindi";
+            if (silindi)
+                ASSERT_TRUE(QDir(f.klasor).removeRecursively());
+            else
+                ASSERT_TRUE(QDir().rename(f.klasor, yeni_ad));
+            QString mesaj;
+            try {
+                yaz(f);
+                ADD_FAILURE() << ad << ": yazıldı";
+            } catch (const DefterHatasi& e) {
+                mesaj = e.mesaj();
+            }
+            EXPECT_EQ(mesaj, "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+                                 "'. Taşınmış ya da silinmiş olabilir.")
+                << ad;
+            EXPECT_FALSE(QFileInfo::exists(f.klasor)) << ad;
+            if (!silindi) {
+                EXPECT_EQ(QDir(yeni_ad).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                          (QStringList{"eskizler", "fikir.json"}))
+                    << ad;
+                EXPECT_TRUE(QDir(yeni_ad + "/eskizler").isEmpty()) << ad;
+            }
+        }
+    }
 }
 
 TEST(Defter, KilitBeklemesiSinirli)

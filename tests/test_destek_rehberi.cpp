@@ -10,6 +10,12 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QFontInfo>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cstdlib>
 
@@ -19,6 +25,7 @@
 #include "kr/pencere/destek_listesi.h"
 #include "kr/pencere/destek_rehberi.h"
 #include "kr/pencere/dikey_kaydirma.h"
+#include "kr/pencere/kacis.h"
 #include "kr/pencere/stil.h"
 #include "pencere_yardimci.h"
 
@@ -61,9 +68,9 @@ QStringList kimlikleri(const std::vector<Deger>& kayitlar)
     return s;
 }
 
-// The page's layout from top to bottom: a label by its text, "[satır]" for a row,
-// "[boşluk N]" for fixed spacing, "[liste]" for the card view; the filters' scrolled area
-// as "[süzgeçler]" followed by what it holds.
+// The page's scrolled layout from top to bottom: a label by its text, "[satır]" for a row,
+// "[boşluk N]" for fixed spacing, "[liste]" for the card view; the filters' part as
+// "[süzgeçler]" followed by what it holds.
 QStringList duzen(const QLayout* d)
 {
     QStringList s;
@@ -73,8 +80,8 @@ QStringList duzen(const QLayout* d)
             s << e->text();
         else if (qobject_cast<p::DestekListesi*>(o->widget()))
             s << "[liste]";
-        else if (auto* a = qobject_cast<p::DikeyKaydirma*>(o->widget()))
-            s << "[süzgeçler]" << duzen(a->widget()->layout());
+        else if (QWidget* w = o->widget(); w && w->layout())
+            s << "[süzgeçler]" << duzen(w->layout());
         else if (o->layout())
             s << "[satır]";
         else if (o->spacerItem())
@@ -84,7 +91,7 @@ QStringList duzen(const QLayout* d)
 }
 QStringList duzen(const p::DestekRehberi& r)
 {
-    return duzen(r.layout());
+    return duzen(r.kaydirma->widget()->layout());
 }
 
 }  // namespace
@@ -120,13 +127,17 @@ TEST_F(DestekRehberiSinama, Kurulus)
     EXPECT_EQ(r->objectName(), "zemin");
     EXPECT_EQ(r->ds, &ds);
     EXPECT_EQ(r->bugun, QDate(2026, 5, 30));
-    EXPECT_EQ(r->layout()->contentsMargins(), QMargins(32, 24, 32, 12));
-    EXPECT_EQ(r->layout()->spacing(), 6);
+    // One scrolled area holds the whole page; the card view below the filters has no bar.
+    ASSERT_EQ(r->layout()->count(), 1);
+    EXPECT_EQ(r->layout()->itemAt(0)->widget(), r->kaydirma);
+    EXPECT_EQ(r->liste->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QLayout* ic = r->kaydirma->widget()->layout();
+    EXPECT_EQ(ic->contentsMargins(), QMargins(32, 24, 32, 12));
+    EXPECT_EQ(ic->spacing(), 6);
     EXPECT_EQ(duzen(*r),
               (QStringList{"Destek Rehberi", "Başvurmadan önce <kurumun> sitesine bakın & kontrol edin.", "[boşluk 4]",
                            "[süzgeçler]", "[satır]", HEPSI, "[satır]", "Kadın girişimci: Ek destek oranı.",
-                           "Kırsal: Kırsalda <b>ek</b> puan", "6 destek", "[liste]"}));
-    EXPECT_EQ(r->suzgecler->en_fazla_yukseklik(), p::SUZGEC_YUKSEKLIGI);
+                           "Kırsal: Kırsalda <b>ek</b> puan", "6 destek", "[liste]", "[boşluk 0]"}));
     // Catalogue texts on labels are shown as text, never read as markup.
     for (auto* e : r->findChildren<QLabel*>()) {
         if (e->text().contains('<')) {
@@ -186,45 +197,73 @@ TEST_F(DestekRehberiSinama, Kurulus)
 }
 
 // The shipped catalogue on the page as 1366 × 768 at 125 % leaves it (about 871 × 457 logical
-// pixels) and on a roomy one: the filters take at most 200 px, scroll what is beyond (never
-// sideways), leave no blank below their content, and the cards take the rest of the page.
-// "Durumunuz:" stands level with the first line of buttons.
-TEST(DestekRehberiBoyu, SuzgeclerEnFazla200)
+// pixels) and on a roomy one, with Windows-like line heights: the page scrolls as one (the
+// card view is as tall as its cards, no bar inside the page's), never sideways, and once the
+// filters are scrolled away every card, the longest too, is wholly in view. "Durumunuz:"
+// stands level with the first line of buttons.
+TEST(DestekRehberiBoyu, SayfaBirlikteKayarKartlarSigar)
 {
+    if (!sinama::windows_yazi_tipi()) GTEST_SKIP() << sinama::YAZI_TIPI_YOK;
     p::DestekRehberi r(&kr::destekler::ortak());
     r.setStyleSheet(p::STIL);
+    ASSERT_TRUE(QFontInfo(r.liste->font()).family().contains("Open Sans"))
+        << QFontInfo(r.liste->font()).family().toStdString();
     for (const QSize boy : {QSize(871, 457), QSize(1500, 800)}) {
         r.resize(boy);
         r.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
         QApplication::processEvents();
         QApplication::processEvents();
-        p::DikeyKaydirma* a = r.suzgecler;
-        QWidget* ic = a->widget();
-        const int gereken = ic->heightForWidth(ic->width());
-        EXPECT_LE(a->height(), p::SUZGEC_YUKSEKLIGI) << boy.width();
-        EXPECT_LE(a->viewport()->height(), gereken) << boy.width();
-        EXPECT_GE(a->viewport()->height() + a->verticalScrollBar()->maximum(), gereken) << boy.width();
-        EXPECT_FALSE(a->horizontalScrollBar()->isVisible()) << boy.width();
-        const QRect liste(r.liste->mapTo(&r, QPoint()), r.liste->size());
-        EXPECT_EQ(liste.bottom(), r.height() - 12 - 1) << boy.width();
-        EXPECT_GE(liste.top(), a->mapTo(&r, QPoint(0, a->height())).y()) << boy.width();
+        QWidget* gorunen = r.kaydirma->viewport();
+        EXPECT_FALSE(r.kaydirma->horizontalScrollBar()->isVisible()) << boy.width();
+        for (auto* a : r.findChildren<QAbstractScrollArea*>())
+            if (a != r.kaydirma) {
+                EXPECT_EQ(a->verticalScrollBar()->maximum(), 0) << boy.width();
+            }
+        EXPECT_GE(r.liste->height(), r.liste->document()->size().height()) << boy.width();
+        // The cards begin below the filters and the counter.
+        EXPECT_GT(r.liste->mapTo(r.kaydirma->widget(), QPoint()).y(),
+                  r.sayac->mapTo(r.kaydirma->widget(), QPoint()).y());
 
         QLabel* durumunuz = nullptr;
-        for (auto* e : ic->findChildren<QLabel*>())
+        for (auto* e : r.suzgecler->findChildren<QLabel*>())
             if (e->text() == "Durumunuz:") durumunuz = e;
         ASSERT_NE(durumunuz, nullptr);
         const QRect hepsi = r.durum_dugmeleri.at(std::nullopt)->geometry();
         EXPECT_LE(std::abs(durumunuz->geometry().center().y() - hepsi.center().y()), 1) << boy.width();
+
+        // Each card is a table of the view's document: its frame, in the view's coordinates.
+        QList<QRect> kartlar;
+        for (QTextFrame* c : r.liste->document()->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(c))
+                kartlar << r.liste->document()->documentLayout()->frameBoundingRect(t).toAlignedRect();
+        ASSERT_EQ(kartlar.size(), r.kimlikler.size());
+        int en_uzun = 0;
+        for (const QRect& k : kartlar) en_uzun = std::max(en_uzun, k.height());
+        EXPECT_LE(en_uzun, gorunen->height()) << boy.width();
+        for (qsizetype i = 0; i < kartlar.size(); ++i) {
+            r._capaya_git(p::kacis_tirnakli(r.kimlikler[i]));
+            const QRect yer(r.liste->viewport()->mapTo(gorunen, kartlar[i].topLeft()), kartlar[i].size());
+            EXPECT_TRUE(gorunen->rect().contains(yer))
+                << boy.width() << " " << r.kimlikler[i].toStdString() << " " << yer.top() << "-" << yer.bottom();
+        }
+        r.kaydirma->verticalScrollBar()->setValue(0);
     }
-    // At 125 % the shipped filters are taller than the limit: the last note is scrolled to.
+    // The wheel over the cards is left to the page, which Qt hands it on to, and scrolls it.
     r.resize(871, 457);
     QApplication::processEvents();
     QApplication::processEvents();
-    QLabel* son = r.suzgecler->widget()->findChildren<QLabel*>().last();
-    r.suzgecler->ensureWidgetVisible(son);
-    EXPECT_TRUE(
-        r.suzgecler->viewport()->rect().contains(QRect(son->mapTo(r.suzgecler->viewport(), QPoint()), son->size())));
+    ASSERT_GT(r.kaydirma->verticalScrollBar()->maximum(), 0);
+    const QPoint orta = r.liste->viewport()->rect().center();
+    QWheelEvent tekerlek(orta, r.liste->viewport()->mapToGlobal(orta), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(r.liste->viewport(), &tekerlek);
+    EXPECT_FALSE(tekerlek.isAccepted());
+    const QPoint sayfada = r.liste->viewport()->mapTo(r.kaydirma->viewport(), orta);
+    QWheelEvent sayfaya(sayfada, r.kaydirma->viewport()->mapToGlobal(sayfada), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(r.kaydirma->viewport(), &sayfaya);
+    EXPECT_GT(r.kaydirma->verticalScrollBar()->value(), 0);
 }
 
 // The page lists what the catalogue's order gives for its stage and ticked conditions, and
@@ -308,8 +347,8 @@ TEST_F(DestekRehberiSinama, TamKayitKarti)
               "<p><b>Tutar:</b> 50.000 TL</p>"
               "<p><b>Nasıl başvurulur:</b> Siteden</p>"
               "<p><b>Önce:</b> <a href='#b1'>TÜBİTAK · BiGG</a> · <a href='#eski'>Eski Kurum · Kapanan</a></p>"
-              "<p><b>Resmî bağlantılar:</b><br><a href='https://ornek.gov.tr/a&#x27;b&quot;c'>Resmî site</a><br>"
-              "<a href='https://ornek.gov.tr/ara?a=1&amp;b=2'>Arama</a><br>"
+              "<p><b>Resmî bağlantılar:</b> <a href='https://ornek.gov.tr/a&#x27;b&quot;c'>Resmî site</a> · "
+              "<a href='https://ornek.gov.tr/ara?a=1&amp;b=2'>Arama</a> · "
               "<a href='file:///etc/passwd'>Yerel</a></p>"
               "<p style='color:#586474'>Not bir.</p>"
               "</td></tr></table><p style='margin:0'>&nbsp;</p>");
@@ -417,11 +456,13 @@ protected:
         r->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(r.get()));
     }
-    int kaydirma() const { return r->liste->verticalScrollBar()->value(); }
+    int kaydirma() const { return r->kaydirma->verticalScrollBar()->value(); }
+    // In the page's view: the page scrolls, the card view does not.
     bool gorunur(const QString& capa) const
     {
         const QRect yer = sinama::capa_yeri(*r->liste, capa);
-        return r->liste->viewport()->rect().contains(yer.topLeft());
+        QWidget* gorunen = r->kaydirma->viewport();
+        return gorunen->rect().contains(r->liste->viewport()->mapTo(gorunen, yer.topLeft()));
     }
 };
 
@@ -429,8 +470,8 @@ TEST_F(DestekBaglantiSinama, DurumBaglantisiHicbirSeyYapmaz)
 {
     sinama::GeciciGunluk gunluk;
     r->durum_dugmeleri.at("C")->click();
-    ASSERT_GE(r->liste->verticalScrollBar()->maximum(), 40);
-    r->liste->verticalScrollBar()->setValue(40);
+    ASSERT_GE(r->kaydirma->verticalScrollBar()->maximum(), 40);
+    r->kaydirma->verticalScrollBar()->setValue(40);
     const QString html = r->liste->toHtml();
     r->_baglanti(QUrl("durum:ONCEKI"));
     r->_baglanti(QUrl("durum:O'K"));
@@ -443,7 +484,7 @@ TEST_F(DestekBaglantiSinama, DurumBaglantisiHicbirSeyYapmaz)
 
 TEST_F(DestekBaglantiSinama, OnceBaglantisiKartaGider)
 {
-    ASSERT_GT(r->liste->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(r->kaydirma->verticalScrollBar()->maximum(), 0);
     // Listed under the current filter: only the view moves.
     r->durum_dugmeleri.at("B")->click();
     r->ozel_kutulari.at("genc")->click();
@@ -467,11 +508,12 @@ TEST_F(DestekBaglantiSinama, OnceBaglantisiKartaGider)
     EXPECT_EQ(r->durum, std::nullopt);
     EXPECT_TRUE(gorunur("x&#x27;y %z"));  // Qt names the anchor as the card wrote it
 
-    // A removed record: every stage is shown and the view stays at the top.
+    // A removed record: every stage is shown and the page stays where it was.
     r->durum_dugmeleri.at("A")->click();
+    const int yer = kaydirma();
     r->_baglanti(QUrl("#eski"));
     EXPECT_EQ(r->durum, std::nullopt);
-    EXPECT_EQ(kaydirma(), 0);
+    EXPECT_EQ(kaydirma(), yer);
     EXPECT_TRUE(acilan.isEmpty());
 }
 

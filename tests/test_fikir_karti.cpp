@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 
 #include <functional>
 #include <utility>
@@ -15,7 +16,8 @@ TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
     EXPECT_TRUE(kart->widgetResizable());
     EXPECT_EQ(kart->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(kart->widget()->objectName(), "zemin");
-    EXPECT_EQ(kart->baslik->styleSheet(), "color: " + p::LACIVERT + "; font-size: 16pt; font-weight: 700;");
+    EXPECT_EQ(kart->baslik->styleSheet(),
+              "QLineEdit { color: " + p::LACIVERT + "; font-size: 16pt; font-weight: 700; }");
 
     // One checkable button per stage, ascending, with the stage's title and summary.
     const auto asamalar = yon->fikir_asamalari();
@@ -1113,4 +1115,185 @@ TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
     asagi();
     kart->goster(*df->getir(a.kimlik));
     EXPECT_EQ(yerlesik(), 0);
+}
+
+// The arrow keys on the stage buttons move the focus along them and change nothing; Space
+// on a button chooses its stage as a click does, and writes it.
+TEST_F(FikirKartiSinama, AsamaOklariYalnizcaOdagiTasir)
+{
+    const Fikir a = fikir("Raf");
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    const QByteArray once = bayt(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->asama_dugmeleri.at(1)->setFocus();
+    struct Tus {
+        Qt::Key tus;
+        int odakta;
+    };
+    for (const Tus t : {Tus{Qt::Key_Right, 2}, Tus{Qt::Key_Right, 3}, Tus{Qt::Key_Down, 4}, Tus{Qt::Key_Left, 3},
+                        Tus{Qt::Key_Up, 2}, Tus{Qt::Key_Left, 1}, Tus{Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), t.tus);
+        EXPECT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(t.odakta)) << t.odakta;
+    }
+    const int son = kart->asama_dugmeleri.rbegin()->first;
+    for (int i = 0; i < son + 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(son));
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(1));
+
+    for (int i = son; i > 3; --i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(a)["asama"], 3);
+    EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(3));
+}
+
+namespace {
+
+// The widgets the focus stands on, each once in order, as Tab (or Shift+Tab) is pressed from
+// `bas` until it reaches `son`, which closes the list; "-" for a null entry when it never does.
+QList<QWidget*> sekme_yolu(QWidget* bas, QWidget* son, bool geri)
+{
+    QList<QWidget*> yol;
+    bas->setFocus();
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, geri ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* w = QApplication::focusWidget();
+        if (yol.isEmpty() || yol.last() != w) yol << w;
+        if (w == son) return yol;
+    }
+    yol << nullptr;
+    return yol;
+}
+
+}  // namespace
+
+// Tab and Shift+Tab go through every line of the checklist, those that begin with a link
+// ("TÜRKPATENT …") too, and out of it at both ends; the rows rebuilt for another stage keep
+// their place in the order, right after the stage buttons, as they are shown.
+TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
+{
+    const Fikir a = fikir("Raf");
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    for (const int asama : {1, 2, 4}) {
+        if (asama != 1) kart->asama_dugmeleri.at(asama)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_FALSE(kart->hazirlik_satirlari.empty()) << asama;
+        QList<QWidget*> satirlar;
+        bool bag_basta = false;
+        for (const auto& s : kart->hazirlik_satirlari) {
+            satirlar << s.kutu;
+            if (s.bilgi->isVisible()) satirlar << s.bilgi;
+            bag_basta = bag_basta || s.bilgi->text().startsWith("<a ");
+        }
+        if (asama == 1) {
+            EXPECT_TRUE(bag_basta) << "a line that begins with a link";
+        }
+        QWidget* dugme = kart->asama_dugmeleri.rbegin()->second;
+        QList<QWidget*> ileri = satirlar;
+        ileri << kart->anlatim;
+        EXPECT_EQ(sekme_yolu(dugme, kart->anlatim, false), ileri) << asama;
+        QList<QWidget*> geri(satirlar.rbegin(), satirlar.rend());
+        geri << dugme;
+        EXPECT_EQ(sekme_yolu(kart->anlatim, dugme, true), geri) << asama;
+    }
+}
+
+// A long title shows its beginning when an idea is shown, not its end where setText leaves
+// the cursor.
+TEST_F(FikirKartiSinama, UzunBaslikBasindanGorunur)
+{
+    const QString uzun =
+        "İstanbul Işıklı Kaldıraç: rafa kendi giden, yükü kendi taşıyan ve büyüdükçe uzayan "
+        "bir depo düzeni, çocuklar için de ayarlanabilir";
+    kart->resize(500, 600);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(fikir(uzun));
+    EXPECT_EQ(kart->baslik->text(), uzun);
+    EXPECT_EQ(kart->baslik->cursorPosition(), 0);
+    kart->goster(fikir("Kısa"));
+    kart->goster(*df->getir(df->fikirler().back().kimlik));
+    EXPECT_EQ(kart->baslik->cursorPosition(), 0);
+}
+
+// The title box's own big navy bold stays on the box: its right-click menu has the font
+// every other box's menu has.
+TEST_F(FikirKartiSinama, BaslikMenusuOlaganYaziTipinde)
+{
+    kart->ensurePolished();
+    kart->baslik->ensurePolished();
+    EXPECT_EQ(kart->baslik->font().pointSizeF(), 16);
+    EXPECT_TRUE(kart->baslik->font().bold());
+    QLineEdit olagan;
+    std::unique_ptr<QMenu> beklenen(olagan.createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(kart->baslik->createStandardContextMenu());
+    beklenen->ensurePolished();
+    menu->ensurePolished();
+    EXPECT_EQ(menu->font().pointSizeF(), beklenen->font().pointSizeF());
+    EXPECT_EQ(menu->font().weight(), beklenen->font().weight());
+    EXPECT_EQ(menu->palette().color(QPalette::WindowText), beklenen->palette().color(QPalette::WindowText));
+}
+
+// A save that fails says why in words a user understands, and the leave question carries the
+// same reason, a sentence ending with its one period: an idea without a title, an idea whose
+// folder was renamed or deleted outside the program. No message names a temporary file.
+TEST_F(FikirKartiSinama, KaydedilemeyenNedenAnlasilir)
+{
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    struct Durum {
+        const char* ne;
+        std::function<void(const Fikir&)> boz;
+        std::function<QString(const Fikir&)> neden;
+    };
+    const std::vector<Durum> durumlar{
+        // Written so by another program: the card keeps the stored title, the notebook refuses it.
+        {"adsız", [&](const Fikir&) { sinama::duzenle(kart->etiketler, "depo"); },
+         [](const Fikir&) { return QString("Fikre bir ad verin."); }},
+        {"taşındı",
+         [&](const Fikir& f) {
+             ASSERT_TRUE(QDir().rename(f.klasor, f.klasor + "-eski"));
+             sinama::duzenle(kart->baslik, "Köşe rafı");
+         },
+         [](const Fikir& f) {
+             return "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+                    "'. Taşınmış ya da silinmiş olabilir.";
+         }},
+        {"silindi",
+         [&](const Fikir& f) {
+             ASSERT_TRUE(QDir(f.klasor).removeRecursively());
+             sinama::duzenle(kart->baslik, "Köşe rafı");
+         },
+         [](const Fikir& f) {
+             return "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+                    "'. Taşınmış ya da silinmiş olabilir.";
+         }},
+    };
+    for (const Durum& d : durumlar) {
+        sorulan.clear();
+        const Fikir a =
+            QString(d.ne) == "adsız" ? elle_yazilmis("Raf", "{\"baslik\": \"\"}") : fikir(QString("Raf ") + d.ne);
+        kart->goster(a);
+        d.boz(a);
+        kart->kaydet();
+        EXPECT_EQ(kart->durum->text(), "Kaydedilemedi: " + d.neden(a)) << d.ne;
+        EXPECT_FALSE(kart->durum->text().contains(".tmp")) << d.ne;
+        EXPECT_FALSE(kart->ayrilabilir());
+        ASSERT_EQ(sorulan.size(), 1) << d.ne;
+        EXPECT_EQ(sorulan[0], "Bu fikirdeki değişiklikler kaydedilemedi: " + d.neden(a) +
+                                  " Devam edilirse kaybolur. Yine de devam edilsin mi?")
+            << d.ne;
+        EXPECT_FALSE(QFileInfo::exists(a.klasor) && QString(d.ne) != "adsız") << d.ne;
+        cevap = true;
+        EXPECT_TRUE(kart->ayrilabilir());
+        cevap = false;
+    }
 }

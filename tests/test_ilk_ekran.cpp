@@ -383,8 +383,9 @@ TEST_F(IlkEkranSinama, FikirKlasoruYapilamazsaKirmiziSatir)
 }
 
 // The card keeps its own 720 px, centred, where the window has room, and narrows with a
-// narrower window; the screen scrolls up and down, never sideways, and "Kaydet" is within
-// its width and scrolled into view on request. No wrapped text is cut short.
+// narrower window; the screen scrolls up and down, never sideways, and the buttons and the
+// red message below the scrolled part are in view without scrolling, in line with the card's
+// boxes. No wrapped text is cut short.
 TEST_F(IlkEkranSinama, KartEkranaSigar)
 {
     ekran->setStyleSheet(p::STIL);
@@ -421,12 +422,32 @@ TEST_F(IlkEkranSinama, KartEkranaSigar)
                 EXPECT_GE(e->width(), e->sizeHint().width()) << boy.width() << " " << e->text().toStdString();
             }
         }
-        const auto yeri = [&](QWidget* w) { return QRect(w->mapTo(gorunen, QPoint()), w->size()); };
-        EXPECT_LE(yeri(ekran->kaydet_dugme).right(), gorunen->rect().right()) << boy.width();
-        kaydirma->ensureWidgetVisible(ekran->kaydet_dugme);
-        EXPECT_TRUE(gorunen->rect().contains(yeri(ekran->kaydet_dugme))) << boy.width();
-        kaydirma->verticalScrollBar()->setValue(0);
+        for (const QWidget* w : {static_cast<QWidget*>(ekran->vazgec), static_cast<QWidget*>(ekran->kaydet_dugme),
+                                 static_cast<QWidget*>(ekran->ileti)}) {
+            EXPECT_TRUE(sinama::butun_gorunur(w)) << boy.width() << " " << w->metaObject()->className();
+            EXPECT_FALSE(kart->isAncestorOf(w));
+        }
+        // The row's right end under the boxes' right end.
+        const int kutu_sagi = ekran->baslik->mapTo(ekran.get(), QPoint(ekran->baslik->width(), 0)).x();
+        const int dugme_sagi = ekran->kaydet_dugme->mapTo(ekran.get(), QPoint(ekran->kaydet_dugme->width(), 0)).x();
+        EXPECT_LE(std::abs(kutu_sagi - dugme_sagi), kaydirma->verticalScrollBar()->isVisible() ? 16 : 1) << boy.width();
     }
+}
+
+// "+ Yeni fikir" after the screen was scrolled down: the reset brings it back to its top,
+// with the title box, which has the focus, in view.
+TEST_F(IlkEkranSinama, SifirlaBasaKaydirir)
+{
+    ekran->setStyleSheet(p::STIL);
+    auto* kaydirma = ekran->findChild<p::DikeyKaydirma*>();
+    ASSERT_NE(kaydirma, nullptr);
+    ekran->resize(700, 380);
+    goster_etkinlestir();
+    ASSERT_GT(sinama::en_alta_kaydir(kaydirma->verticalScrollBar()), 0);
+    ekran->sifirla(true);
+    EXPECT_EQ(sinama::kaydirma_yeri(kaydirma->verticalScrollBar()), 0);
+    EXPECT_TRUE(sinama::butun_gorunur(ekran->baslik));
+    EXPECT_TRUE(ekran->baslik->hasFocus());
 }
 
 TEST(IlkEkranSlogan, DuzMetinYaDaHic)

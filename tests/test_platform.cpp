@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <thread>
 
+#include "kr/dosya.h"
 #include "kr/hatalar.h"
 #include "kr/json.h"
 #include "kr/platform/platform.h"
@@ -59,6 +61,37 @@ TEST(PlatformHata, SistemMetniNoktasizVeSatirSonusuz)
     EXPECT_TRUE(mesaj.endsWith(QStringLiteral(": 'yok.txt'"))) << mesaj.toStdString();
     EXPECT_FALSE(mesaj.contains(QStringLiteral(".:"))) << mesaj.toStdString();
 }
+
+#ifndef Q_OS_WIN
+// The reasons a user meets with files are the program's own Turkish texts, whichever category
+// the code comes in (the standard library's file calls give the generic one); others stay
+// the system's.
+TEST(PlatformHata, DosyaNedenleriTurkce)
+{
+    const std::pair<int, const char*> metinler[] = {
+        {ENOSPC, "Diskte yer kalmadı"},       {EACCES, "Erişim izni yok"}, {EPERM, "Erişim izni yok"},
+        {EROFS, "Disk salt okunur"},          {ENOENT, "Bulunamadı"},      {EFBIG, "Dosya çok büyük"},
+        {ELOOP, "Çok fazla bağlantı düzeyi"}, {EISDIR, "Bir klasör"},
+    };
+    for (const auto& [kod, metin] : metinler) {
+        EXPECT_EQ(p::hata_metni(kod), metin) << kod;
+        EXPECT_EQ(kr::dosya_hatasi(std::error_code(kod, std::generic_category()), QStringLiteral("/d/x")).mesaj(),
+                  QString::fromUtf8(metin) + QStringLiteral(": '/d/x'"))
+            << kod;
+        EXPECT_EQ(kr::dosya_hatasi(std::error_code(kod, std::system_category()), QStringLiteral("/d/x")).mesaj(),
+                  QString::fromUtf8(metin) + QStringLiteral(": '/d/x'"))
+            << kod;
+    }
+    EXPECT_EQ(p::hata_metni(EBUSY), std::system_category().message(EBUSY));
+    // A real refusal: a file created in a folder that is not there.
+    try {
+        (void)kr::dosya::yeni_yaz(QStringLiteral("/yok/boyle/bir/dosya"), "x");
+        ADD_FAILURE() << "yazıldı";
+    } catch (const kr::DosyaHatasi& e) {
+        EXPECT_EQ(e.mesaj(), QStringLiteral("Bulunamadı: '/yok/boyle/bir/dosya'"));
+    }
+}
+#endif
 
 #ifdef Q_OS_WIN
 TEST(PlatformWindows, BelgelerVeKayitDefteriSistemin)

@@ -70,6 +70,13 @@ TEST(SayiDogrulayici, Durumlar)
         // Reads as neither 1000 nor 1, but "01.0001" is still a number: the box keeps the text
         // and the save names it, instead of a keystroke silently dropped.
         {"01.000", QValidator::Intermediate},
+        // Zero is no amount, but the way to "0,5": never Acceptable, never refused.
+        {"0", QValidator::Intermediate},
+        {"0,0", QValidator::Intermediate},
+        {"0.0", QValidator::Intermediate},
+        {"0.000", QValidator::Intermediate},
+        {"000", QValidator::Intermediate},
+        {"0,000000", QValidator::Intermediate},
         // Refused: a second mark, a group of another length, too many digits, anything else.
         {"1.2.", QValidator::Invalid},
         {"1.2.3", QValidator::Invalid},
@@ -126,7 +133,7 @@ TEST(SayiDogrulayici, AraDurumlarTamSayilarinBaslari)
 TEST(SayiDogrulayici, TusTusYazilanKutudaKalir)
 {
     for (const char* metin : {"1.250.000", "2.499,90", "150.000", "150.000,5", "12.500", "12,5", "12.5", "0.500",
-                              "123.456.789", "1234.567"})
+                              "123.456.789", "1234.567", "0,5", "0.5", "0,05", "0,000001"})
         EXPECT_EQ(yazilan(QString::fromUtf8(metin)), QString::fromUtf8(metin)) << metin;
     // The keys the box refuses are dropped, as always: a second mark, a tenth digit.
     EXPECT_EQ(yazilan(QStringLiteral("1.234.567.890")), "1.234.567");

@@ -1,11 +1,13 @@
 #include "kr/pencere/destek_rehberi.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -76,7 +78,16 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     : QWidget(ust), ds(ds_), bugun(bugun_)
 {
     setObjectName(QStringLiteral("zemin"));
-    auto* duzen = new QVBoxLayout(this);
+    // The page scrolls as one, the filters above the cards: on a low screen the filters go
+    // out of sight and a card has the whole height, no view inside another.
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(0, 0, 0, 0);
+    kaydirma = new DikeyKaydirma;
+    dis->addWidget(kaydirma);
+    auto* icerik = new QWidget;
+    icerik->setObjectName(QStringLiteral("zemin"));
+    kaydirma->setWidget(icerik);
+    auto* duzen = new QVBoxLayout(icerik);
     duzen->setContentsMargins(32, 24, 32, 12);
     duzen->setSpacing(6);
     duzen->addWidget(_etiket(QStringLiteral("Destek Rehberi"), {.boy = 18, .kalin = true, .renk = LACIVERT}));
@@ -91,13 +102,9 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     duzen->addWidget(duz_etiket(ds->genel_uyari(), {.renk = SOLUK}, true));
     duzen->addSpacing(4);
 
-    // The filters, from the stage buttons to the notes, scroll within a limited height on a
-    // low screen, so that the cards keep room below them.
-    suzgecler = new DikeyKaydirma;
-    suzgecler->yuksekligi_sinirla(SUZGEC_YUKSEKLIGI);
-    auto* suzgec_ici = new QWidget;
-    suzgec_ici->setObjectName(QStringLiteral("zemin"));
-    auto* sd = new QVBoxLayout(suzgec_ici);
+    // The filters, from the stage buttons to the notes.
+    suzgecler = new QWidget;
+    auto* sd = new QVBoxLayout(suzgecler);
     sd->setContentsMargins(0, 0, 0, 0);
     sd->setSpacing(duzen->spacing());
     duzen->addWidget(suzgecler);
@@ -158,14 +165,15 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     kosul->addStretch(1);
     sd->addLayout(kosul);
     for (const QString& n : notlar) sd->addWidget(duz_etiket(n, {.boy = 9, .renk = SOLUK}, true));
-    suzgecler->setWidget(suzgec_ici);
 
     sayac = _etiket({}, {.renk = SOLUK}, false);
     duzen->addWidget(sayac);
 
     liste = new DestekListesi(ds);
     connect(liste, &DestekListesi::anchorClicked, this, korumali([this](const QUrl& url) { _baglanti(url); }));
-    duzen->addWidget(liste, 1);
+    duzen->addWidget(liste);
+    // Few cards leave the room below them empty, never stretched.
+    duzen->addStretch(1);
 
     durum_dugmeleri.at(std::nullopt)->setChecked(true);
     tazele();
@@ -266,12 +274,22 @@ QString DestekRehberi::_kart(const json::Deger& k, const QStringList& secili) co
         for (const auto& bag : *b)
             baglantilar << QStringLiteral("<a href='") + kacis_tirnakli(uye(bag, "adres")) + QStringLiteral("'>") +
                                _e(uye(bag, "etiket")) + QStringLiteral("</a>");
-        h += QStringLiteral("<p><b>Resmî bağlantılar:</b><br>") + baglantilar.join(QStringLiteral("<br>")) +
-             QStringLiteral("</p>");
+        // On one line (wrapping where long), so that a long card still fits a low screen's view.
+        h += QStringLiteral("<p><b>Resmî bağlantılar:</b> ") + baglantilar.join(AYRAC) + QStringLiteral("</p>");
     }
     if (const QString n = uye(k, "not"); !n.isEmpty())
         h += QStringLiteral("<p style='color:") + SOLUK + QStringLiteral("'>") + _e(n) + QStringLiteral("</p>");
     return h + QStringLiteral("</td></tr></table><p style='margin:0'>&nbsp;</p>");
+}
+
+void DestekRehberi::_capaya_git(const QString& ad)
+{
+    // The cards just refreshed: the view's height and the page's layout catch up first, so
+    // that the page can scroll as far as the card.
+    liste->boyu_uydur();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (const std::optional<int> y = liste->capa_yuksekligi(ad))
+        kaydirma->verticalScrollBar()->setValue(liste->mapTo(kaydirma->widget(), QPoint(0, *y)).y());
 }
 
 void DestekRehberi::_baglanti(const QUrl& url)
@@ -287,7 +305,7 @@ void DestekRehberi::_baglanti(const QUrl& url)
         if (!kimlikler.contains(kimlik)) durum_sec(std::nullopt);
         // Qt moves to the top for a name no card carries (a removed record): scroll only to
         // a card on show, by its anchor's name as the card wrote it.
-        if (kimlikler.contains(kimlik)) liste->scrollToAnchor(kacis_tirnakli(kimlik));
+        if (kimlikler.contains(kimlik)) _capaya_git(kacis_tirnakli(kimlik));
         return;
     }
     (void)web_adresini_ac(adres);

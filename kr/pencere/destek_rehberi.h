@@ -28,9 +28,6 @@ namespace kr::pencere {
 class DestekListesi;
 class DikeyKaydirma;
 
-// The most the filters take of the page's height; beyond it they scroll.
-inline constexpr int SUZGEC_YUKSEKLIGI = 200;
-
 // Data text for a card: "&", "<" and ">" escaped, quote characters left. An empty value
 // (in the catalogue's sense: none, null, false, 0, "", [] or {}) gives "", any other value
 // that is no text is written as the program writes it in JSON (150000, 1.5, true) first.
@@ -53,9 +50,11 @@ public:
     // The ids of the records on show, in screen order.
     QStringList kimlikler;
 
+    // The page's one scrolled area: the heading, the filters, the counter and the cards.
+    DikeyKaydirma* kaydirma = nullptr;
     // Without a catalogue these stay empty.
-    // The filters' area: the stage buttons, the status line, the condition boxes and notes.
-    DikeyKaydirma* suzgecler = nullptr;
+    // The filters' part: the stage buttons, the status line, the condition boxes and notes.
+    QWidget* suzgecler = nullptr;
     QButtonGroup* durum_grubu = nullptr;
     SiraliHarita<std::optional<QString>, QPushButton*> durum_dugmeleri;  // none: "Hepsi"
     QLabel* durum_yazisi = nullptr;
@@ -76,6 +75,8 @@ public:
     // A clicked link of the view: a status link does nothing, "#<id>" scrolls to that card
     // (showing every stage first when it is filtered out), a web address goes to the browser.
     void _baglanti(const QUrl& url);
+    // Scrolls the page so that the anchor named `ad` stands at the top of the view.
+    void _capaya_git(const QString& ad);
 };
 
 }  // namespace kr::pencere

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -81,6 +82,35 @@ public:
         s.rwidth() +=
             std::max(0, QFontMetrics(kalin).horizontalAdvance(text()) - fontMetrics().horizontalAdvance(text()));
         return s;
+    }
+
+protected:
+    // In an exclusive group Qt's arrow keys click the next button, which would change and
+    // save the stage: here they only move the focus along the group. Space or a click chooses.
+    void keyPressEvent(QKeyEvent* olay) override
+    {
+        int adim = 0;
+        switch (olay->key()) {
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                adim = 1;
+                break;
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                adim = -1;
+                break;
+            default:
+                QPushButton::keyPressEvent(olay);
+                return;
+        }
+        if (layoutDirection() == Qt::RightToLeft && (olay->key() == Qt::Key_Left || olay->key() == Qt::Key_Right))
+            adim = -adim;
+        if (QButtonGroup* g = group()) {
+            const QList<QAbstractButton*> dugmeler = g->buttons();
+            const qsizetype i = dugmeler.indexOf(this) + adim;
+            if (i >= 0 && i < dugmeler.size()) dugmeler[i]->setFocus(Qt::OtherFocusReason);
+        }
+        olay->accept();
     }
 };
 
@@ -182,8 +212,7 @@ void FikirKarti::_durum_yerlestir()
     // spacing instead, which is taller where the font has a leading (Windows fonts do).
     const int satir = durum->fontMetrics().height();
     if (durum->minimumHeight() != satir) durum->setMinimumHeight(satir);
-    const int boy =
-        durum->text().isEmpty() ? -1 : durum_seridi->heightForWidth(std::max(viewport()->width(), 1));
+    const int boy = durum->text().isEmpty() ? -1 : durum_seridi->heightForWidth(std::max(viewport()->width(), 1));
     const int yukseklik = boy > 0 ? boy : durum_seridi->minimumSizeHint().height();
     // Setting the margin lays the viewport out again at once (a viewport resize comes back
     // here), so the viewport's geometry below is already the new one.
@@ -223,8 +252,9 @@ void FikirKarti::_diyaloglari_kur()
 void FikirKarti::_baslik_kur(QVBoxLayout* duzen)
 {
     baslik = new QLineEdit;
-    baslik->setStyleSheet(QStringLiteral("color: ") + LACIVERT +
-                          QStringLiteral("; font-size: 16pt; font-weight: 700;"));
+    // For the box alone: without a selector its right-click menu would take the big font too.
+    baslik->setStyleSheet(QStringLiteral("QLineEdit { color: ") + LACIVERT +
+                          QStringLiteral("; font-size: 16pt; font-weight: 700; }"));
     connect(baslik, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
     duzen->addWidget(baslik);
     tarih = _etiket(QString(), {.renk = SOLUK});
@@ -454,7 +484,10 @@ bool FikirKarti::ayrilabilir(bool kapanis)
     if (!_kayit_bekliyor) return true;
     // The edits could not be written, also on this second try: leaving drops them, so the
     // user decides; "Hayır" keeps the idea and its edits on the card.
-    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + _kayit_hatasi +
+    // A reason that is a sentence of its own ends with its own period.
+    QString neden = _kayit_hatasi;
+    if (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
+    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + neden +
                          QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
                          (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
     if (!sor(soru)) return false;
@@ -510,6 +543,8 @@ void FikirKarti::_kutulari_doldur(const json::Deger* onceki, const QWidget* bira
 
     if (uye_degisti("baslik") && alinabilir({baslik}, baslik->text() == _gosterilen.baslik)) {
         baslik->setText(fikir->baslik());
+        // A long title shows its beginning, not the end where setText leaves the cursor.
+        baslik->setCursorPosition(0);
         _gosterilen.baslik = baslik->text();
     }
     if (uye_degisti("anlatim") && alinabilir({anlatim}, not_metni(anlatim) == _gosterilen.anlatim)) {
@@ -764,6 +799,14 @@ void FikirKarti::_hazirlik_goster(std::optional<long long> no)
             hazirlik_satirlari.push_back({m.kayit, kutu, bilgi});
             _satir_maddeleri.push_back(&m);
         }
+        // Rows made now would come last in the Tab order, after the card's bottom: they go
+        // where they stand, right after the stage buttons.
+        QWidget* onceki = asama_dugmeleri.empty() ? nullptr : asama_dugmeleri.rbegin()->second;
+        for (const HazirlikSatiri& s : hazirlik_satirlari)
+            for (QWidget* w : {static_cast<QWidget*>(s.kutu), static_cast<QWidget*>(s.bilgi)}) {
+                if (onceki) setTabOrder(onceki, w);
+                onceki = w;
+            }
     }
     _kurulu_yokla();
     _hazirlik_tazele();

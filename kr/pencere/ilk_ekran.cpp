@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSizePolicy>
 #include <QTemporaryDir>
@@ -37,11 +38,34 @@ namespace kr::pencere {
 namespace {
 
 constexpr int KART_GENISLIGI = 720;
+// The card's side margins: the button row below the scrolled part stands in line with its boxes.
+constexpr int KART_YANI = 36;
 
 // The card: its own width where the screen has room for it.
 class KartCercevesi : public QFrame {
 public:
     QSize sizeHint() const override { return {KART_GENISLIGI, QFrame::sizeHint().height()}; }
+};
+
+// The sketch list of a new idea: its usual height where there is room, and on a low screen
+// the first to give height up (down to part of a thumbnail row), before the screen scrolls.
+class IlkEskizListesi : public EskizListesi {
+public:
+    QSize sizeHint() const override { return {EskizListesi::sizeHint().width(), KUCUK_RESIM + 40}; }
+    QSize minimumSizeHint() const override { return {EskizListesi::minimumSizeHint().width(), EN_AZ_ESKIZ}; }
+    static constexpr int EN_AZ_ESKIZ = KUCUK_RESIM / 2;
+};
+
+// The scrolled part. A scroll area gives its content the height the content asks for its
+// width, and the layout asks its preferred height: this one asks its least, so that the area
+// first lets the sketch list shrink and scrolls only below that.
+class Icerik : public QWidget {
+public:
+    int heightForWidth(int genislik) const override
+    {
+        if (const QLayout* l = layout(); l && l->hasHeightForWidth()) return l->minimumHeightForWidth(genislik);
+        return QWidget::heightForWidth(genislik);
+    }
 };
 
 }  // namespace
@@ -50,16 +74,18 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
 {
     dosya_sec = eskiz_secici(this);
 
-    // The screen scrolls up and down where the window is too low for the card.
+    // The card scrolls up and down where the window is too low for it; the buttons and the
+    // red message stay below it, always in view, as a dialog keeps its buttons.
     auto* dis = new QVBoxLayout(this);
     dis->setContentsMargins(0, 0, 0, 0);
-    auto* kaydirma = new DikeyKaydirma;
-    dis->addWidget(kaydirma);
-    auto* icerik = new QWidget;
+    dis->setSpacing(0);
+    _kaydirma = new DikeyKaydirma;
+    dis->addWidget(_kaydirma, 1);
+    auto* icerik = new Icerik;
     icerik->setObjectName(QStringLiteral("zemin"));
-    kaydirma->setWidget(icerik);
+    _kaydirma->setWidget(icerik);
     auto* duzen = new QVBoxLayout(icerik);
-    duzen->setContentsMargins(40, 30, 40, 30);
+    duzen->setContentsMargins(40, 30, 40, 12);
 
     // Between two stretches, so that it stands in the middle and narrows with the window
     // below its own width; an alignment would measure its wrapped lines at the row's width.
@@ -72,7 +98,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     orta->addStretch(1);
     duzen->addLayout(orta);
     auto* k = new QVBoxLayout(kart);
-    k->setContentsMargins(36, 30, 36, 30);
+    k->setContentsMargins(KART_YANI, 30, KART_YANI, 30);
     k->setSpacing(12);
 
     k->addWidget(_etiket(QStringLiteral("Fikriniz ne?"), {.boy = 26, .kalin = true, .renk = LACIVERT}, false));
@@ -95,9 +121,26 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
                                         "yapıştırın (Ctrl+V) ya da seçin."),
                          {.renk = SOLUK}));
 
-    eskizler = new EskizListesi;
-    eskizler->setMinimumHeight(KUCUK_RESIM + 40);
+    eskizler = new IlkEskizListesi;
+    // Its own minimum replaced by the list's hint: the list gives height up first.
+    eskizler->setMinimumHeight(0);
     k->addWidget(eskizler);
+
+    // Below the scrolled part, as wide as the card and in line with its boxes.
+    auto* alt = new QWidget;
+    alt->setObjectName(QStringLiteral("zemin"));
+    alt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    dis->addWidget(alt);
+    auto* alt_orta = new QHBoxLayout(alt);
+    alt_orta->setContentsMargins(40, 0, 40, 16);
+    auto* alt_kart = new KartCercevesi;
+    alt_kart->setMaximumWidth(KART_GENISLIGI);
+    alt_orta->addStretch(1);
+    alt_orta->addWidget(alt_kart);
+    alt_orta->addStretch(1);
+    auto* a = new QVBoxLayout(alt_kart);
+    a->setContentsMargins(KART_YANI, 0, KART_YANI, 0);
+    a->setSpacing(6);
 
     auto* dugmeler = new QHBoxLayout;
     auto* ekle = new QPushButton(QStringLiteral("Eskiz ekle…"));
@@ -108,7 +151,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     kaydet_dugme = new QPushButton(QStringLiteral("Kaydet"));
     kaydet_dugme->setObjectName(QStringLiteral("birincil"));
     dugmeler->addWidget(kaydet_dugme);
-    k->addLayout(dugmeler);
+    a->addLayout(dugmeler);
 
     ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")});
     // Error texts and file names are shown as they are, never read as markup. A long one
@@ -117,7 +160,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     QSizePolicy ileti_boyu(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ileti_boyu.setHeightForWidth(true);
     ileti->setSizePolicy(ileti_boyu);
-    k->addWidget(ileti);
+    a->addWidget(ileti);
 
     const QString slogan_metni = aile::slogan();
     if (!slogan_metni.isEmpty()) {
@@ -170,6 +213,10 @@ void IlkEkran::sifirla(bool vazgecilebilir)
     ileti->clear();
     vazgec->setVisible(vazgecilebilir);
     baslik->setFocus();
+    // Typing goes to the title box: it is in view, the card at its top, wherever the screen
+    // was last scrolled to.
+    _kaydirma->verticalScrollBar()->setValue(0);
+    _kaydirma->ensureWidgetVisible(baslik, 0, 0);
 }
 
 QString IlkEkran::pano_klasoru() const

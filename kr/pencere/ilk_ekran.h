@@ -24,6 +24,7 @@ class Fikir;
 
 namespace kr::pencere {
 
+class DikeyKaydirma;
 class EskizListesi;
 
 class IlkEkran : public QWidget {
@@ -72,6 +73,8 @@ private:
     std::optional<QString> _pano_resmi_yaz(const QImage& resim);
 
     std::unique_ptr<QTemporaryDir> _pano;
+    // The scrolled part: the card and the slogan, above the buttons and the message.
+    DikeyKaydirma* _kaydirma = nullptr;
 };
 
 }  // namespace kr::pencere

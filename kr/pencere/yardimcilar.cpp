@@ -41,11 +41,23 @@ QString boy_yazisi(double boy)
     return QString::fromLatin1(tampon, son - tampon);
 }
 
-}  // namespace
+// A label whose links are reached with Tab. Qt's Shift+Tab on a first link that opens the
+// text finds that same link again and never leaves: from there it goes on to the widget
+// before, as from any other first link.
+class BaglantiEtiketi : public QLabel {
+public:
+    using QLabel::QLabel;
 
-QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
+protected:
+    bool focusNextPrevChild(bool sonraki) override
+    {
+        if (!sonraki && hasSelectedText() && selectionStart() == 0) return QWidget::focusNextPrevChild(false);
+        return QLabel::focusNextPrevChild(sonraki);
+    }
+};
+
+void bicimle(QLabel* etiket, const Bicim& bicim, bool kaydir)
 {
-    auto* etiket = new QLabel(metin);
     etiket->setWordWrap(kaydir);
     QStringList bildirimler;
     if (bicim.boy && *bicim.boy != 0)
@@ -53,12 +65,21 @@ QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
     if (bicim.kalin) bildirimler << QStringLiteral("font-weight: 700;");
     if (!bicim.renk.isEmpty()) bildirimler << QStringLiteral("color: ") + bicim.renk + QLatin1Char(';');
     if (!bildirimler.isEmpty()) etiket->setStyleSheet(bildirimler.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+QLabel* _etiket(const QString& metin, const Bicim& bicim, bool kaydir)
+{
+    auto* etiket = new QLabel(metin);
+    bicimle(etiket, bicim, kaydir);
     return etiket;
 }
 
 QLabel* zengin_yazi(const QString& metin, const Bicim& bicim)
 {
-    QLabel* etiket = _etiket(metin, bicim, true);
+    QLabel* etiket = new BaglantiEtiketi(metin);
+    bicimle(etiket, bicim, true);
     etiket->setTextFormat(Qt::RichText);
     // Qt would hand any scheme to the desktop, which on Windows runs file: and other
     // programs' addresses: links are the owner's to route.

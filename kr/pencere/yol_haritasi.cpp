@@ -149,6 +149,9 @@ YolHaritasi::YolHaritasi(const yonlendirme::Yonlendirme* yon_, QWidget* ust)
     sira->setSpacing(6);
     duzen->addLayout(sira);
     yigin = new QStackedWidget;
+    // Several lines of a section even in the window's smallest size, which no other page
+    // holds up any more (the support guide scrolls as one).
+    yigin->setMinimumHeight(160);
     duzen->addWidget(yigin, 1);
     auto* grup = new QButtonGroup(this);
     grup->setExclusive(true);

@@ -71,6 +71,9 @@ std::vector<std::string> komut_satiri(int argc, char** argv);
 // The system's own text for an error code of this platform (errno, GetLastError), UTF-8,
 // without a closing period or line end (callers put the path after it).
 std::string hata_metni(int kod);
+// Whether `hata_metni` reads the value of `kod`: the system's category, and on POSIX the
+// generic one too (both errno there; the standard library's file errors come in the latter).
+bool hata_metni_okur(const std::error_code& kod);
 
 // --- files -------------------------------------------------------------------------------
 // True when `yol` itself is a link: a symbolic link, or on Windows a reparse point tagged as

@@ -159,7 +159,33 @@ std::vector<std::string> komut_satiri(int argc, char** argv)
 
 std::string hata_metni(int kod)
 {
-    return std::system_category().message(kod);
+    // The reasons a user meets with files, in the program's own language; the rest as the
+    // system words them.
+    switch (kod) {
+        case ENOSPC:
+            return "Diskte yer kalmadı";
+        case EACCES:
+        case EPERM:
+            return "Erişim izni yok";
+        case EROFS:
+            return "Disk salt okunur";
+        case ENOENT:
+            return "Bulunamadı";
+        case EFBIG:
+            return "Dosya çok büyük";
+        case ELOOP:
+            return "Çok fazla bağlantı düzeyi";
+        case EISDIR:
+            return "Bir klasör";
+        default:
+            return std::system_category().message(kod);
+    }
+}
+
+bool hata_metni_okur(const std::error_code& kod)
+{
+    // Both categories hold errno values here.
+    return kod.category() == std::system_category() || kod.category() == std::generic_category();
 }
 
 bool baglanti_mi(const fs::path& yol)

@@ -240,6 +240,12 @@ std::string hata_metni(int kod)
     return dar(metin);
 }
 
+bool hata_metni_okur(const std::error_code& kod)
+{
+    // The generic category holds the C library's errno values, which are no system codes.
+    return kod.category() == std::system_category();
+}
+
 bool baglanti_mi(const fs::path& yol)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
