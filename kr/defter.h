@@ -220,6 +220,9 @@ struct Kayit {
     // False when the file was missing or unreadable: the record was then written whole.
     bool birlesti = true;
     QString neden;  // why the file could not be read
+    // What the file held when the save read it (none when it could not be read): what the
+    // caller compares with to tell which of its edits met another writer's.
+    std::optional<json::Deger> dosyadaki;
 };
 
 // The last component of a path: after the last "/" (on Windows also "\\").

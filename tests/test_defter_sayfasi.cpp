@@ -723,6 +723,57 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
 }
 
+// A real click on another row, after a failed save, answered "Hayır": the highlighted row
+// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->resize(1000, 700);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    // The idea's folder gone for a moment: its save fails.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->kaydet();
+    ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
+
+    const auto tikla = [&](int satir) {
+        const QPoint yer = s->liste->visualItemRect(s->liste->item(satir)).center();
+        QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
+        QCoreApplication::processEvents();
+    };
+    const auto secili = [&] {
+        QStringList k;
+        for (QListWidgetItem* o : s->liste->selectedItems()) k << kimlik(o);
+        return k;
+    };
+    tikla(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?"));
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    // A click on the row on show asks nothing.
+    tikla(0);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+
+    cevap = true;
+    tikla(1);
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_EQ(secili(), QStringList{b.kimlik});
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+}
+
 TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");

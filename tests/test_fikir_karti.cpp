@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include <functional>
 #include <utility>
@@ -776,13 +777,14 @@ TEST_F(FikirKartiSinama, SekmeNotKutusundanCikar)
     EXPECT_EQ(kayit(a)["anlatim"], "Bir not");
 }
 
-TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
+TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeKaydiAlir)
 {
     const Fikir a = fikir("Raf", Deger::object({{"anlatim", "eski not"}}));
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
     kart->goster(a);
-    // The user is in the note box, its cursor in the middle; a sibling rewrites the note.
+    // The user is in the note box, its cursor in the middle, typing nothing; a sibling
+    // rewrites the note.
     kart->anlatim->setFocus();
     QTextCursor imlec = kart->anlatim->textCursor();
     imlec.setPosition(3);
@@ -791,67 +793,215 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
     uye_yaz(a, "baslik", "Kardeşin başlığı");
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
-    // The box in use keeps its text and cursor; the untouched title box takes the new title.
-    EXPECT_EQ(kart->anlatim->toPlainText(), "eski not");
+    // The box in use takes the new note with its cursor where it was; so does the title box.
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
     EXPECT_EQ(kart->anlatim->textCursor().position(), 3);
     EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
-    // What it shows was never the user's edit: the next save keeps the sibling's note.
+    // What it shows is the record's, no edit: nothing is written, and the file keeps it.
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
     kart->kaydet(true);
     EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
+    // A shorter text puts the cursor at its end.
+    uye_yaz(a, "anlatim", "kı");
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kı");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 2);
 }
 
-TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
+TEST_F(FikirKartiSinama, OdaktakiKutuYazilanKalir)
 {
     const Fikir a = fikir("Raf", Deger{{"sayilar", {{"boyut", {{"deger", 80}, {"birim", "cm"}}}}}});
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
     kart->goster(a);
-    // The user sits in the title box without typing while a sibling renames the idea; the
-    // save of another edit merges, and the box in use keeps its text.
-    kart->baslik->setFocus();
-    uye_yaz(a, "baslik", "Kardeşin başlığı");
-    sinama::duzenle(kart->etiketler, "duvar");
-    kart->kaydet();
-    EXPECT_EQ(kart->baslik->text(), "Raf");
-    // Alt to the menu bar is no leaving: Esc puts the user back in the box.
-    kart->etiketler->setFocus(Qt::MenuBarFocusReason);
-    EXPECT_EQ(kart->baslik->text(), "Raf");
-    kart->baslik->setFocus();
-    // Left still untouched, it shows the record's title, which is no edit to write.
-    kart->anlatim->setFocus();
-    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
-    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
-    kart->kaydet();
-    EXPECT_EQ(degisen.size(), 0);
-
-    // A number and its unit are one: moving between them is no leaving.
+    // The number box in use, untouched: it takes the sibling's number and unit at the save.
     sayi("boyut")->setFocus();
     uye_yaz(a, "sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
     sinama::duzenle(kart->etiketler, "raf");
     kart->kaydet();
-    birim("boyut")->setFocus();
-    EXPECT_EQ(sayi("boyut")->text(), "80");
-    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
-    kart->cevaplar.at("sorun")->setFocus();
     EXPECT_EQ(sayi("boyut")->text(), "90");
     EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
     EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
 
-    // The user types in the passed-over box, before or after a save writes it: leaving keeps
-    // the text as typed.
+    // The user types in the title box, before or after a save writes it: the text stays as
+    // typed, and the file takes it.
     for (const bool kaydedilir : {false, true}) {
         SCOPED_TRACE(kaydedilir);
         const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
         kart->baslik->setFocus();
         uye_yaz(a, "baslik", "Kardeşin yeni başlığı");
-        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
-        kart->kaydet();
         sinama::duzenle(kart->baslik, yazilan);
         if (kaydedilir) kart->kaydet();
+        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
+        kart->kaydet();
         kart->anlatim->setFocus();
         EXPECT_EQ(kart->baslik->text(), yazilan);
-        kart->kaydet();
         EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
+    }
+}
+
+// --- two copies of the program on one idea -------------------------------------------------
+
+namespace {
+
+// One field of the card as the two copies' tests type into it: its box, how its member reads
+// in the file, and what another writer sets it to.
+struct IkiKopyaAlani {
+    const char* ad;   // as the status line names it
+    const char* uye;  // the member's path for the writer process, "ihtiyac/sorun"
+    QString b;        // copy B's text
+    QString a_ekler;  // what copy A types at the end of the box
+    Deger b_deger;    // B's text as stored
+    Deger ikisi;      // B's text with A's typing, as stored
+    Deger a_deger;    // A's text alone, as stored
+};
+
+const IkiKopyaAlani IKI_KOPYA_ALANLARI[] = {
+    {"Not", "anlatim", "B-not", " A", "B-not", "B-not A", "eski A"},
+    {"“Bu ürün hangi sorunu çözüyor?” cevabı", "ihtiyac/sorun", "B-cevap", " A", "B-cevap", "B-cevap A", "eski A"},
+    {"Etiketler", "etiketler", "depo", ", A", Deger::array({"depo"}), Deger::array({"depo", "A"}),
+     Deger::array({"eski", "A"})},
+    {"“Ürün yaklaşık ne büyüklükte olmalı?” sayısı", "sayilar/boyut", "90", "5",
+     Deger{{"deger", 90}, {"birim", nullptr}}, Deger{{"deger", 905}, {"birim", nullptr}},
+     Deger{{"deger", 15}, {"birim", nullptr}}},
+};
+
+Deger yolda(const Deger& k, const char* yol)
+{
+    const QStringList adlar = QString(yol).split('/');
+    const Deger* d = &k;
+    for (const QString& ad : adlar) d = &(*d)[kr::json::u8(ad)];
+    return *d;
+}
+
+}  // namespace
+
+class IkiKopyaSinama : public FikirKartiSinama {
+protected:
+    std::unique_ptr<p::FikirKarti> ikinci = yap(yon);
+    Fikir f = fikir("Raf", Deger{{"anlatim", "eski"},
+                                 {"etiketler", Deger::array({"eski"})},
+                                 {"ihtiyac", {{"sorun", "eski"}}},
+                                 {"sayilar", {{"boyut", {{"deger", 1}}}}}});
+
+    // The box of a field on a card, as a line box (the note box apart).
+    QWidget* kutu(p::FikirKarti& k, const IkiKopyaAlani& a)
+    {
+        const QString uye = a.uye;
+        if (uye == "anlatim") return k.anlatim;
+        if (uye == "etiketler") return k.etiketler;
+        if (uye == "ihtiyac/sorun") return k.cevaplar.at("sorun");
+        return k.sayilar.at("boyut").sayi;
+    }
+    static QString metni(QWidget* w)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w)) return p::not_metni(n);
+        return static_cast<QLineEdit*>(w)->text();
+    }
+    static void yaz(QWidget* w, const QString& metin)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w))
+            n->setPlainText(metin);
+        else
+            sinama::duzenle(static_cast<QLineEdit*>(w), metin);
+    }
+    static void etkinlesti() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+};
+
+// "B saves, then A is activated and types at the end of the box": A's box follows the file
+// before A types, so that the file holds both texts; B, activated, shows them.
+TEST_F(IkiKopyaSinama, BKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        yaz(kutu(*ikinci, alan), alan.b);
+        ikinci->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.b_deger);
+
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), alan.b + alan.a_ekler);
+    }
+}
+
+// "Both type, then both save": the later save wins and its status line names the box; the
+// other copy, activated, shows it.
+TEST_F(IkiKopyaSinama, IkisiYazarIkisiKaydeder)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        QWidget* ka = kutu(*kart, alan);
+        const QString yazilan = metni(ka) + alan.a_ekler;
+        yaz(ka, yazilan);
+        yaz(kutu(*ikinci, alan), alan.b);
+        // Unsaved typing stays when the other copy's save comes in.
+        ikinci->kaydet();
+        etkinlesti();
+        EXPECT_EQ(metni(ka), yazilan);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.a_deger);
+        EXPECT_TRUE(kart->durum->text().contains(" başka bir yerde de değiştirilmişti; son yazılan kaydedildi."))
+            << kart->durum->text().toStdString();
+        EXPECT_TRUE(kart->durum->text().contains(alan.ad)) << kart->durum->text().toStdString();
+        EXPECT_TRUE(ikinci->durum->text().startsWith("Kaydedildi "));
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), metni(ka));
+    }
+    EXPECT_EQ(
+        kart->durum->text(),
+        "“Ürün yaklaşık ne büyüklükte olmalı?” sayısı başka bir yerde de değiştirilmişti; son yazılan kaydedildi.");
+}
+
+// The stage, the marks and the sketches follow the file on activation too.
+TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
+{
+    kart->goster(*df->getir(f.kimlik));
+    ikinci->goster(*df->getir(f.kimlik));
+    ikinci->asama_dugmeleri.at(3)->click();
+    ASSERT_FALSE(ikinci->hazirlik_satirlari.empty());
+    ikinci->hazirlik_satirlari.front().kutu->click();
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    r.save(kok.dosya("yeni.png"));
+    ikinci->_eskiz_ekle({kok.dosya("yeni.png")});
+    EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
+    etkinlesti();
+    EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
+    ASSERT_FALSE(kart->hazirlik_satirlari.empty());
+    EXPECT_TRUE(kart->hazirlik_satirlari.front().kutu->isChecked());
+    EXPECT_EQ(kart->eskizler->count(), 1);
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(kayit(f)));
+}
+
+// Copy B in a process of its own saves; A is activated and types at the end of the box.
+TEST_F(IkiKopyaSinama, BaskaSurecKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        QProcess b;
+        b.start(KR_FIKIR_YAZICI, {"ayarla", df->kok, f.kimlik, alan.uye, QString::fromStdString(alan.b_deger.dump())});
+        ASSERT_TRUE(b.waitForFinished(30000));
+        ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
     }
 }
 
