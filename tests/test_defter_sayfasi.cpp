@@ -270,8 +270,9 @@ TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
     s->aramayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
+    s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
     const Deger k = kayit(a);
     EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
@@ -864,8 +865,9 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     ASSERT_GT(en_alt, 0);
 
     // The user's edit saved, by the timer or by a refresh that keeps the idea: the place stays.
+    s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
     ASSERT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(yerlesik(), en_alt);
     s->tazele();

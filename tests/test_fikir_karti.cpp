@@ -230,6 +230,8 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     const QByteArray a_once = bayt(a);
     const QByteArray b_once = bayt(b);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // No delay: a timer left running would fire at the next turn of the event loop.
+    kart->zamanlayici->setInterval(0);
     kart->goster(a);
     EXPECT_EQ(bayt(a), a_once);
 
@@ -239,7 +241,7 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     kart->goster(b);
     EXPECT_FALSE(kart->zamanlayici->isActive());
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Yer darlığı");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QCoreApplication::processEvents();
     ASSERT_EQ(degisen.size(), 1);
     EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
     EXPECT_EQ(bayt(b), b_once);
@@ -252,10 +254,13 @@ TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
 {
     kart->goster(fikir("A"));
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
-    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin", Qt::NoModifier, 50);
+    // Eleven keys within the delay (none here: no turn of the event loop between them).
+    kart->zamanlayici->setInterval(0);
+    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin");
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_TRUE(kart->zamanlayici->isActive());
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_COMPARE(degisen.size(), 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kayit(*kart->fikir)["ihtiyac"]["malzeme"], "ahsap kayin");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
@@ -519,6 +524,7 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
 {
     const Fikir a = fikir("A");
     kart->goster(a);
+    kart->zamanlayici->setInterval(0);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // A click on the stage on show writes although nothing changed.
     kart->asama_dugmeleri.at(1)->click();
@@ -531,7 +537,7 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
     const Deger k = kayit(a);
     EXPECT_EQ(k["asama"], 4);
     EXPECT_EQ(k["ihtiyac"]["sorun"], "yazıldı");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 200);
+    QCoreApplication::processEvents();
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kart->asama_dugmeleri.at(3)->objectName(), "gecmis");
 }
@@ -984,6 +990,26 @@ TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
     EXPECT_TRUE(kart->hazirlik_satirlari.front().kutu->isChecked());
     EXPECT_EQ(kart->eskizler->count(), 1);
     EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(kayit(f)));
+}
+
+// The window comes back to the front: its note box, which had the focus, takes the file's
+// note with its cursor where it was, although the focus may not be back yet.
+TEST_F(IkiKopyaSinama, EtkinlesinceImlecYerindeKalir)
+{
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(*df->getir(f.kimlik));
+    kart->anlatim->setFocus();
+    kart->anlatim->moveCursor(QTextCursor::End);
+    ASSERT_EQ(kart->anlatim->textCursor().position(), 4);
+    QWidget baska;
+    baska.show();
+    baska.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&baska));
+    uye_yaz(f, "anlatim", "eski ve yeni");
+    etkinlesti();
+    EXPECT_EQ(p::not_metni(kart->anlatim), "eski ve yeni");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 4);
 }
 
 // Copy B in a process of its own saves; A is activated and types at the end of the box.

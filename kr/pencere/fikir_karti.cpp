@@ -479,19 +479,22 @@ std::vector<KutuMetni> FikirKarti::_kutu_metinleri() const
 void FikirKarti::_kayittan_goster(bool hepsi)
 {
     const QScopedValueRollback dolum(_yukleniyor, true);
-    // The box with the focus, and its cursor: it keeps its place in a new text.
+    // The box with the focus, and its cursor: it keeps its place in a new text. The window's
+    // focus box, which it keeps while another window is active (a read on activation may come
+    // before the focus is back).
+    const QWidget* odakta = window()->focusWidget();
     std::optional<std::pair<std::size_t, int>> odak;
     const auto& alanlar = _tablo.alanlar();
     for (std::size_t i = 0; i < alanlar.size() && !odak; ++i) {
         const KartAlani& a = alanlar[i];
-        if (a.tur == KartAlani::Tur::Not && anlatim->hasFocus())
+        if (a.tur == KartAlani::Tur::Not && odakta == anlatim)
             odak = {{i, anlatim->textCursor().position()}};
         else if (a.kutu() && a.tur != KartAlani::Tur::Not) {
             QLineEdit* kutu = a.tur == KartAlani::Tur::Baslik      ? baslik
                               : a.tur == KartAlani::Tur::Etiketler ? etiketler
                               : a.tur == KartAlani::Tur::Cevap     ? cevaplar.at(a.kimlik)
                                                                    : sayilar.at(a.kimlik).sayi;
-            if (kutu->hasFocus()) odak = {{i, kutu->cursorPosition()}};
+            if (odakta == kutu) odak = {{i, kutu->cursorPosition()}};
         }
     }
     bool asama = false;
