@@ -279,8 +279,8 @@ int Fikir::asama() const
         // stack runs).
         const std::string s = json::u8(metin::kirp(json::q(d.get_ref<const std::string&>())));
         const std::size_t bas = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-        if (s.size() == bas ||
-            !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(bas), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (s.size() == bas || !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(bas), s.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; }))
             throw okunamaz();
         int n = 0;
         // from_chars takes a minus but no plus.
@@ -513,7 +513,19 @@ Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<
     veri["anlatim"] = json::u8(anlatim);
     veri["olusturma"] = json::u8(zaman);
     Fikir fikir(ad, std::move(veri), klasor);
-    kaydet(fikir, zaman);
+    try {
+        kaydet(fikir, zaman);
+    } catch (...) {
+        // A first save that fails takes back the folder it claimed while that still holds
+        // only its empty sketch folder: rmdir removes empty folders alone (never a link, never
+        // anything another writer put there meanwhile), and whatever fails to go stays.
+        const QStringList icerik =
+            QDir(klasor).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (icerik == QStringList{ESKIZ_KLASORU} && dosya::gercek_klasor_mu(dosya::birlestir(klasor, ESKIZ_KLASORU)) &&
+            QDir(klasor).rmdir(ESKIZ_KLASORU))
+            QDir(kok).rmdir(ad);
+        throw;
+    }
     return fikir;
 }
 
@@ -525,7 +537,7 @@ QString Defter::kilit_yolu() const
 void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
-    const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
+    const dosya::Kilit kilit(kilit_yolu(), kilit_bekleme);
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
     json::yaz(dosya::birlestir(fikir.klasor, DOSYA), dosya_nesnesi(fikir), true);
@@ -533,8 +545,15 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 
 Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman) const
 {
+    const dosya::Kilit kilit(kilit_yolu(), kilit_bekleme);
+    return guncelle(fikir, okunan, kilit, zaman);
+}
+
+Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kilit& tutulan, const QString& zaman) const
+{
+    Q_ASSERT(tutulan.yol() == kilit_yolu());
+    (void)tutulan;
     const QString yol = dosya::birlestir(fikir.klasor, DOSYA);
-    const dosya::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
     Kayit sonuc;
     std::optional<Deger> dosyadaki;
     try {

@@ -24,6 +24,10 @@
 #include "kr/hatalar.h"
 #include "kr/json.h"
 
+namespace kr::dosya {
+class Kilit;
+}
+
 namespace kr::defter {
 
 inline constexpr int BICIM = 1;
@@ -211,7 +215,8 @@ json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const
 
 // The notebook's lock file, in its root (never in an idea's folder, whose files sibling
 // programs list): every writer of an idea file holds it from its read to its replace, and the
-// system drops it when the holder dies. Another holder is waited for KILIT_BEKLEME at most.
+// system drops it when the holder dies. A save that waits on the calling thread waits for
+// another holder KILIT_BEKLEME at most (Defter::kilit_bekleme).
 inline const QString KILIT_DOSYASI = QStringLiteral(".kiresta.kilit");
 inline constexpr std::chrono::milliseconds KILIT_BEKLEME{1000};
 
@@ -341,6 +346,8 @@ public:
     QString kok;
     // The idea files the latest scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
+    // How long a save that waits on the calling thread waits for another holder of the lock.
+    std::chrono::milliseconds kilit_bekleme = KILIT_BEKLEME;
 
     QString hazirla();
     QList<Fikir> fikirler();
@@ -357,8 +364,14 @@ public:
     void kaydet(Fikir& fikir, const QString& zaman = {}) const;
     // Saves what changed from `okunan` to `fikir` over what the idea's file holds now (see
     // birlestir), under the notebook's lock from the read to the replace, and leaves the
-    // merged record in `fikir`. DosyaHatasi when the lock is not had within KILIT_BEKLEME.
+    // merged record in `fikir`. DosyaHatasi when the lock is not had within kilit_bekleme.
     Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman = {}) const;
+    // The same with the notebook's lock already held by the caller (a KilitBekleyisi's or
+    // Kilit::dene's on kilit_yolu()).
+    Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kilit& tutulan,
+                   const QString& zaman = {}) const;
+    // The notebook's lock file: what every save locks.
+    QString kilit_yolu() const;
 
     QString alt_klasor(const Fikir& fikir, const QString& ad, bool olustur = false) const;
     std::optional<qint64> dosya_sayisi(const Fikir& fikir, const QString& ad) const;
@@ -379,7 +392,6 @@ private:
     // Appends the record of a sketch file just made and saves the idea.
     json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
                                  Kayit* sonuc) const;
-    QString kilit_yolu() const;
 };
 
 }  // namespace kr::defter

@@ -6,12 +6,18 @@
 //       reads the idea, waits, sets the answer and saves it as the card does;
 //   kr_fikir_yazici ayarla <kök> <kimlik> <üye> <JSON>
 //       reads the idea, sets the member (a "/" in it: a member of a member, "ihtiyac/sorun")
-//       to the JSON value and saves it as the card does.
+//       to the JSON value and saves it as the card does;
+//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>
+//       once a line comes on its input, saves the answers "1" to "<sayı>" back to back, as
+//       the card saves, its lock waited for <bekleme ms> at most;
+//       prints "kaydedildi <n>" with the number of saves that landed, and each failure.
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "kr/defter.h"
@@ -52,13 +58,36 @@ int main(int argc, char** argv)
             (void)df.guncelle(*f, okunan);
             return 0;
         }
+        if (a.size() == 7 && a[1] == QLatin1String("kaydet")) {
+            kr::defter::Defter df(a[2]);
+            df.kilit_bekleme = std::chrono::milliseconds(a[6].toInt());
+            std::string satir;
+            std::getline(std::cin, satir);
+            const int sayi = a[5].toInt();
+            int kaydedilen = 0;
+            std::optional<kr::defter::Fikir> f = df.getir(a[3]);
+            if (!f) return 3;
+            for (int i = 1; i <= sayi; ++i) {
+                try {
+                    // The record the last save left is the next one's base, as on the card.
+                    const kr::json::Deger okunan = f->veri.deger();
+                    f->cevap_ayarla(a[4], QString::number(i));
+                    (void)df.guncelle(*f, okunan);
+                    ++kaydedilen;
+                } catch (const kr::Hata& e) {
+                    std::fprintf(stderr, "%d: %s\n", i, e.mesaj().toUtf8().constData());
+                }
+            }
+            std::printf("kaydedildi %d\n", kaydedilen);
+            return 0;
+        }
     } catch (const kr::Hata& e) {
         std::fprintf(stderr, "%s\n", e.mesaj().toUtf8().constData());
         return 1;
     }
     std::fputs(
         "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | ayarla <kök> <kimlik> "
-        "<üye> <JSON>\n",
+        "<üye> <JSON> | kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>\n",
         stderr);
     return 2;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <atomic>
 #include <thread>
 #include <tuple>
@@ -184,13 +185,13 @@ TEST(Fikir, VarsayilanlarVeOkumalar)
     EXPECT_EQ(f.aranan_metin(), "   ");
 
     // Stages as stored, with the reader's rules.
-    const std::pair<Deger, int> asamalar[] = {
-        {Deger(9), 9},     {Deger(2.9), 2}, {Deger("3"), 3},        {Deger(" 4 "), 4},
-        {Deger(-2.7), -2}, {Deger("+5"), 5}, {Deger("-3"), -3}, {Deger("007"), 7}};
+    const std::pair<Deger, int> asamalar[] = {{Deger(9), 9},     {Deger(2.9), 2},   {Deger("3"), 3},
+                                              {Deger(" 4 "), 4}, {Deger(-2.7), -2}, {Deger("+5"), 5},
+                                              {Deger("-3"), -3}, {Deger("007"), 7}};
     for (const auto& [d, n] : asamalar) EXPECT_EQ(Fikir("x", Deger{{"asama", d}}, "/").asama(), n) << d.dump();
-    for (const Deger& d : {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki"),
-                           Deger(""), Deger("+"), Deger("-"), Deger("+-5"), Deger("1 2"), Deger("\u0663"),
-                           Deger("99999999999")})
+    for (const Deger& d :
+         {Deger("2.5"), Deger(nullptr), Deger(true), Deger::array(), Deger(1e300), Deger("iki"), Deger(""), Deger("+"),
+          Deger("-"), Deger("+-5"), Deger("1 2"), Deger("\u0663"), Deger("99999999999")})
         EXPECT_THROW(Fikir("x", Deger{{"asama", d}}, "/").asama(), kr::BicimHatasi) << d.dump();
 
     // Members of an unexpected kind never crash the readers.
@@ -801,6 +802,7 @@ TEST(Defter, KilitBeklemesiSinirli)
 {
     sinama::GeciciKlasor k;
     Defter df(k.yol());
+    df.kilit_bekleme = std::chrono::milliseconds(20);
     Fikir f = df.yeni("Masa");
     const Deger okunan = f.veri.deger();
     f.anlatim_ayarla("bekleyen");
@@ -823,6 +825,7 @@ TEST(Defter, OlduruleneKilitSahibiSonrakiKaydiTutmaz)
 {
     sinama::GeciciKlasor k;
     Defter df(k.yol());
+    df.kilit_bekleme = std::chrono::milliseconds(20);
     Fikir f = df.yeni("Masa");
     QProcess sahip;
     sahip.start(KR_FIKIR_YAZICI, {"kilitle", k.yol()});
@@ -854,6 +857,222 @@ TEST(Defter, IkiSurecFarkliUyeleriYazarIkisiDeKalir)
     const Deger ihtiyac = kr::json::oku(f.klasor + "/fikir.json")["ihtiyac"];
     EXPECT_EQ(ihtiyac["sorun"], "raf yok");
     EXPECT_EQ(ihtiyac["adet"], "10");
+}
+
+TEST(Defter, IkiSurecArkaArkayaKaydederHicbiriDusmez)
+{
+    // Two running copies save one idea back to back, each waiting for the lock a quarter of
+    // the fixed wait. A waiter blocked in the lock call gets in at the other's next release;
+    // one that polled lost to the writer taking it again at once, and its save failed.
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    const Fikir f = df.yeni("Masa");
+    constexpr int sayi = 150;
+    QProcess a, b;
+    const std::pair<QProcess*, QString> yazarlar[] = {{&a, "sorun"}, {&b, "adet"}};
+    for (const auto& [p, soru] : yazarlar) {
+        p->start(KR_FIKIR_YAZICI, {"kaydet", k.yol(), f.kimlik, soru, QString::number(sayi), "50"});
+        ASSERT_TRUE(p->waitForStarted(20000)) << p->errorString().toStdString();
+    }
+    // Both start together.
+    for (const auto& [p, soru] : yazarlar) {
+        p->write("basla\n");
+        ASSERT_TRUE(p->waitForBytesWritten(20000));
+        p->closeWriteChannel();
+    }
+    for (const auto& [p, soru] : yazarlar) {
+        SCOPED_TRACE(soru.toStdString());
+        ASSERT_TRUE(p->waitForFinished(-1));
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_EQ(p->readAllStandardOutput().trimmed().toStdString(), "kaydedildi " + std::to_string(sayi))
+            << p->readAllStandardError().toStdString();
+    }
+    const Deger ihtiyac = kr::json::oku(f.klasor + "/fikir.json")["ihtiyac"];
+    EXPECT_EQ(ihtiyac["sorun"], QString::number(sayi).toStdString());
+    EXPECT_EQ(ihtiyac["adet"], QString::number(sayi).toStdString());
+}
+
+namespace {
+
+// Whether permission bits hold for this account here: not for the superuser, who opens a
+// file without any permission for writing all the same.
+bool izinler_gecerli(const QString& klasor)
+{
+    const QString deneme = klasor + "/izin-denemesi";
+    sinama::yaz(deneme, "x");
+    QFile::setPermissions(deneme, QFileDevice::Permissions());
+    QFile f(deneme);
+    const bool acildi = f.open(QIODevice::ReadWrite);
+    f.close();
+    QFile::setPermissions(deneme, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(deneme);
+    return !acildi;
+}
+
+}  // namespace
+
+TEST(Defter, KullanilamayanKilitDosyasiKaydiDurdurmaz)
+{
+    sinama::GeciciKlasor k;
+    const sinama::OrtamDegiskeni yerel("LOCALAPPDATA", k.dosya("yerel").toUtf8());
+    const sinama::GeciciGunluk gunluk;
+    const bool izinli = izinler_gecerli(k.yol());
+    sinama::yaz(k.dosya("disari.txt"), "başka bir programın");
+    [[maybe_unused]] int soket = -1;
+    struct Durum {
+        const char* ad;
+        // Puts the case in the lock file's place; false when this system cannot make it.
+        std::function<bool(const QString& kilit, const QString& kok)> hazirla;
+        bool yedek;  // the per-user lock stands in
+        bool izin_gerekir = false;
+    };
+    const auto dosya_kip = [](QFileDevice::Permissions kip) {
+        return [kip](const QString& kilit, const QString&) {
+            sinama::yaz(kilit, "");
+            return QFile::setPermissions(kilit, kip);
+        };
+    };
+    const auto baglanti = [](const QString& hedef) {
+        return [hedef](const QString& kilit, const QString&) { return sinama::baglanti(hedef, kilit); };
+    };
+    const Durum durumlar[] = {
+        {"sıradan kilit dosyası",
+         [](const QString& kilit, const QString&) {
+             sinama::yaz(kilit, "");
+             return true;
+         },
+         false},
+        {"salt okunur kilit dosyası",
+         dosya_kip(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther), false, true},
+        {"başka bir dosyaya bağlantı", baglanti(k.dosya("disari.txt")), true},
+        {"boşa bağlantı", baglanti(k.dosya("hic-yok")), true},
+        {"klasör", [](const QString& kilit, const QString&) { return QDir().mkdir(kilit); }, true},
+#ifndef Q_OS_WIN
+        {"okunamayan kilit dosyası", dosya_kip(QFileDevice::Permissions()), true, true},
+        {"dosya oluşturulamayan kök",
+         [](const QString&, const QString& kok) {
+             return QFile::setPermissions(kok, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, true},
+        {"/etc/passwd'e bağlantı", baglanti("/etc/passwd"), true},
+        {"soket", [&soket](const QString& kilit, const QString&) { return (soket = sinama::soket_bagla(kilit)) >= 0; },
+         true},
+        {"adlandırılmış boru", [](const QString& kilit, const QString&) { return sinama::boru(kilit); }, true},
+#endif
+    };
+    int sira = 0;
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        const QString kok = k.dosya(QStringLiteral("defter%1").arg(++sira));
+        Defter df(kok);
+        df.kilit_bekleme = std::chrono::milliseconds(0);
+        Fikir f = df.yeni("Masa");
+        const QString kilit = df.kilit_yolu();
+        const QString yedek = kr::dosya::yedek_kilit_yolu(kilit);
+        ASSERT_TRUE(QFile::remove(kilit));
+        if (d.izin_gerekir && !izinli) {
+            std::cout << "[ ATLANDI ] " << d.ad << ": izinler bu hesap için geçmiyor (süper kullanıcı)\n";
+            continue;
+        }
+        if (!d.hazirla(kilit, kok)) {
+            std::cout << "[ ATLANDI ] " << d.ad << ": bu sistemde yapılamıyor\n";
+            continue;
+        }
+        const Deger okunan = f.veri.deger();
+        f.anlatim_ayarla("kaydedildi");
+        EXPECT_TRUE(sinama::boruda_takilmaz(kilit, [&] { EXPECT_NO_THROW((void)df.guncelle(f, okunan)); }));
+        EXPECT_EQ(kr::json::oku(f.klasor + "/fikir.json")["anlatim"], "kaydedildi");
+        EXPECT_EQ(QFileInfo(yedek).isFile(), d.yedek);
+        EXPECT_EQ(gunluk.say(yedek), d.yedek ? 1 : 0);
+        {
+            // One lock for every copy, however it spells the root: a second copy's save waits.
+            const kr::dosya::Kilit tutulan(kilit, std::chrono::milliseconds(0));
+            Defter ikinci(kok + "/../" + QFileInfo(kok).fileName() + "/.");
+            ikinci.kilit_bekleme = std::chrono::milliseconds(0);
+            EXPECT_FALSE(kr::dosya::Kilit::dene(ikinci.kilit_yolu()));
+            Fikir f2 = *ikinci.getir(f.kimlik);
+            const Deger okunan2 = f2.veri.deger();
+            f2.anlatim_ayarla("ikinci");
+            EXPECT_TRUE(
+                hata_mesaji([&] { (void)ikinci.guncelle(f2, okunan2); }).startsWith("Kilit beklenirken süre doldu"));
+        }
+        EXPECT_EQ(gunluk.say(yedek), d.yedek ? 1 : 0);  // once per run and notebook
+        // What stands in the lock file's place is left as it is.
+        EXPECT_EQ(sinama::oku(k.dosya("disari.txt")), QByteArray("başka bir programın"));
+        EXPECT_FALSE(QFileInfo::exists(k.dosya("hic-yok")));
+        QFile::setPermissions(kok, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+#ifndef Q_OS_WIN
+    if (soket >= 0) ::close(soket);
+#endif
+}
+
+TEST(Defter, IlkKaydiOlmayanYeniFikirKlasoruGeriAlinir)
+{
+    // The first save fails (a note above the size limit); meanwhile another writer may
+    // have put something into the folder just made: then it stays, with all it holds.
+    struct Durum {
+        const char* ad;
+        std::function<bool(const QString& klasor)> araya_gir;
+        bool kalir;
+    };
+    const Durum durumlar[] = {
+        {"yalnız boş eskizler", [](const QString&) { return true; }, false},
+        {"klasörde bir dosya",
+         [](const QString& klasor) {
+             sinama::yaz(klasor + "/not.txt", "kardeş");
+             return true;
+         },
+         true},
+        {"eskizlerde bir dosya",
+         [](const QString& klasor) {
+             sinama::yaz(klasor + "/eskizler/001.png", "png");
+             return true;
+         },
+         true},
+        {"eskizler bir bağlantı",
+         [](const QString& klasor) {
+             return QDir(klasor + "/eskizler").removeRecursively() &&
+                    sinama::baglanti(QFileInfo(klasor).path() + "/../disari", klasor + "/eskizler");
+         },
+         true},
+    };
+    const QString dev_not(kr::dosya::EN_BUYUK_VERI, QLatin1Char('a'));
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        sinama::GeciciKlasor k;
+        QDir().mkpath(k.dosya("disari"));
+        Defter df(k.dosya("defter"));
+        df.hazirla();
+        df.kilit_bekleme = std::chrono::minutes(5);
+        // The lock held while the new idea is made lets the other writer in before its save.
+        auto kilit = sinama::defteri_kilitle(df.kok);
+        QString mesaj;
+        std::thread yapan([&] { mesaj = hata_mesaji([&] { df.yeni("Masa", dev_not); }); });
+        QString klasor;
+        for (int i = 0; i < 600000 && klasor.isEmpty(); ++i) {
+            const QStringList adlar = QDir(df.kok).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (!adlar.isEmpty() && QFileInfo(df.kok + "/" + adlar[0] + "/eskizler").isDir())
+                klasor = df.kok + "/" + adlar[0];
+            else
+                std::this_thread::yield();
+        }
+        const bool girdi = !klasor.isEmpty() && d.araya_gir(klasor);
+        kilit.reset();
+        yapan.join();
+        ASSERT_FALSE(klasor.isEmpty());
+        if (!girdi) {
+            std::cout << "[ ATLANDI ] " << d.ad << ": bu sistemde yapılamıyor\n";
+            continue;
+        }
+        EXPECT_TRUE(mesaj.startsWith("Dosya çok büyük")) << mesaj.toStdString();
+        EXPECT_EQ(QFileInfo::exists(klasor), d.kalir);
+        EXPECT_FALSE(QFileInfo::exists(klasor + "/fikir.json"));
+        if (d.kalir) {
+            EXPECT_TRUE(QFileInfo::exists(klasor + "/eskizler"));
+            EXPECT_TRUE(QFileInfo(k.dosya("disari")).isDir());
+        }
+    }
 }
 
 #ifndef Q_OS_WIN

@@ -152,22 +152,39 @@ enum class Tasima {
 // removed), then syncs the folder. Other failures throw.
 Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef);
 
+// Something other than a regular file stands where a regular file is needed (a link, a
+// folder, a socket, a pipe, a device).
+class NormalDegilHatasi : public YolHatasi {
+public:
+    using YolHatasi::YolHatasi;
+};
+
 // An exclusive lock on the lock file `yol` (created when missing, never removed), shared
-// by every process and every holder in this one: two holders exclude each other.
+// by every process and every holder in this one: two holders exclude each other. Each object
+// is one open file of its own, and the lock belongs to it (not to a thread): the object that
+// took the lock on one thread may be released on another.
 class DosyaKilidi {
 public:
-    explicit DosyaKilidi(const fs::path& yol);  // opens the lock file; YolHatasi on failure
-    ~DosyaKilidi();                             // releases the lock, when held
+    // Opens the lock file for reading and writing, or for reading alone where writing is
+    // refused (another account's file, a read-only one): the lock needs no write access.
+    // No link is followed. YolHatasi when it cannot be opened; NormalDegilHatasi when what
+    // stands at `yol` is no regular file.
+    explicit DosyaKilidi(const fs::path& yol);
+    ~DosyaKilidi();  // releases the lock, when held
     DosyaKilidi(const DosyaKilidi&) = delete;
     DosyaKilidi& operator=(const DosyaKilidi&) = delete;
-    // Waits at most `bekleme` for the lock. False when another holder kept it that long;
-    // true when held, and also where the file system keeps no locks at all (then nothing
-    // is held, as without a lock). Other failures throw.
-    bool al(std::chrono::milliseconds bekleme);
+    // Takes the lock when it is free now; false at once when another holder has it.
+    bool dene();
+    // Blocks in the system's lock call until the lock is held, however long that takes: a
+    // caller that must not wait long waits on a thread of its own.
+    void al_bekle();
+    // Both count the lock as held also where the file system keeps no locks at all (then
+    // nothing is held, as without a lock). Other failures throw.
 
 private:
     fs::path yol_;
     std::intptr_t tutamac_;
+    bool tutuluyor_ = false;
 };
 
 // A file opened for appending only: every write lands at the end, also while another

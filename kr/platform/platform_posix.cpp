@@ -256,7 +256,8 @@ bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
 {
     // The file systems here tell names apart by every byte: a name that opens is the name.
     struct stat bilgi {};
-    return ad.find('/') == Ad::npos && ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
+    return ad.find('/') == Ad::npos &&
+           ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
@@ -403,10 +404,26 @@ Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
     firlat(errno, hedef);
 }
 
-DosyaKilidi::DosyaKilidi(const fs::path& yol)
-    : yol_(yol), tutamac_(::open(yol.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666))
+DosyaKilidi::DosyaKilidi(const fs::path& yol) : yol_(yol), tutamac_(-1)
 {
-    if (tutamac_ < 0) firlat(errno, yol);
+    // No link is followed, and a pipe or a device put in the file's place neither blocks
+    // the open nor becomes the controlling terminal.
+    constexpr int ortak = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(yol.c_str(), O_RDWR | O_CREAT | ortak, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+        // flock needs no write access: another account's lock file, or a read-only one, locks
+        // as well read-only.
+        const int ilk = errno;
+        fd = ::open(yol.c_str(), O_RDONLY | ortak);
+        // Missing, and not to be created: the creation's reason.
+        if (fd < 0 && errno == ENOENT) errno = ilk;
+    }
+    if (fd < 0) firlat(errno, yol);
+    Tanimlayici t(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) firlat(errno, yol);
+    if (!S_ISREG(st.st_mode)) throw NormalDegilHatasi(EINVAL, yol);
+    tutamac_ = t.birak();
 }
 
 DosyaKilidi::~DosyaKilidi()
@@ -415,18 +432,40 @@ DosyaKilidi::~DosyaKilidi()
     ::close(static_cast<int>(tutamac_));
 }
 
-bool DosyaKilidi::al(std::chrono::milliseconds bekleme)
+namespace {
+
+// The file system keeps no locks (some network and FUSE file systems).
+bool kilitsiz_sistem(int kod)
 {
-    // flock locks the open file, not the process: two holders in one process exclude each
-    // other too, and the system drops the lock when a holder dies.
-    const auto son = std::chrono::steady_clock::now() + bekleme;
+    return kod == ENOLCK || kod == ENOTSUP || kod == EOPNOTSUPP;
+}
+
+}  // namespace
+
+// flock locks the open file description, not the process: two holders in one process exclude
+// each other too, the system drops the lock when a holder dies, and it sees every other
+// flock holder (the OFD record locks do not).
+bool DosyaKilidi::dene()
+{
     for (;;) {
-        if (::flock(static_cast<int>(tutamac_), LOCK_EX | LOCK_NB) == 0) return true;
+        if (::flock(static_cast<int>(tutamac_), LOCK_EX | LOCK_NB) == 0) return tutuluyor_ = true;
         if (errno == EINTR) continue;
-        if (errno == ENOLCK || errno == ENOTSUP || errno == EOPNOTSUPP) return true;
-        if (errno != EWOULDBLOCK) firlat(errno, yol_);
-        if (std::chrono::steady_clock::now() >= son) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (kilitsiz_sistem(errno)) return true;
+        if (errno == EWOULDBLOCK) return false;
+        firlat(errno, yol_);
+    }
+}
+
+void DosyaKilidi::al_bekle()
+{
+    for (;;) {
+        if (::flock(static_cast<int>(tutamac_), LOCK_EX) == 0) {
+            tutuluyor_ = true;
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (kilitsiz_sistem(errno)) return;
+        firlat(errno, yol_);
     }
 }
 

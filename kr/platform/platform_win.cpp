@@ -526,36 +526,88 @@ Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
 }
 
 DosyaKilidi::DosyaKilidi(const fs::path& yol)
-    : yol_(yol),
-      tutamac_(reinterpret_cast<std::intptr_t>(
-          CreateFileW(yol.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)))
+    : yol_(yol), tutamac_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
 {
-    if (reinterpret_cast<HANDLE>(tutamac_) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
+    // A synchronous handle (no FILE_FLAG_OVERLAPPED): LockFileEx then waits in the call
+    // itself, the one wait that completes under Wine too. The link itself is opened, never
+    // what it leads to, and judged below.
+    const auto ac = [&](DWORD erisim, DWORD nasil) {
+        return CreateFileW(yol.c_str(), erisim, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, nasil,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    Tutamac t(ac(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+    if (!t.gecerli()) {
+        const DWORD ilk = GetLastError();
+        if (ilk != ERROR_ACCESS_DENIED && ilk != ERROR_WRITE_PROTECT && ilk != ERROR_SHARING_VIOLATION)
+            firlat(ilk, yol);
+        // LockFileEx needs read or write access, not both: another account's lock file, or a
+        // read-only one, locks as well read-only.
+        t.h = ac(GENERIC_READ, OPEN_EXISTING);
+        if (!t.gecerli()) {
+            const DWORD kod = GetLastError();
+            // Missing, and not to be created: the creation's reason.
+            firlat(kod == ERROR_FILE_NOT_FOUND ? ilk : kod, yol);
+        }
+    }
+    FILE_ATTRIBUTE_TAG_INFO etiket{};
+    if (!GetFileInformationByHandleEx(t.h, FileAttributeTagInfo, &etiket, sizeof etiket)) firlat(GetLastError(), yol);
+    const bool baglanti =
+        (etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        (etiket.ReparseTag == IO_REPARSE_TAG_SYMLINK || etiket.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+    if (baglanti || (etiket.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(t.h) != FILE_TYPE_DISK)
+        throw NormalDegilHatasi(ERROR_INVALID_PARAMETER, yol);
+    tutamac_ = reinterpret_cast<std::intptr_t>(t.h);
+    t.h = INVALID_HANDLE_VALUE;
 }
 
 DosyaKilidi::~DosyaKilidi()
 {
-    // Closing the handle releases a lock it holds.
-    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+    // The lock is released before the handle is closed: a lock left to the closing is
+    // released only when the system gets round to it.
+    const HANDLE h = reinterpret_cast<HANDLE>(tutamac_);
+    if (tutuluyor_) {
+        OVERLAPPED ov{};
+        UnlockFileEx(h, 0, 1, 0, &ov);
+    }
+    CloseHandle(h);
 }
 
-bool DosyaKilidi::al(std::chrono::milliseconds bekleme)
+namespace {
+
+// The file system keeps no locks.
+bool kilitsiz_sistem(DWORD kod)
 {
-    // LockFileEx locks a byte range for this handle: another handle, in this process or
-    // another, waits; the system drops the lock when the holder dies.
-    const auto son = std::chrono::steady_clock::now() + bekleme;
-    for (;;) {
-        OVERLAPPED ov{};
-        if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                       &ov))
-            return true;
-        const DWORD kod = GetLastError();
-        if (kod == ERROR_NOT_SUPPORTED || kod == ERROR_INVALID_FUNCTION) return true;
-        if (kod != ERROR_LOCK_VIOLATION && kod != ERROR_IO_PENDING) firlat(kod, yol_);
-        if (std::chrono::steady_clock::now() >= son) return false;
-        Sleep(5);
+    return kod == ERROR_NOT_SUPPORTED || kod == ERROR_INVALID_FUNCTION;
+}
+
+}  // namespace
+
+// LockFileEx locks a byte range for this handle: another handle, in this process or another,
+// waits; the system drops the lock when the holder dies.
+bool DosyaKilidi::dene()
+{
+    OVERLAPPED ov{};
+    if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &ov))
+        return tutuluyor_ = true;
+    const DWORD kod = GetLastError();
+    if (kilitsiz_sistem(kod)) return true;
+    if (kod == ERROR_LOCK_VIOLATION || kod == ERROR_IO_PENDING) return false;
+    firlat(kod, yol_);
+}
+
+void DosyaKilidi::al_bekle()
+{
+    // Without LOCKFILE_FAIL_IMMEDIATELY on a synchronous handle the call returns once the
+    // lock is held.
+    OVERLAPPED ov{};
+    if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
+        tutuluyor_ = true;
+        return;
     }
+    const DWORD kod = GetLastError();
+    if (kilitsiz_sistem(kod)) return;
+    firlat(kod, yol_);
 }
 
 EkDosya::EkDosya(const fs::path& yol)
