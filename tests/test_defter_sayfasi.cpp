@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -45,6 +46,8 @@ protected:
 
     std::unique_ptr<p::DefterSayfasi> yap()
     {
+        // Leaving an idea whose save waits for another writer's lock asks at once.
+        df->kilit_bekleme = std::chrono::milliseconds::zero();
         return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
                                                   kr::kurulu::hic_acmayan());
     }
@@ -706,8 +709,9 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
 
-    // Space again: the next way out writes the edit and asks nothing.
+    // Space again: the waiting save lands, and the next way out asks nothing.
     kilit.reset();
+    QTRY_VERIFY(!s->kart->kilit_bekleniyor());
     sinama::duzenle(s->arama, "");
     s->aramayi_bekle();
     EXPECT_EQ(sorulan.size(), 3);
@@ -775,6 +779,34 @@ TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
     ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
 }
 
+// A search keystroke while another process holds the notebook's lock: the card's save waits
+// instead of the window, the scan reads the file as it is, and the row is written again when
+// the save lands.
+TEST_F(DefterSayfasiSinama, KilitBaskaSurecteykenAramaBeklemez)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    sinama::duzenle(s->arama, "ahşap");
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n")) << s->liste->item(0)->text().toStdString();
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: "));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_VERIFY(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+}
+
 TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
@@ -805,6 +837,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
 
     // The lock free: the next way out writes the sketch's record and asks nothing.
     kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
     s->liste->setCurrentRow(1);
     EXPECT_EQ(sorulan.size(), 1);
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);

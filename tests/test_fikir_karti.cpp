@@ -1084,12 +1084,12 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_TRUE(kart->ayrilabilir());
     EXPECT_TRUE(sorulan.isEmpty());
 
-    // Another writer holds the notebook's lock past the wait: the save fails twice, then asks.
+    // Another writer holds the notebook's lock past the wait: the save waits, leaving gives
+    // it one wait more, then asks.
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
-    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken süre doldu"))
-        << kart->durum->text().toStdString();
+    EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
     EXPECT_FALSE(kart->ayrilabilir());
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
@@ -1099,8 +1099,12 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
     EXPECT_FALSE(kart->ayrilabilir(true));
     EXPECT_TRUE(sorulan[1].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
+    // The lock free: leaving's wait takes it as soon as it comes.
     kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
     EXPECT_TRUE(kart->ayrilabilir());
+    df->kilit_bekleme = std::chrono::milliseconds::zero();
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(sorulan.size(), 2);
 
@@ -1114,6 +1118,52 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     kart->kaydet();
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+}
+
+// Another writer holds the notebook's lock: the save waits on a thread, the card goes on,
+// the log says it once, and the save lands with the newest text when the lock comes.
+TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+
+    for (const QString& metin : {"bir", "iki", "üç"}) {
+        sinama::duzenle(kart->cevaplar.at("sorun"), metin);
+        kart->kaydet();
+        EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+        EXPECT_TRUE(kart->kilit_bekleniyor());
+    }
+    // The next keystroke is typed while the save still waits.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "dört");
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_FALSE(kayit(a)["ihtiyac"].contains("sorun"));
+    EXPECT_EQ(gunluk.say("Kayıt fikir defterinin kilidini bekliyor | " + a.kimlik), 1);
+    EXPECT_EQ(gunluk.say("HATA"), 0);
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_COMPARE(degisen.size(), 1);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The idea left (its edits let go) while its save waits: the lock, when it comes, writes
+    // nothing.
+    const Fikir b = fikir("Dolap");
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "bırakılan");
+    kart->kaydet();
+    kart->goster(b);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    kilit.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
 }
 
 // --- the status line in view, its warning colour, the scroll position -------------------------
@@ -1194,8 +1244,19 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     kart->goster(a);
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
-    // A failed save: warning colour, also through a save that writes nothing.
+    // A save that waits for another writer's lock is no failure: the normal colour.
     auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Bekleyen");
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    kilit.reset();
+    QTRY_VERIFY(!kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["baslik"], "Bekleyen");
+
+    // A failed save (the idea's folder gone): warning colour, also through a save that
+    // writes nothing.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
@@ -1203,7 +1264,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     // Another message meanwhile keeps the colour: the edit is still not on disk.
     kart->durum->setText("Adres saklandı.");
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
-    kilit.reset();
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
     kart->kaydet();
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);

@@ -388,6 +388,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
     _kayit_bekliyor = false;
+    _bekleyis.reset();
     const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
     _doldur(yeni);
     if (!onceki_hata.isEmpty()) {
@@ -421,13 +422,26 @@ void FikirKarti::_doldur(const defter::Fikir& yeni)
 bool FikirKarti::ayrilabilir(bool kapanis)
 {
     kaydet();
+    if (_bekleyis) {
+        // The save waits for another program's lock: leaving gives it one wait more.
+        std::unique_ptr<dosya::Kilit> kilit = _bekleyis->bekle(df->kilit_bekleme);
+        _bekleyis.reset();
+        if (kilit)
+            _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+        else
+            _kayit_hatasi = QStringLiteral("Kilit beklenirken süre doldu");
+    }
     if (!_kayit_bekliyor) return true;
     // The edits could not be written, also on this second try: leaving drops them, so the
     // user decides; "Hayır" keeps the idea and its edits on the card.
     const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + _kayit_hatasi +
                          QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
                          (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
-    if (!sor(soru)) return false;
+    if (!sor(soru)) {
+        // Kept: a save that waited for the lock waits again, and lands when it comes.
+        if (_kayit_hatasi == QStringLiteral("Kilit beklenirken süre doldu")) kaydet(true);
+        return false;
+    }
     // Let go: the card shows the idea as it was last read, so that nothing writes the edits
     // later behind the user's back.
     gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), fikir->kimlik);
@@ -591,19 +605,63 @@ void FikirKarti::kaydet(bool hemen)
         }
         return;
     }
-
-    const QString olay = QStringLiteral("Fikir kaydedilemedi");
-    auto basarisiz = [&](const Hata& e) {
-        gunluk::hata(olay, &e, f.kimlik);
-        _kayit_hatasi = e.mesaj();
-        durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
-        _durum_uyarisi(true);
-    };
     // Pending until the write succeeds, also when an error this card does not handle stops it.
     _kayit_bekliyor = true;
+    // A save already waits for the lock: it writes the record as it stands when the lock comes.
+    if (_bekleyis) return _beklemede_goster(uyari);
+    std::unique_ptr<dosya::Kilit> kilit;
+    if (!yakala<DosyaHatasi>([&] { kilit = dosya::Kilit::dene(df->kilit_yolu()); },
+                             [&](const Hata& e) { _kaydedilemedi(e); }))
+        return;
+    if (kilit) return _yaz(*kilit, uyari);
+    // Another program holds the lock: a thread waits for it, and the window goes on.
+    const QString kimlik = f.kimlik;
+    const auto teslim = [this, kimlik](std::unique_ptr<dosya::Kilit> k) {
+        korumali([&] { _kilit_geldi(std::move(k), kimlik); })();
+    };
+    if (!yakala<DosyaHatasi>(
+            [&] { _bekleyis = std::make_unique<dosya::KilitBekleyisi>(df->kilit_yolu(), this, teslim); },
+            [&](const Hata& e) { _kaydedilemedi(e); }))
+        return;
+    gunluk::seyrek(QStringLiteral("Kayıt fikir defterinin kilidini bekliyor"), kimlik);
+    _kayit_hatasi = BEKLEME_NEDENI;
+    _beklemede_goster(uyari);
+}
+
+void FikirKarti::_beklemede_goster(const QString& uyari)
+{
+    QString metin = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
+    if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
+    durum->setText(metin);
+    _durum_uyarisi(!uyari.isEmpty());
+}
+
+void FikirKarti::_kaydedilemedi(const Hata& e)
+{
+    gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, fikir->kimlik);
+    _kayit_hatasi = e.mesaj();
+    durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
+    _durum_uyarisi(true);
+}
+
+void FikirKarti::_kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik)
+{
+    _bekleyis.reset();
+    // The idea the save waited for has left the card (its edits let go): the lock goes back.
+    if (!fikir || fikir->kimlik != kimlik || !_kayit_bekliyor) return;
+    // The system's lock call failed: a save of its own meets the failure with its reason.
+    if (!kilit) return kaydet(true);
+    zamanlayici->stop();
+    _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+}
+
+void FikirKarti::_yaz(const dosya::Kilit& kilit, const QString& uyari)
+{
+    defter::Fikir& f = *fikir;
     const json::Deger benim = f.veri.deger();
     defter::Kayit kayit;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan()); }, basarisiz))
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan(), kilit); },
+                                                   [&](const Hata& e) { _kaydedilemedi(e); }))
         return;
     _kayit_bekliyor = false;
     const QStringList cakisan = kayit.dosyadaki ? _tablo.cakisanlar(benim, *kayit.dosyadaki) : QStringList();

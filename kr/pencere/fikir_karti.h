@@ -42,6 +42,10 @@ class QVBoxLayout;
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
+namespace kr::dosya {
+class Kilit;
+class KilitBekleyisi;
+}  // namespace kr::dosya
 
 namespace kr::pencere {
 
@@ -59,6 +63,9 @@ struct SayiKutusu {
     QLineEdit* sayi = nullptr;
     QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
 };
+
+// Why a save waits, as the status line says it.
+inline const QString BEKLEME_NEDENI = QStringLiteral("fikir defterine başka bir program yazıyor");
 
 class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
@@ -135,7 +142,11 @@ public:
     // Writes what the user changed on the card into the idea on show and saves it when that
     // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
     // and a failed write are reported in `durum` (and the log); other errors reach the caller.
+    // While another program holds the notebook's lock the save waits for it on a thread and
+    // lands when it comes (`degisti`); the call itself never waits.
     void kaydet(bool hemen = false);
+    // True while a save waits for the notebook's lock.
+    bool kilit_bekleniyor() const { return _bekleyis != nullptr; }
 
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
@@ -253,6 +264,13 @@ private:
                                  const SatirKlasoru& klasorler);
     // Makes `yeni` the idea on show and fills every widget from it; writes nothing.
     void _doldur(const defter::Fikir& yeni);
+    // The save's parts: the status line of a save that waits for the lock, of one that
+    // failed, the lock's arrival for the idea `kimlik`, and the merge and replace under the
+    // held lock.
+    void _beklemede_goster(const QString& uyari);
+    void _kaydedilemedi(const Hata& e);
+    void _kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik);
+    void _yaz(const dosya::Kilit& kilit, const QString& uyari);
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
     // What each field's box holds now, in the order of `_tablo`'s rows.
@@ -285,7 +303,9 @@ private:
     bool _kayitta_listele = true;
     // The fields' edit state and the record last read or written (see KartDurumu).
     KartDurumu _tablo;
-    // An earlier save of the idea on show failed: the next `kaydet` writes again.
+    // The save waiting for the notebook's lock, which another program holds.
+    std::unique_ptr<dosya::KilitBekleyisi> _bekleyis;
+    // An earlier save of the idea on show failed or waits: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;
     // The status line shows in the warning colour (see _durum_uyarisi).
