@@ -241,6 +241,14 @@ struct KilitliSayfa {
         s->show();
         if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
         QCoreApplication::processEvents();
+        // The card on an idea that both search texts list, so that no keystroke changes the
+        // idea on show (which would time leaving it); a question would stop the run.
+        s->arama->setText(QStringLiteral("ahşap"));
+        aramayi_goster(*s);
+        s->kart->sor = [&durum](const QString&) {
+            durum.SkipWithError("kart bir soru sordu");
+            return false;
+        };
         if (durum.range(1)) {
             sahip = std::make_unique<KilitSahibi>(kopya->path());
             if (!sahip->hazir()) durum.SkipWithError("kilit tutulamadı");
@@ -260,7 +268,8 @@ struct KilitliSayfa {
 void kilitli_arama_tusu(benchmark::State& durum)
 {
     KilitliSayfa k(durum);
-    bool uzun = false;
+    // The box holds "ahşap": the first key takes its last letter back.
+    bool uzun = true;
     for (auto _ : durum) {
         durum.PauseTiming();
         k.not_tusu();
@@ -269,7 +278,8 @@ void kilitli_arama_tusu(benchmark::State& durum)
         k.s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
         aramayi_goster(*k.s);
     }
-    if (durum.range(1) && !k.s->kart->kilit_bekleniyor()) durum.SkipWithError("kayıt kilidi beklemedi");
+    if (durum.range(1) && !k.s->kart->kilit_bekleniyor())
+        durum.SkipWithError(("kayıt kilidi beklemedi: " + k.s->kart->durum->text()).toStdString().c_str());
 }
 
 // A keystroke in the note and the autosave that writes it, with and without the lock held
