@@ -7,10 +7,11 @@
 //   kr_fikir_yazici ayarla <kök> <kimlik> <üye> <JSON>
 //       reads the idea, sets the member (a "/" in it: a member of a member, "ihtiyac/sorun")
 //       to the JSON value and saves it as the card does;
-//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>
+//   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>
 //       once a line comes on its input, saves the answers "1" to "<sayı>" back to back, as
-//       the card saves, its lock waited for <bekleme ms> at most;
-//       prints "kaydedildi <n>" with the number of saves that landed, and each failure.
+//       the card saves, its lock waited for <bekleme ms> at most; prints for each save that
+//       landed "<n> <the other question's answer in the file then, or ->", then
+//       "kaydedildi <n>" with the number of saves that landed, and each failure on stderr.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -58,12 +59,12 @@ int main(int argc, char** argv)
             (void)df.guncelle(*f, okunan);
             return 0;
         }
-        if (a.size() == 7 && a[1] == QLatin1String("kaydet")) {
+        if (a.size() == 8 && a[1] == QLatin1String("kaydet")) {
             kr::defter::Defter df(a[2]);
-            df.kilit_bekleme = std::chrono::milliseconds(a[6].toInt());
+            df.kilit_bekleme = std::chrono::milliseconds(a[7].toInt());
             std::string satir;
             std::getline(std::cin, satir);
-            const int sayi = a[5].toInt();
+            const int sayi = a[6].toInt();
             int kaydedilen = 0;
             std::optional<kr::defter::Fikir> f = df.getir(a[3]);
             if (!f) return 3;
@@ -74,6 +75,11 @@ int main(int argc, char** argv)
                     f->cevap_ayarla(a[4], QString::number(i));
                     (void)df.guncelle(*f, okunan);
                     ++kaydedilen;
+                    // The other writer's progress as this save found it in the file.
+                    const kr::json::Deger ihtiyac = f->ihtiyac();
+                    const auto oteki = ihtiyac.find(a[5].toStdString());
+                    std::printf("%d %s\n", i,
+                                oteki != ihtiyac.end() && oteki->is_string() ? oteki->get<std::string>().c_str() : "-");
                 } catch (const kr::Hata& e) {
                     std::fprintf(stderr, "%d: %s\n", i, e.mesaj().toUtf8().constData());
                 }
@@ -87,7 +93,7 @@ int main(int argc, char** argv)
     }
     std::fputs(
         "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | ayarla <kök> <kimlik> "
-        "<üye> <JSON> | kaydet <kök> <kimlik> <soru> <sayı> <bekleme ms>\n",
+        "<üye> <JSON> | kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
         stderr);
     return 2;
 }

@@ -861,31 +861,46 @@ TEST(Defter, IkiSurecFarkliUyeleriYazarIkisiDeKalir)
 
 TEST(Defter, IkiSurecArkaArkayaKaydederHicbiriDusmez)
 {
-    // Two running copies save one idea back to back, each waiting for the lock a quarter of
-    // the fixed wait. A waiter blocked in the lock call gets in at the other's next release;
-    // one that polled lost to the writer taking it again at once, and its save failed.
+    // Two running copies save one idea back to back. A waiter blocked in the lock call gets
+    // in at the other's next release, so the two take turns; one that polled lost to the
+    // writer taking the lock again at once, tens of saves in a row, until its wait ran out
+    // and its save failed. The wait is long here, so that only starving fails.
     sinama::GeciciKlasor k;
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
-    constexpr int sayi = 150;
+    constexpr int sayi = 100;
+    constexpr int en_uzun_sira = 10;
     QProcess a, b;
-    const std::pair<QProcess*, QString> yazarlar[] = {{&a, "sorun"}, {&b, "adet"}};
-    for (const auto& [p, soru] : yazarlar) {
-        p->start(KR_FIKIR_YAZICI, {"kaydet", k.yol(), f.kimlik, soru, QString::number(sayi), "50"});
+    const std::tuple<QProcess*, QString, QString> yazarlar[] = {{&a, "sorun", "adet"}, {&b, "adet", "sorun"}};
+    for (const auto& [p, soru, oteki] : yazarlar) {
+        p->start(KR_FIKIR_YAZICI, {"kaydet", k.yol(), f.kimlik, soru, oteki, QString::number(sayi), "5000"});
         ASSERT_TRUE(p->waitForStarted(20000)) << p->errorString().toStdString();
     }
     // Both start together.
-    for (const auto& [p, soru] : yazarlar) {
+    for (const auto& [p, soru, oteki] : yazarlar) {
         p->write("basla\n");
         ASSERT_TRUE(p->waitForBytesWritten(20000));
         p->closeWriteChannel();
     }
-    for (const auto& [p, soru] : yazarlar) {
+    for (const auto& [p, soru, oteki] : yazarlar) {
         SCOPED_TRACE(soru.toStdString());
         ASSERT_TRUE(p->waitForFinished(-1));
         EXPECT_EQ(p->exitCode(), 0);
-        EXPECT_EQ(p->readAllStandardOutput().trimmed().toStdString(), "kaydedildi " + std::to_string(sayi))
+        const QList<QByteArray> satirlar = p->readAllStandardOutput().trimmed().split('\n');
+        ASSERT_FALSE(satirlar.isEmpty());
+        EXPECT_EQ(satirlar.back().toStdString(), "kaydedildi " + std::to_string(sayi))
             << p->readAllStandardError().toStdString();
+        // The longest run of this writer's saves while the other, started and not done, made
+        // no progress.
+        int sira = 0, en_uzun = 0;
+        QByteArray onceki;
+        for (const QByteArray& satir : satirlar.mid(0, satirlar.size() - 1)) {
+            const QByteArray deger = satir.split(' ').value(1);
+            sira = deger != "-" && deger.toInt() < sayi && deger == onceki ? sira + 1 : 0;
+            en_uzun = std::max(en_uzun, sira);
+            onceki = deger;
+        }
+        EXPECT_LE(en_uzun, en_uzun_sira);
     }
     const Deger ihtiyac = kr::json::oku(f.klasor + "/fikir.json")["ihtiyac"];
     EXPECT_EQ(ihtiyac["sorun"], QString::number(sayi).toStdString());
