@@ -27,16 +27,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+#include <QTextCursor>
 #include <QTranslator>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +47,7 @@
 
 #include "kati_taban.h"
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter_sayfasi.h"
 #include "kr/pencere/fikir_karti.h"
@@ -187,6 +191,108 @@ void yazma(benchmark::State& durum)
     }
     // At least the last key's list and the cleared one, each time.
     dizilim.bitir(durum, 2 * durum.iterations());
+}
+
+// Another running copy of the program holding the notebook's lock, in a process of its own
+// (this program started with --kilitle): it holds it until it is ended.
+class KilitSahibi {
+public:
+    explicit KilitSahibi(const QString& kok)
+    {
+        surec_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--kilitle"), kok});
+        hazir_ = surec_.waitForReadyRead(20000) && surec_.readAll().startsWith("kilitli");
+    }
+    ~KilitSahibi()
+    {
+        surec_.kill();
+        surec_.waitForFinished(20000);
+    }
+    bool hazir() const { return hazir_; }
+
+private:
+    QProcess surec_;
+    bool hazir_ = false;
+};
+
+// A copy of the notebook of `adet` ideas that the card may write into, the generated one left
+// as the other benchmarks read it.
+std::unique_ptr<QTemporaryDir> defter_kopyasi(int adet)
+{
+    auto kopya = std::make_unique<QTemporaryDir>();
+    std::filesystem::copy(bench::ornek_defter(adet).toStdString(), kopya->path().toStdString(),
+                          std::filesystem::copy_options::recursive);
+    return kopya;
+}
+
+// The page over a copy of the notebook, an idea on the card, and with range(1) another
+// process holding the notebook's lock.
+struct KilitliSayfa {
+    std::unique_ptr<QTemporaryDir> kopya;
+    std::unique_ptr<p::DefterSayfasi> s;
+    std::unique_ptr<KilitSahibi> sahip;
+
+    explicit KilitliSayfa(benchmark::State& durum) : kopya(defter_kopyasi(static_cast<int>(durum.range(0))))
+    {
+        s = std::make_unique<p::DefterSayfasi>(std::make_shared<kr::defter::Defter>(kopya->path()),
+                                               &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                               kr::kurulu::hic_acmayan());
+        s->setStyleSheet(p::STIL);
+        s->resize(1090, 780);
+        s->show();
+        if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+        QCoreApplication::processEvents();
+        // The card on an idea that both search texts list, so that no keystroke changes the
+        // idea on show (which would time leaving it); a question would stop the run.
+        s->arama->setText(QStringLiteral("ahşap"));
+        aramayi_goster(*s);
+        s->kart->sor = [&durum](const QString&) {
+            durum.SkipWithError("kart bir soru sordu");
+            return false;
+        };
+        if (durum.range(1)) {
+            sahip = std::make_unique<KilitSahibi>(kopya->path());
+            if (!sahip->hazir()) durum.SkipWithError("kilit tutulamadı");
+        }
+    }
+    // One key typed at the end of the note (the card's edit that the next save writes).
+    void not_tusu() const
+    {
+        QPlainTextEdit* n = s->kart->anlatim;
+        n->moveCursor(QTextCursor::End);
+        QTest::keyClick(n, Qt::Key_A);
+    }
+};
+
+// A search keystroke with an edit on the card, which the page saves before the scan:
+// range(1) 1 while another process holds the notebook's lock, 0 without.
+void kilitli_arama_tusu(benchmark::State& durum)
+{
+    KilitliSayfa k(durum);
+    // The box holds "ahşap": the first key takes its last letter back.
+    bool uzun = true;
+    for (auto _ : durum) {
+        durum.PauseTiming();
+        k.not_tusu();
+        durum.ResumeTiming();
+        uzun = !uzun;
+        k.s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
+        aramayi_goster(*k.s);
+    }
+    if (durum.range(1) && !k.s->kart->kilit_bekleniyor())
+        durum.SkipWithError(("kayıt kilidi beklemedi: " + k.s->kart->durum->text()).toStdString().c_str());
+}
+
+// A keystroke in the note and the autosave that writes it, with and without the lock held
+// elsewhere (range(1) as above).
+void kilitli_not_tusu(benchmark::State& durum)
+{
+    KilitliSayfa k(durum);
+    for (auto _ : durum) {
+        k.not_tusu();
+        k.s->kart->kaydet();
+        QCoreApplication::processEvents();
+    }
+    if (durum.range(1) && !k.s->kart->kilit_bekleniyor()) durum.SkipWithError("kayıt kilidi beklemedi");
 }
 
 // The program itself, as a user starts it, with `ek` after the notebook's folder.
@@ -373,6 +479,13 @@ public:
             if (const auto t = sure("satir_tiklama/" + std::to_string(adet) + "/real_time"))
                 std::printf("  satır tıklama: %d fikirde %.2f ms (boyamasıyla %.2f ms)\n", adet, *t,
                             sure("satir_tiklama_boyama/" + std::to_string(adet) + "/real_time").value_or(0));
+        for (const char* tur : {"kilitli_arama_tusu", "kilitli_not_tusu"}) {
+            const auto serbest = sure(std::string(tur) + "/1000/0/real_time");
+            const auto kilitli = sure(std::string(tur) + "/1000/1/real_time");
+            if (serbest && kilitli)
+                std::printf("  %s: kilit başkasındayken %.3f ms, değilken %.3f ms: %.2f katı\n", tur, *kilitli,
+                            *serbest, *kilitli / *serbest);
+        }
         for (int adet : {1000, 10000}) {
             const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
             const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
@@ -407,6 +520,8 @@ BENCHMARK(tazele)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(arama_temizle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(yazma)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(kilitli_arama_tusu)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(kilitli_not_tusu)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef KR_KATI_TABAN
 [[maybe_unused]] const auto* const kati_kaydi = benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)
                                                     -> Args({10000, 0}) -> Unit(benchmark::kMillisecond)
@@ -422,6 +537,15 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bool bellek = true;
     std::optional<int> yalniz_bellek;
+    // The other copy holding the notebook's lock for the lock benchmarks.
+    if (argc == 3 && std::strcmp(argv[1], "--kilitle") == 0) {
+        QCoreApplication cekirdek(argc, argv);
+        const kr::dosya::Kilit kilit(kr::dosya::birlestir(QString::fromLocal8Bit(argv[2]), kr::defter::KILIT_DOSYASI),
+                                     std::chrono::seconds(10));
+        std::puts("kilitli");
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bellek-yok") == 0) bellek = false;
         if (std::strcmp(argv[i], "--bellek-olc") == 0 && i + 1 < argc) yalniz_bellek = std::atoi(argv[i + 1]);

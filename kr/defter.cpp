@@ -643,6 +643,7 @@ Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kil
     Deger yazilan = dosya_nesnesi(yazilacak);
     json::yaz(yol, yazilan, true);
     fikir.veri = std::move(yazilan);
+    sonuc.dosyadaki = std::move(dosyadaki);
     return sonuc;
 }
 

@@ -227,6 +227,9 @@ struct Kayit {
     // whole. A file that is there but cannot be read is never replaced: the save fails.
     bool birlesti = true;
     QString neden;  // why the file could not be merged over
+    // What the file held when the save read it (none when it could not be read): what the
+    // caller compares with to tell which of its edits met another writer's.
+    std::optional<json::Deger> dosyadaki;
 };
 
 // A pasted picture's bytes above the pictures' limit (dosya::EN_BUYUK_RESIM, that of a sketch

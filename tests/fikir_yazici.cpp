@@ -4,6 +4,9 @@
 //       takes the notebook's lock, prints "kilitli" and holds it until it is killed;
 //   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
 //       reads the idea, waits, sets the answer and saves it as the card does;
+//   kr_fikir_yazici ayarla <kök> <kimlik> <üye> <JSON>
+//       reads the idea, sets the member (a "/" in it: a member of a member, "ihtiyac/sorun")
+//       to the JSON value and saves it as the card does;
 //   kr_fikir_yazici kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>
 //       once a line comes on its input, saves the answers "1" to "<sayı>" back to back, as
 //       the card saves, its lock waited for <bekleme ms> at most; prints for each save that
@@ -44,6 +47,18 @@ int main(int argc, char** argv)
             (void)df.guncelle(*f, okunan);
             return 0;
         }
+        if (a.size() == 6 && a[1] == QLatin1String("ayarla")) {
+            kr::defter::Defter df(a[2]);
+            std::optional<kr::defter::Fikir> f = df.getir(a[3]);
+            if (!f) return 3;
+            const kr::json::Deger okunan = f->veri.deger();
+            const QStringList yol = a[4].split(QLatin1Char('/'));
+            kr::json::Deger* hedef = &f->veri.deger();
+            for (const QString& ad : yol) hedef = &(*hedef)[kr::json::u8(ad)];
+            *hedef = kr::json::coz(a[5].toStdString());
+            (void)df.guncelle(*f, okunan);
+            return 0;
+        }
         if (a.size() == 8 && a[1] == QLatin1String("kaydet")) {
             kr::defter::Defter df(a[2]);
             df.kilit_bekleme = std::chrono::milliseconds(a[7].toInt());
@@ -77,8 +92,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fputs(
-        "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | "
-        "kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
+        "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | ayarla <kök> <kimlik> "
+        "<üye> <JSON> | kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
         stderr);
     return 2;
 }

@@ -283,6 +283,8 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     bool cevap = false;
     kart->sor = sinama::soru_kaydi(sorulan, cevap);
     w->show();
+    // Closing while the save waits for another writer's lock gives it no wait: it asks at once.
+    df->kilit_bekleme = std::chrono::milliseconds::zero();
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Duvar rafı");
     // A page switch keeps the edit on the card and asks nothing.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -45,6 +46,8 @@ protected:
 
     std::unique_ptr<p::DefterSayfasi> yap()
     {
+        // Leaving an idea whose save waits for another writer's lock asks at once.
+        df->kilit_bekleme = std::chrono::milliseconds::zero();
         return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
                                                   kr::kurulu::hic_acmayan());
     }
@@ -270,8 +273,9 @@ TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
     s->aramayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
+    s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
     const Deger k = kayit(a);
     EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
@@ -705,8 +709,9 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
 
-    // Space again: the next way out writes the edit and asks nothing.
+    // Space again: the waiting save lands, and the next way out asks nothing.
     kilit.reset();
+    QTRY_VERIFY(!s->kart->kilit_bekleniyor());
     sinama::duzenle(s->arama, "");
     s->aramayi_bekle();
     EXPECT_EQ(sorulan.size(), 3);
@@ -721,6 +726,85 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     kilit.reset();
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+}
+
+// A real click on another row, after a failed save, answered "Hayır": the highlighted row
+// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->resize(1000, 700);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    // The idea's folder gone for a moment: its save fails.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->kaydet();
+    ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
+
+    const auto tikla = [&](int satir) {
+        const QPoint yer = s->liste->visualItemRect(s->liste->item(satir)).center();
+        QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
+        QCoreApplication::processEvents();
+    };
+    const auto secili = [&] {
+        QStringList k;
+        for (QListWidgetItem* o : s->liste->selectedItems()) k << kimlik(o);
+        return k;
+    };
+    tikla(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?"));
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    // A click on the row on show asks nothing.
+    tikla(0);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+
+    cevap = true;
+    tikla(1);
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_EQ(secili(), QStringList{b.kimlik});
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+}
+
+// A search keystroke while another process holds the notebook's lock: the card's save waits
+// instead of the window, the scan reads the file as it is, and the row is written again when
+// the save lands.
+TEST_F(DefterSayfasiSinama, KilitBaskaSurecteykenAramaBeklemez)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    sinama::duzenle(s->arama, "ahşap");
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n")) << s->liste->item(0)->text().toStdString();
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: "));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_VERIFY(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
 }
 
 TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
@@ -753,6 +837,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
 
     // The lock free: the next way out writes the sketch's record and asks nothing.
     kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
     s->liste->setCurrentRow(1);
     EXPECT_EQ(sorulan.size(), 1);
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
@@ -813,8 +898,9 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     ASSERT_GT(en_alt, 0);
 
     // The user's edit saved, by the timer or by a refresh that keeps the idea: the place stays.
+    s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
     ASSERT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(yerlesik(), en_alt);
     s->tazele();

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 
 #include <functional>
 #include <utility>
@@ -231,6 +232,8 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     const QByteArray a_once = bayt(a);
     const QByteArray b_once = bayt(b);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // No delay: a timer left running would fire at the next turn of the event loop.
+    kart->zamanlayici->setInterval(0);
     kart->goster(a);
     EXPECT_EQ(bayt(a), a_once);
 
@@ -240,7 +243,7 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     kart->goster(b);
     EXPECT_FALSE(kart->zamanlayici->isActive());
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Yer darlığı");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QCoreApplication::processEvents();
     ASSERT_EQ(degisen.size(), 1);
     EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
     EXPECT_EQ(bayt(b), b_once);
@@ -253,10 +256,13 @@ TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
 {
     kart->goster(fikir("A"));
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
-    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin", Qt::NoModifier, 50);
+    // Eleven keys within the delay (none here: no turn of the event loop between them).
+    kart->zamanlayici->setInterval(0);
+    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin");
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_TRUE(kart->zamanlayici->isActive());
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 300);
+    QTRY_COMPARE(degisen.size(), 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kayit(*kart->fikir)["ihtiyac"]["malzeme"], "ahsap kayin");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
@@ -520,6 +526,7 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
 {
     const Fikir a = fikir("A");
     kart->goster(a);
+    kart->zamanlayici->setInterval(0);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // A click on the stage on show writes although nothing changed.
     kart->asama_dugmeleri.at(1)->click();
@@ -532,7 +539,7 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
     const Deger k = kayit(a);
     EXPECT_EQ(k["asama"], 4);
     EXPECT_EQ(k["ihtiyac"]["sorun"], "yazıldı");
-    QTest::qWait(p::KAYIT_GECIKMESI_MS + 200);
+    QCoreApplication::processEvents();
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kart->asama_dugmeleri.at(3)->objectName(), "gecmis");
 }
@@ -778,13 +785,14 @@ TEST_F(FikirKartiSinama, SekmeNotKutusundanCikar)
     EXPECT_EQ(kayit(a)["anlatim"], "Bir not");
 }
 
-TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
+TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeKaydiAlir)
 {
     const Fikir a = fikir("Raf", Deger::object({{"anlatim", "eski not"}}));
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
     kart->goster(a);
-    // The user is in the note box, its cursor in the middle; a sibling rewrites the note.
+    // The user is in the note box, its cursor in the middle, typing nothing; a sibling
+    // rewrites the note.
     kart->anlatim->setFocus();
     QTextCursor imlec = kart->anlatim->textCursor();
     imlec.setPosition(3);
@@ -793,67 +801,235 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeDegismez)
     uye_yaz(a, "baslik", "Kardeşin başlığı");
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
-    // The box in use keeps its text and cursor; the untouched title box takes the new title.
-    EXPECT_EQ(kart->anlatim->toPlainText(), "eski not");
+    // The box in use takes the new note with its cursor where it was; so does the title box.
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
     EXPECT_EQ(kart->anlatim->textCursor().position(), 3);
     EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
-    // What it shows was never the user's edit: the next save keeps the sibling's note.
+    // What it shows is the record's, no edit: nothing is written, and the file keeps it.
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
     kart->kaydet(true);
     EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
+    // A shorter text puts the cursor at its end.
+    uye_yaz(a, "anlatim", "kı");
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kı");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 2);
 }
 
-TEST_F(FikirKartiSinama, OdaktaAtlananKutuBirakilinceKaydiAlir)
+TEST_F(FikirKartiSinama, OdaktakiKutuYazilanKalir)
 {
     const Fikir a = fikir("Raf", Deger{{"sayilar", {{"boyut", {{"deger", 80}, {"birim", "cm"}}}}}});
     kart->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
     kart->goster(a);
-    // The user sits in the title box without typing while a sibling renames the idea; the
-    // save of another edit merges, and the box in use keeps its text.
-    kart->baslik->setFocus();
-    uye_yaz(a, "baslik", "Kardeşin başlığı");
-    sinama::duzenle(kart->etiketler, "duvar");
-    kart->kaydet();
-    EXPECT_EQ(kart->baslik->text(), "Raf");
-    // Alt to the menu bar is no leaving: Esc puts the user back in the box.
-    kart->etiketler->setFocus(Qt::MenuBarFocusReason);
-    EXPECT_EQ(kart->baslik->text(), "Raf");
-    kart->baslik->setFocus();
-    // Left still untouched, it shows the record's title, which is no edit to write.
-    kart->anlatim->setFocus();
-    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
-    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
-    kart->kaydet();
-    EXPECT_EQ(degisen.size(), 0);
-
-    // A number and its unit are one: moving between them is no leaving.
+    // The number box in use, untouched: it takes the sibling's number and unit at the save.
     sayi("boyut")->setFocus();
     uye_yaz(a, "sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
     sinama::duzenle(kart->etiketler, "raf");
     kart->kaydet();
-    birim("boyut")->setFocus();
-    EXPECT_EQ(sayi("boyut")->text(), "80");
-    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
-    kart->cevaplar.at("sorun")->setFocus();
     EXPECT_EQ(sayi("boyut")->text(), "90");
     EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
     EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
 
-    // The user types in the passed-over box, before or after a save writes it: leaving keeps
-    // the text as typed.
+    // The user types in the title box, before or after a save writes it: the text stays as
+    // typed, and the file takes it.
     for (const bool kaydedilir : {false, true}) {
         SCOPED_TRACE(kaydedilir);
         const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
         kart->baslik->setFocus();
         uye_yaz(a, "baslik", "Kardeşin yeni başlığı");
-        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
-        kart->kaydet();
         sinama::duzenle(kart->baslik, yazilan);
         if (kaydedilir) kart->kaydet();
+        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
+        kart->kaydet();
         kart->anlatim->setFocus();
         EXPECT_EQ(kart->baslik->text(), yazilan);
-        kart->kaydet();
         EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
+    }
+}
+
+// --- two copies of the program on one idea -------------------------------------------------
+
+namespace {
+
+// One field of the card as the two copies' tests type into it: its box, how its member reads
+// in the file, and what another writer sets it to.
+struct IkiKopyaAlani {
+    const char* ad;   // as the status line names it
+    const char* uye;  // the member's path for the writer process, "ihtiyac/sorun"
+    QString b;        // copy B's text
+    QString a_ekler;  // what copy A types at the end of the box
+    Deger b_deger;    // B's text as stored
+    Deger ikisi;      // B's text with A's typing, as stored
+    Deger a_deger;    // A's text alone, as stored
+};
+
+const IkiKopyaAlani IKI_KOPYA_ALANLARI[] = {
+    {"Not", "anlatim", "B-not", " A", "B-not", "B-not A", "eski A"},
+    {"“Bu ürün hangi sorunu çözüyor?” cevabı", "ihtiyac/sorun", "B-cevap", " A", "B-cevap", "B-cevap A", "eski A"},
+    {"Etiketler", "etiketler", "depo", ", A", Deger::array({"depo"}), Deger::array({"depo", "A"}),
+     Deger::array({"eski", "A"})},
+    {"“Ürün yaklaşık ne büyüklükte olmalı?” sayısı", "sayilar/boyut", "90", "5",
+     Deger{{"deger", 90}, {"birim", nullptr}}, Deger{{"deger", 905}, {"birim", nullptr}},
+     Deger{{"deger", 15}, {"birim", nullptr}}},
+};
+
+Deger yolda(const Deger& k, const char* yol)
+{
+    const QStringList adlar = QString(yol).split('/');
+    const Deger* d = &k;
+    for (const QString& ad : adlar) d = &(*d)[kr::json::u8(ad)];
+    return *d;
+}
+
+}  // namespace
+
+class IkiKopyaSinama : public FikirKartiSinama {
+protected:
+    std::unique_ptr<p::FikirKarti> ikinci = yap(yon);
+    Fikir f = fikir("Raf", Deger{{"anlatim", "eski"},
+                                 {"etiketler", Deger::array({"eski"})},
+                                 {"ihtiyac", {{"sorun", "eski"}}},
+                                 {"sayilar", {{"boyut", {{"deger", 1}}}}}});
+
+    // The box of a field on a card, as a line box (the note box apart).
+    QWidget* kutu(p::FikirKarti& k, const IkiKopyaAlani& a)
+    {
+        const QString uye = a.uye;
+        if (uye == "anlatim") return k.anlatim;
+        if (uye == "etiketler") return k.etiketler;
+        if (uye == "ihtiyac/sorun") return k.cevaplar.at("sorun");
+        return k.sayilar.at("boyut").sayi;
+    }
+    static QString metni(QWidget* w)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w)) return p::not_metni(n);
+        return static_cast<QLineEdit*>(w)->text();
+    }
+    static void yaz(QWidget* w, const QString& metin)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w))
+            n->setPlainText(metin);
+        else
+            sinama::duzenle(static_cast<QLineEdit*>(w), metin);
+    }
+    static void etkinlesti() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+};
+
+// "B saves, then A is activated and types at the end of the box": A's box follows the file
+// before A types, so that the file holds both texts; B, activated, shows them.
+TEST_F(IkiKopyaSinama, BKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        yaz(kutu(*ikinci, alan), alan.b);
+        ikinci->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.b_deger);
+
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), alan.b + alan.a_ekler);
+    }
+}
+
+// "Both type, then both save": the later save wins and its status line names the box; the
+// other copy, activated, shows it.
+TEST_F(IkiKopyaSinama, IkisiYazarIkisiKaydeder)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        QWidget* ka = kutu(*kart, alan);
+        const QString yazilan = metni(ka) + alan.a_ekler;
+        yaz(ka, yazilan);
+        yaz(kutu(*ikinci, alan), alan.b);
+        // Unsaved typing stays when the other copy's save comes in.
+        ikinci->kaydet();
+        etkinlesti();
+        EXPECT_EQ(metni(ka), yazilan);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.a_deger);
+        EXPECT_TRUE(kart->durum->text().contains(" başka bir yerde de değiştirilmişti; son yazılan kaydedildi."))
+            << kart->durum->text().toStdString();
+        EXPECT_TRUE(kart->durum->text().contains(alan.ad)) << kart->durum->text().toStdString();
+        EXPECT_TRUE(ikinci->durum->text().startsWith("Kaydedildi "));
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), metni(ka));
+    }
+    EXPECT_EQ(
+        kart->durum->text(),
+        "“Ürün yaklaşık ne büyüklükte olmalı?” sayısı başka bir yerde de değiştirilmişti; son yazılan kaydedildi.");
+}
+
+// The stage, the marks and the sketches follow the file on activation too.
+TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
+{
+    kart->goster(*df->getir(f.kimlik));
+    ikinci->goster(*df->getir(f.kimlik));
+    ikinci->asama_dugmeleri.at(3)->click();
+    ASSERT_FALSE(ikinci->hazirlik_satirlari.empty());
+    ikinci->hazirlik_satirlari.front().kutu->click();
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    r.save(kok.dosya("yeni.png"));
+    ikinci->_eskiz_ekle({kok.dosya("yeni.png")});
+    EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
+    etkinlesti();
+    EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
+    ASSERT_FALSE(kart->hazirlik_satirlari.empty());
+    EXPECT_TRUE(kart->hazirlik_satirlari.front().kutu->isChecked());
+    EXPECT_EQ(kart->eskizler->count(), 1);
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(kayit(f)));
+}
+
+// The window comes back to the front: its note box, which had the focus, takes the file's
+// note with its cursor where it was, although the focus may not be back yet.
+TEST_F(IkiKopyaSinama, EtkinlesinceImlecYerindeKalir)
+{
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(*df->getir(f.kimlik));
+    kart->anlatim->setFocus();
+    kart->anlatim->moveCursor(QTextCursor::End);
+    ASSERT_EQ(kart->anlatim->textCursor().position(), 4);
+    QWidget baska;
+    baska.show();
+    baska.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&baska));
+    uye_yaz(f, "anlatim", "eski ve yeni");
+    etkinlesti();
+    EXPECT_EQ(p::not_metni(kart->anlatim), "eski ve yeni");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 4);
+}
+
+// Copy B in a process of its own saves; A is activated and types at the end of the box.
+TEST_F(IkiKopyaSinama, BaskaSurecKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        QProcess b;
+        b.start(KR_FIKIR_YAZICI, {"ayarla", df->kok, f.kimlik, alan.uye, QString::fromStdString(alan.b_deger.dump())});
+        ASSERT_TRUE(b.waitForFinished(30000));
+        ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
     }
 }
 
@@ -910,12 +1086,12 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_TRUE(kart->ayrilabilir());
     EXPECT_TRUE(sorulan.isEmpty());
 
-    // Another writer holds the notebook's lock past the wait: the save fails twice, then asks.
+    // Another writer holds the notebook's lock past the wait: the save waits, leaving gives
+    // it one wait more, then asks.
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
-    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken süre doldu"))
-        << kart->durum->text().toStdString();
+    EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
     EXPECT_FALSE(kart->ayrilabilir());
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
@@ -925,8 +1101,12 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
     EXPECT_FALSE(kart->ayrilabilir(true));
     EXPECT_TRUE(sorulan[1].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
+    // The lock free: leaving's wait takes it as soon as it comes.
     kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
     EXPECT_TRUE(kart->ayrilabilir());
+    df->kilit_bekleme = std::chrono::milliseconds::zero();
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(sorulan.size(), 2);
 
@@ -940,6 +1120,52 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     kart->kaydet();
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+}
+
+// Another writer holds the notebook's lock: the save waits on a thread, the card goes on,
+// the log says it once, and the save lands with the newest text when the lock comes.
+TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+
+    for (const QString& metin : {"bir", "iki", "üç"}) {
+        sinama::duzenle(kart->cevaplar.at("sorun"), metin);
+        kart->kaydet();
+        EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+        EXPECT_TRUE(kart->kilit_bekleniyor());
+    }
+    // The next keystroke is typed while the save still waits.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "dört");
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_FALSE(kayit(a)["ihtiyac"].contains("sorun"));
+    EXPECT_EQ(gunluk.say("Kayıt fikir defterinin kilidini bekliyor | " + a.kimlik), 1);
+    EXPECT_EQ(gunluk.say("HATA"), 0);
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_COMPARE(degisen.size(), 1);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The idea left (its edits let go) while its save waits: the lock, when it comes, writes
+    // nothing.
+    const Fikir b = fikir("Dolap");
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "bırakılan");
+    kart->kaydet();
+    kart->goster(b);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    kilit.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
 }
 
 // --- the status line in view, its warning colour, the scroll position -------------------------
@@ -1020,8 +1246,19 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     kart->goster(a);
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
-    // A failed save: warning colour, also through a save that writes nothing.
+    // A save that waits for another writer's lock is no failure: the normal colour.
     auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Bekleyen");
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    kilit.reset();
+    QTRY_VERIFY(!kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["baslik"], "Bekleyen");
+
+    // A failed save (the idea's folder gone): warning colour, also through a save that
+    // writes nothing.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
@@ -1029,7 +1266,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     // Another message meanwhile keeps the colour: the edit is still not on disk.
     kart->durum->setText("Adres saklandı.");
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
-    kilit.reset();
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
     kart->kaydet();
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);

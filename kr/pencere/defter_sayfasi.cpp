@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -92,6 +93,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) {
                 if (!_arama_temizleniyor) _aramaya_basla();
             }));
+    liste->viewport()->installEventFilter(this);
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
     connect(yeni_dugme, &QPushButton::clicked, this, korumali([this](bool) { yeni_fikir(); }));
@@ -114,6 +116,37 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
 }
 
 DefterSayfasi::~DefterSayfasi() = default;
+
+bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
+{
+    // A click on another idea's row asks the card before the list handles it: Qt's mouse
+    // handling selects the clicked row after the current one has changed, so a row put back
+    // from inside that change would stay unhighlighted while the clicked one shows chosen.
+    if (nesne == liste->viewport()) {
+        const QEvent::Type tur = olay->type();
+        if (tur == QEvent::MouseButtonPress || tur == QEvent::MouseButtonDblClick) {
+            const auto* fare = static_cast<QMouseEvent*>(olay);
+            QListWidgetItem* oge = liste->itemAt(fare->position().toPoint());
+            _basma_yutuldu = false;
+            if (oge && kart->fikir && oge->data(Qt::UserRole).toString() != kart->fikir->kimlik) {
+                bool birakilabilir = true;
+                korumali([&] { birakilabilir = kart->ayrilabilir(); })();
+                if (!birakilabilir) {
+                    _satiri_sec(kart->fikir->kimlik);
+                    _basma_yutuldu = true;
+                    return true;
+                }
+            }
+        } else if (tur == QEvent::MouseButtonRelease || tur == QEvent::MouseMove) {
+            // The rest of a click turned down goes nowhere either.
+            if (_basma_yutuldu) {
+                if (tur == QEvent::MouseButtonRelease) _basma_yutuldu = false;
+                return true;
+            }
+        }
+    }
+    return QStackedWidget::eventFilter(nesne, olay);
+}
 
 void DefterSayfasi::baslangic()
 {

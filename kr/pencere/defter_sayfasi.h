@@ -79,7 +79,13 @@ public:
     QString _satir_metni(const defter::Fikir& fikir) const;
     QString _satir_metni(const defter::FikirOzeti& ozet) const;
 
+protected:
+    bool eventFilter(QObject* nesne, QEvent* olay) override;
+
 private:
+    // A press on the list that the card turned down (it kept edits it could not write): the
+    // moves and the release of the same click are dropped too.
+    bool _basma_yutuldu = false;
     // The first screen saved a new idea, or was left with "Vazgeç".
     void _yeni_kaydedildi(const QString& kimlik);
     void _vazgecildi();

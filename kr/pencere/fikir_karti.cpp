@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "kr/aile.h"
+#include "kr/dosya.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"
 #include "kr/kr.h"
@@ -60,14 +61,6 @@
 namespace kr::pencere {
 
 namespace {
-
-// A stored answer as its box shows it: a text as it is, anything else in its JSON form.
-QString cevap_metni(const json::Deger& d)
-{
-    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
-    if (d.is_null()) return {};
-    return json::q(json::metin(d));
-}
 
 // A stage button. The sheet makes the checked one's text bold but sizes buttons for the
 // normal weight; room for the bold text keeps it from being cut when the stage changes.
@@ -140,20 +133,6 @@ public:
 
 }  // namespace
 
-QString sayi_gosterimi(const json::Deger& d)
-{
-    if (d.is_null()) return {};
-    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
-    if (json::buyuk_tamsayi_mi(d)) return json::q(json::buyuk_tamsayi_rakamlari(d));
-    if (d.is_number_integer()) return json::q(json::metin(d));
-    if (d.is_number_float()) {
-        const double v = d.get<double>();
-        if (std::isfinite(v) && std::trunc(v) == v) return json::q(json::tamsayi_rakamlari(v));
-        if (std::isfinite(v)) return json::q(json::sayi(v)).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    return json::q(json::metin(d));
-}
-
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                        kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
     : DikeyKaydirma(ust),
@@ -163,7 +142,8 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici()),
       // Every stage's checklist items and product lines read now: data the card cannot show
       // stops the start instead of an idea's showing.
-      _veri(kart_verisi_oku(*yon))
+      _veri(kart_verisi_oku(*yon)),
+      _tablo(_veri)
 {
     _diyaloglari_kur();
 
@@ -179,12 +159,6 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     _eskizler_kur(duzen);
     _sorular_kur(duzen);
     _alt_kur(duzen);
-    for (QWidget* kutu : std::initializer_list<QWidget*>{baslik, anlatim, etiketler}) kutu->installEventFilter(this);
-    for (const auto& [kimlik, kutu] : cevaplar) kutu->installEventFilter(this);
-    for (const auto& [kimlik, k] : sayilar) {
-        k.sayi->installEventFilter(this);
-        k.birim->installEventFilter(this);
-    }
     _durum_yerlestir();
 
     zamanlayici = new QTimer(this);
@@ -445,6 +419,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     // write goes with it (the idea is read again from its file when it is shown again).
     const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
     _kayit_bekliyor = false;
+    _bekleyis.reset();
     const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
     _doldur(yeni);
     if (!onceki_hata.isEmpty()) {
@@ -462,25 +437,31 @@ void FikirKarti::goster(const defter::Fikir& yeni)
 void FikirKarti::_doldur(const defter::Fikir& yeni)
 {
     fikir = yeni;
-    _okunan = fikir->veri.deger();
+    _tablo.okundu(fikir->veri.deger());
     // Nothing below throws: a fill that stopped halfway would leave the previous idea's
     // values in boxes that the next save writes into this one.
-    _yukleniyor = true;
+    const QScopedValueRollback dolum(_yukleniyor, true);
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
     tarih->setToolTip(tarih->text());
-    _kutulari_doldur(nullptr);
+    _kayittan_goster(true);
     if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
-    _asama_goster(_kayitli_asama());
-    _eskizleri_goster();
     durum->clear();
     _durum_uyarisi(false);
-    _yukleniyor = false;
 }
 
 bool FikirKarti::ayrilabilir(bool kapanis)
 {
     kaydet();
+    if (_bekleyis) {
+        // The save waits for another program's lock: leaving gives it one wait more.
+        std::unique_ptr<dosya::Kilit> kilit = _bekleyis->bekle(df->kilit_bekleme);
+        _bekleyis.reset();
+        if (kilit)
+            _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+        else
+            _kayit_hatasi = QStringLiteral("Kilit beklenirken süre doldu");
+    }
     if (!_kayit_bekliyor) return true;
     // The edits could not be written, also on this second try: leaving drops them, so the
     // user decides; "Hayır" keeps the idea and its edits on the card.
@@ -490,12 +471,16 @@ bool FikirKarti::ayrilabilir(bool kapanis)
     const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + neden +
                          QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
                          (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
-    if (!sor(soru)) return false;
+    if (!sor(soru)) {
+        // Kept: a save that waited for the lock waits again, and lands when it comes.
+        if (_kayit_hatasi == QStringLiteral("Kilit beklenirken süre doldu")) kaydet(true);
+        return false;
+    }
     // Let go: the card shows the idea as it was last read, so that nothing writes the edits
     // later behind the user's back.
     gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), fikir->kimlik);
     _kayit_bekliyor = false;
-    _doldur(defter::Fikir(fikir->kimlik, _okunan, fikir->klasor));
+    _doldur(defter::Fikir(fikir->kimlik, _tablo.okunan(), fikir->klasor));
     return true;
 }
 
@@ -509,123 +494,134 @@ std::optional<long long> FikirKarti::_kayitli_asama() const
     }
 }
 
-void FikirKarti::_kutulari_doldur(const json::Deger* onceki, const QWidget* birakilan)
+std::vector<KutuMetni> FikirKarti::_kutu_metinleri() const
 {
-    // With `onceki` (the record before a save) only what the merged record changed against
-    // it reaches the boxes, and a box the user is in, or whose text is no longer the one the
-    // record gave it (an edit this card did not write), keeps its text and cursor. With
-    // `birakilan` the member changed when its box was passed over: it is filled now, the
-    // same way, once the user has left it.
-    const json::Deger& simdi = fikir->veri.deger();
-    const auto uye_degisti = [&](const char* ad) {
-        return !onceki || !json::esit(json::uye(*onceki, ad), json::uye(simdi, ad));
-    };
-    const auto alt_degisti = [&](const char* ad, const QString& kimlik) {
-        if (!onceki) return true;
-        const json::Deger* a = json::uye(*onceki, ad);
-        const json::Deger* b = json::uye(simdi, ad);
-        const std::string k = json::u8(kimlik);
-        return !json::esit(a ? json::uye(*a, k) : nullptr, b ? json::uye(*b, k) : nullptr);
-    };
-    if (!onceki && !birakilan) _odakta_atlanan.clear();
-    const auto alinabilir = [&](std::initializer_list<const QWidget*> kutular, bool ayni) {
-        if (birakilan && std::find(kutular.begin(), kutular.end(), birakilan) == kutular.end()) return false;
-        if (!onceki && !birakilan) return true;
-        const bool odakta = std::any_of(kutular.begin(), kutular.end(), [](const QWidget* k) { return k->hasFocus(); });
-        for (const QWidget* k : kutular) {
-            if (ayni && odakta)
-                _odakta_atlanan.insert(k);
-            else
-                _odakta_atlanan.remove(k);
+    std::vector<KutuMetni> kutular;
+    kutular.reserve(_tablo.alanlar().size());
+    for (const KartAlani& a : _tablo.alanlar()) {
+        switch (a.tur) {
+            case KartAlani::Tur::Baslik:
+                kutular.push_back({baslik->text(), {}});
+                break;
+            case KartAlani::Tur::Not:
+                kutular.push_back({not_metni(anlatim), {}});
+                break;
+            case KartAlani::Tur::Etiketler:
+                kutular.push_back({etiketler->text(), {}});
+                break;
+            case KartAlani::Tur::Cevap:
+                kutular.push_back({cevaplar.at(a.kimlik)->text(), {}});
+                break;
+            case KartAlani::Tur::Sayi: {
+                const SayiKutusu& k = sayilar.at(a.kimlik);
+                kutular.push_back({k.sayi->text(), k.birim->currentData().toString()});
+                break;
+            }
+            default:
+                kutular.push_back({});
         }
-        return ayni && !odakta;
-    };
+    }
+    return kutular;
+}
 
-    if (uye_degisti("baslik") && alinabilir({baslik}, baslik->text() == _gosterilen.baslik)) {
-        baslik->setText(fikir->baslik());
-        // A long title shows its beginning, not the end where setText leaves the cursor.
-        baslik->setCursorPosition(0);
-        _gosterilen.baslik = baslik->text();
+void FikirKarti::_kayittan_goster(bool hepsi)
+{
+    const QScopedValueRollback dolum(_yukleniyor, true);
+    // The box with the focus, and its cursor: it keeps its place in a new text. The window's
+    // focus box, which it keeps while another window is active (a read on activation may come
+    // before the focus is back).
+    const QWidget* odakta = window()->focusWidget();
+    std::optional<std::pair<std::size_t, int>> odak;
+    const auto& alanlar = _tablo.alanlar();
+    for (std::size_t i = 0; i < alanlar.size() && !odak; ++i) {
+        const KartAlani& a = alanlar[i];
+        if (a.tur == KartAlani::Tur::Not && odakta == anlatim)
+            odak = {{i, anlatim->textCursor().position()}};
+        else if (a.kutu() && a.tur != KartAlani::Tur::Not) {
+            QLineEdit* kutu = a.tur == KartAlani::Tur::Baslik      ? baslik
+                              : a.tur == KartAlani::Tur::Etiketler ? etiketler
+                              : a.tur == KartAlani::Tur::Cevap     ? cevaplar.at(a.kimlik)
+                                                                   : sayilar.at(a.kimlik).sayi;
+            if (odakta == kutu) odak = {{i, kutu->cursorPosition()}};
+        }
     }
-    if (uye_degisti("anlatim") && alinabilir({anlatim}, not_metni(anlatim) == _gosterilen.anlatim)) {
-        not_yaz(anlatim, fikir->anlatim());
-        _gosterilen.anlatim = not_metni(anlatim);
+    bool asama = false;
+    bool eskiz = false;
+    for (const KartDurumu::Gosterim& g : _tablo.goster(fikir->veri.deger(), _kutu_metinleri(), hepsi, odak)) {
+        const KartAlani& a = alanlar[g.sira];
+        const QString& m = g.metin.metin;
+        const auto satir = [&](QLineEdit* kutu) {
+            kutu->setText(m);
+            if (g.imlec >= 0) kutu->setCursorPosition(g.imlec);
+            _tablo.gosterildi(g.sira, {kutu->text(), {}});
+        };
+        switch (a.tur) {
+            case KartAlani::Tur::Baslik:
+                satir(baslik);
+                // A long title shows its beginning, not the end where setText leaves the cursor.
+                if (g.imlec < 0) baslik->setCursorPosition(0);
+                break;
+            case KartAlani::Tur::Not: {
+                not_yaz(anlatim, m);
+                if (g.imlec >= 0) {
+                    QTextCursor imlec = anlatim->textCursor();
+                    imlec.setPosition(std::min(g.imlec, static_cast<int>(anlatim->document()->characterCount()) - 1));
+                    anlatim->setTextCursor(imlec);
+                }
+                _tablo.gosterildi(g.sira, {not_metni(anlatim), {}});
+                break;
+            }
+            case KartAlani::Tur::Etiketler:
+                satir(etiketler);
+                break;
+            case KartAlani::Tur::Cevap:
+                satir(cevaplar.at(a.kimlik));
+                break;
+            case KartAlani::Tur::Sayi: {
+                const SayiKutusu& k = sayilar.at(a.kimlik);
+                k.sayi->setText(m);
+                if (g.imlec >= 0) k.sayi->setCursorPosition(g.imlec);
+                const int sira = g.metin.birim.isEmpty() ? -1 : k.birim->findData(g.metin.birim);
+                k.birim->setCurrentIndex(sira > 0 ? sira : 0);
+                _tablo.gosterildi(g.sira, {k.sayi->text(), k.birim->currentData().toString()});
+                break;
+            }
+            case KartAlani::Tur::Asama:
+            case KartAlani::Tur::Hazirlik:
+                asama = true;
+                break;
+            case KartAlani::Tur::Eskizler:
+                eskiz = true;
+                break;
+        }
     }
-    if (uye_degisti("etiketler") && alinabilir({etiketler}, etiketler->text() == _gosterilen.etiketler)) {
-        etiketler->setText(fikir->etiketler().join(QStringLiteral(", ")));
-        _gosterilen.etiketler = etiketler->text();
+    if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
+    if (asama) _asama_goster(_kayitli_asama());
+    if (eskiz) _eskizleri_goster();
+}
+
+void FikirKarti::_dosyadan_oku()
+{
+    std::optional<json::Deger> dosyadaki;
+    try {
+        dosyadaki = json::nesne_oku(dosya::birlestir(fikir->klasor, defter::DOSYA));
+    } catch (const Hata&) {
+        // Gone or unreadable: the next save tells; the card keeps what it shows.
+        return;
     }
-    const json::Deger ihtiyac = fikir->ihtiyac();
-    for (auto& [kimlik, kutu] : cevaplar) {
-        if (!alt_degisti("ihtiyac", kimlik) || !alinabilir({kutu}, kutu->text() == _gosterilen.cevaplar.value(kimlik)))
-            continue;
-        const json::Deger* c = json::uye(ihtiyac, json::u8(kimlik));
-        kutu->setText(c ? cevap_metni(*c) : QString());
-        _gosterilen.cevaplar.insert(kimlik, kutu->text());
-    }
-    const json::Deger kayitlar = fikir->sayilar();
-    for (auto& [kimlik, k] : sayilar) {
-        const bool ayni =
-            QPair<QString, QVariant>{k.sayi->text(), k.birim->currentData()} == _gosterilen.sayilar.value(kimlik);
-        if (!alt_degisti("sayilar", kimlik) || !alinabilir({k.sayi, k.birim}, ayni)) continue;
-        const json::Deger* kayit = json::uye(kayitlar, json::u8(kimlik));
-        const json::Deger* deger = kayit && kayit->is_object() ? json::uye(*kayit, "deger") : kayit;
-        const json::Deger* birim = kayit ? json::uye(*kayit, "birim") : nullptr;
-        k.sayi->setText(deger ? sayi_gosterimi(*deger) : QString());
-        const int sira =
-            birim && birim->is_string() ? k.birim->findData(json::q(birim->get_ref<const std::string&>())) : -1;
-        k.birim->setCurrentIndex(sira > 0 ? sira : 0);
-        _gosterilen.sayilar.insert(kimlik, {k.sayi->text(), k.birim->currentData()});
-    }
-    if (!onceki && !birakilan) _gosterileni_al();
+    if (json::esit(*dosyadaki, _tablo.okunan())) return;
+    // Another writer's changes join the card's record as a save's merge would bring them;
+    // the file as read now is the base of the card's next save.
+    fikir->veri = defter::birlestir(_tablo.okunan(), fikir->veri.deger(), *dosyadaki);
+    _tablo.okundu(std::move(*dosyadaki));
+    _kayittan_goster(false);
 }
 
 bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
 {
     // A new text or font changes the strip's height: its layout asks for a new size first.
     if (nesne == durum_seridi && olay->type() == QEvent::LayoutRequest) _durum_yerlestir();
-    // A box really left: not for a popup of its own (the unit list), a switch of windows nor
-    // Alt to the menu bar, after each of which the user is back in it.
-    if (olay->type() == QEvent::FocusOut) {
-        const Qt::FocusReason neden = static_cast<QFocusEvent*>(olay)->reason();
-        const auto* kutu = qobject_cast<QWidget*>(nesne);
-        if (kutu && fikir && neden != Qt::PopupFocusReason && neden != Qt::ActiveWindowFocusReason &&
-            neden != Qt::MenuBarFocusReason && _odakta_atlanan.contains(kutu))
-            korumali([this, kutu] {
-                const bool yukleniyor = std::exchange(_yukleniyor, true);
-                _kutulari_doldur(nullptr, kutu);
-                _yukleniyor = yukleniyor;
-                _hazirlik_tazele(false);
-            })();
-    }
     return DikeyKaydirma::eventFilter(nesne, olay);
-}
-
-void FikirKarti::_kaydedileni_goster(const json::Deger& onceki)
-{
-    // What another writer changed since the card read the idea arrives with the merged
-    // record: the boxes the user is not in take it; the stage view, the checklist and the
-    // sketches are drawn again only when they changed.
-    _yukleniyor = true;
-    _kutulari_doldur(&onceki);
-    if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
-    const json::Deger& simdi = fikir->veri.deger();
-    const auto farkli = [&](const char* ad) { return !json::esit(json::uye(onceki, ad), json::uye(simdi, ad)); };
-    if (farkli("asama") || farkli("hazirlik")) _asama_goster(_kayitli_asama());
-    if (farkli("eskizler")) _eskizleri_goster();
-    _yukleniyor = false;
-}
-
-void FikirKarti::_gosterileni_al()
-{
-    _gosterilen.baslik = baslik->text();
-    _gosterilen.anlatim = not_metni(anlatim);
-    _gosterilen.etiketler = etiketler->text();
-    _gosterilen.cevaplar.clear();
-    for (const auto& [kimlik, kutu] : cevaplar) _gosterilen.cevaplar.insert(kimlik, kutu->text());
-    _gosterilen.sayilar.clear();
-    for (const auto& [kimlik, k] : sayilar)
-        _gosterilen.sayilar.insert(kimlik, {k.sayi->text(), k.birim->currentData()});
 }
 
 // --- saving ------------------------------------------------------------------------------
@@ -636,92 +632,88 @@ void FikirKarti::kaydet(bool hemen)
     if (!fikir || _yukleniyor) return;
     defter::Fikir& f = *fikir;
 
-    // The members the comparison looks at, as stored before the card writes into them.
-    static const char* const KARSILASTIRILAN[] = {"baslik", "anlatim", "etiketler", "ihtiyac", "sayilar", "asama"};
-    auto anlik = [&f] {
-        std::vector<json::Deger> a;
-        for (const char* ad : KARSILASTIRILAN) {
-            const auto it = f.veri.find(ad);
-            a.push_back(it == f.veri.end() ? json::Deger() : *it);
-        }
-        return a;
-    };
-    const std::vector<json::Deger> once = anlik();
-
-    // A box the user changed is theirs: no merge's value waits for it any more.
-    if (baslik->text() != _gosterilen.baslik) {
-        _odakta_atlanan.remove(baslik);
-        const QString yeni = metin::bosluklari_daralt(baslik->text());
-        // An emptied box keeps the stored title.
-        if (!yeni.isEmpty()) {
-            f.baslik_ayarla(yeni);
-            _gosterilen.baslik = baslik->text();
-        }
-    }
-    if (not_metni(anlatim) != _gosterilen.anlatim) {
-        _odakta_atlanan.remove(anlatim);
-        _gosterilen.anlatim = not_metni(anlatim);
-        f.anlatim_ayarla(_gosterilen.anlatim);
-    }
-    if (etiketler->text() != _gosterilen.etiketler) {
-        _odakta_atlanan.remove(etiketler);
-        _gosterilen.etiketler = etiketler->text();
-        f.etiketleri_ayarla(_gosterilen.etiketler);
-    }
-    for (const auto& [kimlik, kutu] : cevaplar) {
-        if (kutu->text() == _gosterilen.cevaplar.value(kimlik)) continue;
-        _odakta_atlanan.remove(kutu);
-        f.cevap_ayarla(kimlik, kutu->text());
-        _gosterilen.cevaplar.insert(kimlik, kutu->text());
-    }
-    QString uyari;
-    for (const auto& [kimlik, k] : sayilar) {
-        const QPair<QString, QVariant> simdi{k.sayi->text(), k.birim->currentData()};
-        if (simdi == _gosterilen.sayilar.value(kimlik)) continue;
-        _odakta_atlanan.remove(k.sayi);
-        _odakta_atlanan.remove(k.birim);
-        const std::optional<QString> birim =
-            simdi.second.isValid() ? std::optional<QString>(simdi.second.toString()) : std::nullopt;
-        try {
-            f.sayi_ayarla(kimlik, json::Deger(json::u8(simdi.first)), birim);
-            _gosterilen.sayilar.insert(kimlik, simdi);
-        } catch (const defter::DefterHatasi& e) {
-            uyari = QStringLiteral("Sayı kaydedilmedi: ") + e.mesaj();
-        }
-    }
-
-    const std::vector<json::Deger> sonra = anlik();
-    bool ayni = true;
-    for (std::size_t i = 0; i < once.size(); ++i) ayni = ayni && json::esit(once[i], sonra[i]);
-    if (ayni && !hemen && !_kayit_bekliyor) {
+    const json::Deger once = f.veri.deger();
+    const QString uyari = _tablo.yaz(f, _kutu_metinleri());
+    if (!hemen && !_kayit_bekliyor && json::esit(once, f.veri.deger())) {
         if (!uyari.isEmpty()) {
             durum->setText(uyari);
             _durum_uyarisi(true);
         }
         return;
     }
-
-    const QString olay = QStringLiteral("Fikir kaydedilemedi");
-    auto basarisiz = [&](const Hata& e) {
-        gunluk::hata(olay, &e, f.kimlik);
-        _kayit_hatasi = e.mesaj();
-        durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
-        _durum_uyarisi(true);
-    };
     // Pending until the write succeeds, also when an error this card does not handle stops it.
     _kayit_bekliyor = true;
-    const json::Deger onceki = f.veri.deger();
-    defter::Kayit kayit;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _okunan); }, basarisiz)) return;
-    _kayit_bekliyor = false;
-    _okunan = f.veri.deger();
-    okunamadiysa_gunlukle(kayit, f.kimlik);
-    _kaydedileni_goster(onceki);
-    gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
-    QString metin = QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5);
+    // A save already waits for the lock: it writes the record as it stands when the lock comes.
+    if (_bekleyis) return _beklemede_goster(uyari);
+    std::unique_ptr<dosya::Kilit> kilit;
+    if (!yakala<DosyaHatasi>([&] { kilit = dosya::Kilit::dene(df->kilit_yolu()); },
+                             [&](const Hata& e) { _kaydedilemedi(e); }))
+        return;
+    if (kilit) return _yaz(*kilit, uyari);
+    // Another program holds the lock: a thread waits for it, and the window goes on.
+    const QString kimlik = f.kimlik;
+    const auto teslim = [this, kimlik](std::unique_ptr<dosya::Kilit> k) {
+        korumali([&] { _kilit_geldi(std::move(k), kimlik); })();
+    };
+    if (!yakala<DosyaHatasi>(
+            [&] { _bekleyis = std::make_unique<dosya::KilitBekleyisi>(df->kilit_yolu(), this, teslim); },
+            [&](const Hata& e) { _kaydedilemedi(e); }))
+        return;
+    gunluk::seyrek(QStringLiteral("Kayıt fikir defterinin kilidini bekliyor"), kimlik);
+    _kayit_hatasi = BEKLEME_NEDENI;
+    _beklemede_goster(uyari);
+}
+
+void FikirKarti::_beklemede_goster(const QString& uyari)
+{
+    QString metin = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
     _durum_uyarisi(!uyari.isEmpty());
+}
+
+void FikirKarti::_kaydedilemedi(const Hata& e)
+{
+    gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, fikir->kimlik);
+    _kayit_hatasi = e.mesaj();
+    durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
+    _durum_uyarisi(true);
+}
+
+void FikirKarti::_kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik)
+{
+    _bekleyis.reset();
+    // The idea the save waited for has left the card (its edits let go): the lock goes back.
+    if (!fikir || fikir->kimlik != kimlik || !_kayit_bekliyor) return;
+    // The system's lock call failed: a save of its own meets the failure with its reason.
+    if (!kilit) return kaydet(true);
+    zamanlayici->stop();
+    _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+}
+
+void FikirKarti::_yaz(const dosya::Kilit& kilit, const QString& uyari)
+{
+    defter::Fikir& f = *fikir;
+    const json::Deger benim = f.veri.deger();
+    defter::Kayit kayit;
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan(), kilit); },
+                                                   [&](const Hata& e) { _kaydedilemedi(e); }))
+        return;
+    _kayit_bekliyor = false;
+    const QStringList cakisan = kayit.dosyadaki ? _tablo.cakisanlar(benim, *kayit.dosyadaki) : QStringList();
+    _tablo.kaydedildi();
+    _tablo.okundu(f.veri.deger());
+    okunamadiysa_gunlukle(kayit, f.kimlik);
+    _kayittan_goster(false);
+    gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
+    QString metin = cakisan.isEmpty() ? QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5)
+                                      : KartDurumu::cakisma_metni(cakisan);
+    if (!cakisan.isEmpty())
+        gunluk::uyari(QStringLiteral("Başka bir yerde de değiştirilen alan kaydedildi"),
+                      f.kimlik + QStringLiteral(" · ") + cakisan.join(QStringLiteral(", ")));
+    if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
+    durum->setText(metin);
+    _durum_uyarisi(!uyari.isEmpty() || !cakisan.isEmpty());
     _devir_guncelle();
     _hazirlik_tazele(_kayitta_listele);
     emit degisti(f.kimlik);
@@ -843,6 +835,9 @@ void FikirKarti::_degisiklik()
 
 void FikirKarti::_etkinlesti()
 {
+    // Another copy of the program or a sibling may have written the idea meanwhile: what
+    // the user has not typed over follows the file.
+    if (fikir && !_yukleniyor) _dosyadan_oku();
     _kurulu_yokla();
     _hazirlik_tazele();
 }
@@ -867,6 +862,7 @@ void FikirKarti::_asama_secildi(int no)
     if (!fikir) return;
     fikir->asama_ayarla(no);
     _asama_goster(no);
+    _tablo.cizildi(KartAlani::Tur::Asama, fikir->veri.deger());
     // The new rows were listed just now: the save does not list them again.
     const QScopedValueRollback bir_kez(_kayitta_listele, false);
     kaydet(true);
@@ -876,6 +872,7 @@ void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
 {
     if (!fikir || _yukleniyor) return;
     fikir->hazirlik_isaretle(kimlik, acik);
+    _tablo.cizildi(KartAlani::Tur::Hazirlik, fikir->veri.deger());
     _hazirlik_tazele();
     // A tick changes no folder: the save after it does not list them again.
     const QScopedValueRollback bir_kez(_kayitta_listele, false);
@@ -911,7 +908,6 @@ void FikirKarti::_eskiz_sec()
 void FikirKarti::_eskiz_ekle(const QStringList& yollar)
 {
     if (!fikir) return;
-    const json::Deger onceki = fikir->veri.deger();
     for (const QString& yol : yollar) {
         auto eklenemedi = [&](const Hata& e) {
             gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
@@ -922,8 +918,7 @@ void FikirKarti::_eskiz_ekle(const QStringList& yollar)
         if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet(yol, nullptr); }, eklenemedi))
             gunluk::bilgi(QStringLiteral("Eskiz eklendi"), fikir->kimlik);
     }
-    _kaydedileni_goster(onceki);
-    _eskizleri_goster();
+    _kayittan_goster(false);
     _devir_guncelle();
     emit degisti(fikir->kimlik);
 }
@@ -936,9 +931,9 @@ json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt
     defter::Kayit sonuc;
     json::Deger kayit;
     try {
-        kayit =
-            bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"), &_okunan, &sonuc)
-                 : df->eskiz_ekle(*fikir, yol, &_okunan, &sonuc);
+        kayit = bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"),
+                                           &_tablo.okunan(), &sonuc)
+                     : df->eskiz_ekle(*fikir, yol, &_tablo.okunan(), &sonuc);
     } catch (const Hata& e) {
         // Refused after the sketch's record joined the card's (its file stays in the folder):
         // an unsaved edit like a failed save of the boxes, which leaving tries again and asks about.
@@ -949,7 +944,8 @@ json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt
         }
         throw;
     }
-    _okunan = fikir->veri.deger();
+    _tablo.kaydedildi();
+    _tablo.okundu(fikir->veri.deger());
     _kayit_bekliyor = false;
     okunamadiysa_gunlukle(sonuc, fikir->kimlik);
     return kayit;
@@ -977,11 +973,9 @@ void FikirKarti::_yapistir()
         eklenemedi_(e.mesaj());
         if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
     };
-    const json::Deger onceki = fikir->veri.deger();
     if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet({}, &bayt); }, eklenemedi)) return;
     gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), fikir->kimlik);
-    _kaydedileni_goster(onceki);
-    _eskizleri_goster();
+    _kayittan_goster(false);
     _devir_guncelle();
     // The notebook page's row counts the sketches: it follows a pasted one too.
     emit degisti(fikir->kimlik);

@@ -23,6 +23,7 @@
 #include "kr/json.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/dikey_kaydirma.h"
+#include "kr/pencere/kart_durumu.h"
 #include "kr/pencere/kart_verisi.h"
 #include "kr/pencere/sirali_harita.h"
 
@@ -41,15 +42,14 @@ class QVBoxLayout;
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
+namespace kr::dosya {
+class Kilit;
+class KilitBekleyisi;
+}  // namespace kr::dosya
 
 namespace kr::pencere {
 
 class EskizListesi;
-
-// The number box text of a stored number: whole values as their digits ("80"), others in
-// the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
-// stored value that is no number shows as it is stored (a text as itself); none gives "".
-QString sayi_gosterimi(const json::Deger& deger);
 
 // One row of the preparation checklist.
 struct HazirlikSatiri {
@@ -63,6 +63,9 @@ struct SayiKutusu {
     QLineEdit* sayi = nullptr;
     QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
 };
+
+// Why a save waits, as the status line says it.
+inline const QString BEKLEME_NEDENI = QStringLiteral("fikir defterine başka bir program yazıyor");
 
 class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
@@ -83,8 +86,8 @@ public:
 
     // The idea on show; none until the first `goster`, and never none again after it.
     std::optional<defter::Fikir> fikir;
-    // True while `goster` fills the widgets: edits then start no autosave and `kaydet` writes
-    // nothing; read by the tests.
+    // True while the card fills its widgets from the record: their changes then start no
+    // autosave and `kaydet` writes nothing; read by the tests.
     bool _yukleniyor = false;
 
     QLineEdit* baslik = nullptr;
@@ -139,7 +142,11 @@ public:
     // Writes what the user changed on the card into the idea on show and saves it when that
     // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
     // and a failed write are reported in `durum` (and the log); other errors reach the caller.
+    // While another program holds the notebook's lock the save waits for it on a thread and
+    // lands when it comes (`degisti`); the call itself never waits.
     void kaydet(bool hemen = false);
+    // True while a save waits for the notebook's lock.
+    bool kilit_bekleniyor() const { return _bekleyis != nullptr; }
 
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
@@ -187,7 +194,6 @@ signals:
     void degisti(const QString& kimlik);
 
 protected:
-    // A box left with focus may take what a save brought while the user was in it.
     // The viewport's resizes (the card's own, a scroll bar shown or hidden) and the status
     // strip's new height place the strip again under the viewport.
     void resizeEvent(QResizeEvent* olay) override;
@@ -231,17 +237,6 @@ private:
     // when storing fails); "" when there is none.
     QString _dovrani_adresi(bool yeniden_sor = false);
 
-    // The box contents that the idea record reflects: set by `goster`, moved on by every
-    // setting that `kaydet` makes. A box still holding them is not written, so that showing
-    // and leaving an idea never rewrites what the user did not touch.
-    struct Gosterilen {
-        QString baslik;
-        QString anlatim;
-        QString etiketler;
-        QHash<QString, QString> cevaplar;
-        QHash<QString, QPair<QString, QVariant>> sayilar;
-    };
-
     // The builders of the card's sections, top to bottom, each adding to the card's layout.
     void _baslik_kur(QVBoxLayout* duzen);
     void _asamalar_kur(QVBoxLayout* duzen);
@@ -267,20 +262,25 @@ private:
     void _klasorleri_listele();
     QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki,
                                  const SatirKlasoru& klasorler);
-    void _gosterileni_al();
     // Makes `yeni` the idea on show and fills every widget from it; writes nothing.
     void _doldur(const defter::Fikir& yeni);
+    // The save's parts: the status line of a save that waits for the lock, of one that
+    // failed, the lock's arrival for the idea `kimlik`, and the merge and replace under the
+    // held lock.
+    void _beklemede_goster(const QString& uyari);
+    void _kaydedilemedi(const Hata& e);
+    void _kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik);
+    void _yaz(const dosya::Kilit& kilit, const QString& uyari);
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
-    // Fills the text, answer and number boxes from `fikir`; after a save (`onceki`: the record
-    // before it) only the members the merge changed, in boxes the user is not in and has not
-    // changed since the card filled or wrote them. A box passed over only because the user was
-    // in it joins `_odakta_atlanan`; with `birakilan` (a box the user left) only that box's
-    // member is filled, and only while the box is still as the card filled or wrote it.
-    void _kutulari_doldur(const json::Deger* onceki, const QWidget* birakilan = nullptr);
-    // After a save: shows what the merged record brought (another writer's changes), `onceki`
-    // being the record the card held before it.
-    void _kaydedileni_goster(const json::Deger& onceki);
+    // What each field's box holds now, in the order of `_tablo`'s rows.
+    std::vector<KutuMetni> _kutu_metinleri() const;
+    // Shows `fikir`'s record as `_tablo` says: every field with `hepsi`, else the fields whose
+    // value changed and whose box holds no unsaved typing; the stage view, the checklist and
+    // the sketches are drawn again only when they changed.
+    void _kayittan_goster(bool hepsi);
+    // Reads the idea's file again and shows what another writer changed in it since.
+    void _dosyadan_oku();
     // `_dovrani_adresi` with whether a newly entered address was stored.
     std::pair<QString, bool> _adres_al(bool yeniden_sor);
     // Sizes the viewport's bottom margin to the status strip and puts the strip there.
@@ -301,14 +301,11 @@ private:
     // False while a save follows a listing of the rows that nothing since can have changed
     // (a checklist tick, a stage click): that save recounts the answers only.
     bool _kayitta_listele = true;
-    Gosterilen _gosterilen;
-    // The record as the card last read it from or wrote it to the idea's file: what a save
-    // compares with to know what the card changed (the rest stays as the file has it).
-    json::Deger _okunan;
-    // The boxes a save's merge passed over because the user was in them, untouched: each
-    // takes the record's value when the user leaves it still untouched.
-    QSet<const QWidget*> _odakta_atlanan;
-    // An earlier save of the idea on show failed: the next `kaydet` writes again.
+    // The fields' edit state and the record last read or written (see KartDurumu).
+    KartDurumu _tablo;
+    // The save waiting for the notebook's lock, which another program holds.
+    std::unique_ptr<dosya::KilitBekleyisi> _bekleyis;
+    // An earlier save of the idea on show failed or waits: the next `kaydet` writes again.
     bool _kayit_bekliyor = false;
     QString _kayit_hatasi;
     // The status line shows in the warning colour (see _durum_uyarisi).
