@@ -251,13 +251,15 @@ Deger oku(const QString& dosya)
 }
 
 std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fikir, const QString& urun,
-                             const yonlendirme::Yonlendirme& yon, bool zorla, const std::optional<QDateTime>& simdi)
+                             const yonlendirme::Yonlendirme& yon, bool zorla, const std::optional<QDateTime>& simdi,
+                             const dosya::Kilit* tutulan)
 {
     const QString hedef = yol(df, fikir, urun);
     const Deger yeni = icerik(fikir, urun, yon, simdi);
     // Every writer of a handover file holds the notebook's lock from its look to its replace:
     // none is then mid-write, and the temporary files of killed writes go at once.
-    const dosya::Kilit kilit(df.kilit_yolu(), df.kilit_bekleme);
+    std::optional<dosya::Kilit> kilit;
+    if (!tutulan) kilit.emplace(df.kilit_yolu(), df.kilit_bekleme);
     const QFileInfo bilgi(hedef);
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
     if (devir_klasoru_kullanilir(df, fikir) && (bilgi.exists() || bilgi.isSymLink())) {
@@ -281,12 +283,13 @@ QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir)
     return sonuc;
 }
 
-Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon)
+Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon,
+                    const dosya::Kilit* tutulan)
 {
     Guncelleme sonuc;
     for (const QString& urun : var_olanlar(df, fikir)) {
         try {
-            sonuc.emplace_back(urun, yaz(df, fikir, urun, yon).second);
+            sonuc.emplace_back(urun, yaz(df, fikir, urun, yon, false, std::nullopt, tutulan).second);
         } catch (const BozukDevir& e) {
             sonuc.emplace_back(urun, e);
         }

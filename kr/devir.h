@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kr/defter.h"
+#include "kr/dosya.h"
 #include "kr/hatalar.h"
 #include "kr/json.h"
 #include "kr/yonlendirme.h"
@@ -74,11 +75,14 @@ QString yol(const defter::Defter& df, const defter::Fikir& fikir, const QString&
 // "<name> devir dosyası değil", "<name> daha yeni bir KIRESTA'ın dosyası (biçim <n>)".
 json::Deger oku(const QString& dosya);
 // Writes the product's handover file unless its content (without tarih and kaynak) is
-// unchanged. BozukDevir for an existing file that `oku` refuses, unless `zorla`.
+// unchanged. BozukDevir for an existing file that `oku` refuses, unless `zorla`. Under the
+// notebook's lock: `tutulan` when the caller holds it already (a save that has just written
+// the idea), else taken here, waiting at most the notebook's `kilit_bekleme`.
 // Result: (path, written).
 std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fikir, const QString& urun,
                              const yonlendirme::Yonlendirme& yon, bool zorla = false,
-                             const std::optional<QDateTime>& simdi = std::nullopt);
+                             const std::optional<QDateTime>& simdi = std::nullopt,
+                             const dosya::Kilit* tutulan = nullptr);
 // The products of URUNLER, in order, whose handover file exists.
 QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir);
 
@@ -86,8 +90,9 @@ QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir);
 using Sonuc = std::variant<bool, BozukDevir>;
 using Guncelleme = std::vector<std::pair<QString, Sonuc>>;
 // Refreshes the handover files that exist (never creates one). Only BozukDevir is turned
-// into an outcome; every other error ends the refresh.
-Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon);
+// into an outcome; every other error ends the refresh. `tutulan` as for `yaz`.
+Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon,
+                    const dosya::Kilit* tutulan = nullptr);
 
 // --- file-presence labels ------------------------------------------------------------------
 

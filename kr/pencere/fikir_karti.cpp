@@ -458,7 +458,7 @@ bool FikirKarti::ayrilabilir(bool kapanis)
         std::unique_ptr<dosya::Kilit> kilit = _bekleyis->bekle(df->kilit_bekleme);
         _bekleyis.reset();
         if (kilit)
-            _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+            _yaz(std::move(kilit), _tablo.yaz(*fikir, _kutu_metinleri()));
         else
             _kayit_hatasi = QStringLiteral("Kilit beklenirken süre doldu");
     }
@@ -649,7 +649,7 @@ void FikirKarti::kaydet(bool hemen)
     if (!yakala<DosyaHatasi>([&] { kilit = dosya::Kilit::dene(df->kilit_yolu()); },
                              [&](const Hata& e) { _kaydedilemedi(e); }))
         return;
-    if (kilit) return _yaz(*kilit, uyari);
+    if (kilit) return _yaz(std::move(kilit), uyari);
     // Another program holds the lock: a thread waits for it, and the window goes on.
     const QString kimlik = f.kimlik;
     const auto teslim = [this, kimlik](std::unique_ptr<dosya::Kilit> k) {
@@ -688,17 +688,21 @@ void FikirKarti::_kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString
     // The system's lock call failed: a save of its own meets the failure with its reason.
     if (!kilit) return kaydet(true);
     zamanlayici->stop();
-    _yaz(*kilit, _tablo.yaz(*fikir, _kutu_metinleri()));
+    _yaz(std::move(kilit), _tablo.yaz(*fikir, _kutu_metinleri()));
 }
 
-void FikirKarti::_yaz(const dosya::Kilit& kilit, const QString& uyari)
+void FikirKarti::_yaz(std::unique_ptr<dosya::Kilit> kilit, const QString& uyari)
 {
     defter::Fikir& f = *fikir;
     const json::Deger benim = f.veri.deger();
     defter::Kayit kayit;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan(), kilit); },
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan(), *kilit); },
                                                    [&](const Hata& e) { _kaydedilemedi(e); }))
         return;
+    // The handover files follow under the same lock: taking it again could wait on the GUI
+    // thread for another writer that got in between.
+    _devir_guncelle(kilit.get());
+    kilit.reset();
     _kayit_bekliyor = false;
     const QStringList cakisan = kayit.dosyadaki ? _tablo.cakisanlar(benim, *kayit.dosyadaki) : QStringList();
     _tablo.kaydedildi();
@@ -714,7 +718,6 @@ void FikirKarti::_yaz(const dosya::Kilit& kilit, const QString& uyari)
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
     _durum_uyarisi(!uyari.isEmpty() || !cakisan.isEmpty());
-    _devir_guncelle();
     _hazirlik_tazele(_kayitta_listele);
     emit degisti(f.kimlik);
 }

@@ -230,8 +230,9 @@ private:
     // was not written (the reason is in `durum`). An existing file that cannot be read is
     // replaced only when the user says yes to `sor`.
     std::optional<QString> _devir_yaz(const QString& urun);
-    // Refreshes the idea's handover files that exist; problems go to the log only.
-    void _devir_guncelle();
+    // Refreshes the idea's handover files that exist; problems go to the log only. Under the
+    // notebook's lock `tutulan` when the caller holds it, else one taken for it.
+    void _devir_guncelle(const dosya::Kilit* tutulan = nullptr);
     // The firm's management address: the stored one when it is a web address, else (and
     // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
     // when storing fails); "" when there is none.
@@ -270,7 +271,7 @@ private:
     void _beklemede_goster(const QString& uyari);
     void _kaydedilemedi(const Hata& e);
     void _kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik);
-    void _yaz(const dosya::Kilit& kilit, const QString& uyari);
+    void _yaz(std::unique_ptr<dosya::Kilit> kilit, const QString& uyari);
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
     // What each field's box holds now, in the order of `_tablo`'s rows.

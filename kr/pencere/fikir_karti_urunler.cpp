@@ -311,12 +311,12 @@ std::optional<QString> FikirKarti::_devir_yaz(const QString& urun)
     return sonuc.first;
 }
 
-void FikirKarti::_devir_guncelle()
+void FikirKarti::_devir_guncelle(const dosya::Kilit* tutulan)
 {
     if (!fikir) return;
     devir::Guncelleme sonuc;
     try {
-        sonuc = devir::guncelle(*df, *fikir, *yon);
+        sonuc = devir::guncelle(*df, *fikir, *yon, tutulan);
     } catch (const Hata& e) {
         // Work in the background: it never stops the save that ran it, and the user is not told.
         gunluk::hata(QStringLiteral("Devir dosyaları güncellenemedi"), &e, fikir->kimlik);
