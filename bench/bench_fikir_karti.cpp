@@ -178,7 +178,7 @@ void cevap_tusu(benchmark::State& durum)
     QLineEdit* kutu = o.kart->cevaplar.at(QStringLiteral("butce"));
     o.kart->ensureWidgetVisible(kutu);
     QApplication::processEvents();
-    const long long listeleme = o.kart->listeleme_sayisi();
+    const long long listeleme = o.kart->hazirlik->listeleme_sayisi();
     // sayac:1 empties and fills the box in turn, so that the answer count changes at every key
     // (the card's labels change and Qt lays the card out again); sayac:0 types a digit into a
     // filled box and deletes it again, as most keys do.
@@ -192,7 +192,7 @@ void cevap_tusu(benchmark::State& durum)
         emit kutu->textEdited(kutu->text());
         if (durum.range(1)) QApplication::processEvents();
     }
-    if (o.kart->listeleme_sayisi() != listeleme) durum.SkipWithError("tuş klasörleri ya da ayarları okudu");
+    if (o.kart->hazirlik->listeleme_sayisi() != listeleme) durum.SkipWithError("tuş klasörleri ya da ayarları okudu");
     o.kart->zamanlayici->stop();
     kutu->clear();
     emit kutu->textEdited(QString());

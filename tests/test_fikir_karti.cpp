@@ -71,8 +71,8 @@ TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
     EXPECT_TRUE(kart->ayrinti_ic->isHidden());
     EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
     EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
-    for (QLabel* e :
-         {kart->tarih, kart->asama_ozet, kart->asama_urunler, kart->hazirlik_baslik, kart->ayrinti_sayac, kart->durum})
+    for (QLabel* e : {kart->tarih, kart->asama_ozet, kart->asama_urunler, kart->hazirlik->hazirlik_baslik,
+                      kart->ayrinti_sayac, kart->durum})
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_TRUE(kart->hazirlik_satirlari.empty());
     EXPECT_TRUE(kart->zamanlayici->isSingleShot());
@@ -103,7 +103,7 @@ TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
     // The program becoming active again: the counters are refreshed, nothing else.
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("0 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
-    EXPECT_TRUE(kart->hazirlik_baslik->text().isEmpty());
+    EXPECT_TRUE(kart->hazirlik->hazirlik_baslik->text().isEmpty());
     EXPECT_FALSE(QDir(df->kok).exists());
 }
 
@@ -475,8 +475,8 @@ TEST_F(FikirKartiSinama, BilinmeyenAsama)
         EXPECT_EQ(kart->asama_ozet->text(), "Bilinmeyen aşama");
         EXPECT_EQ(kart->asama_urunler->text(), "");
         EXPECT_TRUE(kart->hazirlik_satirlari.empty());
-        EXPECT_EQ(kart->hazirlik_baslik->text(), "");
-        EXPECT_EQ(kart->hazirlik_kutusu->count(), 0);
+        EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "");
+        EXPECT_EQ(kart->hazirlik->hazirlik_kutusu->count(), 0);
         // A forced save keeps the stored stage; the user's stage click replaces it.
         kart->kaydet(true);
         EXPECT_EQ(kayit(a)["asama"], asama);
@@ -558,7 +558,7 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
         EXPECT_EQ(s.madde, maddeler[i]);
         EXPECT_EQ(s.kutu->text(), p::_tr(maddeler[i]["metin"]));
     }
-    EXPECT_EQ(kart->hazirlik_kutusu->count(), static_cast<int>(maddeler.size()));
+    EXPECT_EQ(kart->hazirlik->hazirlik_kutusu->count(), static_cast<int>(maddeler.size()));
     // A long item wraps instead of widening the card: the card narrows below its longest line.
     int en_uzun = 0;
     for (const auto& s : kart->hazirlik_satirlari) en_uzun = std::max(en_uzun, s.kutu->sizeHint().width());
@@ -572,17 +572,17 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
     EXPECT_EQ(ozet.kutu->toolTip(), "İşaretlendi");
     EXPECT_FALSE(kart->hazirlik_satirlari[1].kutu->isChecked());
     EXPECT_EQ(kart->hazirlik_satirlari[1].kutu->toolTip(), "");
-    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
 
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     kart->hazirlik_satirlari[1].kutu->click();
     EXPECT_EQ(degisen.size(), 1);
-    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
     const QString bugun = kr::zaman::tarih(QDate::currentDate());
     EXPECT_EQ(kayit(a)["hazirlik"]["ihtiyac-sayilar"], bugun.toStdString());
     kullanici.kutu->click();
     EXPECT_FALSE(kayit(a)["hazirlik"].contains("ihtiyac-kullanici"));
-    EXPECT_EQ(kart->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
 
     // Another stage rebuilds the rows; the old row widgets go away with the event loop.
     QPointer<QCheckBox> eski = kullanici.kutu;

@@ -102,7 +102,7 @@ TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
 {
     // Without an idea: the product line has no links, there is no folder line and no draft
     // count, but the draft link and the answer counts are there.
-    kart->_hazirlik_goster(2);
+    kart->hazirlik->_hazirlik_goster(2);
     EXPECT_EQ(bilgi("ihtiyac-ozeti"), "<a href=\"taslak:ihtiyac_ozeti\">Word taslağı oluştur</a> · 0 / 10 cevap dolu");
     EXPECT_EQ(bilgi("ihtiyac-butce"), satir_("dovrani") + "<br>0 / 2 cevap dolu");
     EXPECT_FALSE(satir("ihtiyac-kullanici").kutu->isChecked());
@@ -130,7 +130,7 @@ TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
     for (const char* ad :
          {"2026-01-02_ihtiyac_ozeti.docx", "2026-01-02_teklif_talebi.docx", "~$26-01-02_ihtiyac_ozeti.docx"})
         sinama::yaz(QDir(a.klasor).filePath(QString("belgeler/") + ad), "x");
-    kart->_hazirlik_tazele();
+    kart->hazirlik->_hazirlik_tazele();
     EXPECT_EQ(bilgi("ihtiyac-ozeti"),
               "<a href=\"taslak:ihtiyac_ozeti\">Word taslağı oluştur</a> · "
               "<a href='klasor:belgeler'>belgeler\\ klasörü</a> (1 taslak) · 2 / 10 cevap dolu");
@@ -140,11 +140,11 @@ TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
     const QString cizim = satir_("belvani") + "<br><a href=\"klasor:belvani\">belvani\\ klasörü</a>";
     EXPECT_EQ(bilgi("tasarim-cizim"), cizim);
     QDir(a.klasor).mkpath("belvani/alt");
-    kart->_hazirlik_tazele();
+    kart->hazirlik->_hazirlik_tazele();
     EXPECT_EQ(bilgi("tasarim-cizim"), cizim + " (boş)");
     for (const char* ad : {"belvani/parca.STEP", "belvani/alt/govde.vbqa", "belvani/not.txt"})
         sinama::yaz(QDir(a.klasor).filePath(ad), "x");
-    kart->_hazirlik_tazele();
+    kart->hazirlik->_hazirlik_tazele();
     EXPECT_EQ(bilgi("tasarim-cizim"), cizim + " (3 dosya) — 3B model var · STEP var");
     // An item with only links to outside pages shows them; one with nothing to say is hidden.
     EXPECT_EQ(bilgi("tasarim-tescil"), p::kopru_metni(yon->hazirlik(3)[2]["kopruler"]));
@@ -163,7 +163,7 @@ TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)
     const QString degistir = "adresi değiştir";
     ASSERT_TRUE(bilgi("ihtiyac-butce").contains(bos)) << bilgi("ihtiyac-butce").toStdString();
     ASSERT_FALSE(bilgi("ihtiyac-butce").contains(degistir));
-    const long long listeleme = kart->listeleme_sayisi();
+    const long long listeleme = kart->hazirlik->listeleme_sayisi();
     // A file arrives in the product folder and another instance stores the management address,
     // both behind the card's back: keystrokes in an answer box recount the answers but read
     // neither the folder nor the settings again.
@@ -174,20 +174,20 @@ TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains(bos));
     EXPECT_FALSE(bilgi("ihtiyac-butce").contains(degistir));
     EXPECT_TRUE(bilgi("ihtiyac-butce").endsWith("1 / 2 cevap dolu")) << bilgi("ihtiyac-butce").toStdString();
-    EXPECT_EQ(kart->listeleme_sayisi(), listeleme);
+    EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme);
     // The save lists it and reads the address, once.
     kart->kaydet();
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (1 dosya)"))
         << bilgi("ihtiyac-butce").toStdString();
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains(degistir));
-    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 1);
+    EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 1);
     // A tick and a stage click each list once, the immediate save after them included.
     satir("ihtiyac-butce").kutu->click();
     ASSERT_TRUE(kayit(a)["hazirlik"].contains("ihtiyac-butce"));
-    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 2);
+    EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 2);
     kart->asama_dugmeleri.at(3)->click();
     ASSERT_EQ(kayit(a)["asama"], 3);
-    EXPECT_EQ(kart->listeleme_sayisi(), listeleme + 3);
+    EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 3);
 }
 
 TEST_F(KartEylemleriSinama, HazirlikEtiketleriKendiLinkleriniAcmaz)
@@ -218,19 +218,19 @@ TEST_F(KartEylemleriSinama, UrunBaglantilariVeYoklama)
     kart->goster(a);
     // Two items of galvoti, one of belvani: one question each.
     EXPECT_EQ(programlar.sorulan, (QStringList{"Velmora.Galvoti", "Velmora.Belvani"}));
-    EXPECT_EQ(kart->_kurulular.anahtarlar(), (std::vector<QString>{"galvoti", "belvani"}));
-    EXPECT_EQ(kart->_urun_baglantilari("belvani"), QStringList{"<a href=\"ac:belvani\">Aç</a>"});
+    EXPECT_EQ(kart->hazirlik->_kurulular.anahtarlar(), (std::vector<QString>{"galvoti", "belvani"}));
+    EXPECT_EQ(kart->hazirlik->_urun_baglantilari("belvani"), QStringList{"<a href=\"ac:belvani\">Aç</a>"});
     EXPECT_TRUE(bilgi("prototip-yap").startsWith(satir_("belvani") + " · <a href=\"ac:belvani\">Aç</a><br>"));
     // Not probed, not found, or not a product that takes a handover file: no links.
-    EXPECT_TRUE(kart->_urun_baglantilari("torendi").isEmpty());
-    kart->_kurulular.ekle("kiresta", kart->_kurulular.at("belvani"));
-    EXPECT_TRUE(kart->_urun_baglantilari("kiresta").isEmpty());
+    EXPECT_TRUE(kart->hazirlik->_urun_baglantilari("torendi").isEmpty());
+    kart->hazirlik->_kurulular.ekle("kiresta", kart->hazirlik->_kurulular.at("belvani"));
+    EXPECT_TRUE(kart->hazirlik->_urun_baglantilari("kiresta").isEmpty());
     programlar.kurulu.removeAll("Velmora.Belvani");
     programlar.sorulan.clear();
-    kart->_kurulu_yokla();
+    kart->hazirlik->_kurulu_yokla();
     EXPECT_EQ(programlar.sorulan.size(), 2);
-    EXPECT_TRUE(kart->_urun_baglantilari("belvani").isEmpty());
-    EXPECT_FALSE(kart->_kurulular.contains("kiresta"));
+    EXPECT_TRUE(kart->hazirlik->_urun_baglantilari("belvani").isEmpty());
+    EXPECT_FALSE(kart->hazirlik->_kurulular.contains("kiresta"));
 
     // A stage whose products have no desktop record asks nothing, the own program is asked
     // for; a finder that fails for one product is logged and the others are still asked.
@@ -242,10 +242,10 @@ TEST_F(KartEylemleriSinama, UrunBaglantilariVeYoklama)
     // stored; with one (read when the folders are listed), the address can be changed.
     const QStringList dovrani{"<a href='ac:dovrani'>Aç</a>",
                               "<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>"};
-    EXPECT_EQ(kart->_urun_baglantilari("dovrani"), dovrani);
+    EXPECT_EQ(kart->hazirlik->_urun_baglantilari("dovrani"), dovrani);
     kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
-    kart->_hazirlik_tazele();
-    EXPECT_EQ(kart->_urun_baglantilari("dovrani"),
+    kart->hazirlik->_hazirlik_tazele();
+    EXPECT_EQ(kart->hazirlik->_urun_baglantilari("dovrani"),
               (QStringList{dovrani[0] + " (<a href='adres:dovrani'>adresi değiştir</a>)", dovrani[1]}));
 
     programlar.bozuk = "Velmora.Perundi";
@@ -253,23 +253,23 @@ TEST_F(KartEylemleriSinama, UrunBaglantilariVeYoklama)
     kart->asama_dugmeleri.at(6)->click();
     EXPECT_EQ(gunluk.say("HATA | Kurulu program yoklanamadı"), 1);
     EXPECT_TRUE(gunluk.icerir("kayıt defteri okunamadı"));
-    ASSERT_TRUE(kart->_kurulular.contains("perundi"));
-    EXPECT_FALSE(kart->_kurulular.at("perundi"));
-    EXPECT_TRUE(kart->_kurulular.at("torendi"));
+    ASSERT_TRUE(kart->hazirlik->_kurulular.contains("perundi"));
+    EXPECT_FALSE(kart->hazirlik->_kurulular.at("perundi"));
+    EXPECT_TRUE(kart->hazirlik->_kurulular.at("torendi"));
     // The program becoming active again asks again.
     programlar.sorulan.clear();
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(programlar.sorulan, (QStringList{"Velmora.Perundi", "Velmora.Torendi"}));
     // A stage without items leaves nothing.
-    kart->_hazirlik_goster(std::nullopt);
-    EXPECT_TRUE(kart->_kurulular.empty());
+    kart->hazirlik->_hazirlik_goster(std::nullopt);
+    EXPECT_TRUE(kart->hazirlik->_kurulular.empty());
 }
 
 TEST_F(KartEylemleriSinama, BaglantiDilbilgisi)
 {
     // With no idea on show the idea's links do nothing at all.
     for (const char* hedef : {"taslak:ihtiyac_ozeti", "klasor:belgeler", "ac:dovrani", "hazirla:dovrani", "ac"})
-        kart->_baglanti(hedef);
+        kart->hazirlik->_baglanti(hedef);
     EXPECT_FALSE(QDir(df->kok).exists());
     EXPECT_TRUE(istenen_adresler.isEmpty());
     EXPECT_TRUE(kart->durum->text().isEmpty());
@@ -278,44 +278,69 @@ TEST_F(KartEylemleriSinama, BaglantiDilbilgisi)
     kart->goster(a);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // "taslak:" with nothing after it reaches the draft writer as it is, which refuses it.
-    kart->_baglanti("taslak:");
+    kart->hazirlik->_baglanti("taslak:");
     EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · "), 1);
     EXPECT_FALSE(QDir(a.klasor).exists("belgeler"));
     EXPECT_EQ(degisen.size(), 1);  // the idea was saved first
     // "ac" alone: the save, then no program to open.
     kart->durum->clear();
-    kart->_baglanti("ac");
+    kart->hazirlik->_baglanti("ac");
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kart->durum->text(), kaydedildi());
     EXPECT_TRUE(programlar.baslatilan.isEmpty());
 
     // Sub-folders: the sketch folder is the notebook's own, a path is no name.
     for (const char* hedef : {"klasor:eskizler", "klasor:../disari", "klasor:"}) {
-        kart->_baglanti(hedef);
+        kart->hazirlik->_baglanti(hedef);
         EXPECT_TRUE(kart->durum->text().startsWith("Klasör açılamadı: Geçersiz alt klasör adı: ")) << hedef;
     }
     EXPECT_EQ(gunluk.say("HATA | Ürün klasörü açılamadı | " + a.kimlik), 3);
     EXPECT_TRUE(acicilar.klasorler.isEmpty());
-    kart->_baglanti("klasor:belgeler");
+    kart->hazirlik->_baglanti("klasor:belgeler");
     const QString belgeler = QDir::toNativeSeparators(QDir(a.klasor).filePath("belgeler"));
     EXPECT_TRUE(QFileInfo(belgeler).isDir());
     EXPECT_EQ(acicilar.klasorler, QStringList{belgeler});
     EXPECT_EQ(gunluk.say("BİLGİ | Ürün klasörü açıldı | " + a.kimlik + " · belgeler"), 1);
     // A product folder made by its link shows as empty at once.
-    kart->_baglanti("klasor:dovrani");
+    kart->hazirlik->_baglanti("klasor:dovrani");
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (boş)"));
 
     // Other targets are web addresses of the data, opened through the one web gate: only http
     // and https ones reach the desktop.
-    kart->_baglanti("https://www.turkpatent.gov.tr/arastirma?q=a&b=c");
-    kart->_baglanti(" http://ornek.tr ");
-    kart->_baglanti("file:///etc/passwd");
-    kart->_baglanti("ms-settings:privacy");
-    kart->_baglanti("https://");
+    kart->hazirlik->_baglanti("https://www.turkpatent.gov.tr/arastirma?q=a&b=c");
+    kart->hazirlik->_baglanti(" http://ornek.tr ");
+    kart->hazirlik->_baglanti("file:///etc/passwd");
+    kart->hazirlik->_baglanti("ms-settings:privacy");
+    kart->hazirlik->_baglanti("https://");
     EXPECT_EQ(acicilar.adresler, (QStringList{"https://www.turkpatent.gov.tr/arastirma?q=a&b=c", "http://ornek.tr"}));
     for (const char* hedef : {"file:///etc/passwd", "ms-settings:privacy", "https://"})
         EXPECT_EQ(gunluk.say(QString("UYARI | Bağlantı açılmadı | ") + hedef), 1) << hedef;
+}
+
+TEST(HazirlikListesi, HedeflerTekListedenYazilipOkunur)
+{
+    using p::Fiil;
+    // What the rows write is what the router reads back, verb and argument alike.
+    for (const auto& [fiil, yazi] : std::vector<std::pair<Fiil, QString>>{{Fiil::Taslak, "taslak:ihtiyac_ozeti"},
+                                                                          {Fiil::Ac, "ac:dovrani"},
+                                                                          {Fiil::Hazirla, "hazirla:dovrani"},
+                                                                          {Fiil::Adres, "adres:dovrani"},
+                                                                          {Fiil::Klasor, "klasor:belgeler"}}) {
+        const QString arguman = yazi.mid(yazi.indexOf(':') + 1);
+        EXPECT_EQ(p::hedef_yaz(fiil, arguman), yazi);
+        const std::optional<p::Hedef> h = p::hedef_coz(yazi);
+        ASSERT_TRUE(h) << yazi.toStdString();
+        EXPECT_EQ(h->fiil, fiil) << yazi.toStdString();
+        EXPECT_EQ(h->arguman, arguman);
+    }
+    // The argument is all after the first colon; "ac" alone is the verb with no argument, while
+    // "taslak" and "klasor" alone, like any other scheme, are web addresses.
+    EXPECT_EQ(p::hedef_coz("taslak:a:b")->arguman, "a:b");
+    ASSERT_TRUE(p::hedef_coz("ac"));
+    EXPECT_TRUE(p::hedef_coz("ac")->arguman.isEmpty());
+    for (const char* web : {"taslak", "klasor", "https://ornek.tr", "file:///etc/passwd", "Ac:dovrani", ""})
+        EXPECT_FALSE(p::hedef_coz(web)) << web;
 }
 
 TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
@@ -327,7 +352,7 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
 
     // With a project option: the product's folder is made and the program gets exactly the
     // option and the idea's folder.
-    kart->_baglanti("ac:belvani");
+    kart->hazirlik->_baglanti("ac:belvani");
     ASSERT_EQ(programlar.baslatilan.size(), 1);
     EXPECT_EQ(programlar.baslatilan[0].first, "/opt/Velmora.Belvani/VelmoraBelvani.exe");
     EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
@@ -342,7 +367,7 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
     EXPECT_TRUE(bilgi("prototip-yap").contains("belvani\\ klasörü</a> (boş)"));
 
     // Without one: no arguments, no folder.
-    kart->_baglanti("ac:galvoti");
+    kart->hazirlik->_baglanti("ac:galvoti");
     ASSERT_EQ(programlar.baslatilan.size(), 2);
     EXPECT_EQ(programlar.baslatilan[1].second, QStringList{});
     EXPECT_FALSE(QDir(a.klasor).exists("galvoti"));
@@ -351,14 +376,14 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
 
     // A program the last probe did not find: only the save.
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
-    kart->_baglanti("ac:torendi");
+    kart->hazirlik->_baglanti("ac:torendi");
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(programlar.baslatilan.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "torendi")));
 
     // A start that fails: a warning box, the log, and the status as the save left it.
     programlar.baslatma_hatasi = "Dosya bulunamadı: '/opt/Velmora.Galvoti/VelmoraGalvoti.exe'";
-    kart->_baglanti("ac:galvoti");
+    kart->hazirlik->_baglanti("ac:galvoti");
     ASSERT_EQ(uyarilar.size(), 1);
     EXPECT_EQ(uyarilar[0].first, kr::AD);
     EXPECT_EQ(uyarilar[0].second, kr::aile::urun_adi("galvoti") + " açılamadı:\n" + *programlar.baslatma_hatasi);
@@ -371,21 +396,21 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     kart->goster(a);
     // Cancelled: only the save; no handover file, no browser.
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(istenen_adresler, QStringList{""});
     EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
     EXPECT_TRUE(acicilar.adresler.isEmpty());
 
     // Refused: said so, nothing stored.
     adres_cevaplari = {QString("firma.ornek.tr")};
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(kart->durum->text(), "Adres http:// ya da https:// ile başlamalı.");
     EXPECT_FALSE(QFileInfo::exists(kr::ayarlar::yol()));
     EXPECT_TRUE(acicilar.adresler.isEmpty());
 
     // Stored trimmed, the browser opens it, the status names the file to upload.
     adres_cevaplari = {QString("  https://firma.ornek.tr/yonetim  ")};
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(kr::ayarlar::oku(), (Deger{{"dovrani_adresi", "https://firma.ornek.tr/yonetim"}}));
     EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr/yonetim"});
     EXPECT_TRUE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
@@ -395,20 +420,20 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     EXPECT_FALSE(gunluk.icerir("firma.ornek.tr"));
     EXPECT_TRUE(bilgi("pazar-yonetim").contains("adresi değiştir"));
     // The second time: no question.
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(istenen_adresler.size(), 3);
     EXPECT_EQ(acicilar.adresler.size(), 2);
 
     // Changing it offers the stored one; cancelling keeps it, a new one replaces it.
-    kart->_baglanti("adres:dovrani");
+    kart->hazirlik->_baglanti("adres:dovrani");
     EXPECT_EQ(istenen_adresler.last(), "https://firma.ornek.tr/yonetim");
     EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "https://firma.ornek.tr/yonetim");
     adres_cevaplari = {QString("http://yeni.ornek.tr")};
-    kart->_baglanti("adres:dovrani");
+    kart->hazirlik->_baglanti("adres:dovrani");
     EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "http://yeni.ornek.tr");
     EXPECT_EQ(kart->durum->text(), "Adres saklandı.");
     // Only the web product has an address.
-    kart->_adres_degistir("belvani");
+    kart->hazirlik->_baglanti("adres:belvani");
     EXPECT_EQ(istenen_adresler.size(), 5);
 
     // A stored value that is no web address is asked for again, never opened.
@@ -416,7 +441,7 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
         kr::ayarlar::koy("dovrani_adresi", elle);
         acicilar.adresler.clear();
         adres_cevaplari = {std::nullopt};
-        kart->_baglanti("ac:dovrani");
+        kart->hazirlik->_baglanti("ac:dovrani");
         EXPECT_EQ(istenen_adresler.last(), elle.is_string() ? "file:///etc/passwd" : "") << elle.dump();
         EXPECT_TRUE(acicilar.adresler.isEmpty());
     }
@@ -431,17 +456,17 @@ TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
     kart->goster(a);
     // Changing it: the failure stays on the status line, and the links are as before.
     adres_cevaplari = {QString("https://firma.ornek.tr")};
-    kart->_baglanti("adres:dovrani");
+    kart->hazirlik->_baglanti("adres:dovrani");
     EXPECT_TRUE(kart->durum->text().startsWith("Adres saklanamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | DOVRANI adresi saklanamadı"), 1);
     EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI adresi girildi"), 1);
     EXPECT_FALSE(bilgi("pazar-yonetim").contains("adresi değiştir"));
     // "Aç": the typed address is used this time, and asked for again the next.
     adres_cevaplari = {QString("https://firma.ornek.tr")};
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr"});
     EXPECT_EQ(kart->durum->text(), "Yüklenecek dosya: devir\\dovrani.json (Fırsatlar ▸ KIRESTA devrini al)");
-    kart->_baglanti("ac:dovrani");
+    kart->hazirlik->_baglanti("ac:dovrani");
     EXPECT_EQ(istenen_adresler.size(), 3);
 }
 
@@ -450,21 +475,21 @@ TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     kart->goster(a);
     const QString devir = QDir::toNativeSeparators(QDir(a.klasor).filePath("devir"));
-    kart->_baglanti("hazirla:dovrani");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
     EXPECT_EQ(acicilar.klasorler, QStringList{devir});
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
     // Again without edits: found up to date and left as it is, the folder opened again.
     const QByteArray once = sinama::oku(devir_dosyasi(a, "dovrani"));
     const QDateTime zaman = QFileInfo(devir_dosyasi(a, "dovrani")).lastModified();
-    kart->_baglanti("hazirla:dovrani");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
     EXPECT_EQ(acicilar.klasorler, (QStringList{devir, devir}));
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası güncel | " + a.kimlik + " · dovrani"), 1);
     EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), once);
     EXPECT_EQ(QFileInfo(devir_dosyasi(a, "dovrani")).lastModified(), zaman);
     // A product that takes no handover file.
-    kart->_hazirla("kiresta");
+    kart->hazirlik->_baglanti("hazirla:kiresta");
     EXPECT_EQ(kart->durum->text(), "Devir dosyası yazılamadı: Devir dosyası olmayan ürün: 'kiresta'");
     EXPECT_EQ(gunluk.say("HATA | Devir dosyası yazılamadı | " + a.kimlik + " · kiresta"), 1);
     EXPECT_EQ(acicilar.klasorler.size(), 2);
@@ -475,8 +500,8 @@ TEST_F(KartEylemleriSinama, DevirDosyalariKayittaGuncellenir)
     programlar.kurulu = {"Velmora.Belvani"};
     const Fikir a = fikir("A", Deger{{"asama", 5}});
     kart->goster(a);
-    kart->_hazirla("dovrani");
-    kart->_baglanti("ac:belvani");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
+    kart->hazirlik->_baglanti("ac:belvani");
     sinama::duzenle(kart->cevaplar.at("sorun"), "yeni cevap");
     kart->kaydet();
     EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "yeni cevap");
@@ -501,7 +526,7 @@ TEST_F(KartEylemleriSinama, OkunamayanDevirDosyasi)
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
 
     // A request asks first; No keeps it.
-    kart->_baglanti("hazirla:dovrani");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
     ASSERT_EQ(sorular_soruldu.size(), 1);
     EXPECT_TRUE(sorular_soruldu[0].startsWith("dovrani.json okunamıyor: ")) << sorular_soruldu[0].toStdString();
     EXPECT_TRUE(sorular_soruldu[0].endsWith(".\n\nÜstüne yeni devir dosyası yazılsın mı?"));
@@ -512,7 +537,7 @@ TEST_F(KartEylemleriSinama, OkunamayanDevirDosyasi)
     EXPECT_TRUE(acicilar.klasorler.isEmpty());
     // Yes replaces it with a handover file.
     sor_cevaplari = {true};
-    kart->_baglanti("hazirla:dovrani");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
     EXPECT_EQ(sorular_soruldu.size(), 2);
     EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "x");
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
@@ -543,12 +568,12 @@ TEST_F(KartEylemleriSinama, WordTaslagi)
 
     // The second one of the day gets its own name; nothing is overwritten.
     const QByteArray ilk_bayt = sinama::oku(ilk);
-    kart->_baglanti("taslak:ihtiyac_ozeti");
+    kart->hazirlik->_baglanti("taslak:ihtiyac_ozeti");
     EXPECT_EQ(kart->durum->text(), "Taslak oluşturuldu: " + gun + "_ihtiyac_ozeti_2.docx — doldurulacak yerler sarı");
     EXPECT_EQ(sinama::oku(ilk), ilk_bayt);
     EXPECT_TRUE(bilgi("ihtiyac-ozeti").contains("(2 taslak)"));
     // A template that does not exist.
-    kart->_baglanti("taslak:yok_boyle");
+    kart->hazirlik->_baglanti("taslak:yok_boyle");
     EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · yok_boyle"), 1);
     EXPECT_EQ(acicilar.belgeler.size(), 2);
@@ -790,7 +815,7 @@ TEST_F(KartEylemleriSinama, ProgramFikrinTamKlasorunuAlir)
     f.asama_ayarla(5);
     goreli->kaydet(f);
     w.goster(*goreli->getir(f.kimlik));
-    w._baglanti("ac:belvani");
+    w.hazirlik->_baglanti("ac:belvani");
     ASSERT_TRUE(QDir::setCurrent(once));
     ASSERT_EQ(programlar.baslatilan.size(), 1);
     EXPECT_EQ(programlar.baslatilan[0].second,

@@ -136,13 +136,23 @@ public:
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                        kurulu::Bulucu bulucu_, kurulu::Acici acici_, QWidget* ust)
     : DikeyKaydirma(ust),
-      df(std::move(df_)),
-      yon(yon_),
-      bulucu(bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu()),
-      acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici()),
       // Every stage's checklist items and product lines read now: data the card cannot show
       // stops the start instead of an idea's showing.
-      _veri(kart_verisi_oku(*yon)),
+      _veri(kart_verisi_oku(*yon_)),
+      df(std::move(df_)),
+      yon(yon_),
+      acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici()),
+      hazirlik(new HazirlikListesi(df, _veri, bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu(),
+                                   {.fikir = [this] { return fikir ? &*fikir : nullptr; },
+                                    .cevaplar =
+                                        [this] {
+                                            QHash<QString, QString> ekrandaki;
+                                            for (const auto& [kimlik, kutu] : cevaplar)
+                                                ekrandaki.insert(kimlik, kutu->text());
+                                            return ekrandaki;
+                                        }},
+                                   this)),
+      hazirlik_satirlari(hazirlik->satirlar),
       _tablo(_veri)
 {
     _diyaloglari_kur();
@@ -264,11 +274,14 @@ void FikirKarti::_asamalar_kur(QVBoxLayout* duzen)
     asama_urunler->setTextFormat(Qt::PlainText);
     ad->addWidget(asama_urunler);
     ad->addSpacing(6);
-    hazirlik_baslik = _etiket(QString(), {.kalin = true});
-    ad->addWidget(hazirlik_baslik);
-    hazirlik_kutusu = new QVBoxLayout;
-    hazirlik_kutusu->setSpacing(2);
-    ad->addLayout(hazirlik_kutusu);
+    hazirlik->sekme_oncesi = asama_dugmeleri.empty() ? nullptr : asama_dugmeleri.rbegin()->second;
+    connect(hazirlik, &HazirlikListesi::isaretlendi, this, &FikirKarti::_hazirlik_isaretlendi);
+    connect(hazirlik, &HazirlikListesi::taslak_istendi, this, &FikirKarti::_taslak_olustur);
+    connect(hazirlik, &HazirlikListesi::ac_istendi, this, &FikirKarti::_urun_ac);
+    connect(hazirlik, &HazirlikListesi::hazirla_istendi, this, &FikirKarti::_hazirla);
+    connect(hazirlik, &HazirlikListesi::adres_istendi, this, &FikirKarti::_adres_degistir);
+    connect(hazirlik, &HazirlikListesi::klasor_istendi, this, &FikirKarti::_klasor_ac);
+    ad->addWidget(hazirlik);
     duzen->addWidget(asama_kutusu);
 
     duzen->addWidget(_etiket(QStringLiteral("Not"), {.kalin = true}));
@@ -374,7 +387,7 @@ QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
     }
     // Two connections: the autosave starts even when the checklist refresh fails.
     connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _degisiklik(); }));
-    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _hazirlik_tazele(false); }));
+    connect(kutu, &QLineEdit::textEdited, this, korumali([this](const QString&) { _listeyi_tazele(false); }));
     cevaplar.ekle(s.kimlik, kutu);
     if (!s.sayili) return kutu;
 
@@ -718,17 +731,11 @@ void FikirKarti::_yaz(std::unique_ptr<dosya::Kilit> kilit, const QString& uyari)
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
     _durum_uyarisi(!uyari.isEmpty() || !cakisan.isEmpty());
-    _hazirlik_tazele(_kayitta_listele);
+    _listeyi_tazele(_kayitta_listele);
     emit degisti(f.kimlik);
 }
 
 // --- stage view and checklist ------------------------------------------------------------
-
-QString FikirKarti::_urun_satiri(const QString& anahtar) const
-{
-    if (const QString* s = _veri.urun_satirlari.bul(anahtar)) return *s;
-    return urun_satiri(anahtar);
-}
 
 void FikirKarti::_asama_goster(std::optional<long long> no)
 {
@@ -747,85 +754,22 @@ void FikirKarti::_asama_goster(std::optional<long long> no)
     if (!kayit) {
         asama_ozet->setText(QStringLiteral("Bilinmeyen aşama"));
         asama_urunler->clear();
-        _hazirlik_goster(std::nullopt);
+        hazirlik->_hazirlik_goster(std::nullopt);
+        if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
         return;
     }
     // The stage's title and summary are curated text whose markup is meant to show.
     asama_ozet->setText(QStringLiteral("<b>") + QString::number(*no) + QStringLiteral(" · ") + kayit->baslik +
                         QStringLiteral("</b> — ") + kayit->ozet);
     asama_urunler->setText(kayit->programlar);
-    _hazirlik_goster(no);
-}
-
-void FikirKarti::_hazirlik_goster(std::optional<long long> no)
-{
-    while (QLayoutItem* o = hazirlik_kutusu->takeAt(0)) {
-        if (QWidget* w = o->widget()) w->deleteLater();
-        delete o;
-    }
-    hazirlik_satirlari = {};
-    _satir_maddeleri.clear();
-    const json::Deger isaretler = fikir ? fikir->hazirlik() : json::Deger::object();
-    if (const KartVerisi::Asama* asama = no ? _veri.asama(*no) : nullptr) {
-        for (const Madde& m : asama->maddeler) {
-            auto* satir = new QWidget;
-            auto* duzen = new QVBoxLayout(satir);
-            duzen->setContentsMargins(0, 0, 0, 4);
-            duzen->setSpacing(0);
-            auto* kutu = new SaranKutu(dugme_metni(m.metin));
-            if (const json::Deger* isaret = json::uye(isaretler, json::u8(m.kimlik))) {
-                kutu->setChecked(true);
-                // A mark whose date is not a text still counts; it shows without its date.
-                const QString gun =
-                    isaret->is_string() ? _tarih(json::q(isaret->get_ref<const std::string&>())) : QString();
-                kutu->setToolTip(gun.isEmpty() ? QStringLiteral("İşaretlendi") : QStringLiteral("İşaretlendi ") + gun);
-            }
-            // Connected after the initial state, so that building the rows records no mark.
-            connect(kutu, &QCheckBox::toggled, this,
-                    korumali([this, k = m.kimlik](bool acik) { _hazirlik_isaretlendi(k, acik); }));
-            // Wrapped: a line of outside links longer than the card would otherwise widen the
-            // whole card past its view. Links go to the card, never straight to the desktop.
-            auto* bilgi = zengin_yazi(QString(), {.renk = SOLUK});
-            bilgi->setContentsMargins(24, 0, 0, 0);
-            connect(bilgi, &QLabel::linkActivated, this, korumali([this](const QString& a) { _baglanti(a); }));
-            duzen->addWidget(kutu);
-            duzen->addWidget(bilgi);
-            hazirlik_kutusu->addWidget(satir);
-            hazirlik_satirlari.push_back({m.kayit, kutu, bilgi});
-            _satir_maddeleri.push_back(&m);
-        }
-        // Rows made now would come last in the Tab order, after the card's bottom: they go
-        // where they stand, right after the stage buttons.
-        QWidget* onceki = asama_dugmeleri.empty() ? nullptr : asama_dugmeleri.rbegin()->second;
-        for (const HazirlikSatiri& s : hazirlik_satirlari)
-            for (QWidget* w : {static_cast<QWidget*>(s.kutu), static_cast<QWidget*>(s.bilgi)}) {
-                if (onceki) setTabOrder(onceki, w);
-                onceki = w;
-            }
-    }
-    _kurulu_yokla();
-    _hazirlik_tazele();
-}
-
-void FikirKarti::_hazirlik_tazele(bool klasorleri_say)
-{
-    QHash<QString, QString> ekrandaki;
-    for (const auto& [kimlik, kutu] : cevaplar) ekrandaki.insert(kimlik, kutu->text());
+    hazirlik->_hazirlik_goster(no);
     if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
-    // The folders are listed when an idea is shown or saved and after a product action; a
-    // keystroke in an answer box only recounts the answers.
-    if (klasorleri_say || _satir_klasorleri.size() != _satir_maddeleri.size()) _klasorleri_listele();
-    int isaretli = 0;
-    for (std::size_t i = 0; i < hazirlik_satirlari.size() && i < _satir_maddeleri.size(); ++i) {
-        const HazirlikSatiri& s = hazirlik_satirlari[i];
-        const QStringList satirlar = _bilgi_satirlari(*_satir_maddeleri[i], ekrandaki, _satir_klasorleri[i]);
-        s.bilgi->setText(satirlar.join(QStringLiteral("<br>")));
-        s.bilgi->setVisible(!satirlar.isEmpty());
-        if (s.kutu->isChecked()) ++isaretli;
-    }
-    const auto toplam = static_cast<qsizetype>(hazirlik_satirlari.size());
-    hazirlik_baslik->setText(
-        toplam == 0 ? QString() : QStringLiteral("Hazırlık listesi — %1 / %2 işaretli").arg(isaretli).arg(toplam));
+}
+
+void FikirKarti::_listeyi_tazele(bool klasorleri_say)
+{
+    if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
+    hazirlik->_hazirlik_tazele(klasorleri_say);
 }
 
 // --- reactions ---------------------------------------------------------------------------
@@ -841,8 +785,8 @@ void FikirKarti::_etkinlesti()
     // Another copy of the program or a sibling may have written the idea meanwhile: what
     // the user has not typed over follows the file.
     if (fikir && !_yukleniyor) _dosyadan_oku();
-    _kurulu_yokla();
-    _hazirlik_tazele();
+    hazirlik->_kurulu_yokla();
+    _listeyi_tazele();
 }
 
 void FikirKarti::_ayrinti_ac(bool acik)
@@ -876,7 +820,7 @@ void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
     if (!fikir || _yukleniyor) return;
     fikir->hazirlik_isaretle(kimlik, acik);
     _tablo.cizildi(KartAlani::Tur::Hazirlik, fikir->veri.deger());
-    _hazirlik_tazele();
+    _listeyi_tazele();
     // A tick changes no folder: the save after it does not list them again.
     const QScopedValueRollback bir_kez(_kayitta_listele, false);
     kaydet(true);

@@ -1,5 +1,6 @@
 // The idea card: the editor of the idea on show, with its answers, stage view, preparation
-// checklist, sketches and the product actions; it saves through the notebook with autosave.
+// checklist (HazirlikListesi), sketches and the product actions the checklist's links ask
+// for; it saves through the notebook with autosave.
 // Showing an idea only fills widgets built once from the guidance data, and never throws
 // midway: what the card cannot show (an unknown stage, a sketch record without a file, a
 // stored number that is no number) shows as unknown or is left out, and stays in the file.
@@ -23,12 +24,12 @@
 #include "kr/json.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/dikey_kaydirma.h"
+#include "kr/pencere/hazirlik_listesi.h"
 #include "kr/pencere/kart_durumu.h"
 #include "kr/pencere/kart_verisi.h"
 #include "kr/pencere/sirali_harita.h"
 
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -51,13 +52,6 @@ namespace kr::pencere {
 
 class EskizListesi;
 
-// One row of the preparation checklist.
-struct HazirlikSatiri {
-    json::Deger madde;  // the preparation item as the guidance data gives it
-    QCheckBox* kutu = nullptr;
-    QLabel* bilgi = nullptr;  // the grey information line under the box
-};
-
 // The number box and the unit box beside the answer of a question that defines a number.
 struct SayiKutusu {
     QLineEdit* sayi = nullptr;
@@ -69,6 +63,10 @@ inline const QString BEKLEME_NEDENI = QStringLiteral("fikir defterine başka bir
 
 class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
+    // Every stage's checklist items and product lines, read first: the checklist and the edit
+    // state below are built from it.
+    KartVerisi _veri;
+
 public:
     // `bulucu` and `acici` empty: the installed-program finder and launcher of kr::kurulu.
     // Errors of the guidance data, the unit list and the family registry are not caught.
@@ -78,11 +76,7 @@ public:
 
     std::shared_ptr<defter::Defter> df;
     const yonlendirme::Yonlendirme* yon = nullptr;
-    kurulu::Bulucu bulucu;
     kurulu::Acici acici;
-    // The last installed-program probe: product key to what the finder gave (none: not found);
-    // read by the tests.
-    SiraliHarita<QString, std::optional<kurulu::Kurulu>> _kurulular;
 
     // The idea on show; none until the first `goster`, and never none again after it.
     std::optional<defter::Fikir> fikir;
@@ -97,10 +91,9 @@ public:
     std::map<int, QPushButton*> asama_dugmeleri;
     QLabel* asama_ozet = nullptr;
     QLabel* asama_urunler = nullptr;
-    QLabel* hazirlik_baslik = nullptr;
-    QVBoxLayout* hazirlik_kutusu = nullptr;
-    // The checklist rows of the stage on show, in item order; a new list at every rebuild.
-    std::vector<HazirlikSatiri> hazirlik_satirlari;
+    // The checklist of the stage on show, under the stage summary, and its rows.
+    HazirlikListesi* hazirlik = nullptr;
+    const std::vector<HazirlikSatiri>& hazirlik_satirlari;
     QPlainTextEdit* anlatim = nullptr;
     QLineEdit* etiketler = nullptr;
     EskizListesi* eskizler = nullptr;
@@ -151,43 +144,16 @@ public:
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
     //
-    // These three, what they call (`_bilgi_satirlari`, `_urun_baglantilari`) and
-    // `_eskizleri_goster` run inside `goster`: none of them may throw, whatever the idea's
-    // record holds, since a fill cut short would leave another idea's values on the card.
-    //
     // Redraws the stage buttons, summary and programs and rebuilds the checklist of stage
     // `no`; none, or a number the guidance data has no stage for, shows the unknown stage.
+    // Like `_eskizleri_goster` it runs inside `goster` and never throws, whatever the idea's
+    // record holds, since a fill cut short would leave another idea's values on the card.
     void _asama_goster(std::optional<long long> no);
-    // Rebuilds the checklist rows of stage `no` (none or unknown: no rows), then probes the
-    // installed programs and refreshes the information lines.
-    void _hazirlik_goster(std::optional<long long> no);
-    // Recomputes the detail counter, every row's information line and the checklist heading.
-    // With `klasorleri_say` false (a keystroke in an answer box) neither the product and drafts
-    // folders nor the settings are read again: the rows keep their last counts and links.
-    void _hazirlik_tazele(bool klasorleri_say = true);
-    // How often the checklist's folders and the stored management address were read: for the
-    // tests and the benchmarks.
-    long long listeleme_sayisi() const { return _listeleme; }
-    // Asks the finder once for every desktop product that the checklist rows name; a finder
-    // that fails is logged and counts as not found.
-    void _kurulu_yokla();
 
     // Adding sketch files (each failure logged and shown, the rest still added); the paste
     // key on the list (image files, else an image as PNG).
     void _eskiz_ekle(const QStringList& yollar);
     void _yapistir();
-
-    // Checklist links and the products behind them. The action links of a product's row:
-    // "Aç" for the web product and for a desktop product found installed, and the web
-    // product's address change (when an address was stored at the last listing of the
-    // folders) and handover link.
-    QStringList _urun_baglantilari(const QString& urun);
-    void _adres_degistir(const QString& urun);
-    // Routes one link target: "taslak:", "ac:", "hazirla:", "adres:", "klasor:"; anything
-    // else is a web address, opened only when it is http or https.
-    void _baglanti(const QString& adres);
-    // Saves, writes the handover file and opens its folder.
-    void _hazirla(const QString& urun);
 
 signals:
     // The idea on show (its folder name) was saved, or sketches were added to it.
@@ -200,8 +166,6 @@ protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override;
 
 private:
-    using Madde = KartVerisi::Madde;
-
     // The answer widget of one question: its answer box, or a row of answer, number and unit
     // boxes when the question defines a number. Registers the boxes in `cevaplar`/`sayilar`.
     QWidget* _soru_kutusu(const KartVerisi::Soru& s);
@@ -213,6 +177,9 @@ private:
     int _ayrinti_sayaci();
     void _asama_secildi(int no);
     void _hazirlik_isaretlendi(const QString& kimlik, bool acik);
+    // The detail counter and the checklist's information lines (see
+    // HazirlikListesi::_hazirlik_tazele).
+    void _listeyi_tazele(bool klasorleri_say = true);
 
     // Sketches: the thumbnails of the idea on show (run inside `goster`, see above), the
     // file chooser, and one sketch added (a file, or PNG bytes when `bayt` is given) by a
@@ -221,9 +188,16 @@ private:
     void _eskiz_sec();
     json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
 
+    // The product actions the checklist's links ask for; each saves first.
     // "Aç": saves, writes the handover file, then opens the web product at the firm's address
     // or starts the installed program (with the idea's folder when it takes a project).
     void _urun_ac(const QString& urun);
+    // Saves, writes the handover file and opens its folder.
+    void _hazirla(const QString& urun);
+    // Asks for the web product's address again; any other product has none.
+    void _adres_degistir(const QString& urun);
+    // Opens the idea's sub-folder `ad`, made when missing.
+    void _klasor_ac(const QString& ad);
     // Saves, writes a new Word draft of template `kimlik` and opens it.
     void _taslak_olustur(const QString& kimlik);
     // The product's handover file written for the idea on show: its path, or none when it
@@ -247,22 +221,6 @@ private:
     // The replaceable dialogs' real defaults.
     void _diyaloglari_kur();
 
-    // The product line of `anahtar`, made once when the card was built where a stage or an
-    // item names the product.
-    QString _urun_satiri(const QString& anahtar) const;
-    // The information lines of one checklist row (joined by line breaks in its label).
-    // What a checklist row shows of the idea's folders: its product folder's link with the
-    // number of files and the handover labels, and the number of its drafts.
-    struct SatirKlasoru {
-        QString klasor;
-        qsizetype taslak = 0;
-    };
-    SatirKlasoru _klasorleri_say(const Madde& madde) const;
-    // Lists every row's folders into `_satir_klasorleri`, and reads the stored management
-    // address when a row names the web product.
-    void _klasorleri_listele();
-    QStringList _bilgi_satirlari(const Madde& madde, const QHash<QString, QString>& ekrandaki,
-                                 const SatirKlasoru& klasorler);
     // Makes `yeni` the idea on show and fills every widget from it; writes nothing.
     void _doldur(const defter::Fikir& yeni);
     // The save's parts: the status line of a save that waits for the lock, of one that
@@ -290,15 +248,6 @@ private:
     // until the next save that writes with every number taken; the muted one otherwise.
     void _durum_uyarisi(bool uyari);
 
-    KartVerisi _veri;
-    // The item of each row of `hazirlik_satirlari`, in the same order, and its folders as
-    // last listed.
-    std::vector<const Madde*> _satir_maddeleri;
-    std::vector<SatirKlasoru> _satir_klasorleri;
-    // The stored management address as read with the folders: a keystroke's links use it
-    // rather than reading the settings file again.
-    QString _saklanan_adres;
-    long long _listeleme = 0;
     // False while a save follows a listing of the rows that nothing since can have changed
     // (a checklist tick, a stage click): that save recounts the answers only.
     bool _kayitta_listele = true;

@@ -1,6 +1,5 @@
-// The idea card's product actions: the checklist's information lines and links, opening
-// products, handover files, Word drafts and the management address. This is the only window
-// code that reaches the handover and draft writers and the settings.
+// The idea card's product actions, which the checklist's links ask for: opening products,
+// handover files, Word drafts, the idea's folders and the management address.
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,7 +8,6 @@
 
 #include "docx/hata.h"
 #include "kr/aile.h"
-#include "kr/alan.h"
 #include "kr/ayarlar.h"
 #include "kr/belge.h"
 #include "kr/devir.h"
@@ -20,93 +18,13 @@
 #include "kr/pencere/fikir_karti.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/kacis.h"
-#include "kr/pencere/kurulu_yoklama.h"
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
 
-// --- checklist information lines and the installed-program probe ---------------------------
-
-FikirKarti::SatirKlasoru FikirKarti::_klasorleri_say(const Madde& m) const
-{
-    SatirKlasoru k;
-    if (!fikir) return k;
-    if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
-        k.klasor = html_bag(QStringLiteral("klasor:") + m.urun, kacis(m.urun) + QStringLiteral("\\ klasörü"));
-        try {
-            if (const std::optional<qint64> n = df->dosya_sayisi(*fikir, m.urun))
-                k.klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
-            const QStringList etiketler = devir::dosya_var(df->alt_klasor(*fikir, m.urun), m.urun);
-            if (!etiketler.isEmpty()) k.klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
-        } catch (const Hata&) {
-            // A key the notebook refuses as a folder name: the link alone, whose click says why.
-        }
-    }
-    if (!m.taslak.isEmpty()) {
-        try {
-            k.taslak = belge::uretilenler(*fikir, m.taslak).size();
-        } catch (const Hata&) {
-            // A drafts folder that cannot be listed counts no drafts.
-        }
-    }
-    return k;
-}
-
-QStringList FikirKarti::_bilgi_satirlari(const Madde& m, const QHash<QString, QString>& ekrandaki,
-                                         const SatirKlasoru& klasorler)
-{
-    QStringList satirlar;
-    if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
-        QStringList parcalar{kacis(_urun_satiri(m.urun))};
-        if (fikir) parcalar << _urun_baglantilari(m.urun);
-        satirlar << parcalar.join(QStringLiteral(" · "));
-        if (fikir) satirlar << klasorler.klasor;
-    }
-
-    QStringList parcalar;
-    if (!m.taslak.isEmpty()) {
-        parcalar << html_bag(QStringLiteral("taslak:") + m.taslak, QStringLiteral("Word taslağı oluştur"));
-        if (klasorler.taslak > 0)
-            parcalar << QStringLiteral("<a href='klasor:") + defter::BELGELER_KLASORU + QStringLiteral("'>") +
-                            defter::BELGELER_KLASORU +
-                            QStringLiteral("\\ klasörü</a> (%1 taslak)").arg(klasorler.taslak);
-    }
-    if (m.sorulu) {
-        const yonlendirme::Sayim sayim = yonlendirme::soru_sayaci(m.kayit, ekrandaki);
-        parcalar << QStringLiteral("%1 / %2 cevap dolu").arg(sayim.dolu).arg(sayim.toplam);
-    }
-    if (!m.kopru.isEmpty()) parcalar << m.kopru;
-    if (!parcalar.isEmpty()) satirlar << parcalar.join(QStringLiteral(" · "));
-    return satirlar;
-}
-
-void FikirKarti::_kurulu_yokla()
-{
-    _kurulular.clear();
-    for (const Madde* m : _satir_maddeleri) {
-        const std::optional<json::Deger> kayit = aile::urun(m->urun);
-        if (!kayit) continue;
-        const auto masaustu = kayit->find("masaustu");
-        if (masaustu == kayit->end() || alan::yok_sayilir(&*masaustu)) continue;
-        const QString anahtar = m->urun;  // the record found has exactly this key
-        if (_kurulular.contains(anahtar)) continue;
-        _kurulular.ekle(anahtar, kurulu_yokla(bulucu, *masaustu, anahtar));
-    }
-}
-
 // --- links, products, handover files, address -----------------------------------------------
 
 namespace {
-
-const QString DOVRANI = QStringLiteral("dovrani");
-const QString AYAR_ADRES = QStringLiteral("dovrani_adresi");
-
-// The stored management address as text; "" when none is stored or it is no text.
-QString saklanan_adres()
-{
-    const json::Deger d = ayarlar::al(AYAR_ADRES);
-    return d.is_string() ? json::q(d.get_ref<const std::string&>()) : QString();
-}
 
 // "devir\<name>": how the status line names a handover file, with the backslash the user's
 // system shows.
@@ -117,75 +35,29 @@ QString devir_adi(const QString& yol)
 
 }  // namespace
 
-void FikirKarti::_klasorleri_listele()
-{
-    ++_listeleme;
-    _satir_klasorleri.clear();
-    bool web = false;
-    for (const Madde* m : _satir_maddeleri) {
-        _satir_klasorleri.push_back(_klasorleri_say(*m));
-        web = web || m->urun == DOVRANI;
-    }
-    // Read once for all rows, with the folders: another instance may have stored it since.
-    if (web) _saklanan_adres = saklanan_adres();
-}
-
-QStringList FikirKarti::_urun_baglantilari(const QString& urun)
-{
-    if (urun == DOVRANI) {
-        QString ac = QStringLiteral("<a href='ac:dovrani'>Aç</a>");
-        if (!_saklanan_adres.isEmpty()) ac += QStringLiteral(" (<a href='adres:dovrani'>adresi değiştir</a>)");
-        return {ac, QStringLiteral("<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>")};
-    }
-    const std::optional<kurulu::Kurulu>* k = _kurulular.bul(urun);
-    if (devir::URUNLER.contains(urun) && k && *k) return {html_bag(QStringLiteral("ac:") + urun, QStringLiteral("Aç"))};
-    return {};
-}
-
 void FikirKarti::_adres_degistir(const QString& urun)
 {
-    if (urun != DOVRANI) return;
+    if (urun != WEB_URUNU) return;
     const auto [adres, saklandi] = _adres_al(true);
     if (adres.isEmpty()) return;
     // When storing failed the status line keeps what the address step said.
     if (saklandi) durum->setText(QStringLiteral("Adres saklandı."));
-    _hazirlik_tazele();
+    _listeyi_tazele();
 }
 
-void FikirKarti::_baglanti(const QString& adres)
+void FikirKarti::_klasor_ac(const QString& ad)
 {
-    const QString taslak = QStringLiteral("taslak:");
-    if (adres.startsWith(taslak)) {
-        _taslak_olustur(adres.mid(taslak.size()));
-        return;
-    }
-    const qsizetype iki_nokta = adres.indexOf(QLatin1Char(':'));
-    const QString fiil = iki_nokta < 0 ? adres : adres.left(iki_nokta);
-    const QString arguman = iki_nokta < 0 ? QString() : adres.mid(iki_nokta + 1);
-    if (fiil == QLatin1String("ac")) return _urun_ac(arguman);
-    if (fiil == QLatin1String("hazirla")) return _hazirla(arguman);
-    if (fiil == QLatin1String("adres")) return _adres_degistir(arguman);
-
-    const QString klasor = QStringLiteral("klasor:");
-    if (!adres.startsWith(klasor)) {
-        // A link of the guidance data: only a web address reaches the browser, never a file
-        // or another program's scheme.
-        (void)web_adresini_ac(adres);
-        return;
-    }
     if (!fikir) return;
     QString yol;
     auto acilamadi = [this](const Hata& e) {
         gunluk::hata(QStringLiteral("Ürün klasörü açılamadı"), &e, fikir->kimlik);
         durum->setText(QStringLiteral("Klasör açılamadı: ") + e.mesaj());
     };
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { yol = df->alt_klasor(*fikir, adres.mid(klasor.size()), true); }, acilamadi))
-        return;
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { yol = df->alt_klasor(*fikir, ad, true); }, acilamadi)) return;
     gunluk::bilgi(QStringLiteral("Ürün klasörü açıldı"),
                   fikir->kimlik + QStringLiteral(" · ") + defter::dosya_adi(yol));
     klasoru_ac(yol);
-    _hazirlik_tazele();
+    _listeyi_tazele();
 }
 
 void FikirKarti::_urun_ac(const QString& urun)
@@ -193,7 +65,7 @@ void FikirKarti::_urun_ac(const QString& urun)
     if (!fikir) return;
     kaydet(true);
 
-    if (urun == DOVRANI) {
+    if (urun == WEB_URUNU) {
         const QString adres = _dovrani_adresi();
         if (adres.isEmpty()) return;
         const std::optional<QString> yol = _devir_yaz(urun);
@@ -202,11 +74,11 @@ void FikirKarti::_urun_ac(const QString& urun)
         if (yol)
             durum->setText(QStringLiteral("Yüklenecek dosya: ") + devir_adi(*yol) +
                            QStringLiteral(" (Fırsatlar ▸ KIRESTA devrini al)"));
-        _hazirlik_tazele();
+        _listeyi_tazele();
         return;
     }
 
-    const std::optional<kurulu::Kurulu>* k = _kurulular.bul(urun);
+    const std::optional<kurulu::Kurulu>* k = hazirlik->_kurulular.bul(urun);
     if (!k || !*k) return;
     const kurulu::Kurulu program = **k;
     const std::optional<QString> yol = _devir_yaz(urun);
@@ -240,7 +112,7 @@ void FikirKarti::_urun_ac(const QString& urun)
     if (klasorle) metin += QStringLiteral(" (fikrin klasörüyle)");
     if (yol) metin += QStringLiteral(" · devir notu ") + devir_adi(*yol);
     durum->setText(metin);
-    _hazirlik_tazele();
+    _listeyi_tazele();
 }
 
 void FikirKarti::_hazirla(const QString& urun)
@@ -251,7 +123,7 @@ void FikirKarti::_hazirla(const QString& urun)
     if (!yol) return;
     durum->setText(QStringLiteral("Dosya hazır: ") + devir_adi(*yol));
     klasoru_ac(QDir::toNativeSeparators(QFileInfo(*yol).absolutePath()));
-    _hazirlik_tazele();
+    _listeyi_tazele();
 }
 
 void FikirKarti::_taslak_olustur(const QString& kimlik)
@@ -271,7 +143,7 @@ void FikirKarti::_taslak_olustur(const QString& kimlik)
     gunluk::bilgi(QStringLiteral("Taslak oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") + ad);
     durum->setText(QStringLiteral("Taslak oluşturuldu: ") + ad + QStringLiteral(" — doldurulacak yerler sarı"));
     belgeyi_ac(yol);
-    _hazirlik_tazele();
+    _listeyi_tazele();
 }
 
 std::optional<QString> FikirKarti::_devir_yaz(const QString& urun)
