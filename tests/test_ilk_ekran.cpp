@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <memory>
 
 #include "kr/defter.h"
 #include "kr/json.h"
@@ -476,4 +478,18 @@ TEST(IlkEkranSlogan, DuzMetinYaDaHic)
         EXPECT_EQ(e.slogan, nullptr);
     }
     kr::veri::klasor_ayarla({});
+}
+
+// The title box's larger type stays in the box: its right-click menu keeps the normal font.
+TEST_F(IlkEkranSinama, BaslikMenusuOlaganYaziTipinde)
+{
+    ekran->ensurePolished();
+    ekran->baslik->ensurePolished();
+    EXPECT_EQ(ekran->baslik->font().pointSizeF(), 14);
+    QLineEdit olagan;
+    std::unique_ptr<QMenu> beklenen(olagan.createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(ekran->baslik->createStandardContextMenu());
+    beklenen->ensurePolished();
+    menu->ensurePolished();
+    EXPECT_EQ(menu->font().pointSizeF(), beklenen->font().pointSizeF());
 }
