@@ -291,7 +291,9 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
         ASSERT_TRUE(QFileInfo::exists(pano(1)));
         d.yap();
         EXPECT_FALSE(QFileInfo::exists(klasor));
-        if (ekran) EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+        if (ekran) {
+            EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+        }
     }
     // A title the notebook refuses saves nothing: the pending picture stays with its folder.
     ekran = std::make_unique<p::IlkEkran>(df);
