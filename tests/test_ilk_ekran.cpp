@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <memory>
 
 #include "kr/defter.h"
 #include "kr/json.h"
@@ -289,7 +291,9 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
         ASSERT_TRUE(QFileInfo::exists(pano(1)));
         d.yap();
         EXPECT_FALSE(QFileInfo::exists(klasor));
-        if (ekran) EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+        if (ekran) {
+            EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+        }
     }
     // A title the notebook refuses saves nothing: the pending picture stays with its folder.
     ekran = std::make_unique<p::IlkEkran>(df);
@@ -476,4 +480,18 @@ TEST(IlkEkranSlogan, DuzMetinYaDaHic)
         EXPECT_EQ(e.slogan, nullptr);
     }
     kr::veri::klasor_ayarla({});
+}
+
+// The title box's larger type stays in the box: its right-click menu keeps the normal font.
+TEST_F(IlkEkranSinama, BaslikMenusuOlaganYaziTipinde)
+{
+    ekran->ensurePolished();
+    ekran->baslik->ensurePolished();
+    EXPECT_EQ(ekran->baslik->font().pointSizeF(), 14);
+    QLineEdit olagan;
+    std::unique_ptr<QMenu> beklenen(olagan.createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(ekran->baslik->createStandardContextMenu());
+    beklenen->ensurePolished();
+    menu->ensurePolished();
+    EXPECT_EQ(menu->font().pointSizeF(), beklenen->font().pointSizeF());
 }

@@ -109,7 +109,8 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
 
     baslik = new QLineEdit;
     baslik->setPlaceholderText(QStringLiteral("ör. Rafa kendi giden kaldıraç"));
-    baslik->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    // With a selector: a bare declaration would reach the box's right-click menu too.
+    baslik->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14pt; }"));
     k->addWidget(baslik);
 
     anlatim = new NotKutusu;

@@ -59,6 +59,11 @@ QString stil_yap()
         {"QPushButton#gecmis",
          {r("padding", "6px 8px"), r("background", "#FDEBD0"), r("border-color", "#F5CBA7"),
           r("color", LACIVERT_KOYU)}},
+        // The style sheet's borders hide the platform's focus frame: a button the keyboard
+        // reached shows it by its border (after the rules above, whose borders it overrides).
+        {"QPushButton:focus, QPushButton#asama:focus, QPushButton#asama:checked:focus, QPushButton#kapi:focus, "
+         "QPushButton#kapi:checked:focus, QPushButton#gecmis:focus",
+         {r("border-color", LACIVERT_KOYU)}},
         {"QGroupBox",
          {r("border", "1px solid " + CIZGI), r("border-radius", "6px"), r("margin-top", "14px"), r("padding", "10px"),
           r("background", YUZEY)}},
