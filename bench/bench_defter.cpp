@@ -31,6 +31,7 @@
 #endif
 
 #include "kr/defter.h"
+#include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/metin.h"
@@ -148,9 +149,9 @@ void boyutlar(benchmark::internal::Benchmark* b, bool is_sayili)
 BENCHMARK(taban)->Apply([](auto* b) { boyutlar(b, false); });
 #ifdef KR_KATI_TABAN
 [[maybe_unused]] const auto* const kati_kaydi =
-    benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)->Apply([](auto* b) { boyutlar(b, true); });
+    benchmark::RegisterBenchmark("kati_taban", bench::kati_taban) -> Apply([](auto* b) { boyutlar(b, true); });
 [[maybe_unused]] const auto* const okuma_kaydi =
-    benchmark::RegisterBenchmark("okuma_tabani", bench::okuma_tabani)->Apply([](auto* b) { boyutlar(b, true); });
+    benchmark::RegisterBenchmark("okuma_tabani", bench::okuma_tabani) -> Apply([](auto* b) { boyutlar(b, true); });
 #endif
 BENCHMARK(fikirler)->Apply([](auto* b) { boyutlar(b, true); });
 BENCHMARK(fikirler_basvuru)->Apply([](auto* b) { boyutlar(b, true); });

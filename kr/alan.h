@@ -75,14 +75,14 @@ public:
     {
         if (!kayitli_) {
             kayitli_ = true;
-            veri::sifirlayici_ekle([this] { okuyucu_.reset(); });
+            veri::sifirlayici_ekle([this] { _okuyucu.reset(); });
         }
-        if (!okuyucu_) okuyucu_ = std::make_unique<T>();
-        return *okuyucu_;
+        if (!_okuyucu) _okuyucu = std::make_unique<T>();
+        return *_okuyucu;
     }
 
 private:
-    std::unique_ptr<T> okuyucu_;
+    std::unique_ptr<T> _okuyucu;
     bool kayitli_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 #include <string_view>
 
+#include "kr/defter_birlestir.h"
 #include "kr/dosya.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"
@@ -242,23 +243,23 @@ void varsayilanlar(Deger& veri)
 FikirVerisi FikirVerisi::bayttan(QByteArray bayt)
 {
     FikirVerisi v(Deger{});
-    v.bayt_ = std::move(bayt);
+    v._bayt = std::move(bayt);
     return v;
 }
 
 void FikirVerisi::kur() const
 {
-    const std::string_view metin(bayt_.constData(), static_cast<std::size_t>(bayt_.size()));
-    Deger d = json::hizli_coz(metin, static_cast<std::size_t>(bayt_.capacity() - bayt_.size()));
+    const std::string_view metin(_bayt.constData(), static_cast<std::size_t>(_bayt.size()));
+    Deger d = json::hizli_coz(metin, static_cast<std::size_t>(_bayt.capacity() - _bayt.size()));
     varsayilanlar(d);
-    agac_ = std::move(d);
-    bayt_.clear();
+    _agac = std::move(d);
+    _bayt.clear();
 }
 
 void FikirVerisi::varsayilanlari_ekle()
 {
     // Bytes not yet read get theirs when they are.
-    if (bayt_.isNull()) varsayilanlar(agac_);
+    if (_bayt.isNull()) varsayilanlar(_agac);
 }
 
 Fikir::Fikir(QString kimlik_, FikirVerisi veri_, QString klasor_)

@@ -1,7 +1,8 @@
 // The idea notebook: every idea is a folder of its own under one root, holding
 // fikir.json, the sketch folder and sub-folders opened on demand. No database and no
 // cache: every listing reads the folders again. Nothing here ever deletes a file, and
-// the only file it replaces is an idea's own fikir.json.
+// the only file it replaces is an idea's own fikir.json. The merge of a save is in
+// defter_birlestir.h, the scan on a thread of its own in defter_tarama.h.
 #pragma once
 
 #include <QByteArray>
@@ -12,13 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <optional>
 
 #include "kr/hatalar.h"
@@ -75,27 +70,27 @@ std::optional<QString> ayiraclari_coz(const QString& metin);
 // changes nothing one can see: a record is used by one thread at a time, like every record.
 class FikirVerisi {
 public:
-    FikirVerisi(json::Deger d = json::Deger::object()) : agac_(std::move(d)) {}
+    FikirVerisi(json::Deger d = json::Deger::object()) : _agac(std::move(d)) {}
     // The object of `bayt`, the bytes of an idea file the scan has read as an object, built on
     // first use. Bytes beyond the size up to the capacity must be readable (json::DOLGU).
     static FikirVerisi bayttan(QByteArray bayt);
 
     json::Deger& deger()
     {
-        if (!bayt_.isNull()) kur();
-        return agac_;
+        if (!_bayt.isNull()) kur();
+        return _agac;
     }
     const json::Deger& deger() const
     {
-        if (!bayt_.isNull()) kur();
-        return agac_;
+        if (!_bayt.isNull()) kur();
+        return _agac;
     }
     operator json::Deger&() { return deger(); }
     operator const json::Deger&() const { return deger(); }
     FikirVerisi& operator=(json::Deger d)
     {
-        agac_ = std::move(d);
-        bayt_.clear();
+        _agac = std::move(d);
+        _bayt.clear();
         return *this;
     }
     // The members the record adds when the object lacks them (a built object: now).
@@ -156,8 +151,8 @@ public:
 private:
     void kur() const;
 
-    mutable json::Deger agac_;
-    mutable QByteArray bayt_;
+    mutable json::Deger _agac;
+    mutable QByteArray _bayt;
 };
 
 // One idea: its folder name, its folder and the whole content of its fikir.json.
@@ -204,16 +199,6 @@ public:
 // of the record (a sibling program's own) in its stored order, values untouched.
 json::Deger dosya_nesnesi(const Fikir& fikir);
 
-// An idea record merged from three: `dosyadaki`, what its file holds now, with what this
-// program changed from `okunan` (the record as it read or last wrote it) to `benim` (the
-// record as it holds it now). A member this program did not change keeps the file's value,
-// so a sibling program's or another running copy's writes since the read stay; a changed one
-// takes this program's value, also where the file changed it too (the user's edit is the
-// newest). Objects merge member by member (each answer, each number and unit, each mark);
-// the sketch list keeps the file's records and adds the ones this program added. Linear in
-// the records' size (expected), whatever their member count.
-json::Deger birlestir(const json::Deger& okunan, const json::Deger& benim, const json::Deger& dosyadaki);
-
 // The notebook's lock file, in its root (never in an idea's folder, whose files sibling
 // programs list): every writer of an idea file or a handover file holds it from its read to
 // its replace, and the system drops it when the holder dies. A save that waits on the calling
@@ -246,19 +231,6 @@ QString resim_uzantisi(const QString& yol);
 // name, shared by the notebook and the window.
 bool resim_dosyasi_mi(const QString& yol);
 
-// The number of threads a scan reads and parses idea files on; 0 (the default) takes one per
-// core, up to EN_COK_ISCI. For the benchmarks and the tests: the program keeps the default.
-inline constexpr unsigned EN_COK_ISCI = 8;
-void tarama_iscileri(unsigned sayi);
-// Whether the scan parses with simdjson first (the default, where the build has it) or
-// with the reference reader alone; for the benchmark that weighs the two on one build.
-void tarama_hizli_okuyucu(bool acik);
-
-// The scan at its plainest: one thread, the reference reader (json::coz), a tree for every
-// idea, the sort comparing texts by code point; what Defter::fikirler gives and is proven
-// against (the tests, the benchmark).
-QList<Fikir> _referans_fikirler(const QString& kok, QList<QPair<QString, QString>>& bozuklar);
-
 // The user's Documents folder (the Windows known folder, else "Documents" at home).
 QString belgeler_klasoru();
 // VQ_KIRESTA_DEFTER when set and not empty, else "VELMORA/Fikir Defteri" in Documents.
@@ -287,60 +259,6 @@ struct Tarama {
     // The idea files the scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
 };
-// `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
-// thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
-Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr);
-
-// Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
-// request replaces the one not yet begun and stops a running one (its result would be
-// dropped); the caller collects the newest request's result when it is there. Freed memory
-// is given back on that thread too, when asked. Nothing on this thread or the scan's workers
-// may use QRegularExpression: in the MinGW build a thread that did crashes as it ends.
-class ArkaTarayici {
-public:
-    struct Sonuc {
-        std::uint64_t no;
-        Tarama tarama;
-        std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
-    };
-
-    explicit ArkaTarayici(QString kok);
-    ~ArkaTarayici();  // stops a running scan and waits for the thread
-    ArkaTarayici(const ArkaTarayici&) = delete;
-    ArkaTarayici& operator=(const ArkaTarayici&) = delete;
-
-    // A scan of `sorgu` numbered `no`; numbers grow with each request.
-    void iste(std::uint64_t no, const QString& sorgu);
-    // The newest request's result once it is done; none before, and none for an older one.
-    std::optional<Sonuc> al();
-    // Drops the waiting request and the result not yet collected, and stops the running scan
-    // without a result: the caller has scanned for itself.
-    void vazgec();
-    // True while a request waits, runs, or its result waits to be collected.
-    bool mesgul() const;
-    // Gives the memory that scans freed back to the system, once no scan runs.
-    void bellegi_birak();
-
-private:
-    struct Istek {
-        std::uint64_t no;
-        QString sorgu;
-    };
-    void calis_() noexcept;
-
-    const QString kok_;
-    mutable std::mutex mutex_;
-    std::condition_variable uyandir_;
-    std::optional<Istek> istek_;
-    std::optional<Sonuc> hazir_;
-    std::uint64_t son_ = 0;
-    std::atomic<bool> vazgec_{false};
-    bool calisiyor_ = false;
-    bool birak_ = false;
-    bool dur_ = false;
-    std::thread ip_;  // last: it starts once everything above is there
-};
-
 // Scans spread the reading and parsing of idea files over several threads and gather the
 // results in the order the folder is listed, so that every result (the ideas, their order,
 // `bozuklar`) is that of a scan on one thread. The call returns when the scan is done.

@@ -5,7 +5,7 @@
 // result. Records keep the file's bytes and build their object when first used; what the
 // scan itself needs (the change time, the search text, the list's summaries) it reads from
 // simdjson's parse, and from the record's tree for every file simdjson reads otherwise.
-#include "kr/defter.h"
+#include "kr/defter_tarama.h"
 
 #include <QFileInfo>
 
@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/platform/platform.h"
 #include "kr/metin.h"
@@ -535,90 +536,90 @@ Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* v
     return tarama(kok, &s, nullptr, true, vazgec);
 }
 
-ArkaTarayici::ArkaTarayici(QString kok) : kok_(std::move(kok)), ip_([this] { calis_(); }) {}
+ArkaTarayici::ArkaTarayici(QString kok) : _kok(std::move(kok)), _ip([this] { _calis(); }) {}
 
 ArkaTarayici::~ArkaTarayici()
 {
     {
-        const std::lock_guard<std::mutex> kilit(mutex_);
-        dur_ = true;
-        vazgec_ = true;
+        const std::lock_guard<std::mutex> kilit(_mutex);
+        _dur = true;
+        _vazgec = true;
     }
-    uyandir_.notify_all();
-    ip_.join();
+    _uyandir.notify_all();
+    _ip.join();
 }
 
 void ArkaTarayici::iste(std::uint64_t no, const QString& sorgu)
 {
     {
-        const std::lock_guard<std::mutex> kilit(mutex_);
-        istek_ = Istek{no, sorgu};
-        son_ = no;
-        hazir_.reset();
-        vazgec_ = true;  // the running scan's result would be dropped: it stops
+        const std::lock_guard<std::mutex> kilit(_mutex);
+        _istek = Istek{no, sorgu};
+        _son = no;
+        _hazir.reset();
+        _vazgec = true;  // the running scan's result would be dropped: it stops
     }
-    uyandir_.notify_all();
+    _uyandir.notify_all();
 }
 
 void ArkaTarayici::vazgec()
 {
-    const std::lock_guard<std::mutex> kilit(mutex_);
-    istek_.reset();
-    hazir_.reset();
-    vazgec_ = true;  // reset when the next request's scan begins
+    const std::lock_guard<std::mutex> kilit(_mutex);
+    _istek.reset();
+    _hazir.reset();
+    _vazgec = true;  // reset when the next request's scan begins
 }
 
 void ArkaTarayici::bellegi_birak()
 {
     {
-        const std::lock_guard<std::mutex> kilit(mutex_);
-        birak_ = true;
+        const std::lock_guard<std::mutex> kilit(_mutex);
+        _birak = true;
     }
-    uyandir_.notify_all();
+    _uyandir.notify_all();
 }
 
 std::optional<ArkaTarayici::Sonuc> ArkaTarayici::al()
 {
-    const std::lock_guard<std::mutex> kilit(mutex_);
-    std::optional<Sonuc> s = std::move(hazir_);
-    hazir_.reset();
+    const std::lock_guard<std::mutex> kilit(_mutex);
+    std::optional<Sonuc> s = std::move(_hazir);
+    _hazir.reset();
     return s;
 }
 
 bool ArkaTarayici::mesgul() const
 {
-    const std::lock_guard<std::mutex> kilit(mutex_);
-    return istek_.has_value() || calisiyor_ || hazir_.has_value();
+    const std::lock_guard<std::mutex> kilit(_mutex);
+    return _istek.has_value() || _calisiyor || _hazir.has_value();
 }
 
-void ArkaTarayici::calis_() noexcept
+void ArkaTarayici::_calis() noexcept
 {
-    std::unique_lock<std::mutex> kilit(mutex_);
+    std::unique_lock<std::mutex> kilit(_mutex);
     for (;;) {
-        uyandir_.wait(kilit, [this] { return dur_ || istek_ || birak_; });
-        if (dur_) return;
-        if (birak_ && !istek_) {
+        _uyandir.wait(kilit, [this] { return _dur || _istek || _birak; });
+        if (_dur) return;
+        if (_birak && !_istek) {
             // Off the GUI thread: giving freed memory back walks the whole heap.
-            birak_ = false;
+            _birak = false;
             kilit.unlock();
             platform::bos_bellegi_birak();
             kilit.lock();
             continue;
         }
-        const Istek is = std::move(*istek_);
-        istek_.reset();
-        vazgec_ = false;
-        calisiyor_ = true;
+        const Istek is = std::move(*_istek);
+        _istek.reset();
+        _vazgec = false;
+        _calisiyor = true;
         kilit.unlock();
         Sonuc s{is.no, {}, nullptr};
         try {
-            s.tarama = defter::tara(kok_, is.sorgu, &vazgec_);
+            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec);
         } catch (...) {
             s.hata = std::current_exception();
         }
         kilit.lock();
-        calisiyor_ = false;
-        if (!vazgec_ && is.no == son_) hazir_ = std::move(s);
+        _calisiyor = false;
+        if (!_vazgec && is.no == _son) _hazir = std::move(s);
     }
 }
 

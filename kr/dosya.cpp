@@ -170,10 +170,10 @@ std::optional<QString> kesin_ad(const platform::KlasorOkuyucu::Ad& ad)
 #endif
 }
 
-AltDosyaOkuyucu::AltDosyaOkuyucu(const QString& klasor) : klasor_(klasor)
+AltDosyaOkuyucu::AltDosyaOkuyucu(const QString& klasor) : _klasor(klasor)
 {
     try {
-        okuyucu_ = std::make_unique<platform::KlasorOkuyucu>(fsyol(klasor));
+        _okuyucu = std::make_unique<platform::KlasorOkuyucu>(fsyol(klasor));
     } catch (const std::system_error& e) {
         throw dosya_hatasi(e.code(), klasor);
     }
@@ -182,9 +182,9 @@ AltDosyaOkuyucu::AltDosyaOkuyucu(const QString& klasor) : klasor_(klasor)
 std::vector<AltDosyaOkuyucu::Ad> AltDosyaOkuyucu::adlar() const
 {
     try {
-        return okuyucu_->adlar();
+        return _okuyucu->adlar();
     } catch (const std::system_error& e) {
-        throw dosya_hatasi(e.code(), klasor_);
+        throw dosya_hatasi(e.code(), _klasor);
     }
 }
 
@@ -192,7 +192,7 @@ std::optional<std::size_t> AltDosyaOkuyucu::oku(const Ad& ad, const Ad& dosya, c
                                                 std::vector<char>& tampon, std::size_t dolgu, qint64 en_cok) const
 {
     try {
-        return okuyucu_->oku(ad, dosya, tampon, static_cast<std::uint64_t>(en_cok), dolgu);
+        return _okuyucu->oku(ad, dosya, tampon, static_cast<std::uint64_t>(en_cok), dolgu);
     } catch (const platform::SinirHatasi&) {
         throw sinir_hatasi(en_cok, yol());
     } catch (const std::system_error& e) {
@@ -457,7 +457,7 @@ struct Bekleyis : std::enable_shared_from_this<Bekleyis> {
 
 }  // namespace ic
 
-Kilit::Kilit(QString yol, std::unique_ptr<platform::DosyaKilidi> kilit) : _yol(std::move(yol)), kilit_(std::move(kilit))
+Kilit::Kilit(QString yol, std::unique_ptr<platform::DosyaKilidi> kilit) : _yol(std::move(yol)), _kilit(std::move(kilit))
 {
 }
 
@@ -466,7 +466,7 @@ Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme) : _yol(yol)
     std::unique_ptr<platform::DosyaKilidi> kilit = kilit_dosyasi_ac(yol);
     try {
         if (kilit->dene()) {
-            kilit_ = std::move(kilit);
+            _kilit = std::move(kilit);
             return;
         }
     } catch (const std::system_error& e) {
@@ -476,7 +476,7 @@ Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme) : _yol(yol)
     const auto b = ic::Bekleyis::yap(yol, std::move(kilit));
     ic::Bekleyis::baslat(b);
     std::exception_ptr h;
-    kilit_ = b->bitir(bekleme, &h);
+    _kilit = b->bitir(bekleme, &h);
     if (h) {
         try {
             std::rethrow_exception(h);
@@ -484,7 +484,7 @@ Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme) : _yol(yol)
             throw hata(e, yol);
         }
     }
-    if (!kilit_) throw sure_doldu(yol);
+    if (!_kilit) throw sure_doldu(yol);
 }
 
 std::unique_ptr<Kilit> Kilit::dene(const QString& yol)

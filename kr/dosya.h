@@ -67,14 +67,14 @@ public:
     // or none when there is no regular file there. `yol()` names the file in an error.
     std::optional<std::size_t> oku(const Ad& ad, const Ad& dosya, const std::function<QString()>& yol,
                                    std::vector<char>& tampon, std::size_t dolgu, qint64 en_cok = EN_BUYUK_VERI) const;
-    const std::filesystem::path& klasor() const noexcept { return okuyucu_->klasor(); }
+    const std::filesystem::path& klasor() const noexcept { return _okuyucu->klasor(); }
     // True when the folder holds an entry of exactly the name `ad` (see
     // platform::KlasorOkuyucu::adiyla_var_mi).
-    bool adiyla_var_mi(const Ad& ad) const { return okuyucu_->adiyla_var_mi(ad); }
+    bool adiyla_var_mi(const Ad& ad) const { return _okuyucu->adiyla_var_mi(ad); }
 
 private:
-    QString klasor_;
-    std::unique_ptr<platform::KlasorOkuyucu> okuyucu_;
+    QString _klasor;
+    std::unique_ptr<platform::KlasorOkuyucu> _okuyucu;
 };
 
 // Replaces `yol` atomically with `bayt`: a temporary file of this writer's own beside it,
@@ -143,7 +143,7 @@ private:
     Kilit(QString yol, std::unique_ptr<platform::DosyaKilidi> kilit);
 
     QString _yol;
-    std::unique_ptr<platform::DosyaKilidi> kilit_;
+    std::unique_ptr<platform::DosyaKilidi> _kilit;
 };
 
 // The per-user stand-in for the lock file `yol`: kilitler/<hash>.kilit in the per-user

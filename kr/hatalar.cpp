@@ -9,7 +9,7 @@
 
 namespace kr {
 
-Hata::Hata(QString mesaj) : mesaj_(std::move(mesaj)), utf8_(mesaj_.toStdString()), yigin_(platform::yigin_yakala()) {}
+Hata::Hata(QString mesaj) : _mesaj(std::move(mesaj)), utf8_(_mesaj.toStdString()), _yigin(platform::yigin_yakala()) {}
 
 Hata::~Hata() = default;
 

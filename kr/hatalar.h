@@ -17,17 +17,17 @@ public:
     explicit Hata(QString mesaj);
     ~Hata() override;
 
-    const QString& mesaj() const noexcept { return mesaj_; }
+    const QString& mesaj() const noexcept { return _mesaj; }
     // The kind's given name, as the log shows it ("DefterHatasi", "BicimHatasi", ...).
     virtual QString tur() const { return QStringLiteral("Hata"); }
     const char* what() const noexcept override { return utf8_.c_str(); }
     // Return addresses captured where the error was made; empty where the platform has none.
-    const std::vector<void*>& yigin() const noexcept { return yigin_; }
+    const std::vector<void*>& yigin() const noexcept { return _yigin; }
 
 private:
-    QString mesaj_;
+    QString _mesaj;
     std::string utf8_;
-    std::vector<void*> yigin_;
+    std::vector<void*> _yigin;
 };
 
 // A failure that the operating system reports for a file, folder, registry or process

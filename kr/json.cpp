@@ -760,11 +760,11 @@ std::size_t UyeDizini::bul(std::string_view ad)
         for (std::size_t j = 0; j < u.size() && i == YOK; ++j)
             if (u[j].first == ad) i = j;
     } else {
-        if (dizin_.empty()) {
-            dizin_.reserve(u.size());
-            for (std::size_t j = 0; j < u.size(); ++j) dizin_.try_emplace(u[j].first, j);
+        if (_dizin.empty()) {
+            _dizin.reserve(u.size());
+            for (std::size_t j = 0; j < u.size(); ++j) _dizin.try_emplace(u[j].first, j);
         }
-        if (const auto it = dizin_.find(ad); it != dizin_.end()) i = it->second;
+        if (const auto it = _dizin.find(ad); it != _dizin.end()) i = it->second;
     }
     // Keys that follow this one in the object are most likely asked for next.
     if (i != YOK) imlec_ = i + 1;

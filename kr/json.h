@@ -101,7 +101,7 @@ public:
 private:
     const Uyeler* uyeler_ = nullptr;
     std::size_t imlec_ = 0;
-    std::unordered_map<std::string_view, std::size_t> dizin_;
+    std::unordered_map<std::string_view, std::size_t> _dizin;
 };
 
 // Reads and parses a file (DosyaHatasi when it cannot be read).

@@ -303,8 +303,8 @@ bool HizliKatlama::ekle(std::string_view utf8)
         return t;
     }();
     // The fold is never longer than the text; the buffer only grows.
-    if (tampon_.size() < uzunluk_ + utf8.size()) tampon_.resize(std::max(2 * tampon_.size(), uzunluk_ + utf8.size()));
-    char* const bas = tampon_.data();
+    if (_tampon.size() < uzunluk_ + utf8.size()) _tampon.resize(std::max(2 * _tampon.size(), uzunluk_ + utf8.size()));
+    char* const bas = _tampon.data();
     char* h = bas + uzunluk_;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const son = p + utf8.size();
@@ -312,7 +312,7 @@ bool HizliKatlama::ekle(std::string_view utf8)
     // (a blank before the first character). One left at the end is dropped by sonuc(). Every
     // character but white space folds to one that is no blank, so the character before is
     // what was kept before.
-    unsigned char onceki = uzunluk_ > 0 ? static_cast<unsigned char>(tampon_[uzunluk_ - 1]) : ' ';
+    unsigned char onceki = uzunluk_ > 0 ? static_cast<unsigned char>(_tampon[uzunluk_ - 1]) : ' ';
     bool tamam = true;
     while (p < son) {
         if (*p < 0x80) {
@@ -338,8 +338,8 @@ bool HizliKatlama::ekle(std::string_view utf8)
 std::string_view HizliKatlama::sonuc() const
 {
     std::size_t n = uzunluk_;
-    if (n > 0 && tampon_[n - 1] == ' ') --n;
-    return std::string_view(tampon_.data(), n);
+    if (n > 0 && _tampon[n - 1] == ' ') --n;
+    return std::string_view(_tampon.data(), n);
 }
 
 void HizliKatlama::sifirla()
@@ -350,36 +350,36 @@ void HizliKatlama::sifirla()
 Sorgu::Sorgu(const QString& sorgu)
 {
     const QString k = katla(sorgu);
-    if (!k.isEmpty()) sozcukler_ = k.split(QLatin1Char(' '));
-    for (const auto& sozcuk : sozcukler_) {
+    if (!k.isEmpty()) _sozcukler = k.split(QLatin1Char(' '));
+    for (const auto& sozcuk : _sozcukler) {
         std::string ascii;
         for (QChar c : sozcuk) {
             if (c.unicode() >= 0x80) break;
             ascii += static_cast<char>(c.unicode());
         }
         if (ascii.size() == static_cast<std::size_t>(sozcuk.size()))
-            ascii_.emplace_back(std::move(ascii));
+            _ascii.emplace_back(std::move(ascii));
         else
-            ascii_.emplace_back();
+            _ascii.emplace_back();
     }
 }
 
 bool Sorgu::eslesir_katlanmis(std::string_view katlanmis) const
 {
-    for (const auto& sozcuk : ascii_)
+    for (const auto& sozcuk : _ascii)
         if (!sozcuk || katlanmis.find(*sozcuk) == std::string_view::npos) return false;
     return true;
 }
 
 bool Sorgu::eslesir(const QString& metin) const
 {
-    if (sozcukler_.isEmpty()) return true;
+    if (_sozcukler.isEmpty()) return true;
     return eslesir_katli(katla(metin));
 }
 
 bool Sorgu::eslesir_katli(const QString& katli) const
 {
-    for (const auto& sozcuk : sozcukler_)
+    for (const auto& sozcuk : _sozcukler)
         if (!katli.contains(sozcuk)) return false;
     return true;
 }

@@ -56,7 +56,7 @@ public:
     void sifirla();
 
 private:
-    std::string tampon_;
+    std::string _tampon;
     std::size_t uzunluk_ = 0;
 };
 
@@ -69,13 +69,13 @@ public:
     bool eslesir_katlanmis(std::string_view katlanmis) const;
     bool eslesir_katli(const QString& katli) const;
     // True when every text matches (a query without words).
-    bool hepsi() const { return sozcukler_.isEmpty(); }
+    bool hepsi() const { return _sozcukler.isEmpty(); }
 
 private:
-    QStringList sozcukler_;
+    QStringList _sozcukler;
     // The words as ASCII bytes; none for a word with any other character, which no text
     // that HizliKatlama folded can hold.
-    std::vector<std::optional<std::string>> ascii_;
+    std::vector<std::optional<std::string>> _ascii;
 };
 QString kisa_ad(const QString& baslik, qsizetype en_cok = 40);
 

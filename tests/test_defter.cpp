@@ -27,6 +27,9 @@
 #endif
 
 #include "kr/defter.h"
+#include "kr/defter_birlestir.h"
+#include "kr/defter_ic.h"
+#include "kr/defter_tarama.h"
 #include "kr/dosya.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"

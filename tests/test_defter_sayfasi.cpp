@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "kr/defter.h"
+#include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/pencere/defter_sayfasi.h"

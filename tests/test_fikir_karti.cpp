@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QTest>
 
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "kr/pencere/sayi_dogrulayici.h"
 
 TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
 {
@@ -150,20 +153,41 @@ TEST_F(FikirKartiSinama, SayiKutusuYazilabilecekleri)
     }
 }
 
-TEST_F(FikirKartiSinama, SayininGosterimi)
+// The card's number box: what is typed the Turkish way is stored as its value and shown again
+// in the display form, which holds no grouping point.
+TEST(SayiDogrulayici, KartinSayiKutusu)
 {
-    const std::pair<Deger, const char*> durumlar[] = {{80.0, "80"},
-                                                      {80, "80"},
-                                                      {12.5, "12,5"},
-                                                      {0.0001, "0,0001"},
-                                                      {0.00001, "1e-05"},
-                                                      {1.5e-7, "1,5e-07"},
-                                                      {1e16, "10000000000000000"},
-                                                      {123456.25, "123456,25"},
-                                                      {"yaklaşık 80", "yaklaşık 80"},
-                                                      {nullptr, ""},
-                                                      {true, "true"}};
-    for (const auto& [d, beklenen] : durumlar) EXPECT_EQ(p::sayi_gosterimi(d), QString::fromUtf8(beklenen)) << d.dump();
+    sinama::GeciciKlasor kok;
+    sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
+    sinama::GeciciGunluk gunluk;
+    auto df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    p::FikirKarti kart(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
+    const Fikir f = df->yeni(QStringLiteral("Bütçe"));
+    kart.goster(*df->getir(f.kimlik));
+    auto kutu = [&](const char* kimlik) { return kart.sayilar.at(kimlik).sayi; };
+    ASSERT_TRUE(dynamic_cast<const p::SayiDogrulayici*>(kutu("butce")->validator()));
+
+    QTest::keyClicks(kutu("butce"), QStringLiteral("1.250.000"));
+    QTest::keyClicks(kutu("hedef_fiyat"), QStringLiteral("2.499,90"));
+    QTest::keyClicks(kutu("adet"), QStringLiteral("12.5"));
+    kart.kaydet();
+    const Deger s = kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"];
+    EXPECT_EQ(s["butce"]["deger"], 1250000.0);
+    EXPECT_EQ(s["hedef_fiyat"]["deger"], 2499.9);
+    EXPECT_EQ(s["adet"]["deger"], 12.5);
+
+    kart.goster(*df->getir(f.kimlik));
+    EXPECT_EQ(kutu("butce")->text(), "1250000");
+    EXPECT_EQ(kutu("hedef_fiyat")->text(), "2499,9");
+    EXPECT_EQ(kutu("adet")->text(), "12,5");
+
+    // A grouping with a leading zero stays in the box and is named, not read as 1 or 1000.
+    kutu("butce")->clear();
+    QTest::keyClicks(kutu("butce"), QStringLiteral("01.000"));
+    EXPECT_EQ(kutu("butce")->text(), "01.000");
+    kart.kaydet();
+    EXPECT_EQ(kart.durum->text(), "Sayı kaydedilmedi: sayı okunamadı: 01.000");
+    EXPECT_EQ(kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"]["butce"]["deger"], 1250000.0);
 }
 
 TEST_F(FikirKartiSinama, GosterAlanlariDoldurur)

@@ -7,7 +7,7 @@
 
 namespace kr::pencere {
 
-AkisDuzeni::AkisDuzeni(int aralik) : aralik_(aralik)
+AkisDuzeni::AkisDuzeni(int aralik) : _aralik(aralik)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -19,22 +19,22 @@ AkisDuzeni::~AkisDuzeni()
 
 void AkisDuzeni::addItem(QLayoutItem* oge)
 {
-    ogeler_.append(oge);
+    _ogeler.append(oge);
 }
 
 int AkisDuzeni::count() const
 {
-    return static_cast<int>(ogeler_.size());
+    return static_cast<int>(_ogeler.size());
 }
 
 QLayoutItem* AkisDuzeni::itemAt(int i) const
 {
-    return ogeler_.value(i);
+    return _ogeler.value(i);
 }
 
 QLayoutItem* AkisDuzeni::takeAt(int i)
 {
-    return i >= 0 && i < ogeler_.size() ? ogeler_.takeAt(i) : nullptr;
+    return i >= 0 && i < _ogeler.size() ? _ogeler.takeAt(i) : nullptr;
 }
 
 Qt::Orientations AkisDuzeni::expandingDirections() const
@@ -62,9 +62,9 @@ QSize AkisDuzeni::sizeHint() const
 {
     // From 0, not QSize()'s -1: one line as wide as its items is what `yerlestir` needs.
     QSize s(0, 0);
-    for (const QLayoutItem* o : ogeler_) {
+    for (const QLayoutItem* o : _ogeler) {
         const QSize b = o->sizeHint();
-        s.rwidth() += b.width() + (s.width() > 0 ? aralik_ : 0);
+        s.rwidth() += b.width() + (s.width() > 0 ? _aralik : 0);
         s.rheight() = std::max(s.height(), b.height());
     }
     return s;
@@ -73,7 +73,7 @@ QSize AkisDuzeni::sizeHint() const
 QSize AkisDuzeni::minimumSize() const
 {
     QSize s(0, 0);
-    for (const QLayoutItem* o : ogeler_) s = s.expandedTo(o->sizeHint());
+    for (const QLayoutItem* o : _ogeler) s = s.expandedTo(o->sizeHint());
     return s;
 }
 
@@ -93,16 +93,16 @@ int AkisDuzeni::yerlestir(const QRect& alan, bool uygula) const
         satirdakiler.clear();
     };
     int x = alan.x();
-    for (QLayoutItem* o : ogeler_) {
+    for (QLayoutItem* o : _ogeler) {
         const QSize b = o->sizeHint();
         if (satir > 0 && x + b.width() > alan.x() + alan.width()) {
             satiri_bitir();
             x = alan.x();
-            y += satir + aralik_;
+            y += satir + _aralik;
             satir = 0;
         }
         satirdakiler.append({o, QRect(QPoint(x, y), b)});
-        x += b.width() + aralik_;
+        x += b.width() + _aralik;
         satir = std::max(satir, b.height());
     }
     satiri_bitir();

@@ -31,8 +31,8 @@ private:
     // returns the height used.
     int yerlestir(const QRect& alan, bool uygula) const;
 
-    QList<QLayoutItem*> ogeler_;
-    int aralik_;
+    QList<QLayoutItem*> _ogeler;
+    int _aralik;
 };
 
 }  // namespace kr::pencere

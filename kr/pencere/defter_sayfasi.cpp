@@ -1,5 +1,7 @@
 #include "kr/pencere/defter_sayfasi.h"
 
+#include "kr/defter_tarama.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>

@@ -25,6 +25,10 @@ namespace kr::yonlendirme {
 class Yonlendirme;
 }
 
+namespace kr::defter {
+class ArkaTarayici;
+}
+
 namespace kr::pencere {
 
 // How long the list is left alone before the memory its refreshes freed goes back to the

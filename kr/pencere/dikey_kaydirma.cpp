@@ -19,7 +19,7 @@ DikeyKaydirma::DikeyKaydirma(QWidget* ust) : QScrollArea(ust)
 
 void DikeyKaydirma::yuksekligi_sinirla(int en_fazla)
 {
-    en_fazla_ = en_fazla;
+    _en_fazla = en_fazla;
     QSizePolicy p = sizePolicy();
     p.setVerticalPolicy(QSizePolicy::Fixed);
     p.setHeightForWidth(true);
@@ -44,32 +44,32 @@ QSize DikeyKaydirma::minimumSizeHint() const
     if (const QWidget* icerik = widget())
         s.setWidth(
             std::max(s.width(), icerik->minimumSizeHint().expandedTo(icerik->minimumSize()).width() + _yan_payi()));
-    if (en_fazla_) s.setHeight(width() > 0 ? heightForWidth(width()) : *en_fazla_);
+    if (_en_fazla) s.setHeight(width() > 0 ? heightForWidth(width()) : *_en_fazla);
     return s;
 }
 
 QSize DikeyKaydirma::sizeHint() const
 {
     QSize s = QScrollArea::sizeHint();
-    if (en_fazla_) s.setHeight(heightForWidth(std::max(width(), minimumSizeHint().width())));
+    if (_en_fazla) s.setHeight(heightForWidth(std::max(width(), minimumSizeHint().width())));
     return s;
 }
 
 bool DikeyKaydirma::hasHeightForWidth() const
 {
-    return en_fazla_.has_value();
+    return _en_fazla.has_value();
 }
 
 int DikeyKaydirma::heightForWidth(int genislik) const
 {
-    if (!en_fazla_) return QScrollArea::heightForWidth(genislik);
+    if (!_en_fazla) return QScrollArea::heightForWidth(genislik);
     const QWidget* icerik = widget();
     if (!icerik) return 0;
     const int ic_genislik = std::max(0, genislik - _yan_payi());
     int h = icerik->hasHeightForWidth() ? icerik->heightForWidth(ic_genislik) : -1;
     if (h < 0) h = icerik->sizeHint().height();
     const QMargins kenar = viewportMargins();
-    return std::min(*en_fazla_, h + 2 * frameWidth() + kenar.top() + kenar.bottom());
+    return std::min(*_en_fazla, h + 2 * frameWidth() + kenar.top() + kenar.bottom());
 }
 
 bool DikeyKaydirma::eventFilter(QObject* nesne, QEvent* olay)
@@ -82,7 +82,7 @@ void DikeyKaydirma::resizeEvent(QResizeEvent* olay)
 {
     QScrollArea::resizeEvent(olay);
     // A limited area's height follows its width.
-    if (en_fazla_ && olay->size().width() != olay->oldSize().width()) updateGeometry();
+    if (_en_fazla && olay->size().width() != olay->oldSize().width()) updateGeometry();
 }
 
 }  // namespace kr::pencere

@@ -18,7 +18,7 @@ public:
 
     // At most `en_fazla` pixels tall, and no taller than the content needs.
     void yuksekligi_sinirla(int en_fazla);
-    std::optional<int> en_fazla_yukseklik() const { return en_fazla_; }
+    std::optional<int> en_fazla_yukseklik() const { return _en_fazla; }
 
     // The content's minimum width with the vertical bar's and the frame's room; the height
     // of a few lines, since the rest scrolls (with a limit: the height it takes at its width).
@@ -37,7 +37,7 @@ private:
     // Beside the content, whether the bar shows or not: the frame, the margins and the bar.
     int _yan_payi() const;
 
-    std::optional<int> en_fazla_;
+    std::optional<int> _en_fazla;
 };
 
 }  // namespace kr::pencere

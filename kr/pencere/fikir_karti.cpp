@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "kr/aile.h"
+#include "kr/defter_birlestir.h"
 #include "kr/dosya.h"
 #include "kr/gunluk.h"
 #include "kr/hatalar.h"

@@ -340,10 +340,10 @@ private:
     mutable std::unique_ptr<KelimeOlcusu> kelimeler_;
 };
 
-FikirListesi::FikirListesi(QWidget* ust) : QListWidget(ust), temsilci_(new SatirTemsilcisi(this))
+FikirListesi::FikirListesi(QWidget* ust) : QListWidget(ust), _temsilci(new SatirTemsilcisi(this))
 {
     setWordWrap(true);
-    setItemDelegate(temsilci_);
+    setItemDelegate(_temsilci);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -365,29 +365,29 @@ void FikirListesi::doItemsLayout()
     const bool tasar = count() * en_az > maximumViewportSize().height();
     setVerticalScrollBarPolicy(tasar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const int genislik = viewport()->width();
-    ++dizilim_;
+    ++_dizilim;
     QListWidget::doItemsLayout();
     // The bar came or went after all: the rows are wrapped anew at once, not 100 ms later
     // as a resize would have them.
     if (viewport()->width() != genislik) {
-        ++dizilim_;
+        ++_dizilim;
         QListWidget::doItemsLayout();
     }
 }
 
 long long FikirListesi::olculen_satir() const
 {
-    return temsilci_->olculen;
+    return _temsilci->olculen;
 }
 
 long long FikirListesi::stille_olculen_satir() const
 {
-    return temsilci_->stille_olculen;
+    return _temsilci->stille_olculen;
 }
 
 bool FikirListesi::event(QEvent* olay)
 {
-    if (olay->type() == QEvent::StyleChange) temsilci_->unut();
+    if (olay->type() == QEvent::StyleChange) _temsilci->unut();
     return QListWidget::event(olay);
 }
 

@@ -24,14 +24,14 @@ public:
     // and the benchmarks.
     long long olculen_satir() const;
     long long stille_olculen_satir() const;
-    int dizilim_sayisi() const { return dizilim_; }
+    int dizilim_sayisi() const { return _dizilim; }
 
 protected:
     bool event(QEvent* olay) override;
 
 private:
-    SatirTemsilcisi* temsilci_;
-    int dizilim_ = 0;
+    SatirTemsilcisi* _temsilci;
+    int _dizilim = 0;
 };
 
 }  // namespace kr::pencere

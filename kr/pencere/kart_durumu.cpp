@@ -7,6 +7,7 @@
 
 #include "kr/hatalar.h"
 #include "kr/metin.h"
+#include "kr/pencere/sayi_dogrulayici.h"
 
 namespace kr::pencere {
 
@@ -21,20 +22,6 @@ QString metin_olarak(const json::Deger& d)
 }
 
 }  // namespace
-
-QString sayi_gosterimi(const json::Deger& d)
-{
-    if (d.is_null()) return {};
-    if (d.is_string()) return json::q(d.get_ref<const std::string&>());
-    if (json::buyuk_tamsayi_mi(d)) return json::q(json::buyuk_tamsayi_rakamlari(d));
-    if (d.is_number_integer()) return json::q(json::metin(d));
-    if (d.is_number_float()) {
-        const double v = d.get<double>();
-        if (std::isfinite(v) && std::trunc(v) == v) return json::q(json::tamsayi_rakamlari(v));
-        if (std::isfinite(v)) return json::q(json::sayi(v)).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    return json::q(json::metin(d));
-}
 
 KartDurumu::KartDurumu(const KartVerisi& veri)
 {

@@ -18,11 +18,6 @@
 
 namespace kr::pencere {
 
-// The number box text of a stored number: whole values as their digits ("80"), others in
-// the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
-// stored value that is no number shows as it is stored (a text as itself); none gives "".
-QString sayi_gosterimi(const json::Deger& deger);
-
 // One field of the card.
 struct KartAlani {
     enum class Tur { Baslik, Not, Etiketler, Cevap, Sayi, Asama, Hazirlik, Eskizler };

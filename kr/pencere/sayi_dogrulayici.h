@@ -1,9 +1,13 @@
 // The number box's check: digits written the Turkish way ("150.000", "2.499,90", "12,5"; a
 // point that groups nothing is a decimal mark, "12.5"), at most nine integer and six decimal
-// digits, grouping points not counted. How the separators read is the notebook's rule.
+// digits, grouping points not counted. How the separators read is the notebook's rule. And
+// the box's text for a stored number.
 #pragma once
 
+#include <QString>
 #include <QValidator>
+
+#include "kr/json.h"
 
 namespace kr::pencere {
 
@@ -16,5 +20,10 @@ public:
     // make one ("", "1.", "1.250.0", "2.499,"), so the box takes it key by key.
     State validate(QString& metin, int& konum) const override;
 };
+
+// The number box text of a stored number: whole values as their digits ("80"), others in
+// the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
+// stored value that is no number shows as it is stored (a text as itself); none gives "".
+QString sayi_gosterimi(const json::Deger& deger);
 
 }  // namespace kr::pencere

@@ -27,23 +27,23 @@ public:
         if (V* v = bul(anahtar))
             *v = std::move(deger);
         else
-            ogeler_.emplace_back(anahtar, std::move(deger));
+            _ogeler.emplace_back(anahtar, std::move(deger));
     }
     V& operator[](const K& anahtar)
     {
         if (V* v = bul(anahtar)) return *v;
-        ogeler_.emplace_back(anahtar, V{});
-        return ogeler_.back().second;
+        _ogeler.emplace_back(anahtar, V{});
+        return _ogeler.back().second;
     }
     V* bul(const K& anahtar)
     {
-        for (auto& o : ogeler_)
+        for (auto& o : _ogeler)
             if (o.first == anahtar) return &o.second;
         return nullptr;
     }
     const V* bul(const K& anahtar) const
     {
-        for (const auto& o : ogeler_)
+        for (const auto& o : _ogeler)
             if (o.first == anahtar) return &o.second;
         return nullptr;
     }
@@ -61,20 +61,20 @@ public:
     std::vector<K> anahtarlar() const
     {
         std::vector<K> s;
-        s.reserve(ogeler_.size());
-        for (const auto& o : ogeler_) s.push_back(o.first);
+        s.reserve(_ogeler.size());
+        for (const auto& o : _ogeler) s.push_back(o.first);
         return s;
     }
-    std::size_t size() const { return ogeler_.size(); }
-    bool empty() const { return ogeler_.empty(); }
-    void clear() { ogeler_.clear(); }
-    auto begin() { return ogeler_.begin(); }
-    auto end() { return ogeler_.end(); }
-    auto begin() const { return ogeler_.begin(); }
-    auto end() const { return ogeler_.end(); }
+    std::size_t size() const { return _ogeler.size(); }
+    bool empty() const { return _ogeler.empty(); }
+    void clear() { _ogeler.clear(); }
+    auto begin() { return _ogeler.begin(); }
+    auto end() { return _ogeler.end(); }
+    auto begin() const { return _ogeler.begin(); }
+    auto end() const { return _ogeler.end(); }
 
 private:
-    std::vector<Oge> ogeler_;
+    std::vector<Oge> _ogeler;
 };
 
 }  // namespace kr::pencere

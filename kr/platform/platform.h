@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 // A failed operation on a file or folder, with the path it failed on.
 class YolHatasi : public std::system_error {
 public:
-    YolHatasi(int kod, fs::path yol) : std::system_error(kod, std::system_category()), yol_(std::move(yol)) {}
-    const fs::path& yol() const noexcept { return yol_; }
+    YolHatasi(int kod, fs::path yol) : std::system_error(kod, std::system_category()), _yol(std::move(yol)) {}
+    const fs::path& yol() const noexcept { return _yol; }
 
 private:
-    fs::path yol_;
+    fs::path _yol;
 };
 
 // A regular file larger than a reader's limit, by its stated size or by the bytes it gave
@@ -100,7 +100,7 @@ public:
     KlasorOkuyucu(const KlasorOkuyucu&) = delete;
     KlasorOkuyucu& operator=(const KlasorOkuyucu&) = delete;
 
-    const fs::path& klasor() const noexcept { return klasor_; }
+    const fs::path& klasor() const noexcept { return _klasor; }
     // The names of the folder's entries in the order the system lists them, without "." and
     // "..", of every kind (below one that is no folder `oku` finds no file). YolHatasi when
     // the folder cannot be listed.
@@ -117,8 +117,8 @@ public:
                                    std::size_t dolgu) const;
 
 private:
-    fs::path klasor_;
-    std::intptr_t tutamac_;
+    fs::path _klasor;
+    std::intptr_t _tutamac;
 };
 
 // Writes `bayt` to the new file `gecici` (created exclusively: no link is followed and no
@@ -186,8 +186,8 @@ public:
     // nothing is held, as without a lock). Other failures throw.
 
 private:
-    fs::path yol_;
-    std::intptr_t tutamac_;
+    fs::path _yol;
+    std::intptr_t _tutamac;
     bool tutuluyor_ = false;
 };
 
@@ -204,7 +204,7 @@ public:
     bool yaz(std::string_view bayt) noexcept;
 
 private:
-    std::intptr_t tutamac_;
+    std::intptr_t _tutamac;
 };
 
 // Writes UTF-8 text to the standard output or error stream. A windowed program on Windows

@@ -240,27 +240,27 @@ std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
     return icerik;
 }
 
-KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : klasor_(klasor), tutamac_(-1)
+KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : _klasor(klasor), _tutamac(-1)
 {
-    tutamac_ = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tutamac_ < 0) firlat(errno, klasor);
+    _tutamac = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_tutamac < 0) firlat(errno, klasor);
 }
 
 KlasorOkuyucu::~KlasorOkuyucu()
 {
-    ::close(static_cast<int>(tutamac_));
+    ::close(static_cast<int>(_tutamac));
 }
 
 std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
 {
     // A listing of its own: the duplicate shares the position of every earlier listing.
-    const int kopya = ::dup(static_cast<int>(tutamac_));
-    if (kopya < 0) firlat(errno, klasor_);
+    const int kopya = ::dup(static_cast<int>(_tutamac));
+    if (kopya < 0) firlat(errno, _klasor);
     DIR* d = ::fdopendir(kopya);
     if (!d) {
         const int kod = errno;
         ::close(kopya);
-        firlat(kod, klasor_);
+        firlat(kod, _klasor);
     }
     std::unique_ptr<DIR, int (*)(DIR*)> kapat(d, ::closedir);
     ::rewinddir(d);
@@ -269,7 +269,7 @@ std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
         errno = 0;
         const dirent* g = ::readdir(d);
         if (!g) {
-            if (errno != 0) firlat(errno, klasor_);
+            if (errno != 0) firlat(errno, _klasor);
             break;
         }
         if (std::strcmp(g->d_name, ".") == 0 || std::strcmp(g->d_name, "..") == 0) continue;
@@ -283,7 +283,7 @@ bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
     // The file systems here tell names apart by every byte: a name that opens is the name.
     struct stat bilgi {};
     return ad.find('/') == Ad::npos &&
-           ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
+           ::fstatat(static_cast<int>(_tutamac), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
@@ -293,8 +293,8 @@ std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std
     goreli.reserve(ad.size() + 1 + dosya.size());
     goreli.append(ad).append(1, '/').append(dosya);
     return acilani_oku(
-        ::openat(static_cast<int>(tutamac_), goreli.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK),
-        [&] { return klasor_ / ad / dosya; }, tampon, en_cok, dolgu);
+        ::openat(static_cast<int>(_tutamac), goreli.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK),
+        [&] { return _klasor / ad / dosya; }, tampon, en_cok, dolgu);
 }
 
 bool atomik_yaz(const fs::path& hedef, const fs::path& gecici, std::string_view bayt)
@@ -432,7 +432,7 @@ Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
     firlat(errno, hedef);
 }
 
-DosyaKilidi::DosyaKilidi(const fs::path& yol) : yol_(yol), tutamac_(-1)
+DosyaKilidi::DosyaKilidi(const fs::path& yol) : _yol(yol), _tutamac(-1)
 {
     // No link is followed, and a pipe or a device put in the file's place neither blocks
     // the open nor becomes the controlling terminal.
@@ -451,13 +451,13 @@ DosyaKilidi::DosyaKilidi(const fs::path& yol) : yol_(yol), tutamac_(-1)
     struct stat st {};
     if (::fstat(fd, &st) != 0) firlat(errno, yol);
     if (!S_ISREG(st.st_mode)) throw NormalDegilHatasi(EINVAL, yol);
-    tutamac_ = t.birak();
+    _tutamac = t.birak();
 }
 
 DosyaKilidi::~DosyaKilidi()
 {
     // Closing the descriptor releases the lock.
-    ::close(static_cast<int>(tutamac_));
+    ::close(static_cast<int>(_tutamac));
 }
 
 namespace {
@@ -476,35 +476,35 @@ bool kilitsiz_sistem(int kod)
 bool DosyaKilidi::dene()
 {
     for (;;) {
-        if (::flock(static_cast<int>(tutamac_), LOCK_EX | LOCK_NB) == 0) return tutuluyor_ = true;
+        if (::flock(static_cast<int>(_tutamac), LOCK_EX | LOCK_NB) == 0) return tutuluyor_ = true;
         if (errno == EINTR) continue;
         if (kilitsiz_sistem(errno)) return true;
         if (errno == EWOULDBLOCK) return false;
-        firlat(errno, yol_);
+        firlat(errno, _yol);
     }
 }
 
 void DosyaKilidi::al_bekle()
 {
     for (;;) {
-        if (::flock(static_cast<int>(tutamac_), LOCK_EX) == 0) {
+        if (::flock(static_cast<int>(_tutamac), LOCK_EX) == 0) {
             tutuluyor_ = true;
             return;
         }
         if (errno == EINTR) continue;
         if (kilitsiz_sistem(errno)) return;
-        firlat(errno, yol_);
+        firlat(errno, _yol);
     }
 }
 
-EkDosya::EkDosya(const fs::path& yol) : tutamac_(::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
+EkDosya::EkDosya(const fs::path& yol) : _tutamac(::open(yol.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
 {
-    if (tutamac_ < 0) firlat(errno, yol);
+    if (_tutamac < 0) firlat(errno, yol);
 }
 
 EkDosya::~EkDosya()
 {
-    ::close(static_cast<int>(tutamac_));
+    ::close(static_cast<int>(_tutamac));
 }
 
 bool EkDosya::yaz(std::string_view bayt) noexcept
@@ -512,7 +512,7 @@ bool EkDosya::yaz(std::string_view bayt) noexcept
     const char* p = bayt.data();
     std::size_t kalan = bayt.size();
     while (kalan > 0) {
-        ssize_t n = ::write(static_cast<int>(tutamac_), p, kalan);
+        ssize_t n = ::write(static_cast<int>(_tutamac), p, kalan);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

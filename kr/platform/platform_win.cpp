@@ -328,30 +328,30 @@ std::optional<std::string> dosya_oku(const fs::path& yol, std::uint64_t en_cok)
     return icerik;
 }
 
-KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : klasor_(klasor), tutamac_(0)
+KlasorOkuyucu::KlasorOkuyucu(const fs::path& klasor) : _klasor(klasor), _tutamac(0)
 {
     // Held open for the reader's life; FILE_SHARE_DELETE leaves the folder free to move.
     HANDLE h = CreateFileW(klasor.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) firlat(GetLastError(), klasor);
-    tutamac_ = reinterpret_cast<std::intptr_t>(h);
+    _tutamac = reinterpret_cast<std::intptr_t>(h);
 }
 
 KlasorOkuyucu::~KlasorOkuyucu()
 {
-    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+    CloseHandle(reinterpret_cast<HANDLE>(_tutamac));
 }
 
 std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
 {
     std::vector<Ad> sonuc;
     WIN32_FIND_DATAW veri{};
-    HANDLE h = FindFirstFileExW((klasor_ / L"*").c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr,
+    HANDLE h = FindFirstFileExW((_klasor / L"*").c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr,
                                 FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD kod = GetLastError();
         if (kod == ERROR_FILE_NOT_FOUND) return sonuc;
-        firlat(kod, klasor_);
+        firlat(kod, _klasor);
     }
     struct Kapat {
         HANDLE h;
@@ -361,7 +361,7 @@ std::vector<KlasorOkuyucu::Ad> KlasorOkuyucu::adlar() const
         const std::wstring_view ad(veri.cFileName);
         if (ad != L"." && ad != L"..") sonuc.emplace_back(ad);
     } while (FindNextFileW(h, &veri));
-    if (const DWORD kod = GetLastError(); kod != ERROR_NO_MORE_FILES) firlat(kod, klasor_);
+    if (const DWORD kod = GetLastError(); kod != ERROR_NO_MORE_FILES) firlat(kod, _klasor);
     return sonuc;
 }
 
@@ -370,7 +370,7 @@ bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
     // A pattern character would make the look-up a search; no name holds one.
     if (ad.empty() || ad.find_first_of(L"*?/\\") != Ad::npos) return false;
     WIN32_FIND_DATAW veri{};
-    HANDLE h = FindFirstFileExW((klasor_ / ad).c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr, 0);
+    HANDLE h = FindFirstFileExW((_klasor / ad).c_str(), FindExInfoBasic, &veri, FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return false;
     FindClose(h);
     return ad == veri.cFileName;
@@ -382,7 +382,7 @@ std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std
     // No openat here: the full path, which the system resolves again for every file. A scan
     // waits only briefly for a file being replaced: one whose access is denied for good would
     // otherwise hold every scan up for a second.
-    return tampona_oku(klasor_ / ad / dosya, tampon, en_cok, dolgu, 5);
+    return tampona_oku(_klasor / ad / dosya, tampon, en_cok, dolgu, 5);
 }
 
 namespace {
@@ -532,7 +532,7 @@ Tasima ustune_yazmadan_tasi(const fs::path& kaynak, const fs::path& hedef)
 }
 
 DosyaKilidi::DosyaKilidi(const fs::path& yol)
-    : yol_(yol), tutamac_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
+    : _yol(yol), _tutamac(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
 {
     // A synchronous handle (no FILE_FLAG_OVERLAPPED): LockFileEx then waits in the call
     // itself, the one wait that completes under Wine too. The link itself is opened, never
@@ -562,7 +562,7 @@ DosyaKilidi::DosyaKilidi(const fs::path& yol)
         (etiket.ReparseTag == IO_REPARSE_TAG_SYMLINK || etiket.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
     if (baglanti || (etiket.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(t.h) != FILE_TYPE_DISK)
         throw NormalDegilHatasi(ERROR_INVALID_PARAMETER, yol);
-    tutamac_ = reinterpret_cast<std::intptr_t>(t.h);
+    _tutamac = reinterpret_cast<std::intptr_t>(t.h);
     t.h = INVALID_HANDLE_VALUE;
 }
 
@@ -570,7 +570,7 @@ DosyaKilidi::~DosyaKilidi()
 {
     // The lock is released before the handle is closed: a lock left to the closing is
     // released only when the system gets round to it.
-    const HANDLE h = reinterpret_cast<HANDLE>(tutamac_);
+    const HANDLE h = reinterpret_cast<HANDLE>(_tutamac);
     if (tutuluyor_) {
         OVERLAPPED ov{};
         UnlockFileEx(h, 0, 1, 0, &ov);
@@ -593,13 +593,13 @@ bool kilitsiz_sistem(DWORD kod)
 bool DosyaKilidi::dene()
 {
     OVERLAPPED ov{};
-    if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+    if (LockFileEx(reinterpret_cast<HANDLE>(_tutamac), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                    &ov))
         return tutuluyor_ = true;
     const DWORD kod = GetLastError();
     if (kilitsiz_sistem(kod)) return true;
     if (kod == ERROR_LOCK_VIOLATION || kod == ERROR_IO_PENDING) return false;
-    firlat(kod, yol_);
+    firlat(kod, _yol);
 }
 
 void DosyaKilidi::al_bekle()
@@ -607,28 +607,28 @@ void DosyaKilidi::al_bekle()
     // Without LOCKFILE_FAIL_IMMEDIATELY on a synchronous handle the call returns once the
     // lock is held.
     OVERLAPPED ov{};
-    if (LockFileEx(reinterpret_cast<HANDLE>(tutamac_), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
+    if (LockFileEx(reinterpret_cast<HANDLE>(_tutamac), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
         tutuluyor_ = true;
         return;
     }
     const DWORD kod = GetLastError();
     if (kilitsiz_sistem(kod)) return;
-    firlat(kod, yol_);
+    firlat(kod, _yol);
 }
 
 EkDosya::EkDosya(const fs::path& yol)
-    : tutamac_(reinterpret_cast<std::intptr_t>(
+    : _tutamac(reinterpret_cast<std::intptr_t>(
           // No FILE_SHARE_DELETE: while a run writes the file, another run's pruning
           // cannot delete it (its deletion fails and is ignored).
           CreateFileW(yol.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))
 {
-    if (reinterpret_cast<HANDLE>(tutamac_) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
+    if (reinterpret_cast<HANDLE>(_tutamac) == INVALID_HANDLE_VALUE) firlat(GetLastError(), yol);
 }
 
 EkDosya::~EkDosya()
 {
-    CloseHandle(reinterpret_cast<HANDLE>(tutamac_));
+    CloseHandle(reinterpret_cast<HANDLE>(_tutamac));
 }
 
 bool EkDosya::yaz(std::string_view bayt) noexcept
@@ -639,7 +639,7 @@ bool EkDosya::yaz(std::string_view bayt) noexcept
     while (kalan > 0) {
         DWORD yazilan = 0;
         DWORD parca = static_cast<DWORD>(kalan > (1u << 30) ? (1u << 30) : kalan);
-        if (!WriteFile(reinterpret_cast<HANDLE>(tutamac_), p, parca, &yazilan, nullptr) || yazilan == 0) return false;
+        if (!WriteFile(reinterpret_cast<HANDLE>(_tutamac), p, parca, &yazilan, nullptr) || yazilan == 0) return false;
         p += yazilan;
         kalan -= yazilan;
     }

@@ -1,0 +1,73 @@
+// The notebook's scan away from the GUI thread: one scan of a root touching no notebook
+// object, and the background scanner that runs them on a thread of its own.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "kr/defter.h"
+
+namespace kr::defter {
+
+// `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
+// thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr);
+
+// Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
+// request replaces the one not yet begun and stops a running one (its result would be
+// dropped); the caller collects the newest request's result when it is there. Freed memory
+// is given back on that thread too, when asked. Nothing on this thread or the scan's workers
+// may use QRegularExpression: in the MinGW build a thread that did crashes as it ends.
+class ArkaTarayici {
+public:
+    struct Sonuc {
+        std::uint64_t no;
+        Tarama tarama;
+        std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
+    };
+
+    explicit ArkaTarayici(QString kok);
+    ~ArkaTarayici();  // stops a running scan and waits for the thread
+    ArkaTarayici(const ArkaTarayici&) = delete;
+    ArkaTarayici& operator=(const ArkaTarayici&) = delete;
+
+    // A scan of `sorgu` numbered `no`; numbers grow with each request.
+    void iste(std::uint64_t no, const QString& sorgu);
+    // The newest request's result once it is done; none before, and none for an older one.
+    std::optional<Sonuc> al();
+    // Drops the waiting request and the result not yet collected, and stops the running scan
+    // without a result: the caller has scanned for itself.
+    void vazgec();
+    // True while a request waits, runs, or its result waits to be collected.
+    bool mesgul() const;
+    // Gives the memory that scans freed back to the system, once no scan runs.
+    void bellegi_birak();
+
+private:
+    struct Istek {
+        std::uint64_t no;
+        QString sorgu;
+    };
+    void _calis() noexcept;
+
+    const QString _kok;
+    mutable std::mutex _mutex;
+    std::condition_variable _uyandir;
+    std::optional<Istek> _istek;
+    std::optional<Sonuc> _hazir;
+    std::uint64_t _son = 0;
+    std::atomic<bool> _vazgec{false};
+    bool _calisiyor = false;
+    bool _birak = false;
+    bool _dur = false;
+    std::thread _ip;  // last: it starts once everything above is there
+};
+
+}  // namespace kr::defter
