@@ -1105,7 +1105,7 @@ TEST(Defter, YalnizYokVeyaNesneOlmayanDosyaKayittanYazilir)
         std::function<QString(const QString& yol)> neden;
     };
     const auto adiyla = [](const char* mesaj) {
-        return [mesaj](const QString& yol) { return QString(mesaj) + ": '" + yol + "'"; };
+        return [mesaj](const QString& yol) { return QString(mesaj) + ": '" + QDir::toNativeSeparators(yol) + "'"; };
     };
     const auto sabit = [](const char* mesaj) { return [mesaj](const QString&) { return QString(mesaj); }; };
     const std::vector<Durum> durumlar{
@@ -1349,7 +1349,13 @@ TEST(Defter, IkiSurecArkaArkayaKaydederHicbiriDusmez)
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
     constexpr int sayi = 100;
+    // Linux wakes a flock waiter at each release; the Wine server that runs the Windows tests
+    // hands LockFileEx's lock on less evenly (12 in a row seen), still far from polling's 99.
+#ifdef _WIN32
+    constexpr int en_uzun_sira = 30;
+#else
     constexpr int en_uzun_sira = 10;
+#endif
     QProcess a, b;
     const std::tuple<QProcess*, QString, QString> yazarlar[] = {{&a, "sorun", "adet"}, {&b, "adet", "sorun"}};
     for (const auto& [p, soru, oteki] : yazarlar) {

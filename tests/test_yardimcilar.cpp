@@ -56,6 +56,8 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
                                    "QPushButton#kapi",
                                    "QPushButton#kapi:checked",
                                    "QPushButton#gecmis",
+                                   "QPushButton:focus, QPushButton#asama:focus, QPushButton#asama:checked:focus, "
+                                   "QPushButton#kapi:focus, QPushButton#kapi:checked:focus, QPushButton#gecmis:focus",
                                    "QGroupBox",
                                    "QGroupBox::title",
                                    "QListWidget#fikirler",
@@ -86,10 +88,11 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
               "font-weight: 600; }");
     EXPECT_EQ(satirlar[17],
               "QPushButton#gecmis { padding: 6px 8px; background: #FDEBD0; border-color: #F5CBA7; color: #0F2440; }");
-    EXPECT_EQ(satirlar[22],
+    EXPECT_EQ(satirlar[18].section(" { ", 1), "border-color: #0F2440; }");
+    EXPECT_EQ(satirlar[23],
               "QListWidget#fikirler::item:selected { background: #E8EEF6; color: #1A2330; border-left: 3px solid "
               "#F39C12; }");
-    EXPECT_EQ(satirlar[29], "#durum_seridi { background: #F6F7F9; border-top: 1px solid #E1E5EB; }");
+    EXPECT_EQ(satirlar[30], "#durum_seridi { background: #F6F7F9; border-top: 1px solid #E1E5EB; }");
     // Every colour constant reaches the sheet as its value, none as its name.
     for (const QString& renk :
          {p::LACIVERT, p::LACIVERT_KOYU, p::TURUNCU, p::ZEMIN, p::YUZEY, p::METIN, p::SOLUK, p::CIZGI})
