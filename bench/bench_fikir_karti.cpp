@@ -20,9 +20,9 @@
 #include "kr/ayarlar.h"
 #include "kr/defter.h"
 #include "kr/kurulu.h"
-#include "kr/pencere/fikir_karti.h"
-#include "kr/pencere/ilk_ekran.h"
-#include "kr/pencere/not_kutusu.h"
+#include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/defter/ilk_ekran.h"
+#include "kr/pencere/bilesen/not_kutusu.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
 

@@ -1,0 +1,394 @@
+#include "kr/pencere/defter/fikir_listesi.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kr/pencere/stil.h"
+
+namespace kr::pencere {
+
+namespace {
+
+// A sum of word widths this close to a line's edge is not trusted: the style breaks the row.
+constexpr qreal PAY = 1.0;
+// The kept widths and heights are dropped beyond these counts, so that they never outgrow
+// what a notebook shows.
+constexpr std::size_t EN_COK_KELIME = 100000;
+constexpr qsizetype EN_COK_SATIR = 200000;
+// Rows whose quick height is checked against the style's, in each font and width: the first
+// ones, then one in so many. A style that breaks text otherwise than Qt's word wrap turns the
+// quick way off for good.
+constexpr long long ILK_DENETIM = 16;
+constexpr long long DENETIM_ARALIGI = 128;
+
+struct GorunumOzeti {
+    std::size_t operator()(std::u16string_view s) const noexcept
+    {
+        return qHash(QStringView(s.data(), static_cast<qsizetype>(s.size())));
+    }
+};
+
+// The widths of words in one font, and the lines a text breaks into at a given width as
+// QTextLayout's word wrap breaks it. Only plain text is taken: Latin letters, digits, blanks
+// and a few marks, all of the font's own. Widths are those of the shaped words, with the
+// kerning each word has with the blank beside it.
+class KelimeOlcusu {
+public:
+    explicit KelimeOlcusu(const QFont& yazi)
+        : yazi_(yazi),
+          olcu_(yazi),
+          ham_(QRawFont::fromFont(yazi)),
+          bosluk_(olcu_.horizontalAdvance(QStringLiteral(" "))),
+          sag_tasma_(std::abs(olcu_.minRightBearing()))
+    {
+        sade_.fill(-1);
+        sol_.fill(std::nan(""));
+        sag_.fill(std::nan(""));
+        tasma_.fill(std::nan(""));
+    }
+
+    const QFont& yazi() const { return yazi_; }
+
+    // The lines of `metin` (paragraphs apart at "\n") at the line width `genislik`; none when
+    // the text holds anything else than plain text. A paragraph with a break too near the edge
+    // to be sure of is broken by QTextLayout itself, once per text and width.
+    std::optional<int> satirlar(QStringView metin, int genislik)
+    {
+        int toplam = 0;
+        for (const QStringView p : metin.tokenize(u'\n')) {
+            int n = paragraf(p, genislik);
+            if (n == SINIRDA) n = qt_ile(p, genislik);
+            if (n == SADE_DEGIL) return std::nullopt;
+            toplam += n;
+        }
+        return toplam;
+    }
+
+private:
+    static constexpr char16_t SINIR = 0x250;  // up to the end of Latin Extended-B
+    static constexpr int SADE_DEGIL = 0, SINIRDA = -1;
+
+    // A character a word may hold: Qt finds no break chance between two of them.
+    bool sade(char16_t c)
+    {
+        if (c >= SINIR) return false;
+        if (sade_[c] < 0) {
+            const QChar q(c);
+            bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7").contains(q);
+            // A character from another font would give its line that font's height.
+            sade_[c] = uygun && ham_.supportsCharacter(q) ? 1 : 0;
+        }
+        return sade_[c] == 1;
+    }
+    // A word of one mark between blanks, such as " / ", has no break chance inside either.
+    bool tek_isaret(QStringView kelime)
+    {
+        return kelime.size() == 1 && QStringView(u"/-&+").contains(kelime.front()) &&
+               ham_.supportsCharacter(kelime.front());
+    }
+
+    qreal olc(QStringView parca)
+    {
+        const std::u16string_view anahtar(parca.utf16(), static_cast<std::size_t>(parca.size()));
+        if (const auto it = kelimeler_.find(anahtar); it != kelimeler_.end()) return it->second;
+        const qreal w = olcu_.horizontalAdvance(parca.toString());
+        if (kelimeler_.size() >= EN_COK_KELIME) {
+            kelimeler_.clear();
+            depo_.clear();
+        }
+        depo_.emplace_back(anahtar);
+        kelimeler_.emplace(depo_.back(), w);
+        return w;
+    }
+    // What the kerning of `c` with a blank after it, and of a blank with `c` after it, adds.
+    qreal sol(char16_t c)
+    {
+        if (std::isnan(sol_[c])) {
+            const char16_t cift[] = {c, u' '};
+            sol_[c] = olcu_.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - bosluk_;
+        }
+        return sol_[c];
+    }
+    qreal sag(char16_t c)
+    {
+        if (std::isnan(sag_[c])) {
+            const char16_t cift[] = {u' ', c};
+            sag_[c] = olcu_.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - bosluk_;
+        }
+        return sag_[c];
+    }
+    // How far the ink of `c` reaches past its advance.
+    qreal tasma(char16_t c)
+    {
+        if (std::isnan(tasma_[c])) tasma_[c] = std::max<qreal>(0, -olcu_.rightBearing(QChar(c)));
+        return tasma_[c];
+    }
+
+    // Qt's word wrap breaks a line at blanks only (and at break chances inside a word, which
+    // plain words have none of): a word goes on the line when the line, the blanks before the
+    // word and the word fit the width, with the ink of the word's last letter past its advance
+    // (Qt looks at that ink only when the font's largest overhang could cross the edge).
+    // Else the word starts the next line; the blanks at a line's end take no room, and a word
+    // wider than a line has one of its own.
+    int paragraf(QStringView p, int genislik)
+    {
+        if (p.isEmpty() || p.front() == u' ') return SADE_DEGIL;
+        int satir = 1;
+        qreal dolu = 0, onceki_bosluk = 0;
+        for (qsizetype i = 0; i < p.size();) {
+            const qsizetype bas = i;
+            while (i < p.size() && p[i] != u' ') ++i;
+            const QStringView kelime = p.sliced(bas, i - bas);
+            if (!tek_isaret(kelime))
+                for (const QChar c : kelime)
+                    if (!sade(c.unicode())) return SADE_DEGIL;
+            const qsizetype bosluk_bas = i;
+            while (i < p.size() && p[i] == u' ') ++i;
+            const bool bosluklu = i > bosluk_bas;
+            const char16_t son = kelime.back().unicode();
+            const qreal w = olc(kelime) + (bosluklu ? sol(son) : 0);
+            if (bas == 0) {
+                dolu = w;
+            } else {
+                const qreal aday = dolu + onceki_bosluk + sag(kelime.front().unicode()) + w;
+                const qreal en_cok = aday + sag_tasma_, gercek = aday + tasma(son);
+                if (en_cok + PAY <= genislik || gercek + PAY <= genislik) {
+                    dolu = aday;
+                } else if (en_cok - PAY > genislik && gercek - PAY > genislik) {
+                    ++satir;
+                    dolu = w;
+                } else {
+                    return SINIRDA;
+                }
+            }
+            onceki_bosluk = bosluklu ? olc(p.sliced(bosluk_bas, i - bosluk_bas)) : 0;
+        }
+        return satir;
+    }
+
+    // The lines of a plain paragraph as the style's own layout breaks them.
+    int qt_ile(QStringView p, int genislik)
+    {
+        QHash<QString, int>& kayit = sinirdakiler_[genislik];
+        const QString metin = p.toString();
+        if (const auto it = kayit.constFind(metin); it != kayit.cend()) return *it;
+        if (kayit.size() >= EN_COK_SATIR) kayit.clear();
+        QTextLayout duzen(metin, yazi_);
+        QTextOption secenek;
+        secenek.setWrapMode(QTextOption::WordWrap);
+        duzen.setTextOption(secenek);
+        int n = 0;
+        duzen.beginLayout();
+        for (QTextLine satir = duzen.createLine(); satir.isValid(); satir = duzen.createLine()) {
+            satir.setLineWidth(genislik);
+            ++n;
+        }
+        duzen.endLayout();
+        kayit.insert(metin, n);
+        return n;
+    }
+
+    QFont yazi_;
+    QFontMetricsF olcu_;
+    QRawFont ham_;
+    qreal bosluk_;
+    qreal sag_tasma_;
+    std::array<signed char, SINIR> sade_;
+    std::array<qreal, SINIR> sol_, sag_, tasma_;
+    std::unordered_map<std::u16string_view, qreal, GorunumOzeti> kelimeler_;
+    std::deque<std::u16string> depo_;                  // the words the keys above point into
+    std::map<int, QHash<QString, int>> sinirdakiler_;  // by line width
+};
+
+}  // namespace
+
+// Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
+// and the chosen row's bar are taken off; painted narrower, a row whose line only just fitted
+// lost its end to "…". The height is asked for at the width the text really gets. The width
+// given is the whole row's, so that the list asks again at the width it laid the rows out at.
+class SatirTemsilcisi : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
+    {
+        if (!secenek.rect.isValid() || sira.data(Qt::SizeHintRole).isValid())
+            return QStyledItemDelegate::sizeHint(secenek, sira);
+        QStyleOptionViewItem dar = secenek;
+        dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI));
+        Durum& d = durum(dar, sira);
+        const QString metin = sira.data(Qt::DisplayRole).toString();
+        if (const auto it = d.yukseklikler.constFind(metin); it != d.yukseklikler.cend())
+            return QSize(secenek.rect.width(), *it);
+
+        ++olculen;
+        std::optional<int> yukseklik;
+        if (d.hizli)
+            if (const auto n = kelime_olcusu(dar.font).satirlar(metin, d.metin_genisligi)) {
+                yukseklik = satir_yuksekligi(d, dar, sira, *n);
+                if (d.hizlilar < ILK_DENETIM || d.hizlilar % DENETIM_ARALIGI == 0) {
+                    const int stilin = stille(dar, sira);
+                    if (stilin != *yukseklik) {
+                        // The rows measured the quick way since the last check may be wrong
+                        // too: they are measured again in a new layout.
+                        d.hizli = false;
+                        d.yukseklikler.clear();
+                        yukseklik = stilin;
+                        emit const_cast<SatirTemsilcisi*>(this)->sizeHintChanged(sira);
+                    }
+                }
+                ++d.hizlilar;
+            }
+        if (!yukseklik) yukseklik = stille(dar, sira);
+        if (d.yukseklikler.size() >= EN_COK_SATIR) d.yukseklikler.clear();
+        d.yukseklikler.insert(metin, *yukseklik);
+        return QSize(secenek.rect.width(), *yukseklik);
+    }
+
+    // The style or the font changed: every kept measure goes.
+    void unut()
+    {
+        durumlar_.clear();
+        kelimeler_.reset();
+    }
+
+    mutable long long olculen = 0;
+    mutable long long stille_olculen = 0;
+
+private:
+    // What is kept for one font and one width of the rows' text.
+    struct Durum {
+        QFont yazi;
+        int genislik = 0;
+        int metin_genisligi = 0;       // the width Qt breaks the lines at
+        std::vector<int> yukseklik_n;  // the style's height of a row of n lines, 0 not yet known
+        QHash<QString, int> yukseklikler;
+        bool hizli = true;
+        long long hizlilar = 0;  // rows measured the quick way
+    };
+
+    Durum& durum(const QStyleOptionViewItem& dar, const QModelIndex& sira) const
+    {
+        for (const auto& d : durumlar_)
+            if (d->genislik == dar.rect.width() && d->yazi == dar.font) return *d;
+        // The rows' width changes only with the list's: a few kept are enough.
+        if (durumlar_.size() >= 4) durumlar_.erase(durumlar_.begin());
+        auto d = std::make_unique<Durum>();
+        d->yazi = dar.font;
+        d->genislik = dar.rect.width();
+        QStyleOptionViewItem o = dar;
+        initStyleOption(&o, sira);
+        // The text's margin inside the row, as the style's own size of an item takes it off.
+        const int pay = stil(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
+        d->metin_genisligi = dar.rect.width() - 2 * pay;
+        durumlar_.push_back(std::move(d));
+        return *durumlar_.back();
+    }
+
+    KelimeOlcusu& kelime_olcusu(const QFont& yazi) const
+    {
+        if (!kelimeler_ || kelimeler_->yazi() != yazi) kelimeler_ = std::make_unique<KelimeOlcusu>(yazi);
+        return *kelimeler_;
+    }
+
+    static QStyle* stil(const QStyleOptionViewItem& o) { return o.widget ? o.widget->style() : QApplication::style(); }
+
+    int stille(const QStyleOptionViewItem& dar, const QModelIndex& sira) const
+    {
+        ++stille_olculen;
+        return QStyledItemDelegate::sizeHint(dar, sira).height();
+    }
+
+    // Every line of plain text is as high as the font's: the style's height of any row of n
+    // lines is that of n lines of one letter.
+    int satir_yuksekligi(Durum& d, const QStyleOptionViewItem& dar, const QModelIndex& sira, int n) const
+    {
+        if (static_cast<std::size_t>(n) >= d.yukseklik_n.size()) d.yukseklik_n.resize(n + 1, 0);
+        int& h = d.yukseklik_n[n];
+        if (h == 0) {
+            QStyleOptionViewItem o = dar;
+            initStyleOption(&o, sira);
+            // The text as the delegate hands it to the style: its line feeds are line separators.
+            QString metin = QStringLiteral("x");
+            for (int i = 1; i < n; ++i) metin += QChar(QChar::LineSeparator) + QStringLiteral("x");
+            o.text = metin;
+            h = stil(o)->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), o.widget).height();
+        }
+        return h;
+    }
+
+    mutable std::vector<std::unique_ptr<Durum>> durumlar_;
+    mutable std::unique_ptr<KelimeOlcusu> kelimeler_;
+};
+
+FikirListesi::FikirListesi(QWidget* ust) : QListWidget(ust), _temsilci(new SatirTemsilcisi(this))
+{
+    setWordWrap(true);
+    setItemDelegate(_temsilci);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+FikirListesi::~FikirListesi() = default;
+
+void FikirListesi::doItemsLayout()
+{
+    // A list that is not on screen has no width to lay its rows out at yet; it is laid out
+    // when shown. So the window taking in a filled page (its style reaches the list) and a
+    // refill while another page is on show measure no row.
+    if (!isVisible()) {
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    // Rows that cannot all fit, each at least two lines high, get the scroll bar before they
+    // are measured; else they would be measured without it, the bar would appear and every
+    // row be measured again at the narrower width.
+    const qint64 en_az = 2 * std::max(1, fontMetrics().height() - 1);
+    const bool tasar = count() * en_az > maximumViewportSize().height();
+    setVerticalScrollBarPolicy(tasar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    const int genislik = viewport()->width();
+    ++_dizilim;
+    QListWidget::doItemsLayout();
+    // The bar came or went after all: the rows are wrapped anew at once, not 100 ms later
+    // as a resize would have them.
+    if (viewport()->width() != genislik) {
+        ++_dizilim;
+        QListWidget::doItemsLayout();
+    }
+}
+
+long long FikirListesi::olculen_satir() const
+{
+    return _temsilci->olculen;
+}
+
+long long FikirListesi::stille_olculen_satir() const
+{
+    return _temsilci->stille_olculen;
+}
+
+bool FikirListesi::event(QEvent* olay)
+{
+    if (olay->type() == QEvent::StyleChange) _temsilci->unut();
+    return QListWidget::event(olay);
+}
+
+}  // namespace kr::pencere

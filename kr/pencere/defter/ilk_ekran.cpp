@@ -1,0 +1,340 @@
+#include "kr/pencere/defter/ilk_ekran.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSizePolicy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "kr/aile.h"
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/gunluk.h"
+#include "kr/hatalar.h"
+#include "kr/metin.h"
+#include "kr/pencere/diyaloglar.h"
+#include "kr/pencere/bilesen/dikey_kaydirma.h"
+#include "kr/pencere/bilesen/eskiz_listesi.h"
+#include "kr/pencere/hata_yakala.h"
+#include "kr/pencere/bilesen/not_kutusu.h"
+#include "kr/pencere/stil.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
+
+namespace kr::pencere {
+
+namespace {
+
+constexpr int KART_GENISLIGI = 720;
+// The card's side margins: the button row below the scrolled part stands in line with its boxes.
+constexpr int KART_YANI = 36;
+
+// The card: its own width where the screen has room for it.
+class KartCercevesi : public QFrame {
+public:
+    QSize sizeHint() const override { return {KART_GENISLIGI, QFrame::sizeHint().height()}; }
+};
+
+// The sketch list of a new idea: its usual height where there is room, and on a low screen
+// the first to give height up (down to part of a thumbnail row), before the screen scrolls.
+class IlkEskizListesi : public EskizListesi {
+public:
+    QSize sizeHint() const override { return {EskizListesi::sizeHint().width(), KUCUK_RESIM + 40}; }
+    QSize minimumSizeHint() const override { return {EskizListesi::minimumSizeHint().width(), EN_AZ_ESKIZ}; }
+    static constexpr int EN_AZ_ESKIZ = KUCUK_RESIM / 2;
+};
+
+// The scrolled part. A scroll area gives its content the height the content asks for its
+// width, and the layout asks its preferred height: this one asks its least, so that the area
+// first lets the sketch list shrink and scrolls only below that.
+class Icerik : public QWidget {
+public:
+    int heightForWidth(int genislik) const override
+    {
+        if (const QLayout* l = layout(); l && l->hasHeightForWidth()) return l->minimumHeightForWidth(genislik);
+        return QWidget::heightForWidth(genislik);
+    }
+};
+
+}  // namespace
+
+IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(ust), df(std::move(df_))
+{
+    dosya_sec = eskiz_secici(this);
+
+    // The card scrolls up and down where the window is too low for it; the buttons and the
+    // red message stay below it, always in view, as a dialog keeps its buttons.
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(0, 0, 0, 0);
+    dis->setSpacing(0);
+    _kaydirma = new DikeyKaydirma;
+    dis->addWidget(_kaydirma, 1);
+    auto* icerik = new Icerik;
+    icerik->setObjectName(QStringLiteral("zemin"));
+    _kaydirma->setWidget(icerik);
+    auto* duzen = new QVBoxLayout(icerik);
+    duzen->setContentsMargins(40, 30, 40, 12);
+
+    // Between two stretches, so that it stands in the middle and narrows with the window
+    // below its own width; an alignment would measure its wrapped lines at the row's width.
+    auto* kart = new KartCercevesi;
+    kart->setObjectName(QStringLiteral("kart"));
+    kart->setMaximumWidth(KART_GENISLIGI);
+    auto* orta = new QHBoxLayout;
+    orta->addStretch(1);
+    orta->addWidget(kart);
+    orta->addStretch(1);
+    duzen->addLayout(orta);
+    auto* k = new QVBoxLayout(kart);
+    k->setContentsMargins(KART_YANI, 30, KART_YANI, 30);
+    k->setSpacing(12);
+
+    k->addWidget(_etiket(QStringLiteral("Fikriniz ne?"), {.boy = 26, .kalin = true, .renk = LACIVERT}, false));
+    // The longer texts wrap, so that the card can narrow on a small screen.
+    k->addWidget(_etiket(QStringLiteral("Aklınızdakini bir cümleyle yazın, eskiziniz varsa ekleyin.<br>"
+                                        "Fikir Defteri'ne kaydolur; yol haritası sonraki adımı gösterir."),
+                         {.boy = 11, .renk = SOLUK}));
+
+    baslik = new QLineEdit;
+    baslik->setPlaceholderText(QStringLiteral("ör. Rafa kendi giden kaldıraç"));
+    // With a selector: a bare declaration would reach the box's right-click menu too.
+    baslik->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14pt; }"));
+    k->addWidget(baslik);
+
+    anlatim = new NotKutusu;
+    anlatim->setPlaceholderText(QStringLiteral("Kısa not (isteğe bağlı): ne işe yarar, nereden aklınıza geldi?"));
+    anlatim->setFixedHeight(90);
+    k->addWidget(anlatim);
+
+    k->addWidget(_etiket(QStringLiteral("Eskiz: fotoğrafını ya da taramasını buraya sürükleyin, panodan "
+                                        "yapıştırın (Ctrl+V) ya da seçin."),
+                         {.renk = SOLUK}));
+
+    eskizler = new IlkEskizListesi;
+    // Its own minimum replaced by the list's hint: the list gives height up first.
+    eskizler->setMinimumHeight(0);
+    k->addWidget(eskizler);
+
+    // Below the scrolled part, as wide as the card and in line with its boxes.
+    auto* alt = new QWidget;
+    alt->setObjectName(QStringLiteral("zemin"));
+    alt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    dis->addWidget(alt);
+    auto* alt_orta = new QHBoxLayout(alt);
+    alt_orta->setContentsMargins(40, 0, 40, 16);
+    auto* alt_kart = new KartCercevesi;
+    alt_kart->setMaximumWidth(KART_GENISLIGI);
+    alt_orta->addStretch(1);
+    alt_orta->addWidget(alt_kart);
+    alt_orta->addStretch(1);
+    auto* a = new QVBoxLayout(alt_kart);
+    a->setContentsMargins(KART_YANI, 0, KART_YANI, 0);
+    a->setSpacing(6);
+
+    auto* dugmeler = new QHBoxLayout;
+    auto* ekle = new QPushButton(QStringLiteral("Eskiz ekle…"));
+    dugmeler->addWidget(ekle);
+    dugmeler->addStretch(1);
+    vazgec = new QPushButton(QStringLiteral("Vazgeç"));
+    dugmeler->addWidget(vazgec);
+    kaydet_dugme = new QPushButton(QStringLiteral("Kaydet"));
+    kaydet_dugme->setObjectName(QStringLiteral("birincil"));
+    dugmeler->addWidget(kaydet_dugme);
+    a->addLayout(dugmeler);
+
+    ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")});
+    // Error texts and file names are shown as they are, never read as markup. A long one
+    // takes more lines (or is cut) instead of widening the card past the window.
+    ileti->setTextFormat(Qt::PlainText);
+    QSizePolicy ileti_boyu(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ileti_boyu.setHeightForWidth(true);
+    ileti->setSizePolicy(ileti_boyu);
+    a->addWidget(ileti);
+
+    const QString slogan_metni = aile::slogan();
+    if (!slogan_metni.isEmpty()) {
+        duzen->addSpacing(12);
+        // Wrapped on a narrow screen. As wide as the screen with its lines centred, not
+        // centred by the layout, which would measure its lines at another width than its own.
+        slogan = _etiket(slogan_metni, {.boy = 11, .renk = SOLUK});
+        slogan->setTextFormat(Qt::PlainText);
+        slogan->setAlignment(Qt::AlignHCenter);
+        duzen->addWidget(slogan);
+    }
+    duzen->addStretch(1);
+
+    connect(baslik, &QLineEdit::returnPressed, this, korumali([this] { kaydet(); }));
+    connect(eskizler, &EskizListesi::birakildi, this, korumali([this](const QStringList& y) { _ekle(y); }));
+    connect(ekle, &QPushButton::clicked, this, korumali([this](bool) { _sec(); }));
+    connect(vazgec, &QPushButton::clicked, this, korumali([this](bool) { emit vazgecildi(); }));
+    connect(kaydet_dugme, &QPushButton::clicked, this, korumali([this](bool) { kaydet(); }));
+
+    auto* yapistir = new QShortcut(QKeySequence::Paste, this);
+    yapistir->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(yapistir, &QShortcut::activated, this, korumali([this] { _yapistir(); }));
+    // The text boxes take Ctrl+V for themselves before the shortcut sees it; their paste key
+    // comes here too, so that image files on the clipboard become sketches there as well.
+    baslik->installEventFilter(this);
+    anlatim->installEventFilter(this);
+    // Left without an idea: the pasted pictures go with it.
+    connect(this, &IlkEkran::vazgecildi, this, [this] { _pano.reset(); });
+}
+
+IlkEkran::~IlkEkran() = default;
+
+bool IlkEkran::eventFilter(QObject* nesne, QEvent* olay)
+{
+    if ((nesne == baslik || nesne == anlatim) && olay->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(olay)->matches(QKeySequence::Paste)) {
+        _yapistir();
+        return true;
+    }
+    return QWidget::eventFilter(nesne, olay);
+}
+
+void IlkEkran::sifirla(bool vazgecilebilir)
+{
+    baslik->clear();
+    anlatim->clear();
+    bekleyen.clear();
+    _pano.reset();
+    _goster();
+    ileti->clear();
+    vazgec->setVisible(vazgecilebilir);
+    baslik->setFocus();
+    // Typing goes to the title box: it is in view, the card at its top, wherever the screen
+    // was last scrolled to.
+    _kaydirma->verticalScrollBar()->setValue(0);
+    _kaydirma->ensureWidgetVisible(baslik, 0, 0);
+}
+
+QString IlkEkran::pano_klasoru() const
+{
+    return _pano ? _pano->path() : QString();
+}
+
+void IlkEkran::_goster()
+{
+    QList<QPair<QString, QString>> ogeler;
+    for (const auto& yol : bekleyen) ogeler.append({yol, defter::dosya_adi(yol)});
+    eskizler->doldur(ogeler);
+}
+
+void IlkEkran::_ekle(const QStringList& yollar)
+{
+    for (const auto& yol : yollar)
+        if (!bekleyen.contains(yol)) bekleyen << yol;
+    _goster();
+}
+
+void IlkEkran::_sec()
+{
+    _ekle(dosya_sec());
+}
+
+std::optional<QString> IlkEkran::_pano_resmi_yaz(const QImage& resim)
+{
+    const QString hata_basi = QStringLiteral("Panodaki resim kaydedilemedi: ");
+    const QByteArray bayt = png_bayt(resim);
+    if (bayt.isEmpty()) {
+        ileti->setText(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
+        return std::nullopt;
+    }
+    // What the idea would refuse is not written either.
+    try {
+        defter::pano_resmi_denetle(bayt);
+    } catch (const defter::DefterHatasi& e) {
+        ileti->setText(e.mesaj());
+        return std::nullopt;
+    }
+    // A folder of this screen's own, which no other user can read or place a file in.
+    if (!_pano) {
+        auto klasor =
+            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kiresta_pano-XXXXXX")));
+        if (!klasor->isValid()) {
+            gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), klasor->errorString());
+            ileti->setText(hata_basi + klasor->errorString());
+            return std::nullopt;
+        }
+        _pano = std::move(klasor);
+    }
+    // Created exclusively from the next number on: a file of an earlier paste is never overwritten.
+    const QDir gecici(_pano->path());
+    try {
+        for (qsizetype n = bekleyen.size() + 1;; ++n) {
+            const QString yol = QDir::toNativeSeparators(gecici.filePath(QStringLiteral("kiresta_pano_%1.png").arg(n)));
+            if (dosya::yeni_yaz(yol, bayt)) return yol;
+        }
+    } catch (const DosyaHatasi& e) {
+        gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), e.mesaj());
+        ileti->setText(hata_basi + e.mesaj());
+    }
+    return std::nullopt;
+}
+
+void IlkEkran::_yapistir()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    const QStringList dosyalar = resim_dosyalari(mime);
+    if (!dosyalar.isEmpty()) {
+        _ekle(dosyalar);
+        return;
+    }
+    if (!baslik->hasFocus() && !anlatim->hasFocus()) {
+        if (const std::optional<PanoResmi> resim = pano_resmi(mime)) {
+            if (!resim->hata.isEmpty())
+                ileti->setText(resim->hata);
+            else if (auto yol = _pano_resmi_yaz(resim->resim))
+                _ekle({*yol});
+            return;
+        }
+    }
+    if (baslik->hasFocus())
+        baslik->paste();
+    else if (anlatim->hasFocus())
+        anlatim->paste();
+}
+
+std::optional<defter::Fikir> IlkEkran::kaydet()
+{
+    std::optional<defter::Fikir> fikir;
+    auto olusturulamadi = [this](const Hata& e) {
+        // The disk's refusal is the user's to see, not only the log's; the notebook's own
+        // refusal (an empty title) is the user's alone.
+        if (!dynamic_cast<const defter::DefterHatasi*>(&e)) gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
+        ileti->setText(e.mesaj());
+        baslik->setFocus();
+    };
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { fikir = df->yeni(baslik->text(), metin::kirp(not_metni(anlatim))); }, olusturulamadi))
+        return std::nullopt;
+
+    QStringList kusurlar;
+    for (const auto& yol : bekleyen) {
+        (void)yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] { (void)df->eskiz_ekle(*fikir, yol); },
+            [&](const Hata& e) { kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj(); });
+    }
+    gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
+                                                           QString::number(bekleyen.size() - kusurlar.size()) +
+                                                           QStringLiteral(" eskiz"));
+    for (const auto& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+    // The idea holds its own copies now.
+    _pano.reset();
+    emit kaydedildi(fikir->kimlik);
+    return fikir;
+}
+
+}  // namespace kr::pencere

@@ -1,0 +1,933 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "kr/defter.h"
+#include "kr/defter_ic.h"
+#include "kr/dosya.h"
+#include "kr/json.h"
+#include "kr/pencere/defter/defter_sayfasi.h"
+#include "kr/pencere/bilesen/eskiz_listesi.h"
+#include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/defter/fikir_listesi.h"
+#include "kr/pencere/defter/ilk_ekran.h"
+#include "kr/pencere/stil.h"
+#include "kr/yonlendirme.h"
+#include "pencere_yardimci.h"
+
+namespace p = kr::pencere;
+using kr::defter::Fikir;
+using kr::json::Deger;
+
+namespace {
+
+class DefterSayfasiSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor kok;
+    sinama::GeciciGunluk gunluk;
+    std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+
+    std::unique_ptr<p::DefterSayfasi> yap()
+    {
+        // Leaving an idea whose save waits for another writer's lock asks at once.
+        df->kilit_bekleme = std::chrono::milliseconds::zero();
+        return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                                  kr::kurulu::hic_acmayan());
+    }
+    // A new idea with `ek` merged into its record, last changed at `degisme`.
+    Fikir fikir(const QString& baslik, const QString& degisme, const Deger& ek = Deger::object())
+    {
+        Fikir f = df->yeni(baslik);
+        for (const auto& [k, v] : ek.items()) f.veri[k] = v;
+        df->kaydet(f, degisme);
+        return f;
+    }
+    void bozuk_fikir() { sinama::yaz(QDir(df->kok).filePath("bozuk/fikir.json"), "{ bozuk"); }
+    static Deger kayit(const Fikir& f) { return kr::json::oku(QDir(f.klasor).filePath("fikir.json")); }
+    static QString kimlik(QListWidgetItem* o) { return o ? o->data(Qt::UserRole).toString() : QString(); }
+    static QStringList kimlikler(const p::DefterSayfasi& s)
+    {
+        QStringList k;
+        for (int i = 0; i < s.liste->count(); ++i) k << kimlik(s.liste->item(i));
+        return k;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The page shown in a window that carries the program's style sheet, as the main window
+// holds it; the page leaves the window again before the window goes.
+struct StilliPencere {
+    QWidget pencere;
+    QWidget* sayfa;
+    explicit StilliPencere(QWidget* s) : sayfa(s)
+    {
+        pencere.setStyleSheet(p::STIL);
+        (new QVBoxLayout(&pencere))->addWidget(s);
+        pencere.resize(1000, 700);
+        pencere.show();
+    }
+    ~StilliPencere() { sayfa->setParent(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(DefterSayfasiSinama, BosDefterIlkEkranlaAcilir)
+{
+    bozuk_fikir();
+    auto s = yap();
+    EXPECT_EQ(s->currentWidget(), s->ilk);
+    EXPECT_EQ(s->indexOf(s->ilk), 0);
+    EXPECT_EQ(s->indexOf(s->gorunum), 1);
+    EXPECT_TRUE(s->ilk->vazgec->isHidden());
+    EXPECT_EQ(s->liste->count(), 0);
+    EXPECT_EQ(s->sayi->text(), "");
+    EXPECT_FALSE(s->kart->fikir);
+    // The unreadable idea is not listed, not counted and not logged before a refresh.
+    EXPECT_FALSE(gunluk.icerir("Fikir dosyası okunamadı"));
+
+    // The first idea saved there: one row, current, shown on the card.
+    s->ilk->baslik->setText("İlk fikir");
+    ASSERT_TRUE(s->ilk->kaydet());
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    ASSERT_EQ(s->liste->count(), 1);
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->baslik(), "İlk fikir");
+    EXPECT_EQ(s->sayi->text(), "1 fikir");
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
+}
+
+TEST_F(DefterSayfasiSinama, ListeSatirlariVeSayac)
+{
+    const Fikir a = fikir("Rafa kendi giden kaldıraç", "2026-11-09T16:40:12",
+                          Deger{{"asama", 2}, {"eskizler", {Deger{{"dosya", "eskizler/001.png"}}}}});
+    const Fikir b = fikir("Balkon sulama kutusu", "2026-11-01T12:00:00");
+    const Fikir c = fikir("Katlanır masa", "2026-10-15T18:20:00", Deger{{"asama", 4}});
+    // An idea without a change time lists last, with an empty date.
+    const Fikir d = df->yeni("Tarihsiz");
+    sinama::yaz(QDir(d.klasor).filePath("fikir.json"), "{\"bicim\": 1, \"baslik\": \"Tarihsiz\"}");
+    bozuk_fikir();
+    auto s = yap();
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->objectName(), "fikirler");
+    EXPECT_EQ(s->liste->width(), 300);
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik, c.kimlik, d.kimlik}));
+    EXPECT_EQ(s->liste->item(0)->text(), "Rafa kendi giden kaldıraç\n2 · İhtiyaç  ·  09.11.2026  ·  1 eskiz");
+    EXPECT_EQ(s->liste->item(1)->text(), "Balkon sulama kutusu\n1 · Fikir  ·  01.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(2)->text(), "Katlanır masa\n4 · Malzeme ve maliyet  ·  15.10.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(3)->text(), "Tarihsiz\n1 · Fikir  ·    ·  0 eskiz");
+    EXPECT_EQ(s->sayi->text(), "4 fikir");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
+    // Each refresh shows the current row's idea anew; the unreadable file, unchanged, is not
+    // logged again.
+    s->kart->durum->setText("eski");
+    s->tazele();
+    EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı | bozuk: "), 1);
+    EXPECT_EQ(s->kart->durum->text(), "");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+}
+
+TEST_F(DefterSayfasiSinama, OkunamayanFikirDosyasiHerHaliIcinBirKezGunluge)
+{
+    fikir("Masa", "2026-11-09T16:40:12");
+    // Cut off inside its note: neither the reason nor the line quotes the note.
+    const QString not_ = QStringLiteral("Annemin gizli tarifi: iki ölçü un, bir ölçü su");
+    const QString yol = QDir(df->kok).filePath("yarim/fikir.json");
+    sinama::yaz(yol, ("{\n \"bicim\": 1,\n \"baslik\": \"Kek\",\n \"anlatim\": \"" + not_).toUtf8());
+    auto s = yap();
+    const QString olay = "UYARI | Fikir dosyası okunamadı | yarim: Geçersiz JSON: parse error at line 4, column ";
+    EXPECT_EQ(gunluk.say(olay), 1);
+    // Every keystroke of a search scans again: still one line.
+    for (const char* sorgu : {"m", "ma", "mas", "masa", ""}) s->arama->setText(sorgu);
+    s->aramayi_bekle();
+    s->tazele();
+    EXPECT_EQ(gunluk.say(olay), 1);
+    // Changed, though still unreadable: logged once more, then quiet again.
+    sinama::yaz(yol, ("{\"baslik\": \"Kek\", \"anlatim\": \"" + not_ + " ve şeker").toUtf8());
+    s->tazele();
+    s->arama->setText("k");
+    s->aramayi_bekle();
+    const QString yeni = "UYARI | Fikir dosyası okunamadı | yarim: Geçersiz JSON: parse error at line 1, column ";
+    EXPECT_EQ(gunluk.say(yeni), 1);
+    EXPECT_EQ(gunluk.say("Fikir dosyası okunamadı"), 2);
+    for (const QString& parca : {QStringLiteral("gizli"), QStringLiteral("ölçü"), QStringLiteral("Kek")})
+        EXPECT_EQ(gunluk.say(parca), 0) << gunluk.satirlar().join("\n").toStdString();
+}
+
+TEST_F(DefterSayfasiSinama, DefterinYeriBaglantisi)
+{
+    df = std::make_shared<kr::defter::Defter>(kok.dosya("O'Brien & <Co> \"defter\""));
+    auto s = yap();
+    const QString yer = df->kok;
+    // The text shows the path; the link Qt hands over on a click is the folder's address as
+    // it stands, the apostrophe, "&" and the quotes included.
+    QTextDocument belge;
+    belge.setHtml(s->yer->text());
+    EXPECT_EQ(belge.toPlainText(), "Defterinizin yeri: " + yer);
+    QString hedef;
+    for (auto b = belge.begin(); b != belge.end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) hedef = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(hedef, QUrl::fromLocalFile(yer).toString());
+    EXPECT_EQ(QUrl(hedef).toLocalFile(), yer);
+    EXPECT_EQ(s->yer->toolTip(), yer + "\nKlasörü açmak için tıklayın.");
+    EXPECT_FALSE(s->yer->wordWrap());
+    EXPECT_EQ(s->yer->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    // The link opens the notebook's folder through the program's folder opener.
+    EXPECT_FALSE(s->yer->openExternalLinks());
+    {
+        const sinama::Acicilar acicilar;
+        emit s->yer->linkActivated(hedef);
+        EXPECT_EQ(acicilar.klasorler, QStringList{yer});
+        EXPECT_TRUE(acicilar.adresler.isEmpty());
+    }
+    EXPECT_EQ(s->arama->placeholderText(), "Ara: başlık, not, etiket, cevap");
+    EXPECT_TRUE(s->arama->isClearButtonEnabled());
+    EXPECT_EQ(s->yeni_dugme->text(), "+ Yeni fikir");
+    EXPECT_EQ(s->yeni_dugme->objectName(), "birincil");
+}
+
+TEST_F(DefterSayfasiSinama, AramaVeSayac)
+{
+    const Fikir a = fikir("Akıllı çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Balkon sulama kutusu", "2026-11-02T10:00:00", Deger{{"etiketler", {"bahçe"}}});
+    const Fikir c = fikir("Bahçe hortumu", "2026-11-01T10:00:00");
+    auto s = yap();
+    s->arama->setText("BAHCE");
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
+    EXPECT_EQ(s->sayi->text(), "2 / 3 fikir");
+    // The search hid the row on show: the first match is current and shown.
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    // Blanks only: every idea matches, yet it counts as a search.
+    s->arama->setText("   ");
+    s->aramayi_bekle();
+    EXPECT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(s->sayi->text(), "3 / 3 fikir");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
+    // Nothing matches: an empty list, and the card keeps its idea.
+    s->arama->setText("yokyok");
+    s->aramayi_bekle();
+    EXPECT_EQ(s->liste->count(), 0);
+    EXPECT_EQ(s->sayi->text(), "0 / 3 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    // Cleared: the most recently changed idea, not the one the card showed.
+    s->arama->clear();
+    s->aramayi_bekle();
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+    EXPECT_EQ(s->liste->currentRow(), 0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, AramaGizledigiFikirOnceKaydedilir)
+{
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    sinama::duzenle(s->kart->baslik, "Çay demliği, akıllı");
+    s->arama->setText("sulama");
+    s->aramayi_bekle();
+    EXPECT_EQ(kayit(a)["baslik"], "Çay demliği, akıllı");
+    EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_FALSE(s->kart->zamanlayici->isActive());
+}
+
+TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
+{
+    // An edit not yet saved when the search box changes: the idea shown again must carry
+    // it, on screen and in what the next save writes.
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
+    s->arama->setText("çay");
+    s->aramayi_bekle();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "Demleme süresi unutuluyor");
+    s->kart->zamanlayici->setInterval(0);
+    sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
+    EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
+    // The same through a row click on the idea on show.
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "ikinci");
+    s->tazele();
+    EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "ikinci");
+    EXPECT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "ikinci");
+}
+
+TEST_F(DefterSayfasiSinama, AramaMetniSecilecekFikirOlmaz)
+{
+    // Both notes hold the older idea's folder name; the search text must stay a filter.
+    const Fikir b = fikir("Eski", "2026-11-01T10:00:00");
+    const Fikir a = fikir("Yeni", "2026-11-02T10:00:00");
+    for (Fikir f : {a, b}) {
+        f.anlatim_ayarla("bkz. " + b.kimlik);
+        df->kaydet(f, f.degisme());
+    }
+    auto s = yap();
+    ASSERT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    s->arama->setText(b.kimlik);
+    s->aramayi_bekle();
+    EXPECT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, YeniFikirVeVazgec)
+{
+    fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    s->kart->anlatim->setPlainText("B'nin notu");
+    s->yeni_dugme->click();
+    EXPECT_EQ(kayit(b)["anlatim"], "B'nin notu");
+    EXPECT_EQ(s->currentWidget(), s->ilk);
+    EXPECT_FALSE(s->ilk->vazgec->isHidden());
+    s->ilk->vazgec->click();
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->currentRow(), 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
+{
+    fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    fikir("Çay demliği", "2026-11-01T10:00:00");
+    auto s = yap();
+    s->arama->setText("çay");
+    s->aramayi_bekle();
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Katlanır masa");
+    const auto yeni = s->ilk->kaydet();
+    ASSERT_TRUE(yeni);
+    EXPECT_EQ(s->arama->text(), "");
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+    // The refresh scanned the emptied box itself: no search of the cleared text is left running.
+    EXPECT_FALSE(s->aramada());
+
+    // A refresh while a search runs scans its text and drops that search.
+    s->arama->setText("sulama");
+    ASSERT_TRUE(s->aramada());
+    s->tazele();
+    EXPECT_FALSE(s->aramada());
+    EXPECT_EQ(s->sayi->text(), "1 / 3 fikir");
+    EXPECT_EQ(s->liste->count(), 1);
+}
+
+TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)
+{
+    const Fikir a = fikir("Aynı ad", "2026-11-02T10:00:00");
+    const Fikir b = fikir("Aynı ad", "2026-11-01T10:00:00");
+    ASSERT_NE(a.kimlik, b.kimlik);
+    auto s = yap();
+    ASSERT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(s->liste->item(0)->text(), s->liste->item(1)->text().replace("01.11", "02.11"));
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->liste->setCurrentRow(1);
+    const QString a_satiri = s->liste->item(0)->text();
+    s->kart->asama_dugmeleri.at(3)->click();
+    // The row keeps its place with the new stage and today's date.
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
+    EXPECT_EQ(s->liste->item(1)->text(), s->_satir_metni(*df->getir(b.kimlik)));
+    EXPECT_TRUE(s->liste->item(1)->text().startsWith("B\n3 · "));
+    EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
+    // A signal for an idea that is not the card's changes no row.
+    emit s->kart->degisti(a.kimlik);
+    EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
+    // A title typed and left at once for another row: the row left shows the saved title.
+    sinama::duzenle(s->kart->baslik, "B, yeni adıyla");
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_TRUE(s->liste->item(1)->text().startsWith("B, yeni adıyla\n3 · "));
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
+}
+
+TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
+{
+    const Fikir a = fikir("Yazıyla", "2026-11-03T10:00:00", Deger{{"asama", "iki"}});
+    const Fikir b = fikir("Dokuzuncu", "2026-11-02T10:00:00", Deger{{"asama", 9}});
+    auto s = yap();
+    ASSERT_EQ(s->liste->count(), 2);
+    EXPECT_EQ(s->liste->item(0)->text().section('\n', 1), "? · bilinmeyen aşama  ·  03.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->liste->item(1)->text().section('\n', 1), "? · bilinmeyen aşama  ·  02.11.2026  ·  0 eskiz");
+    EXPECT_EQ(s->kart->asama_ozet->text(), "Bilinmeyen aşama");
+    sinama::duzenle(s->kart->baslik, "Yazıyla, yeni");
+    s->kart->kaydet();
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Yazıyla, yeni\n? · bilinmeyen aşama  ·  "));
+    EXPECT_EQ(kayit(a)["asama"], "iki");
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kayit(b)["asama"], 9);
+}
+
+TEST_F(DefterSayfasiSinama, SilinmisFikirSecilinceKartDegismez)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_TRUE(QDir(b.klasor).removeRecursively());
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    s->tazele();
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+}
+
+TEST_F(DefterSayfasiSinama, SatirMetniKayittanOkunanlaAyni)
+{
+    // Rows come from the scan's summaries; each must read as the idea's own record does.
+    const char* kayitlar[] = {
+        "{\"baslik\": \"Aşamalı\", \"asama\": 3, \"eskizler\": [{}, {}], \"degisme\": \"2026-02-03T04:05:06\"}",
+        "{\"baslik\": \"Metin aşama\", \"asama\": \" 4 \"}",
+        "{\"baslik\": \"Bozuk aşama\", \"asama\": \"x\", \"eskizler\": {}}",
+        "{\"baslik\": \"Kesirli\", \"asama\": 2.7}",
+        "{\"baslik\": \"Sıfır\", \"asama\": -0}",
+        "{\"baslik\": \"Büyük\", \"asama\": 18446744073709551615}",
+        "{\"baslik\": \"Taşan\", \"asama\": 2147483648}",
+        "{\"baslik\": \"Çift\", \"asama\": 2, \"asama\": 5, \"eskizler\": [1], \"eskizler\": [1, 2, 3]}",
+        "{\"baslik\": 12, \"asama\": true}",
+        "{\"baslik\": null, \"asama\": null, \"degisme\": 5}",
+        "{\"baslik\": [\"a\"], \"degisme\": \"2026\"}",
+        "{}",
+    };
+    int n = 0;
+    const auto yaz = [&](const QByteArray& icerik) {
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(n++, 3, 10, QLatin1Char('0'))), icerik);
+    };
+    for (const char* k : kayitlar) yaz(k);
+    // Enough ordinary ideas for several threads.
+    for (int i = 0; i < 300; ++i)
+        yaz(QByteArray("{\"baslik\": \"Fikir ") + QByteArray::number(i) +
+            "\", \"asama\": " + QByteArray::number(1 + i % 9) + ", \"degisme\": \"2026-0" +
+            QByteArray::number(1 + i % 9) + "-01T10:00:00\", \"eskizler\": [" + QByteArray(i % 3 ? "{}" : "") + "]}");
+    for (unsigned is : {1u, 4u}) {
+        SCOPED_TRACE(is);
+        kr::defter::tarama_iscileri(is);
+        auto s = yap();
+        for (const QString& sorgu : {QString(), QStringLiteral("fikir 1")}) {
+            s->arama->setText(sorgu);
+            s->aramayi_bekle();
+            ASSERT_GT(s->liste->count(), 10);
+            for (int i = 0; i < s->liste->count(); ++i) {
+                const QString k = kimlik(s->liste->item(i));
+                const QString klasor = QDir(df->kok).filePath(k);
+                const Fikir f(k, kr::json::oku(QDir(klasor).filePath("fikir.json")), klasor);
+                EXPECT_EQ(s->liste->item(i)->text(), s->_satir_metni(f)) << k.toStdString();
+            }
+        }
+        s->arama->clear();
+        s->aramayi_bekle();
+        const QString satir = s->liste->findItems("Aşamalı", Qt::MatchStartsWith).value(0)->text();
+        EXPECT_TRUE(satir.startsWith("Aşamalı\n3 · ")) << satir.toStdString();
+        EXPECT_TRUE(satir.endsWith("  ·  03.02.2026  ·  2 eskiz")) << satir.toStdString();
+    }
+    kr::defter::tarama_iscileri(0);
+}
+
+TEST_F(DefterSayfasiSinama, SecilenSatirUzunListedeGorunur)
+{
+    // The chosen idea's row is scrolled into view at once, however far down a long list it
+    // stands (a list laid out in batches would leave it out of sight).
+    for (int i = 0; i < 400; ++i)
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(i, 3, 10, QLatin1Char('0'))),
+                    "{\"baslik\": \"Fikir " + QByteArray::number(i) + "\", \"degisme\": \"2026-01-01T10:00:00\"}");
+    auto s = yap();
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    s->tazele(QStringLiteral("f003"));
+    ASSERT_EQ(kimlik(s->liste->currentItem()), "f003");
+    EXPECT_GT(s->liste->currentRow(), 390);
+    const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
+    EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
+}
+
+TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
+{
+    // Every idea changed later than a new one will be: the new idea's row comes last. The list
+    // is refilled for it while the first screen is on show, and scrolled to it once shown:
+    // after "+ Yeni fikir" from the list, and from the first screen of a notebook that was
+    // empty at start and that another program has filled since (a list never shown before).
+    for (const bool bos_baslar : {false, true}) {
+        SCOPED_TRACE(bos_baslar);
+        sinama::GeciciKlasor k;
+        df = std::make_shared<kr::defter::Defter>(k.dosya("defter"));
+        const auto doldur = [&] {
+            for (int i = 0; i < 400; ++i)
+                sinama::yaz(
+                    QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(i, 3, 10, QLatin1Char('0'))),
+                    "{\"baslik\": \"Fikir " + QByteArray::number(i) + "\", \"degisme\": \"2099-01-01T10:00:00\"}");
+        };
+        if (!bos_baslar) doldur();
+        auto s = yap();
+        StilliPencere pencere(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+        if (bos_baslar) {
+            ASSERT_EQ(s->currentWidget(), s->ilk);
+            doldur();
+        } else {
+            ASSERT_EQ(s->liste->currentRow(), 0);
+            s->yeni_dugme->click();
+            ASSERT_EQ(s->currentWidget(), s->ilk);
+        }
+        s->ilk->baslik->setText("Katlanır masa");
+        const auto yeni = s->ilk->kaydet();
+        ASSERT_TRUE(yeni);
+        ASSERT_EQ(s->currentWidget(), s->gorunum);
+        ASSERT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+        ASSERT_EQ(s->liste->currentRow(), 400);
+        // At once and after whatever the event loop still does (layouts, a resize of the rows).
+        for (int bekleme : {0, 300}) {
+            SCOPED_TRACE(bekleme);
+            QTest::qWait(bekleme);
+            const QRect satir = s->liste->visualItemRect(s->liste->currentItem());
+            EXPECT_TRUE(s->liste->viewport()->rect().contains(satir)) << satir.y() << " " << satir.height();
+        }
+    }
+}
+
+TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
+{
+    // Titles one letter longer each, so that some line ends within the row's padding of its
+    // edge, and titles of the same length in wide and in narrow letters, with marks, several
+    // blanks, other scripts and stages whose line wraps: at every width each row is exactly as
+    // high as the style measures its text, wrapped at the width the text really gets.
+    QString baslik = QStringLiteral("Katlanır");
+    for (int i = 0; i < 40; ++i) {
+        baslik += i % 6 == 5 ? QStringLiteral(" k") : QStringLiteral("a");
+        fikir(baslik, QStringLiteral("2026-01-01T10:00:00"), Deger{{"asama", 1 + i % 7}});
+    }
+    const char* basliklar[] = {
+        "WWWWWWWW MMMMMMM WWWW ŞŞŞ ĞĞĞĞ WWW",
+        "iiiiiiii lllllll iiii ııı iiii iii",
+        "Ahmet'in (bahçe) masası, katlanır ve hafif: üç parça!",
+        "Harika fikir ! ( deneme ) / ikinci - üçüncü & dördüncü: bir, iki",
+        "su-geçirmez çok-amaçlı kamp-sandalyesi ve 12/24 saatlik",
+        "iki  boşluklu   başlık    ve   daha  fazla  boşluk  burada",
+        "Ελληνικά και кириллица bir arada",
+        "日本語のタイトルと Türkçe",
+        "Gülen 😀 yüzlü fikir",
+        "",
+        "Çok amaçlı katlanır bahçe sandalyesi ve masası takımı",
+        "Çok amaçlı katlanır bahçe sandalyesi ve masası takım",
+    };
+    int n = 0;
+    for (const char* b : basliklar) {
+        // Written as another program would: blanks and an empty title stay as they are.
+        Deger kayit{
+            {"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
+        for (int i = 0; i < n % 4 * 4; ++i) kayit["eskizler"].push_back(Deger{{"dosya", "eskizler/x.png"}});
+        sinama::yaz(QDir(df->kok).filePath(QStringLiteral("ozel%1/fikir.json").arg(n)),
+                    QByteArray::fromStdString(kayit.dump()));
+        ++n;
+    }
+    auto s = yap();
+    s->setStyleSheet(p::STIL);  // the window's sheet, whose padding the rows get
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->liste->count(), 40 + n);
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    QStyledItemDelegate stil;
+    for (int genislik : {170, 230, 300, 420}) {
+        SCOPED_TRACE(genislik);
+        s->liste->setFixedWidth(genislik);
+        QCoreApplication::processEvents();
+        s->liste->doItemsLayout();
+        const int metin_genisligi = s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI;
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        secenek.rect = QRect(0, 0, metin_genisligi, 100000);
+        const QFontMetrics fm(s->liste->font());
+        for (int i = 0; i < s->liste->count(); ++i) {
+            QListWidgetItem* o = s->liste->item(i);
+            const int yukseklik = s->liste->visualItemRect(o).height();
+            EXPECT_EQ(yukseklik, stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height())
+                << o->text().toStdString();
+            const int gereken =
+                fm.boundingRect(QRect(0, 0, metin_genisligi, 100000), Qt::TextWordWrap, o->text()).height();
+            // Counted in lines: fonts round their line heights differently from one layout to
+            // another, and the style lays a row's lines out without the font's leading while the
+            // bounding rectangle adds it to each line (Windows fonts have one, Linux ones mostly not).
+            const double satir = fm.height();
+            const double olculen_satir = fm.lineSpacing();
+            const int bos = 2 * p::SATIR_DOLGUSU + 1;  // padding and the bottom line
+            EXPECT_GE(std::lround((yukseklik - bos) / satir), std::lround(gereken / olculen_satir))
+                << o->text().toStdString();
+        }
+    }
+    // Most rows were measured from their words, not by the style.
+    EXPECT_LT(liste->stille_olculen_satir() * 2, liste->olculen_satir());
+}
+
+TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
+{
+    // The window takes in a page it was handed filled (its style sheet reaches the list) and
+    // is shown: each row is measured once, at the width it is painted at, and the scroll bar
+    // is there from the first paint when the rows do not fit. A list with few rows, and one
+    // with just enough to need the bar, are right at once too.
+    for (int adet : {3, 14, 80}) {
+        SCOPED_TRACE(adet);
+        sinama::GeciciKlasor k;
+        df = std::make_shared<kr::defter::Defter>(k.dosya("defter"));
+        for (int i = 0; i < adet; ++i)
+            fikir(QStringLiteral("Fikir %1 ve biraz daha uzun bir ad").arg(i), QStringLiteral("2026-01-01T10:00:00"));
+        auto s = yap();
+        StilliPencere pencere(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+        const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+        ASSERT_TRUE(liste);
+        if (adet == 80) {
+            EXPECT_EQ(liste->dizilim_sayisi(), 1);
+            EXPECT_EQ(liste->olculen_satir(), adet);
+            EXPECT_TRUE(s->liste->verticalScrollBar()->isVisible());
+        }
+        const int en_alt = s->liste->visualItemRect(s->liste->item(adet - 1)).bottom();
+        EXPECT_EQ(s->liste->verticalScrollBar()->isVisible(), en_alt >= s->liste->viewport()->height());
+        QStyledItemDelegate stil;
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.rect =
+            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
+        for (int i = 0; i < adet; ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
+                      stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height());
+    }
+}
+
+TEST_F(DefterSayfasiSinama, SatirSecmekYalnizFikrinDosyasiniOkur)
+{
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    const Fikir b = fikir("B", "2026-11-02T10:00:00");
+    bozuk_fikir();
+    auto s = yap();
+    ASSERT_EQ(df->bozuklar.size(), 1);
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    // The unreadable idea beside it was not read again.
+    EXPECT_TRUE(df->bozuklar.isEmpty());
+}
+
+TEST_F(DefterSayfasiSinama, VerilenTaramadanBaslar)
+{
+    // The start-up's scan is shown as it is: the page does not scan again.
+    const Fikir a = fikir("A", "2026-11-03T10:00:00");
+    kr::defter::Tarama tarama = df->tara(QString());
+    fikir("Sonradan", "2026-11-04T10:00:00");
+    auto s = std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
+                                                kr::kurulu::hic_acmayan(), nullptr, std::move(tarama));
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+    EXPECT_EQ(s->sayi->text(), "1 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    s->tazele();
+    EXPECT_EQ(s->liste->count(), 2);
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    // The disk refuses every write: another writer keeps the notebook's lock.
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+
+    // Another row, "Hayır": the card stays on the idea with its edit, and so does the list.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?")) << sorulan[0].toStdString();
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    // A search that would choose another idea; "+ Yeni fikir".
+    sinama::duzenle(s->arama, "bambu");
+    s->aramayi_bekle();
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->liste->currentItem(), nullptr);
+    s->yeni_fikir();
+    EXPECT_EQ(sorulan.size(), 3);
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+
+    // Space again: the waiting save lands, and the next way out asks nothing.
+    kilit.reset();
+    QTRY_VERIFY(!s->kart->kilit_bekleniyor());
+    sinama::duzenle(s->arama, "");
+    s->aramayi_bekle();
+    EXPECT_EQ(sorulan.size(), 3);
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+
+    // "Evet": the edit is let go, the other idea shown, the file as it was.
+    kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(s->kart->baslik, "Bırakılan");
+    cevap = true;
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(sorulan.size(), 4);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    kilit.reset();
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+}
+
+// A real click on another row, after a failed save, answered "Hayır": the highlighted row
+// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->resize(1000, 700);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    // The idea's folder gone for a moment: its save fails.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->kaydet();
+    ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
+
+    const auto tikla = [&](int satir) {
+        const QPoint yer = s->liste->visualItemRect(s->liste->item(satir)).center();
+        QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
+        QCoreApplication::processEvents();
+    };
+    const auto secili = [&] {
+        QStringList k;
+        for (QListWidgetItem* o : s->liste->selectedItems()) k << kimlik(o);
+        return k;
+    };
+    tikla(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?"));
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    // A click on the row on show asks nothing.
+    tikla(0);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(secili(), QStringList{a.kimlik});
+
+    cevap = true;
+    tikla(1);
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_EQ(secili(), QStringList{b.kimlik});
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+}
+
+// A search keystroke while another process holds the notebook's lock: the card's save waits
+// instead of the window, the scan reads the file as it is, and the row is written again when
+// the save lands.
+TEST_F(DefterSayfasiSinama, KilitBaskaSurecteykenAramaBeklemez)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    sinama::duzenle(s->arama, "ahşap");
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n")) << s->liste->item(0)->text().toStdString();
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: "));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_VERIFY(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    const bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    QImage resim(4, 3, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
+    // Another writer keeps the notebook's lock: the sketch's file is copied, its record not written.
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    s->kart->_eskiz_ekle({kok.dosya("plan.png")});
+    EXPECT_TRUE(QFileInfo::exists(QDir(a.klasor).filePath("eskizler/001.png")));
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 0u);
+
+    // Another row: the record's save is tried again, fails, and the user is asked; "Hayır"
+    // keeps the idea with its sketch.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
+        << sorulan[0].toStdString();
+    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->eskizler->count(), 1);
+
+    // The lock free: the next way out writes the sketch's record and asks nothing.
+    kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    const Deger eskizler = kayit(a)["eskizler"];
+    ASSERT_EQ(eskizler.size(), 1u);
+    EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
+    EXPECT_EQ(eskizler[0]["ad"], "plan.png");
+}
+
+TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    const Fikir c = fikir("Bambu raf", "2026-11-01T10:00:00");
+    auto s = yap();
+    // Keys typed while a scan runs are not queued behind it: the newest text's list shows.
+    for (const char* metin : {"b", "ba", "bam", "bambu t"}) s->arama->setText(metin);
+    EXPECT_TRUE(s->aramada());
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
+    EXPECT_EQ(s->sayi->text(), "1 / 3 fikir");
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+
+    // A row clicked while the search runs stays chosen when its idea is among the results.
+    s->arama->setText("");
+    s->aramayi_bekle();
+    s->arama->setText("bambu");
+    s->liste->setCurrentRow(2);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
+    EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+
+    // A save of the card while the search runs: the list is read after it, and shows it.
+    s->arama->setText("raf");
+    sinama::duzenle(s->kart->baslik, "Bambu raf dolabı");
+    s->kart->kaydet();
+    s->aramayi_bekle();
+    EXPECT_EQ(kimlikler(*s), (QStringList{c.kimlik, a.kimlik}));
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Bambu raf dolabı\n")) << s->liste->item(0)->text().toStdString();
+    EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
+}
+
+TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
+{
+    const Fikir a = fikir("Çay demliği", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Sulama kutusu", "2026-11-02T10:00:00");
+    auto s = yap();
+    s->resize(1000, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    QScrollBar* bar = s->kart->verticalScrollBar();
+    const auto asagi = [&] { return sinama::en_alta_kaydir(bar); };
+    const auto yerlesik = [&] { return sinama::kaydirma_yeri(bar); };
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    const int en_alt = asagi();
+    ASSERT_GT(en_alt, 0);
+
+    // The user's edit saved, by the timer or by a refresh that keeps the idea: the place stays.
+    s->kart->zamanlayici->setInterval(0);
+    sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
+    QTRY_VERIFY(!s->kart->zamanlayici->isActive());
+    ASSERT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
+    EXPECT_EQ(yerlesik(), en_alt);
+    s->tazele();
+    EXPECT_EQ(yerlesik(), en_alt);
+
+    // A row click.
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(yerlesik(), 0);
+    // A search that chooses another idea; one that keeps the idea on show stays in place.
+    asagi();
+    s->arama->setText("çay");
+    s->aramayi_bekle();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(yerlesik(), 0);
+    asagi();
+    s->arama->setText("ça");
+    s->aramayi_bekle();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(yerlesik(), en_alt);
+    // A new idea from the first screen.
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Kapı tutucu");
+    ASSERT_TRUE(s->ilk->kaydet());
+    ASSERT_EQ(s->kart->fikir->baslik(), "Kapı tutucu");
+    EXPECT_EQ(yerlesik(), 0);
+    EXPECT_TRUE(s->kart->viewport()->geometry().contains(
+        QRect(s->kart->baslik->mapTo(s->kart, QPoint(0, 0)), s->kart->baslik->size())));
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QUrl>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+#include "kr/defter.h"
+#include "kr/pencere/bilesen/eskiz_listesi.h"
+#include "kr/pencere/stil.h"
+#include "pencere_yardimci.h"
+
+namespace p = kr::pencere;
+
+namespace {
+
+QString resim_yaz(const sinama::GeciciKlasor& k, const QString& ad, QSize boyut)
+{
+    QImage r(boyut, QImage::Format_RGB32);
+    r.fill(Qt::blue);
+    const QString yol = k.dosya(ad);
+    r.save(yol);
+    return yol;
+}
+
+// What a drag or drop of these URLs does to the list: (accepted, emitted paths).
+std::pair<bool, QList<QStringList>> surukle_birak(p::EskizListesi& liste, const QList<QUrl>& adresler)
+{
+    QMimeData mime;
+    mime.setUrls(adresler);
+    QSignalSpy birakilan(&liste, &p::EskizListesi::birakildi);
+    QDragEnterEvent giris(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    giris.ignore();
+    QApplication::sendEvent(liste.viewport(), &giris);
+    QDragMoveEvent hareket(QPoint(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    hareket.ignore();
+    QApplication::sendEvent(liste.viewport(), &hareket);
+    EXPECT_EQ(giris.isAccepted(), hareket.isAccepted());
+    QDropEvent birak(QPointF(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    birak.ignore();
+    QApplication::sendEvent(liste.viewport(), &birak);
+    EXPECT_EQ(birak.isAccepted(), giris.isAccepted());
+    QList<QStringList> yayilan;
+    for (const auto& s : birakilan) yayilan << s.at(0).toStringList();
+    EXPECT_EQ(liste.count(), 0);  // a drop never inserts items by itself
+    return {giris.isAccepted(), yayilan};
+}
+
+}  // namespace
+
+TEST(EskizListesi, Ayarlar)
+{
+    p::EskizListesi l;
+    EXPECT_EQ(l.viewMode(), QListView::IconMode);
+    EXPECT_EQ(l.iconSize(), QSize(150, 150));
+    EXPECT_EQ(l.movement(), QListView::Static);
+    EXPECT_EQ(l.resizeMode(), QListView::Adjust);
+    EXPECT_EQ(l.spacing(), 6);
+    EXPECT_EQ(l.minimumHeight(), 200);
+    EXPECT_TRUE(l.acceptDrops());
+    EXPECT_TRUE(l.viewport()->acceptDrops());
+    EXPECT_EQ(l.dragDropMode(), QAbstractItemView::DropOnly);
+}
+
+TEST(EskizListesi, DoldurKucukResimlerVeYerTutucu)
+{
+    sinama::GeciciKlasor k;
+    const QString genis = resim_yaz(k, "genis.png", {600, 300});
+    const QString kucuk = resim_yaz(k, "kucuk.png", {40, 40});
+    const QString bozuk = k.dosya("bozuk.png");
+    sinama::yaz(bozuk, "resim değil");
+    p::EskizListesi l;
+    l.doldur({{genis, "genis.png"}, {kucuk, "kroki.png"}, {bozuk, "bozuk.png"}, {k.dosya("yok.jpg"), "yok.jpg"}});
+    ASSERT_EQ(l.count(), 4);
+    const auto boyut = [&](int i) { return l.item(i)->icon().pixmap(QSize(150, 150)).size(); };
+    EXPECT_EQ(boyut(0), QSize(150, 75));
+    EXPECT_EQ(boyut(1), QSize(150, 150));
+    EXPECT_EQ(l.item(1)->text(), "kroki.png");
+    EXPECT_EQ(l.item(1)->toolTip(), "kroki.png\nAçmak için çift tıklayın");
+    EXPECT_EQ(l.item(1)->data(Qt::UserRole).toString(), kucuk);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(boyut(i), QSize(150, 150));
+        const QImage gri = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        EXPECT_EQ(gri.pixelColor(75, 75), QColor(p::CIZGI));
+    }
+    EXPECT_EQ(l.item(3)->data(Qt::UserRole).toString(), k.dosya("yok.jpg"));
+
+    // A second fill replaces the first; an empty one empties the list.
+    l.doldur({{kucuk, "bir"}});
+    EXPECT_EQ(l.count(), 1);
+    l.doldur({});
+    EXPECT_EQ(l.count(), 0);
+}
+
+// Every kind of picture the notebook takes as a sketch shows as a thumbnail: the program
+// ships an image plugin for each (TIFF and WebP come from Qt's extra formats).
+TEST(EskizListesi, DefterinAldigiHerTurdeResimGosterilir)
+{
+    sinama::GeciciKlasor k;
+    QList<QPair<QString, QString>> eskizler;
+    for (const QString& uzanti : kr::defter::RESIM_UZANTILARI) {
+        QByteArray bicim = uzanti.mid(1).toLatin1();
+        if (bicim == "jpg") bicim = "jpeg";
+        if (bicim == "tif") bicim = "tiff";
+        EXPECT_TRUE(QImageReader::supportedImageFormats().contains(bicim)) << uzanti.toStdString();
+        // Qt writes every kind but GIF: that one is only read.
+        if (!QImageWriter::supportedImageFormats().contains(bicim)) continue;
+        QImage r(QSize(600, 300), QImage::Format_RGB32);
+        r.fill(Qt::blue);
+        const QString yol = k.dosya("resim" + uzanti);
+        QImageWriter yazici(yol, bicim);
+        ASSERT_TRUE(yazici.write(r)) << uzanti.toStdString() << ": " << yazici.errorString().toStdString();
+        eskizler.append({yol, "resim" + uzanti});
+    }
+    p::EskizListesi l;
+    l.doldur(eskizler);
+    ASSERT_EQ(l.count(), eskizler.size());
+    for (int i = 0; i < l.count(); ++i) {
+        const QImage kucuk = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        EXPECT_EQ(kucuk.size(), QSize(150, 75)) << eskizler[i].second.toStdString();
+        const QColor orta = kucuk.pixelColor(75, 37);
+        EXPECT_GT(orta.blue(), 200) << eskizler[i].second.toStdString();
+        EXPECT_LT(orta.red(), 60) << eskizler[i].second.toStdString();
+    }
+}
+
+TEST(EskizListesi, CiftTiklamaMasaustuneGider)
+{
+    sinama::GeciciKlasor k;
+    p::EskizListesi l;
+    l.doldur({{k.dosya("yok.png"), "yok.png"}});
+    sinama::AdresAlici alici;
+    QDesktopServices::setUrlHandler("file", &alici, "ac");
+    emit l.itemDoubleClicked(l.item(0));
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(alici.adresler, QList<QUrl>{QUrl::fromLocalFile(k.dosya("yok.png"))});
+}
+
+TEST(EskizListesi, NormalOlmayanEskizBeklemedenGriKalirVeAcilmaz)
+{
+    // A pipe, a device or a socket in a sketch's place (or a link to one) is shown as a
+    // missing sketch would be, without the list ever waiting on it, and never handed on.
+    sinama::GeciciKlasor k;
+    const QString boru = k.dosya("boru.png");
+    if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
+    QList<QPair<QString, QString>> ogeler{{boru, "boru.png"}};
+    QDir().mkpath(k.dosya("klasor.png"));
+    ogeler.append({k.dosya("klasor.png"), "klasor.png"});
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link(boru, k.dosya("boruya-bag.png")));
+    ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("aygit.png")));
+    const int soket = sinama::soket_bagla(k.dosya("soket.png"));
+    ASSERT_GE(soket, 0);
+    ogeler.append({{k.dosya("boruya-bag.png"), "boruya-bag.png"},
+                   {k.dosya("aygit.png"), "aygit.png"},
+                   {k.dosya("soket.png"), "soket.png"}});
+#endif
+    const QString gercek = resim_yaz(k, "gercek.png", {40, 40});
+    ogeler.append({gercek, "gercek.png"});
+    p::EskizListesi l;
+    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] { l.doldur(ogeler); }));
+    ASSERT_EQ(l.count(), ogeler.size());
+    sinama::AdresAlici alici;
+    QDesktopServices::setUrlHandler("file", &alici, "ac");
+    for (int i = 0; i < l.count(); ++i) {
+        SCOPED_TRACE(l.item(i)->text().toStdString());
+        EXPECT_EQ(l.item(i)->data(Qt::UserRole).toString(), ogeler[i].first);
+        const QImage resim = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
+        EXPECT_EQ(resim.pixelColor(20, 20), i + 1 < l.count() ? QColor(p::CIZGI) : QColor(Qt::blue));
+        emit l.itemDoubleClicked(l.item(i));
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(alici.adresler, QList<QUrl>{QUrl::fromLocalFile(gercek)});
+#ifndef Q_OS_WIN
+    ::close(soket);
+#endif
+}
+
+TEST(EskizListesi, IpucuAdiDuzMetinOlarakGosterir)
+{
+    // Qt shows a tool tip as rich text when it looks like some: what it would show.
+    const auto gosterilen = [](const QString& ipucu) {
+        QTextDocument belge;
+        if (Qt::mightBeRichText(ipucu))
+            belge.setHtml(ipucu);
+        else
+            belge.setPlainText(ipucu);
+        return belge.toPlainText();
+    };
+    p::EskizListesi l;
+    const QStringList adlar{"<b>kalın</b>.png",
+                            "<img src=\"/etc/x.png\">.png",
+                            "&lt;b&gt;.png",
+                            "a &amp;  b.png",
+                            "<a href=\"https://ornek.tr\">tıkla</a>.png",
+                            "düz ad.png"};
+    QList<QPair<QString, QString>> ogeler;
+    for (const QString& ad : adlar) ogeler.append({"/yok/" + ad, ad});
+    l.doldur(ogeler);
+    for (int i = 0; i < adlar.size(); ++i)
+        EXPECT_EQ(gosterilen(l.item(i)->toolTip()), adlar[i] + "\nAçmak için çift tıklayın") << adlar[i].toStdString();
+    // A name with nothing of rich text keeps the tool tip as it stands.
+    EXPECT_EQ(l.item(5)->toolTip(), "düz ad.png\nAçmak için çift tıklayın");
+}
+
+TEST(EskizListesi, YalnizcaYerelResimlerBirakilir)
+{
+    p::EskizListesi l;
+    const auto f = [](const char* y) { return QUrl::fromLocalFile(y); };
+    {
+        auto [kabul, yayilan] = surukle_birak(l, {f("/k/not.txt")});
+        EXPECT_FALSE(kabul);
+        EXPECT_TRUE(yayilan.isEmpty());
+    }
+    {
+        auto [kabul, yayilan] = surukle_birak(l, {QUrl("https://site.tr/resim.png")});
+        EXPECT_FALSE(kabul);
+        EXPECT_TRUE(yayilan.isEmpty());
+    }
+    {
+        auto [kabul, yayilan] =
+            surukle_birak(l, {f("/k/not.txt"), f("/k/a.PNG"), QUrl("https://s.tr/b.png"), f("/k/c.jpeg")});
+        EXPECT_TRUE(kabul);
+        EXPECT_EQ(yayilan, QList<QStringList>{QStringList({"/k/a.PNG", "/k/c.jpeg"})});
+    }
+}

@@ -1,0 +1,1560 @@
+#include "fikir_karti_sinamasi.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "kr/pencere/bilesen/sayi_dogrulayici.h"
+
+TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
+{
+    EXPECT_FALSE(kart->fikir);
+    EXPECT_FALSE(kart->_yukleniyor);
+    EXPECT_TRUE(kart->widgetResizable());
+    EXPECT_EQ(kart->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(kart->widget()->objectName(), "zemin");
+    EXPECT_EQ(kart->baslik->styleSheet(),
+              "QLineEdit { color: " + p::LACIVERT + "; font-size: 16pt; font-weight: 700; }");
+
+    // One checkable button per stage, ascending, with the stage's title and summary.
+    const auto asamalar = yon->fikir_asamalari();
+    ASSERT_EQ(kart->asama_dugmeleri.size(), asamalar.size());
+    int beklenen = 1;
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(no, beklenen++);
+        EXPECT_EQ(kart->asama_grubu->id(d), no);
+        EXPECT_TRUE(d->isCheckable());
+        EXPECT_FALSE(d->isChecked());
+        EXPECT_EQ(d->objectName(), "asama");
+    }
+    EXPECT_TRUE(kart->asama_grubu->exclusive());
+    EXPECT_EQ(kart->asama_dugmeleri.at(2)->text(), "2 İhtiyaç");
+    EXPECT_EQ(kart->asama_dugmeleri.at(2)->toolTip(), p::_tr(yon->asama(2)["ozet"]));
+
+    // Need questions, then detail questions, each in data order; the numbers among them.
+    QStringList beklenen_sorular;
+    for (const auto& s : yon->ihtiyac_sorulari()) beklenen_sorular << QString::fromStdString(s["kimlik"]);
+    for (const auto& s : yon->ayrinti_sorulari()) beklenen_sorular << QString::fromStdString(s["kimlik"]);
+    QStringList sorular;
+    for (const auto& k : kart->cevaplar.anahtarlar()) sorular << k;
+    EXPECT_EQ(sorular, beklenen_sorular);
+    for (const auto& k : kart->sayilar.anahtarlar()) EXPECT_TRUE(kart->cevaplar.contains(k)) << k.toStdString();
+    EXPECT_FALSE(kart->sayilar.contains("sorun"));
+    EXPECT_TRUE(kart->sayilar.contains("boyut"));
+    EXPECT_TRUE(kart->sayilar.contains("yuk"));
+    EXPECT_EQ(kart->ayrinti_kimlikleri.size(), static_cast<qsizetype>(yon->ayrinti_sorulari().size()));
+
+    // A question with a hint and no number: its box alone; with a number: a row of three.
+    QLineEdit* sorun = kart->cevaplar.at("sorun");
+    EXPECT_FALSE(sorun->placeholderText().isEmpty());
+    EXPECT_EQ(sorun->toolTip(), sorun->placeholderText());
+    EXPECT_EQ(sayi("boyut")->parentWidget(), kart->cevaplar.at("boyut")->parentWidget());
+    EXPECT_NE(sorun->parentWidget(), sayi("boyut")->parentWidget());
+    EXPECT_EQ(sayi("boyut")->placeholderText(), "sayı");
+    EXPECT_EQ(sayi("boyut")->maximumWidth(), 110);
+    EXPECT_EQ(birim("boyut")->width(), 84);
+    EXPECT_EQ(birim("boyut")->minimumWidth(), 84);
+    ASSERT_EQ(birim("boyut")->count(), 4);
+    EXPECT_EQ(birim("boyut")->itemText(0), "birim");
+    EXPECT_FALSE(birim("boyut")->itemData(0).isValid());
+    QStringList birimler;
+    for (int i = 1; i < birim("boyut")->count(); ++i) birimler << birim("boyut")->itemData(i).toString();
+    EXPECT_EQ(birimler, (QStringList{"mm", "cm", "m"}));
+    EXPECT_FALSE(birim("boyut")->itemData(2, Qt::ToolTipRole).toString().isEmpty());
+
+    // The detail section is there, closed; the status line and the labels are empty.
+    EXPECT_FALSE(kart->ayrinti->isHidden());
+    EXPECT_TRUE(kart->ayrinti_ic->isHidden());
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
+    for (QLabel* e : {kart->tarih, kart->asama_ozet, kart->asama_urunler, kart->hazirlik->hazirlik_baslik,
+                      kart->ayrinti_sayac, kart->durum})
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_TRUE(kart->hazirlik_satirlari.empty());
+    EXPECT_TRUE(kart->zamanlayici->isSingleShot());
+    EXPECT_EQ(kart->zamanlayici->interval(), p::KAYIT_GECIKMESI_MS);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The paste key belongs to the sketch list alone.
+    auto* kisayol = kart->eskizler->findChild<QShortcut*>();
+    ASSERT_NE(kisayol, nullptr);
+    EXPECT_EQ(kisayol->key(), QKeySequence(QKeySequence::Paste));
+    EXPECT_EQ(kisayol->context(), Qt::WidgetShortcut);
+    EXPECT_TRUE(kart->sor && kart->adres_iste && kart->dosya_sec && kart->uyari_goster);
+}
+
+TEST_F(FikirKartiSinama, FikirYokkenHicbirSeyYazilmaz)
+{
+    const sinama::Acicilar acicilar;
+    kart->durum->setText("önceki");
+    sinama::duzenle(kart->baslik, "yazı");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "cevap");
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    kart->kaydet(true);
+    EXPECT_EQ(kart->durum->text(), "önceki");
+    kart->asama_dugmeleri.at(3)->click();
+    EXPECT_FALSE(kart->fikir);
+    kart->klasor_dugmesi->click();
+    EXPECT_TRUE(acicilar.klasorler.isEmpty());
+    // The program becoming active again: the counters are refreshed, nothing else.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("0 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
+    EXPECT_TRUE(kart->hazirlik->hazirlik_baslik->text().isEmpty());
+    EXPECT_FALSE(QDir(df->kok).exists());
+}
+
+TEST_F(FikirKartiSinama, SiralanmamisVeAyrintisizVeri)
+{
+    Deger veri = kr::json::oku(kr::yonlendirme::DOSYA());
+    for (auto& k : veri["kapilar"])
+        if (k["kimlik"] == "fikir") {
+            std::reverse(k["asamalar"].begin(), k["asamalar"].end());
+            for (auto& a : k["asamalar"]) a.erase("ayrinti_sorular");
+        }
+    sinama::GeciciKlasor k;
+    kr::json::yaz(k.dosya("yonlendirme.json"), veri);
+    const kr::yonlendirme::Yonlendirme y(k.dosya("yonlendirme.json"));
+    auto w = yap(&y);
+    EXPECT_TRUE(w->ayrinti_kimlikleri.isEmpty());
+    EXPECT_TRUE(w->ayrinti->isHidden());
+    std::vector<int> sira;
+    for (const auto& [no, d] : w->asama_dugmeleri) sira.push_back(no);
+    EXPECT_EQ(sira, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(w->asama_dugmeleri.at(2)->text(), "2 İhtiyaç");
+    QSignalSpy tiklanan(w->asama_grubu, &QButtonGroup::idClicked);
+    w->asama_dugmeleri.at(2)->click();
+    ASSERT_EQ(tiklanan.size(), 1);
+    EXPECT_EQ(tiklanan[0][0].toInt(), 2);
+    // Without detail questions showing an idea leaves the section alone.
+    w->goster(fikir("Ayrıntısız"));
+    EXPECT_TRUE(w->ayrinti_sayac->text().isEmpty());
+}
+
+TEST_F(FikirKartiSinama, SayiKutusuYazilabilecekleri)
+{
+    const QValidator* v = sayi("boyut")->validator();
+    ASSERT_NE(v, nullptr);
+    const std::pair<const char*, QValidator::State> durumlar[] = {
+        {"80", QValidator::Acceptable},        {"12,5", QValidator::Acceptable},  {"0.000001", QValidator::Acceptable},
+        {"123456789", QValidator::Acceptable}, {"12,", QValidator::Intermediate}, {"", QValidator::Intermediate},
+        {"1234567890", QValidator::Invalid},   {"-1", QValidator::Invalid},       {"1,1234567", QValidator::Invalid},
+        {"1,2,3", QValidator::Invalid},        {"1e5", QValidator::Invalid},      {"on", QValidator::Invalid}};
+    for (const auto& [metin, beklenen] : durumlar) {
+        QString s = QString::fromUtf8(metin);
+        int konum = 0;
+        EXPECT_EQ(v->validate(s, konum), beklenen) << metin;
+    }
+}
+
+// The card's number box: what is typed the Turkish way is stored as its value and shown again
+// in the display form, which holds no grouping point.
+TEST(SayiDogrulayici, KartinSayiKutusu)
+{
+    sinama::GeciciKlasor kok;
+    sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
+    sinama::GeciciGunluk gunluk;
+    auto df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
+    p::FikirKarti kart(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
+    const Fikir f = df->yeni(QStringLiteral("Bütçe"));
+    kart.goster(*df->getir(f.kimlik));
+    auto kutu = [&](const char* kimlik) { return kart.sayilar.at(kimlik).sayi; };
+    ASSERT_TRUE(dynamic_cast<const p::SayiDogrulayici*>(kutu("butce")->validator()));
+
+    QTest::keyClicks(kutu("butce"), QStringLiteral("1.250.000"));
+    QTest::keyClicks(kutu("hedef_fiyat"), QStringLiteral("2.499,90"));
+    QTest::keyClicks(kutu("adet"), QStringLiteral("12.5"));
+    kart.kaydet();
+    const Deger s = kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"];
+    EXPECT_EQ(s["butce"]["deger"], 1250000.0);
+    EXPECT_EQ(s["hedef_fiyat"]["deger"], 2499.9);
+    EXPECT_EQ(s["adet"]["deger"], 12.5);
+
+    kart.goster(*df->getir(f.kimlik));
+    EXPECT_EQ(kutu("butce")->text(), "1250000");
+    EXPECT_EQ(kutu("hedef_fiyat")->text(), "2499,9");
+    EXPECT_EQ(kutu("adet")->text(), "12,5");
+
+    // A grouping with a leading zero stays in the box and is named, not read as 1 or 1000.
+    kutu("butce")->clear();
+    QTest::keyClicks(kutu("butce"), QStringLiteral("01.000"));
+    EXPECT_EQ(kutu("butce")->text(), "01.000");
+    kart.kaydet();
+    EXPECT_EQ(kart.durum->text(), "Sayı kaydedilmedi: sayı okunamadı: 01.000");
+    EXPECT_EQ(kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"]["butce"]["deger"], 1250000.0);
+}
+
+TEST_F(FikirKartiSinama, GosterAlanlariDoldurur)
+{
+    const Fikir a =
+        fikir("Rafa kendi giden kaldıraç", Deger{{"anlatim", "İlk satır\n\nson"},
+                                                 {"etiketler", {"depo", "raf"}},
+                                                 {"asama", 2},
+                                                 {"ihtiyac", {{"sorun", "Ağır kutular"}, {"yuk", "iki kişi"}}},
+                                                 {"sayilar",
+                                                  {{"boyut", {{"deger", 80.0}, {"birim", "cm"}}},
+                                                   {"agirlik", {{"deger", 12.5}, {"birim", "ton"}}},
+                                                   {"adet", {{"deger", 0.00001}, {"birim", nullptr}}}}},
+                                                 {"olusturma", "2026-11-02T10:15:00"}});
+    kart->goster(a);
+    ASSERT_TRUE(kart->fikir);
+    EXPECT_EQ(kart->fikir->kimlik, a.kimlik);
+    EXPECT_FALSE(kart->_yukleniyor);
+    EXPECT_EQ(kart->baslik->text(), "Rafa kendi giden kaldıraç");
+    EXPECT_EQ(kart->tarih->text(), "Oluşturma 02.11.2026 · klasör " + a.kimlik);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "İlk satır\n\nson");
+    EXPECT_EQ(kart->etiketler->text(), "depo, raf");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "Ağır kutular");
+    EXPECT_EQ(kart->cevaplar.at("kullanici")->text(), "");
+    EXPECT_EQ(sayi("boyut")->text(), "80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    // A unit the question does not offer shows "birim".
+    EXPECT_EQ(sayi("agirlik")->text(), "12,5");
+    EXPECT_EQ(birim("agirlik")->currentIndex(), 0);
+    EXPECT_EQ(sayi("adet")->text(), "1e-05");
+    EXPECT_EQ(birim("adet")->currentIndex(), 0);
+    EXPECT_EQ(sayi("butce")->text(), "");
+    // One detail answer opens the detail section.
+    EXPECT_TRUE(kart->ayrinti_dugme->isChecked());
+    EXPECT_FALSE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Gizle");
+    EXPECT_EQ(kart->ayrinti_sayac->text(), QStringLiteral("1 / %1 cevaplı").arg(kart->ayrinti_kimlikleri.size()));
+    EXPECT_TRUE(kart->asama_dugmeleri.at(2)->isChecked());
+    // Filling the boxes (the note's and the units' change signals included) is no edit.
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The next idea: the previous idea's values are gone, the section closes, no date.
+    Fikir b = fikir("İkinci");
+    b.veri.erase("olusturma");
+    birim("butce")->setCurrentIndex(2);
+    kart->goster(b);
+    EXPECT_EQ(kart->tarih->text(), "Oluşturma  · klasör " + b.kimlik);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "");
+    EXPECT_EQ(kart->etiketler->text(), "");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "");
+    EXPECT_EQ(sayi("boyut")->text(), "");
+    EXPECT_EQ(birim("boyut")->currentIndex(), 0);
+    EXPECT_EQ(birim("butce")->currentIndex(), 0);
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    EXPECT_TRUE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
+    EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
+    EXPECT_FALSE(kart->asama_dugmeleri.at(2)->isChecked());
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+}
+
+TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
+{
+    const Fikir a = fikir("A");
+    const Fikir b = fikir("B");
+    const QByteArray a_once = bayt(a);
+    const QByteArray b_once = bayt(b);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // No delay: a timer left running would fire at the next turn of the event loop.
+    kart->zamanlayici->setInterval(0);
+    kart->goster(a);
+    EXPECT_EQ(bayt(a), a_once);
+
+    // An edit, then B shown before the timer fires: A written once, B never, no late save.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "Yer darlığı");
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    kart->goster(b);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Yer darlığı");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(degisen.size(), 1);
+    EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
+    EXPECT_EQ(bayt(b), b_once);
+    // The status line starts empty for B, although the flush had just written "Kaydedildi".
+    EXPECT_EQ(kart->durum->text(), "");
+    EXPECT_EQ(gunluk.say("BİLGİ | Fikir kaydedildi | " + a.kimlik), 1);
+}
+
+TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
+{
+    kart->goster(fikir("A"));
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // Eleven keys within the delay (none here: no turn of the event loop between them).
+    kart->zamanlayici->setInterval(0);
+    QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin");
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    QTRY_COMPARE(degisen.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(*kart->fikir)["ihtiyac"]["malzeme"], "ahsap kayin");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+    EXPECT_EQ(kart->durum->text().size(), QString("Kaydedildi 12:34").size());
+    // The timer fired once: a save without a change writes nothing and says nothing new.
+    kart->durum->clear();
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->durum->text(), "");
+}
+
+TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
+{
+    const Fikir a = fikir("Eski başlık");
+    kart->goster(a);
+    sinama::duzenle(kart->baslik, QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
+    kart->anlatim->setPlainText("Not\n\n");
+    sinama::duzenle(kart->etiketler, " raf,  Depo , depo,, RAF ");
+    kart->kaydet();
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["baslik"], "Yeni başlık sürümü");
+    EXPECT_EQ(k["anlatim"], "Not\n\n");
+    EXPECT_EQ(k["etiketler"], Deger({"raf", "Depo"}));
+    // The box keeps what was typed; an emptied title box keeps the stored title.
+    EXPECT_EQ(kart->baslik->text(), QStringLiteral("  Yeni\u00A0\u00A0 başlık\u2003 sürümü  "));
+    const QByteArray once = bayt(a);
+    sinama::duzenle(kart->baslik, "");
+    kart->kaydet();
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->baslik->text(), "");
+    EXPECT_EQ(kart->fikir->baslik(), "Yeni başlık sürümü");
+}
+
+// A note holding a run without a place to break a line opens laid out by the note box itself
+// (the ordinary wrapping lays such a run out in quadratic time): the words beside the run stay
+// whole, and the text stays as stored.
+TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
+{
+    // No-break spaces and a line separator stay what they are as well.
+    const QString kelimeler = QStringLiteral("  Özet: raf ve kaldıraç, ahşap ve çelik; yük taşıyıcı. ").repeated(6);
+    const QString dizi = QStringLiteral("0123456789abcdef").repeated(100);
+    const QString uzun = kelimeler + dizi + QStringLiteral(" son kelimeler ve") +
+                         QStringLiteral("\n\tİkinci satır, 12\u00A0kg, 3\u202Fm.\u2028ğüşıöç.\n\n");
+    const Fikir a = fikir("Uzun not", {{"anlatim", kr::json::u8(uzun)}});
+    const Fikir b = fikir("Kısa not", {{"anlatim", "Raf ve kaldıraç"}});
+    kart->resize(700, 500);
+    kart->show();
+    const auto olagan = kart->anlatim->wordWrapMode();
+
+    kart->goster(a);
+    EXPECT_EQ(p::not_metni(kart->anlatim), uzun);
+    EXPECT_EQ(kart->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_TRUE(sinama::kelimeler_butun(*kart->anlatim, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
+    const QByteArray once = bayt(a);
+    kart->goster(b);
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->anlatim->toPlainText(), "Raf ve kaldıraç");
+    EXPECT_EQ(kart->anlatim->wordWrapMode(), olagan);
+
+    kart->goster(*df->getir(a.kimlik));
+    kart->anlatim->moveCursor(QTextCursor::End);
+    QTest::keyClick(kart->anlatim, Qt::Key_X);
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["anlatim"], kr::json::u8(uzun + "x"));
+    EXPECT_EQ(df->getir(a.kimlik)->anlatim(), uzun + "x");
+}
+
+TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
+{
+    const Fikir a =
+        fikir("Sayılar",
+              Deger{{"sayilar",
+                     {{"boyut", {{"deger", 80}, {"birim", "cm"}}}, {"agirlik", {{"deger", 3.0}, {"birim", "kg"}}}}}});
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // A hand-written 80 shown as 80 and left alone is no change.
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
+
+    sinama::duzenle(sayi("adet"), "12,");
+    birim("adet")->setCurrentIndex(1);
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
+    birim("butce")->setCurrentIndex(1);    // a unit without a number stores nothing
+    sinama::duzenle(sayi("agirlik"), "");  // an emptied box removes number and unit
+    kart->kaydet();
+    ASSERT_EQ(degisen.size(), 1);
+    Deger s = kayit(a)["sayilar"];
+    EXPECT_EQ(s["adet"], (Deger{{"deger", 12.0}, {"birim", "adet"}}));
+    EXPECT_EQ(s["hedef_fiyat"]["deger"].get<double>(), 0.00001);
+    EXPECT_TRUE(s["hedef_fiyat"]["birim"].is_null());
+    EXPECT_FALSE(s.contains("butce"));
+    EXPECT_FALSE(s.contains("agirlik"));
+    EXPECT_EQ(s["boyut"], (Deger{{"deger", 80}, {"birim", "cm"}}));
+
+    // Shown again: "12" and the exponent form, which saved again is no change.
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(sayi("adet")->text(), "12");
+    EXPECT_EQ(sayi("hedef_fiyat")->text(), "1e-05");
+    sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+
+    // A zero is refused: nothing else changed, so nothing is written and only the warning shows.
+    kart->durum->clear();
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
+    // With another change the rest is written and the warning rides on the status.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "x");
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
+    EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 12.0);
+    // The refused box is tried again, and a good number then goes in.
+    sinama::duzenle(sayi("adet"), "7");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 7.0);
+    EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
+}
+
+TEST_F(FikirKartiSinama, BirimDegisikligiZamanlayiciyiBaslatir)
+{
+    kart->goster(fikir("A", Deger{{"sayilar", {{"boyut", {{"deger", 2}, {"birim", "m"}}}}}}));
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    birim("boyut")->setCurrentIndex(1);
+    EXPECT_TRUE(kart->zamanlayici->isActive());
+    kart->kaydet();
+    EXPECT_EQ(kayit(*kart->fikir)["sayilar"]["boyut"]["birim"], "mm");
+}
+
+TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
+{
+    // What the card cannot store back exactly (a number that is no number, a unit it does not
+    // offer, an answer with blanks around it, a note with CR LF, repeated tags, an unknown
+    // stage) is shown, and showing and leaving the idea writes nothing.
+    const QByteArray elle = QByteArrayLiteral(
+        "{\"bicim\": 1, \"baslik\": \"Elle  yazılmış\", \"anlatim\": \"bir\\r\\niki\", "
+        "\"etiketler\": [\"raf\", \"Raf\", 5], \"asama\": \"iki\", "
+        "\"ihtiyac\": {\"sorun\": \"  boşluklu \", \"kullanici\": 42, \"eski_soru\": \"kalır\"}, "
+        "\"sayilar\": {\"boyut\": {\"deger\": \"yaklaşık 80\", \"birim\": \"cm\"}, "
+        "\"agirlik\": {\"deger\": 5, \"birim\": \"ton\"}, \"adet\": {\"birim\": \"adet\"}}, "
+        "\"olusturma\": \"2026-11-02T10:15:00\", \"degisme\": \"2026-11-03T10:15:00\", \"kardes\": {\"x\": 1}}");
+    const Fikir a = elle_yazilmis("Elle", elle);
+    const Fikir b = fikir("Başka");
+    kart->goster(a);
+    EXPECT_EQ(kart->baslik->text(), "Elle  yazılmış");
+    EXPECT_EQ(kart->etiketler->text(), "raf, Raf, 5");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "  boşluklu ");
+    EXPECT_EQ(kart->cevaplar.at("kullanici")->text(), "42");
+    EXPECT_EQ(sayi("boyut")->text(), "yaklaşık 80");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "cm");
+    EXPECT_EQ(sayi("agirlik")->text(), "5");
+    EXPECT_EQ(birim("agirlik")->currentIndex(), 0);
+    EXPECT_EQ(sayi("adet")->text(), "");
+    EXPECT_EQ(birim("adet")->currentData().toString(), "adet");
+    kart->goster(b);
+    EXPECT_EQ(bayt(a), elle);
+
+    // An edit elsewhere writes the edit and keeps every untouched record as it was.
+    kart->goster(*df->getir(a.kimlik));
+    sinama::duzenle(kart->cevaplar.at("malzeme"), "çelik");
+    kart->kaydet();
+    Deger k = kayit(a);
+    const Deger once = kr::json::coz(elle.toStdString());
+    EXPECT_EQ(k["ihtiyac"]["malzeme"], "çelik");
+    for (const char* uye : {"baslik", "anlatim", "etiketler", "asama", "sayilar", "kardes"})
+        EXPECT_EQ(k[uye], once[uye]) << uye;
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "  boşluklu ");
+    EXPECT_EQ(k["ihtiyac"]["kullanici"], 42);
+    EXPECT_EQ(k["ihtiyac"]["eski_soru"], "kalır");
+
+    // Touching the boxes is what changes them: the refused text stays, an emptied box removes.
+    sinama::duzenle(sayi("agirlik"), "6");
+    sinama::duzenle(sayi("boyut"), "");
+    kart->kaydet();
+    k = kayit(a);
+    EXPECT_FALSE(k["sayilar"].contains("boyut"));
+    EXPECT_EQ(k["sayilar"]["agirlik"], (Deger{{"deger", 6.0}, {"birim", nullptr}}));
+    EXPECT_EQ(k["sayilar"]["adet"], once["sayilar"]["adet"]);
+}
+
+TEST_F(FikirKartiSinama, DuzenlenipGeriAlinanKutuYazilir)
+{
+    const Fikir a = elle_yazilmis("A", "{\"bicim\": 1, \"baslik\": \"A\", \"ihtiyac\": {\"sorun\": \" x\"}}");
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), " xy");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "xy");
+    // Back to the text first shown: the record follows the box, not the first showing.
+    sinama::duzenle(kart->cevaplar.at("sorun"), " x");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "x");
+}
+
+TEST_F(FikirKartiSinama, BilinmeyenAsama)
+{
+    const Fikir iki = fikir("İki", Deger{{"asama", 2}});
+    for (const Deger& asama : {Deger("iki"), Deger(9), Deger(Deger::array())}) {
+        const Fikir a = fikir("Bilinmeyen", Deger{{"asama", asama}});
+        kart->goster(iki);
+        kart->goster(a);
+        EXPECT_FALSE(kart->_yukleniyor) << asama.dump();
+        EXPECT_EQ(kart->fikir->kimlik, a.kimlik);
+        for (const auto& [no, d] : kart->asama_dugmeleri) {
+            EXPECT_FALSE(d->isChecked()) << no;
+            EXPECT_EQ(d->objectName(), "asama");
+        }
+        EXPECT_TRUE(kart->asama_grubu->exclusive());
+        EXPECT_EQ(kart->asama_ozet->text(), "Bilinmeyen aşama");
+        EXPECT_EQ(kart->asama_urunler->text(), "");
+        EXPECT_TRUE(kart->hazirlik_satirlari.empty());
+        EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "");
+        EXPECT_EQ(kart->hazirlik->hazirlik_kutusu->count(), 0);
+        // A forced save keeps the stored stage; the user's stage click replaces it.
+        kart->kaydet(true);
+        EXPECT_EQ(kayit(a)["asama"], asama);
+        kart->asama_dugmeleri.at(3)->click();
+        EXPECT_EQ(kayit(a)["asama"], 3);
+        EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
+    }
+}
+
+TEST_F(FikirKartiSinama, AsamaGorunumu)
+{
+    kart->goster(fikir("A", Deger{{"asama", 7}}));
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(d->isChecked(), no == 7);
+        EXPECT_EQ(d->objectName(), no < 7 ? "gecmis" : "asama");
+    }
+    kart->_asama_goster(1);
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        EXPECT_EQ(d->isChecked(), no == 1);
+        EXPECT_EQ(d->objectName(), "asama");
+    }
+    kart->_asama_goster(2);
+    const Deger& a2 = yon->asama(2);
+    EXPECT_EQ(kart->asama_ozet->text(), "<b>2 · " + p::_tr(a2["baslik"]) + "</b> — " + p::_tr(a2["ozet"]));
+    EXPECT_EQ(kart->asama_urunler->text(),
+              "Bu aşamanın programları: " + p::urun_satiri("kiresta") + " · " + p::urun_satiri("dovrani"));
+    EXPECT_EQ(p::urun_satiri("kiresta"), kr::aile::urun_adi("kiresta") + " (bu program)");
+}
+
+TEST_F(FikirKartiSinama, UrunSatiri)
+{
+    sinama::GeciciKlasor veri;
+    sinama::yaz(veri.dosya("aile.json"),
+                "{\"urunler\": [{\"anahtar\": \"kiresta\", \"ad\": \"KENDİ\", \"durum\": \"yayinda\"},"
+                " {\"anahtar\": \"x\", \"ad\": \"X & <Y>\", \"durum\": \"planli\"},"
+                " {\"anahtar\": \"z\", \"ad\": \"Z\"}],"
+                " \"durum_adlari\": {\"planli\": \"PLANLI İŞ\"}}");
+    kr::veri::klasor_ayarla(veri.yol());
+    EXPECT_EQ(p::urun_satiri("kiresta"), "KENDİ (bu program)");
+    EXPECT_EQ(p::urun_satiri("x"), "X & <Y> (planlı iş)");
+    EXPECT_EQ(p::urun_satiri("z"), "Z");
+    EXPECT_EQ(p::urun_satiri("yok"), "YOK");
+    kr::veri::klasor_ayarla({});
+}
+
+TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    kart->zamanlayici->setInterval(0);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // A click on the stage on show writes although nothing changed.
+    kart->asama_dugmeleri.at(1)->click();
+    EXPECT_EQ(degisen.size(), 1);
+    // Text typed just before a click goes with it, and no save follows later.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yazıldı");
+    kart->asama_dugmeleri.at(4)->click();
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["asama"], 4);
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "yazıldı");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(degisen.size(), 2);
+    EXPECT_EQ(kart->asama_dugmeleri.at(3)->objectName(), "gecmis");
+}
+
+TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
+{
+    const Fikir a =
+        fikir("A", Deger{{"asama", 2}, {"hazirlik", {{"ihtiyac-kullanici", "2026-11-19"}, {"ihtiyac-ozeti", 5}}}});
+    const QByteArray once = bayt(a);
+    kart->goster(a);
+    EXPECT_EQ(bayt(a), once);  // building the rows records no mark
+    const auto maddeler = yon->hazirlik(2);
+    ASSERT_EQ(kart->hazirlik_satirlari.size(), maddeler.size());
+    for (std::size_t i = 0; i < maddeler.size(); ++i) {
+        const auto& s = kart->hazirlik_satirlari[i];
+        EXPECT_EQ(s.madde, maddeler[i]);
+        EXPECT_EQ(s.kutu->text(), p::_tr(maddeler[i]["metin"]));
+    }
+    EXPECT_EQ(kart->hazirlik->hazirlik_kutusu->count(), static_cast<int>(maddeler.size()));
+    // A long item wraps instead of widening the card: the card narrows below its longest line.
+    int en_uzun = 0;
+    for (const auto& s : kart->hazirlik_satirlari) en_uzun = std::max(en_uzun, s.kutu->sizeHint().width());
+    EXPECT_LT(kart->widget()->minimumSizeHint().width(), en_uzun);
+    const auto& kullanici = kart->hazirlik_satirlari[0];
+    EXPECT_TRUE(kullanici.kutu->isChecked());
+    EXPECT_EQ(kullanici.kutu->toolTip(), "İşaretlendi 19.11.2026");
+    // A mark whose date is not a text still shows as a mark, without its date.
+    const auto& ozet = kart->hazirlik_satirlari[2];
+    EXPECT_TRUE(ozet.kutu->isChecked());
+    EXPECT_EQ(ozet.kutu->toolTip(), "İşaretlendi");
+    EXPECT_FALSE(kart->hazirlik_satirlari[1].kutu->isChecked());
+    EXPECT_EQ(kart->hazirlik_satirlari[1].kutu->toolTip(), "");
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->hazirlik_satirlari[1].kutu->click();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
+    const QString bugun = kr::zaman::tarih(QDate::currentDate());
+    EXPECT_EQ(kayit(a)["hazirlik"]["ihtiyac-sayilar"], bugun.toStdString());
+    kullanici.kutu->click();
+    EXPECT_FALSE(kayit(a)["hazirlik"].contains("ihtiyac-kullanici"));
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+
+    // Another stage rebuilds the rows; the old row widgets go away with the event loop.
+    QPointer<QCheckBox> eski = kullanici.kutu;
+    kart->asama_dugmeleri.at(3)->click();
+    EXPECT_EQ(kart->hazirlik_satirlari.size(), yon->hazirlik(3).size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(eski.isNull());
+}
+
+TEST_F(FikirKartiSinama, AyrintiSayaci)
+{
+    kart->goster(fikir("A", Deger{{"ihtiyac", {{"yuk", "   "}}}}));
+    const QString toplam = QString::number(kart->ayrinti_kimlikleri.size());
+    EXPECT_EQ(kart->ayrinti_sayac->text(), "0 / " + toplam + " cevaplı");
+    EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
+    sinama::duzenle(kart->cevaplar.at(kart->ayrinti_kimlikleri[1]), "sıcak");
+    EXPECT_EQ(kart->ayrinti_sayac->text(), "1 / " + toplam + " cevaplı");
+    kart->ayrinti_dugme->click();
+    EXPECT_FALSE(kart->ayrinti_ic->isHidden());
+    EXPECT_EQ(kart->ayrinti_dugme->text(), "Gizle");
+}
+
+TEST_F(FikirKartiSinama, EskizKayitlari)
+{
+    QImage r(4, 4, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    Fikir a = fikir("A");
+    r.save(QDir(a.klasor).filePath("eskizler/001.png"));
+    a.veri["eskizler"] = Deger::array({Deger{{"dosya", "eskizler/001.png"}, {"ad", "ön.png"}},
+                                       Deger{{"ad", "dosyasız"}}, Deger{{"dosya", "../disari.png"}, {"ad", "dışarı"}},
+                                       Deger{{"dosya", "eskizler/002.png"}}, Deger("kayıt değil")});
+    df->kaydet(a);
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_FALSE(kart->_yukleniyor);
+    ASSERT_EQ(kart->eskizler->count(), 2);
+    EXPECT_EQ(kart->eskizler->item(0)->text(), "ön.png");
+    EXPECT_EQ(kart->eskizler->item(1)->text(), "eskizler/002.png");
+}
+
+TEST_F(FikirKartiSinama, KlasorDugmesi)
+{
+    const sinama::Acicilar acicilar;
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    kart->klasor_dugmesi->click();
+    EXPECT_EQ(acicilar.klasorler, QStringList{a.klasor});
+}
+
+TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
+{
+    Fikir a = fikir("A");
+    const Fikir b = fikir("B");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    // The idea's folder goes away while it is on show: the save fails and says so.
+    const QString yer = a.klasor;
+    ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
+    kart->kaydet();
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
+    EXPECT_EQ(degisen.size(), 0);
+    // Shown again meanwhile (a refresh of the list does that): the edit stays on the card.
+    kart->goster(a);
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "önemli");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: "));
+    // Back in place: the next save writes again although the record already holds the edit.
+    ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "önemli");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+
+    // A failed flush when another idea is shown stays on the status line of the new one.
+    ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "kayboldu mu");
+    kart->goster(b);
+    EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 3);
+    // The pending write left with the idea: B unchanged is not written.
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 1);
+    ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
+}
+
+// --- saving over what another writer wrote ---------------------------------------------------
+
+TEST_F(FikirKartiSinama, KardesProgramaninYazdiklariKayittaKalir)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    // While the idea is on show a sibling program adds its own member, a tag and a new title.
+    kardes_yazar(a);
+
+    kart->anlatim->setPlainText("Vidasız.");
+    kart->kaydet();
+    const Deger k = kayit(a);
+    kardesinki_durur(k);
+    EXPECT_EQ(k["anlatim"], "Vidasız.");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    // The boxes the user did not touch show what the sibling wrote, and the next save keeps it.
+    EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
+    EXPECT_EQ(kart->etiketler->text(), "depo");
+    EXPECT_EQ(kart->anlatim->toPlainText(), "Vidasız.");
+    kart->kaydet(true);
+    EXPECT_EQ(kayit(a)["baslik"], "Duvar rafı");
+}
+
+TEST_F(FikirKartiSinama, IkiKartAyniFikriBirlikteYazar)
+{
+    // The program opened twice on one notebook: two cards show one idea.
+    const Fikir a = fikir("Raf");
+    auto ikinci = yap(yon);
+    kart->goster(a);
+    ikinci->goster(*df->getir(a.kimlik));
+
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    sinama::duzenle(ikinci->cevaplar.at("adet"), "10");
+    kart->kaydet();
+    ikinci->kaydet();
+    Deger k = kayit(a);
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "yer yok");
+    EXPECT_EQ(k["ihtiyac"]["adet"], "10");
+    EXPECT_EQ(ikinci->cevaplar.at("sorun")->text(), "yer yok");
+
+    // The same member edited in both: the later save's edit stands.
+    sinama::duzenle(kart->baslik, "Birinci");
+    sinama::duzenle(ikinci->baslik, "İkinci");
+    kart->kaydet();
+    ikinci->kaydet();
+    EXPECT_EQ(kayit(a)["baslik"], "İkinci");
+    // The first card's next save of another member leaves it so, and shows it.
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    k = kayit(a);
+    EXPECT_EQ(k["baslik"], "İkinci");
+    EXPECT_EQ(k["etiketler"], Deger::array({"duvar"}));
+    EXPECT_EQ(k["ihtiyac"]["adet"], "10");
+    EXPECT_EQ(kart->baslik->text(), "İkinci");
+}
+
+TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    uye_yaz(a, "k1", 1);
+    kart->asama_dugmeleri.at(2)->click();
+    EXPECT_EQ(kayit(a)["asama"], 2);
+    EXPECT_EQ(kayit(a)["k1"], 1);
+
+    uye_yaz(a, "k2", 2);
+    ASSERT_FALSE(kart->hazirlik_satirlari.empty());
+    kart->hazirlik_satirlari.front().kutu->click();
+    Deger k = kayit(a);
+    EXPECT_EQ(k["hazirlik"].size(), 1u);
+    EXPECT_EQ(k["k1"], 1);
+    EXPECT_EQ(k["k2"], 2);
+
+    // A sibling adds a sketch record of its own; the card's sketch joins it.
+    Deger eskiz = Deger::object({{"dosya", "eskizler/kardes.png"}, {"ad", "kardes.png"}});
+    uye_yaz(a, "eskizler", Deger::array({eskiz}));
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    r.save(kok.dosya("yeni.png"));
+    kart->_eskiz_ekle({kok.dosya("yeni.png")});
+    k = kayit(a);
+    ASSERT_EQ(k["eskizler"].size(), 2u);
+    EXPECT_EQ(k["eskizler"][0]["ad"], "kardes.png");
+    EXPECT_EQ(k["eskizler"][1]["ad"], "yeni.png");
+    EXPECT_EQ(k["asama"], 2);
+    EXPECT_EQ(k["hazirlik"].size(), 1u);
+    EXPECT_EQ(k["k2"], 2);
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(k));
+}
+
+// Tab and Shift+Tab leave the note box for the boxes beside it, and the note stays as it was.
+TEST_F(FikirKartiSinama, SekmeNotKutusundanCikar)
+{
+    const Fikir a = fikir("Raf", Deger::object({{"anlatim", "Bir not"}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    // The box before the note in the card's focus chain.
+    QWidget* onceki = kart->anlatim->previousInFocusChain();
+    while (onceki != kart->anlatim &&
+           !((onceki->focusPolicy() & Qt::TabFocus) && onceki->isVisible() && onceki->isEnabled()))
+        onceki = onceki->previousInFocusChain();
+    ASSERT_NE(onceki, kart->anlatim);
+
+    kart->anlatim->setFocus();
+    kart->anlatim->moveCursor(QTextCursor::End);
+    QTest::keyClick(kart->anlatim, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), kart->etiketler);
+    QTest::keyClick(kart->etiketler, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), kart->anlatim);
+    QTest::keyClick(kart->anlatim, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), onceki);
+    EXPECT_EQ(p::not_metni(kart->anlatim), "Bir not");
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["anlatim"], "Bir not");
+}
+
+TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeKaydiAlir)
+{
+    const Fikir a = fikir("Raf", Deger::object({{"anlatim", "eski not"}}));
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(a);
+    // The user is in the note box, its cursor in the middle, typing nothing; a sibling
+    // rewrites the note.
+    kart->anlatim->setFocus();
+    QTextCursor imlec = kart->anlatim->textCursor();
+    imlec.setPosition(3);
+    kart->anlatim->setTextCursor(imlec);
+    uye_yaz(a, "anlatim", "kardeşin notu");
+    uye_yaz(a, "baslik", "Kardeşin başlığı");
+    sinama::duzenle(kart->etiketler, "duvar");
+    kart->kaydet();
+    // The box in use takes the new note with its cursor where it was; so does the title box.
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 3);
+    EXPECT_EQ(kart->baslik->text(), "Kardeşin başlığı");
+    // What it shows is the record's, no edit: nothing is written, and the file keeps it.
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->kaydet();
+    EXPECT_EQ(degisen.size(), 0);
+    kart->kaydet(true);
+    EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
+    // A shorter text puts the cursor at its end.
+    uye_yaz(a, "anlatim", "kı");
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    EXPECT_EQ(kart->anlatim->toPlainText(), "kı");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 2);
+}
+
+TEST_F(FikirKartiSinama, OdaktakiKutuYazilanKalir)
+{
+    const Fikir a = fikir("Raf", Deger{{"sayilar", {{"boyut", {{"deger", 80}, {"birim", "cm"}}}}}});
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    // The number box in use, untouched: it takes the sibling's number and unit at the save.
+    sayi("boyut")->setFocus();
+    uye_yaz(a, "sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
+    sinama::duzenle(kart->etiketler, "raf");
+    kart->kaydet();
+    EXPECT_EQ(sayi("boyut")->text(), "90");
+    EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
+    EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
+
+    // The user types in the title box, before or after a save writes it: the text stays as
+    // typed, and the file takes it.
+    for (const bool kaydedilir : {false, true}) {
+        SCOPED_TRACE(kaydedilir);
+        const QString yazilan = kaydedilir ? "  Köşe   rafı" : "  Duvar   rafı";
+        kart->baslik->setFocus();
+        uye_yaz(a, "baslik", "Kardeşin yeni başlığı");
+        sinama::duzenle(kart->baslik, yazilan);
+        if (kaydedilir) kart->kaydet();
+        sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
+        kart->kaydet();
+        kart->anlatim->setFocus();
+        EXPECT_EQ(kart->baslik->text(), yazilan);
+        EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
+    }
+}
+
+// --- two copies of the program on one idea -------------------------------------------------
+
+namespace {
+
+// One field of the card as the two copies' tests type into it: its box, how its member reads
+// in the file, and what another writer sets it to.
+struct IkiKopyaAlani {
+    const char* ad;   // as the status line names it
+    const char* uye;  // the member's path for the writer process, "ihtiyac/sorun"
+    QString b;        // copy B's text
+    QString a_ekler;  // what copy A types at the end of the box
+    Deger b_deger;    // B's text as stored
+    Deger ikisi;      // B's text with A's typing, as stored
+    Deger a_deger;    // A's text alone, as stored
+};
+
+const IkiKopyaAlani IKI_KOPYA_ALANLARI[] = {
+    {"Not", "anlatim", "B-not", " A", "B-not", "B-not A", "eski A"},
+    {"“Bu ürün hangi sorunu çözüyor?” cevabı", "ihtiyac/sorun", "B-cevap", " A", "B-cevap", "B-cevap A", "eski A"},
+    {"Etiketler", "etiketler", "depo", ", A", Deger::array({"depo"}), Deger::array({"depo", "A"}),
+     Deger::array({"eski", "A"})},
+    {"“Ürün yaklaşık ne büyüklükte olmalı?” sayısı", "sayilar/boyut", "90", "5",
+     Deger{{"deger", 90}, {"birim", nullptr}}, Deger{{"deger", 905}, {"birim", nullptr}},
+     Deger{{"deger", 15}, {"birim", nullptr}}},
+};
+
+Deger yolda(const Deger& k, const char* yol)
+{
+    const QStringList adlar = QString(yol).split('/');
+    const Deger* d = &k;
+    for (const QString& ad : adlar) d = &(*d)[kr::json::u8(ad)];
+    return *d;
+}
+
+}  // namespace
+
+class IkiKopyaSinama : public FikirKartiSinama {
+protected:
+    std::unique_ptr<p::FikirKarti> ikinci = yap(yon);
+    Fikir f = fikir("Raf", Deger{{"anlatim", "eski"},
+                                 {"etiketler", Deger::array({"eski"})},
+                                 {"ihtiyac", {{"sorun", "eski"}}},
+                                 {"sayilar", {{"boyut", {{"deger", 1}}}}}});
+
+    // The box of a field on a card, as a line box (the note box apart).
+    QWidget* kutu(p::FikirKarti& k, const IkiKopyaAlani& a)
+    {
+        const QString uye = a.uye;
+        if (uye == "anlatim") return k.anlatim;
+        if (uye == "etiketler") return k.etiketler;
+        if (uye == "ihtiyac/sorun") return k.cevaplar.at("sorun");
+        return k.sayilar.at("boyut").sayi;
+    }
+    static QString metni(QWidget* w)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w)) return p::not_metni(n);
+        return static_cast<QLineEdit*>(w)->text();
+    }
+    static void yaz(QWidget* w, const QString& metin)
+    {
+        if (auto* n = qobject_cast<QPlainTextEdit*>(w))
+            n->setPlainText(metin);
+        else
+            sinama::duzenle(static_cast<QLineEdit*>(w), metin);
+    }
+    static void etkinlesti() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+};
+
+// "B saves, then A is activated and types at the end of the box": A's box follows the file
+// before A types, so that the file holds both texts; B, activated, shows them.
+TEST_F(IkiKopyaSinama, BKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        yaz(kutu(*ikinci, alan), alan.b);
+        ikinci->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.b_deger);
+
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), alan.b + alan.a_ekler);
+    }
+}
+
+// "Both type, then both save": the later save wins and its status line names the box; the
+// other copy, activated, shows it.
+TEST_F(IkiKopyaSinama, IkisiYazarIkisiKaydeder)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ikinci->goster(*df->getir(f.kimlik));
+        QWidget* ka = kutu(*kart, alan);
+        const QString yazilan = metni(ka) + alan.a_ekler;
+        yaz(ka, yazilan);
+        yaz(kutu(*ikinci, alan), alan.b);
+        // Unsaved typing stays when the other copy's save comes in.
+        ikinci->kaydet();
+        etkinlesti();
+        EXPECT_EQ(metni(ka), yazilan);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.a_deger);
+        EXPECT_TRUE(kart->durum->text().contains(" başka bir yerde de değiştirilmişti; son yazılan kaydedildi."))
+            << kart->durum->text().toStdString();
+        EXPECT_TRUE(kart->durum->text().contains(alan.ad)) << kart->durum->text().toStdString();
+        EXPECT_TRUE(ikinci->durum->text().startsWith("Kaydedildi "));
+        etkinlesti();
+        EXPECT_EQ(metni(kutu(*ikinci, alan)), metni(ka));
+    }
+    EXPECT_EQ(
+        kart->durum->text(),
+        "“Ürün yaklaşık ne büyüklükte olmalı?” sayısı başka bir yerde de değiştirilmişti; son yazılan kaydedildi.");
+}
+
+// The stage, the marks and the sketches follow the file on activation too.
+TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
+{
+    kart->goster(*df->getir(f.kimlik));
+    ikinci->goster(*df->getir(f.kimlik));
+    ikinci->asama_dugmeleri.at(3)->click();
+    ASSERT_FALSE(ikinci->hazirlik_satirlari.empty());
+    ikinci->hazirlik_satirlari.front().kutu->click();
+    QImage r(4, 3, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    r.save(kok.dosya("yeni.png"));
+    ikinci->_eskiz_ekle({kok.dosya("yeni.png")});
+    EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
+    etkinlesti();
+    EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
+    ASSERT_FALSE(kart->hazirlik_satirlari.empty());
+    EXPECT_TRUE(kart->hazirlik_satirlari.front().kutu->isChecked());
+    EXPECT_EQ(kart->eskizler->count(), 1);
+    EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(kayit(f)));
+}
+
+// The window comes back to the front: its note box, which had the focus, takes the file's
+// note with its cursor where it was, although the focus may not be back yet.
+TEST_F(IkiKopyaSinama, EtkinlesinceImlecYerindeKalir)
+{
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(*df->getir(f.kimlik));
+    kart->anlatim->setFocus();
+    kart->anlatim->moveCursor(QTextCursor::End);
+    ASSERT_EQ(kart->anlatim->textCursor().position(), 4);
+    QWidget baska;
+    baska.show();
+    baska.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&baska));
+    uye_yaz(f, "anlatim", "eski ve yeni");
+    etkinlesti();
+    EXPECT_EQ(p::not_metni(kart->anlatim), "eski ve yeni");
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 4);
+}
+
+// Copy B in a process of its own saves; A is activated and types at the end of the box.
+TEST_F(IkiKopyaSinama, BaskaSurecKaydederASonraYazar)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        QProcess b;
+        b.start(KR_FIKIR_YAZICI, {"ayarla", df->kok, f.kimlik, alan.uye, QString::fromStdString(alan.b_deger.dump())});
+        ASSERT_TRUE(b.waitForFinished(30000));
+        ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        etkinlesti();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_EQ(metni(k), alan.b);
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+    }
+}
+
+TEST_F(FikirKartiSinama, OkunamayanFikirDosyasinaKartinKaydiYazilir)
+{
+    // Everything in the idea's folder, hidden files too.
+    const auto icerik = [](const QString& klasor) {
+        QStringList adlar;
+        QDirIterator it(klasor, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) adlar << QDir(klasor).relativeFilePath(it.next());
+        adlar.sort();
+        return adlar;
+    };
+    // The idea's file broken or gone between the showing and the save.
+    const std::vector<std::pair<QString, std::function<void(const Fikir&)>>> durumlar{
+        {"Bozuk", [](const Fikir& f) { sinama::yaz(dosya_yolu(f), "{ \"baslik\": "); }},
+        {"Silinmiş", [](const Fikir& f) { ASSERT_TRUE(QFile::remove(dosya_yolu(f))); }},
+    };
+    for (const auto& [baslik, boz] : durumlar) {
+        SCOPED_TRACE(baslik.toStdString());
+        const Fikir a = fikir(baslik, Deger{{"kardes", 1}});
+        kart->goster(a);
+        const QStringList once = icerik(a.klasor);
+        boz(a);
+        sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+        kart->kaydet();
+        // The card's record, whole: its own members and those it read.
+        const Deger k = kayit(a);
+        EXPECT_EQ(k["baslik"], baslik.toStdString());
+        EXPECT_EQ(k["ihtiyac"]["sorun"], "yer yok");
+        EXPECT_EQ(k["kardes"], 1);
+        EXPECT_EQ(kr::json::metin(k), kr::json::metin(kart->fikir->veri));
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+        EXPECT_EQ(icerik(a.klasor), once);
+        EXPECT_EQ(gunluk.say("UYARI | Fikir dosyası okunamadı, kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
+        // Readable again: the next save merges and says nothing.
+        sinama::duzenle(kart->cevaplar.at("sorun"), "hâlâ yer yok");
+        kart->kaydet();
+        EXPECT_EQ(gunluk.say("kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
+    }
+}
+
+TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    // Nothing to write, or a write that works: nothing is asked.
+    EXPECT_TRUE(kart->ayrilabilir());
+    sinama::duzenle(kart->baslik, "Duvar rafı");
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_TRUE(sorulan.isEmpty());
+
+    // Another writer holds the notebook's lock past the wait: the save waits, leaving gives
+    // it one wait more, then asks.
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Köşe rafı");
+    kart->kaydet();
+    EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+    EXPECT_FALSE(kart->ayrilabilir());
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
+        << sorulan[0].toStdString();
+    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    // "Hayır": the edit stays on the card and is written once the lock is free.
+    EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
+    EXPECT_FALSE(kart->ayrilabilir(true));
+    EXPECT_TRUE(sorulan[1].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
+    // The lock free: leaving's wait takes it as soon as it comes.
+    kilit.reset();
+    df->kilit_bekleme = std::chrono::seconds(30);
+    EXPECT_TRUE(kart->ayrilabilir());
+    df->kilit_bekleme = std::chrono::milliseconds::zero();
+    EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
+    EXPECT_EQ(sorulan.size(), 2);
+
+    // "Evet": the edit is let go and never written later.
+    kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Unutulan");
+    cevap = true;
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
+    kilit.reset();
+    kart->kaydet();
+    EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
+    EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+}
+
+// Another writer holds the notebook's lock: the save waits on a thread, the card goes on,
+// the log says it once, and the save lands with the newest text when the lock comes.
+TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    QProcess sahip;
+    sahip.start(KR_FIKIR_YAZICI, {"kilitle", df->kok});
+    ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
+    ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
+
+    for (const QString& metin : {"bir", "iki", "üç"}) {
+        sinama::duzenle(kart->cevaplar.at("sorun"), metin);
+        kart->kaydet();
+        EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+        EXPECT_TRUE(kart->kilit_bekleniyor());
+    }
+    // The next keystroke is typed while the save still waits.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "dört");
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_FALSE(kayit(a)["ihtiyac"].contains("sorun"));
+    EXPECT_EQ(gunluk.say("Kayıt fikir defterinin kilidini bekliyor | " + a.kimlik), 1);
+    EXPECT_EQ(gunluk.say("HATA"), 0);
+
+    sahip.kill();
+    ASSERT_TRUE(sahip.waitForFinished(20000));
+    QTRY_COMPARE(degisen.size(), 1);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    EXPECT_FALSE(kart->zamanlayici->isActive());
+
+    // The idea left (its edits let go) while its save waits: the lock, when it comes, writes
+    // nothing.
+    const Fikir b = fikir("Dolap");
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "bırakılan");
+    kart->kaydet();
+    kart->goster(b);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    kilit.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
+}
+
+// --- the status line in view, its warning colour, the scroll position -------------------------
+
+namespace {
+
+// Where a widget of the card stands, in the card's coordinates.
+QRect kartta(const p::FikirKarti& kart, const QWidget* w)
+{
+    return {w->mapTo(&kart, QPoint(0, 0)), w->size()};
+}
+
+QColor yazi_rengi(QLabel* e)
+{
+    e->ensurePolished();
+    return e->palette().color(e->foregroundRole());
+}
+
+}  // namespace
+
+TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
+{
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(fikir("Raf"));
+    QCoreApplication::sendPostedEvents();
+    const int bosken = kart->viewport()->height();
+    const QString uzun = "Kaydedilemedi: " + QString("çok uzun bir yol ").repeated(12) + "son";
+    kart->durum->setText(uzun);
+    QCoreApplication::sendPostedEvents();
+    QScrollBar* bar = kart->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 500);
+
+    // Not scrolled with the content: the line is the card's own, below its view.
+    EXPECT_FALSE(kart->widget()->isAncestorOf(kart->durum));
+    for (const int konum : {bar->maximum(), bar->maximum() / 2, 0}) {
+        bar->setValue(konum);
+        QCoreApplication::sendPostedEvents();
+        const QRect yer = kartta(*kart, kart->durum);
+        EXPECT_TRUE(kart->durum->isVisible()) << konum;
+        EXPECT_TRUE(kart->rect().contains(yer)) << konum;
+        EXPECT_FALSE(kart->viewport()->geometry().intersects(yer)) << konum;
+        EXPECT_FALSE(kartta(*kart, bar).intersects(yer)) << konum;
+        // Whole: not clipped by anything, the long text wrapped to the card's width.
+        EXPECT_EQ(kart->durum->visibleRegion(), QRegion(kart->durum->rect())) << konum;
+        EXPECT_GE(kart->durum->height(), kart->durum->heightForWidth(kart->durum->width())) << konum;
+        EXPECT_GT(kart->durum->height(), 2 * kart->durum->fontMetrics().height()) << konum;
+        EXPECT_EQ(kart->durum->text(), uzun);
+    }
+
+    // A short message, or none, takes one line; the view grows back.
+    const int uzunken = kart->viewport()->height();
+    kart->durum->setText("Kaydedildi 12:34");
+    QCoreApplication::sendPostedEvents();
+    const int kisayken = kart->viewport()->height();
+    EXPECT_GT(kisayken, uzunken);
+    // As tall as before the first message (where the font has a leading, an empty label is
+    // taller than one line of text).
+    EXPECT_EQ(kisayken, bosken);
+    kart->durum->clear();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kart->viewport()->height(), kisayken);
+    EXPECT_TRUE(kart->rect().contains(kartta(*kart, kart->durum)));
+
+    // A narrower card: the line follows the view's width.
+    kart->resize(420, 480);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kart->durum_seridi->width(), kart->viewport()->width());
+    EXPECT_TRUE(kart->rect().contains(kartta(*kart, kart->durum)));
+}
+
+TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
+{
+    const QColor soluk(p::SOLUK), uyari(p::UYARI_RENGI);
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Dolap");
+    kart->goster(a);
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // A save that waits for another writer's lock is no failure: the normal colour.
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Bekleyen");
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    kilit.reset();
+    QTRY_VERIFY(!kart->kilit_bekleniyor());
+    EXPECT_EQ(kayit(a)["baslik"], "Bekleyen");
+
+    // A failed save (the idea's folder gone): warning colour, also through a save that
+    // writes nothing.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(kart->baslik, "Köşe rafı");
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    // Another message meanwhile keeps the colour: the edit is still not on disk.
+    kart->durum->setText("Adres saklandı.");
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+    kart->kaydet();
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // A refused number alone, then written along with another edit: still a warning.
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    kart->kaydet();
+    EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    // The number put right: a save with every number taken restores the colour.
+    sinama::duzenle(sayi("adet"), "4");
+    kart->kaydet();
+    EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // A sketch whose file went in but whose record did not: a failed save as well.
+    QImage resim(8, 8, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
+    kilit = sinama::defteri_kilitle(df->kok);
+    kart->_eskiz_ekle({kok.dosya("plan.png")});
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken"))
+        << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kilit.reset();
+    kart->kaydet();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+
+    // The idea left with its save failing: the next idea says so in the warning colour, and
+    // its own first save writes in the normal one.
+    kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Kaybolan");
+    kart->goster(b);
+    ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kilit.reset();
+    sinama::duzenle(kart->baslik, "Büyük dolap");
+    kart->kaydet();
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    // A refused number is forgotten with the idea it was typed for.
+    sinama::duzenle(sayi("adet"), "0");
+    kart->kaydet();
+    EXPECT_EQ(yazi_rengi(kart->durum), uyari);
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(kart->durum->text(), "");
+    EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+}
+
+TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
+{
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Dolap");
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    QScrollBar* bar = kart->verticalScrollBar();
+    const auto asagi = [&] { return sinama::en_alta_kaydir(bar); };
+    const auto yerlesik = [&] { return sinama::kaydirma_yeri(bar); };
+    kart->goster(a);
+    const int en_alt = asagi();
+    ASSERT_GT(en_alt, 0);
+
+    // Saving, an edit written, another writer's change merged in: the place stays.
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
+    kart->kaydet();
+    EXPECT_EQ(yerlesik(), en_alt);
+    uye_yaz(a, "anlatim", "kardeşin notu");
+    kart->kaydet(true);
+    ASSERT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
+    EXPECT_EQ(yerlesik(), en_alt);
+    // The same idea shown again (a refresh of the list does that).
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), en_alt);
+
+    // Another idea opens at its top, its title in view, whatever the place before.
+    kart->goster(b);
+    EXPECT_EQ(yerlesik(), 0);
+    EXPECT_TRUE(kart->viewport()->geometry().contains(kartta(*kart, kart->baslik)));
+    asagi();
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(yerlesik(), 0);
+}
+
+// The arrow keys on the stage buttons move the focus along them and change nothing; Space
+// on a button chooses its stage as a click does, and writes it.
+TEST_F(FikirKartiSinama, AsamaOklariYalnizcaOdagiTasir)
+{
+    const Fikir a = fikir("Raf");
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    const QByteArray once = bayt(a);
+    QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+    kart->asama_dugmeleri.at(1)->setFocus();
+    struct Tus {
+        Qt::Key tus;
+        int odakta;
+    };
+    for (const Tus t : {Tus{Qt::Key_Right, 2}, Tus{Qt::Key_Right, 3}, Tus{Qt::Key_Down, 4}, Tus{Qt::Key_Left, 3},
+                        Tus{Qt::Key_Up, 2}, Tus{Qt::Key_Left, 1}, Tus{Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), t.tus);
+        EXPECT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(t.odakta)) << t.odakta;
+    }
+    const int son = kart->asama_dugmeleri.rbegin()->first;
+    for (int i = 0; i < son + 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(son));
+    EXPECT_EQ(degisen.size(), 0);
+    EXPECT_EQ(bayt(a), once);
+    EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(1));
+
+    for (int i = son; i > 3; --i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(kayit(a)["asama"], 3);
+    EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(3));
+}
+
+namespace {
+
+// The widgets the focus stands on, each once in order, as Tab (or Shift+Tab) is pressed from
+// `bas` until it reaches `son`, which closes the list; "-" for a null entry when it never does.
+QList<QWidget*> sekme_yolu(QWidget* bas, QWidget* son, bool geri)
+{
+    QList<QWidget*> yol;
+    bas->setFocus();
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, geri ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* w = QApplication::focusWidget();
+        if (yol.isEmpty() || yol.last() != w) yol << w;
+        if (w == son) return yol;
+    }
+    yol << nullptr;
+    return yol;
+}
+
+}  // namespace
+
+// Tab and Shift+Tab go through every line of the checklist, those that begin with a link
+// ("TÜRKPATENT …") too, and out of it at both ends; the rows rebuilt for another stage keep
+// their place in the order, right after the stage buttons, as they are shown.
+TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
+{
+    const Fikir a = fikir("Raf");
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    kart->goster(a);
+    for (const int asama : {1, 2, 4}) {
+        if (asama != 1) kart->asama_dugmeleri.at(asama)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_FALSE(kart->hazirlik_satirlari.empty()) << asama;
+        QList<QWidget*> satirlar;
+        bool bag_basta = false;
+        for (const auto& s : kart->hazirlik_satirlari) {
+            satirlar << s.kutu;
+            if (s.bilgi->isVisible()) satirlar << s.bilgi;
+            bag_basta = bag_basta || s.bilgi->text().startsWith("<a ");
+        }
+        if (asama == 1) {
+            EXPECT_TRUE(bag_basta) << "a line that begins with a link";
+        }
+        QWidget* dugme = kart->asama_dugmeleri.rbegin()->second;
+        QList<QWidget*> ileri = satirlar;
+        ileri << kart->anlatim;
+        EXPECT_EQ(sekme_yolu(dugme, kart->anlatim, false), ileri) << asama;
+        QList<QWidget*> geri(satirlar.rbegin(), satirlar.rend());
+        geri << dugme;
+        EXPECT_EQ(sekme_yolu(kart->anlatim, dugme, true), geri) << asama;
+    }
+}
+
+// A long title shows its beginning when an idea is shown, not its end where setText leaves
+// the cursor.
+TEST_F(FikirKartiSinama, UzunBaslikBasindanGorunur)
+{
+    const QString uzun =
+        "İstanbul Işıklı Kaldıraç: rafa kendi giden, yükü kendi taşıyan ve büyüdükçe uzayan "
+        "bir depo düzeni, çocuklar için de ayarlanabilir";
+    kart->resize(500, 600);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    kart->goster(fikir(uzun));
+    EXPECT_EQ(kart->baslik->text(), uzun);
+    EXPECT_EQ(kart->baslik->cursorPosition(), 0);
+    kart->goster(fikir("Kısa"));
+    kart->goster(*df->getir(df->fikirler().back().kimlik));
+    EXPECT_EQ(kart->baslik->cursorPosition(), 0);
+}
+
+// The title box's own big navy bold stays on the box: its right-click menu has the font
+// every other box's menu has.
+TEST_F(FikirKartiSinama, BaslikMenusuOlaganYaziTipinde)
+{
+    kart->ensurePolished();
+    kart->baslik->ensurePolished();
+    EXPECT_EQ(kart->baslik->font().pointSizeF(), 16);
+    EXPECT_TRUE(kart->baslik->font().bold());
+    QLineEdit olagan;
+    std::unique_ptr<QMenu> beklenen(olagan.createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(kart->baslik->createStandardContextMenu());
+    beklenen->ensurePolished();
+    menu->ensurePolished();
+    EXPECT_EQ(menu->font().pointSizeF(), beklenen->font().pointSizeF());
+    EXPECT_EQ(menu->font().weight(), beklenen->font().weight());
+    EXPECT_EQ(menu->palette().color(QPalette::WindowText), beklenen->palette().color(QPalette::WindowText));
+}
+
+// A save that fails says why in words a user understands, and the leave question carries the
+// same reason, a sentence ending with its one period: an idea without a title, an idea whose
+// folder was renamed or deleted outside the program. No message names a temporary file.
+TEST_F(FikirKartiSinama, KaydedilemeyenNedenAnlasilir)
+{
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    struct Durum {
+        const char* ne;
+        std::function<void(const Fikir&)> boz;
+        std::function<QString(const Fikir&)> neden;
+    };
+    const std::vector<Durum> durumlar{
+        // Written so by another program: the card keeps the stored title, the notebook refuses it.
+        {"adsız", [&](const Fikir&) { sinama::duzenle(kart->etiketler, "depo"); },
+         [](const Fikir&) { return QString("Fikre bir ad verin."); }},
+        {"taşındı",
+         [&](const Fikir& f) {
+             ASSERT_TRUE(QDir().rename(f.klasor, f.klasor + "-eski"));
+             sinama::duzenle(kart->baslik, "Köşe rafı");
+         },
+         [](const Fikir& f) {
+             return "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+                    "'. Taşınmış ya da silinmiş olabilir.";
+         }},
+        {"silindi",
+         [&](const Fikir& f) {
+             ASSERT_TRUE(QDir(f.klasor).removeRecursively());
+             sinama::duzenle(kart->baslik, "Köşe rafı");
+         },
+         [](const Fikir& f) {
+             return "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+                    "'. Taşınmış ya da silinmiş olabilir.";
+         }},
+    };
+    for (const Durum& d : durumlar) {
+        sorulan.clear();
+        const Fikir a =
+            QString(d.ne) == "adsız" ? elle_yazilmis("Raf", "{\"baslik\": \"\"}") : fikir(QString("Raf ") + d.ne);
+        kart->goster(a);
+        d.boz(a);
+        kart->kaydet();
+        EXPECT_EQ(kart->durum->text(), "Kaydedilemedi: " + d.neden(a)) << d.ne;
+        EXPECT_FALSE(kart->durum->text().contains(".tmp")) << d.ne;
+        EXPECT_FALSE(kart->ayrilabilir());
+        ASSERT_EQ(sorulan.size(), 1) << d.ne;
+        EXPECT_EQ(sorulan[0], "Bu fikirdeki değişiklikler kaydedilemedi: " + d.neden(a) +
+                                  " Devam edilirse kaybolur. Yine de devam edilsin mi?")
+            << d.ne;
+        EXPECT_FALSE(QFileInfo::exists(a.klasor) && QString(d.ne) != "adsız") << d.ne;
+        cevap = true;
+        EXPECT_TRUE(kart->ayrilabilir());
+        cevap = false;
+    }
+}
