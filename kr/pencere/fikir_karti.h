@@ -50,6 +50,7 @@ class KilitBekleyisi;
 namespace kr::pencere {
 
 class EskizListesi;
+class PngKodlamalari;
 
 // One row of the preparation checklist.
 struct HazirlikSatiri {
@@ -173,9 +174,14 @@ public:
     void _kurulu_yokla();
 
     // Adding sketch files (each failure logged and shown, the rest still added); the paste
-    // key on the list (image files, else an image as PNG).
+    // key on the list (image files, else an image as PNG). A pasted image is encoded on a
+    // thread and joins the idea it was pasted into when its bytes come: through the card while
+    // that idea is on show, else through the notebook alone (an idea gone: a line in the log).
+    // The card's end waits for the encodes still running and adds their pictures so.
     void _eskiz_ekle(const QStringList& yollar);
     void _yapistir();
+    // The pasted pictures' encodes; the tests hold their encoder.
+    PngKodlamalari& png_kodlamalari() { return *_png; }
 
     // Checklist links and the products behind them. The action links of a product's row:
     // "Aç" for the web product and for a desktop product found installed, and the web
@@ -220,6 +226,8 @@ private:
     void _eskizleri_goster();
     void _eskiz_sec();
     json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
+    // A pasted picture's PNG bytes, come for the idea `kimlik`.
+    void _yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt);
 
     // "Aç": saves, writes the handover file, then opens the web product at the firm's address
     // or starts the installed program (with the idea's folder when it takes a project).
@@ -311,6 +319,8 @@ private:
     QString _kayit_hatasi;
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
+    // Last: destroyed first, while what its encodes' pictures need is still there.
+    std::unique_ptr<PngKodlamalari> _png;
 };
 
 }  // namespace kr::pencere
