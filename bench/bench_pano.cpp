@@ -1,18 +1,34 @@
-// Encoding a pasted picture as PNG, which the card and the first screen do on the GUI thread,
-// at the clipboard's pixel limit (a whole 8K screen): a screen's capture, a photograph-like
+// Encoding a pasted picture as PNG, which the card and the first screen do on a thread of their
+// own, at the clipboard's pixel limit (a whole 8K screen): a screen's capture, a photograph-like
 // picture whose PNG stays under the sketches' byte limit (the slowest kind that is taken) and
 // random pixels, which that limit refuses once encoded. `taban_kodla` encodes the first two at
-// Qt's default zlib level, as before, for comparison.
+// Qt's default zlib level, as before, for comparison. `kart_yapistir` and `ilk_ekran_yapistir`
+// time what a paste holds the GUI thread for: the paste key's handler, from the key to its
+// return; `teslim_ms` is the time until the picture has landed (or been refused), not timed, and
+// the CPU column the GUI thread's CPU time over all the runs, the landing (the file's write, the
+// save, the thumbnail) included.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
+#include <memory>
+
+#include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/kurulu.h"
+#include "kr/pencere/eskiz_listesi.h"
+#include "kr/pencere/fikir_karti.h"
+#include "kr/pencere/ilk_ekran.h"
+#include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
+#include "kr/yonlendirme.h"
 
 namespace {
 
@@ -98,16 +114,75 @@ void taban_kodla(benchmark::State& durum)
     sonuc_yaz(durum, bayt);
 }
 
+// One handler run timed, then the events until its encode has delivered, then `sonra`.
+template <class Isleyici, class Sonra>
+void yapistir_olc(benchmark::State& durum, Isleyici&& isleyici, p::PngKodlamalari& kodlamalar, Sonra&& sonra)
+{
+    QGuiApplication::clipboard()->setImage(ornek(static_cast<Tur>(durum.range(0))));
+    double teslim = 0;
+    for (auto _ : durum) {
+        QElapsedTimer saat;
+        saat.start();
+        isleyici();
+        durum.SetIterationTime(static_cast<double>(saat.nsecsElapsed()) / 1e9);
+        while (kodlamalar.suren() > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        teslim += static_cast<double>(saat.nsecsElapsed()) / 1e6;
+        sonra();
+    }
+    durum.counters["teslim_ms"] = teslim / static_cast<double>(durum.iterations());
+}
+
+void kart_yapistir(benchmark::State& durum)
+{
+    const QTemporaryDir klasor;
+    auto df = std::make_shared<kr::defter::Defter>(klasor.path());
+    p::FikirKarti kart(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
+    kart.goster(df->yeni(QStringLiteral("Pano")));
+    kart.eskizler->setFocus();
+    yapistir_olc(
+        durum, [&] { kart._yapistir(); }, kart.png_kodlamalari(), [] {});
+}
+
+void ilk_ekran_yapistir(benchmark::State& durum)
+{
+    const QTemporaryDir klasor;
+    p::IlkEkran ekran(std::make_shared<kr::defter::Defter>(klasor.path()));
+    ekran.sifirla(false);
+    ekran.eskizler->setFocus();
+    // Each paste for a new idea: the pictures do not pile up in the private folder.
+    yapistir_olc(
+        durum, [&] { ekran._yapistir(); }, ekran.png_kodlamalari(),
+        [&] {
+            ekran.sifirla(false);
+            ekran.eskizler->setFocus();
+        });
+}
+
 }  // namespace
 
 BENCHMARK(kodla)->ArgName("tur")->Arg(EKRAN)->Arg(FOTO)->Arg(GURULTU)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(taban_kodla)->ArgName("tur")->Arg(EKRAN)->Arg(FOTO)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each run encodes for seconds off the thread: a few runs, their handler's time alone counted.
+BENCHMARK(kart_yapistir)
+    ->ArgName("tur")
+    ->Arg(FOTO)
+    ->Arg(GURULTU)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(ilk_ekran_yapistir)
+    ->ArgName("tur")
+    ->Arg(FOTO)
+    ->Arg(GURULTU)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
-    QGuiApplication uygulama(qt_argc, argv);
+    p::Uygulama uygulama(qt_argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -204,6 +205,58 @@ std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
     const QImage resim = qvariant_cast<QImage>(mime->imageData());
     if (buyuk(resim.size())) return cok_buyuk;
     return PanoResmi{resim, {}};
+}
+
+PngKodlamalari::PngKodlamalari(QObject* baglam) : _baglam(baglam) {}
+
+PngKodlamalari::~PngKodlamalari()
+{
+    for (Is& is : _isler->liste) {
+        if (is.ip.joinable()) is.ip.join();
+        if (is.kapanista) korumali([&] { is.kapanista(is.bayt); })();
+    }
+}
+
+void PngKodlamalari::baslat(const QImage& resim, Teslim teslim, Teslim kapanista)
+{
+    Is& is = _isler->liste.emplace_back();
+    is.teslim = std::move(teslim);
+    is.kapanista = std::move(kapanista);
+    Is* const isp = &is;  // a list keeps its elements in place
+    std::weak_ptr<Isler> zayif = _isler;
+    // Assigned before the GUI thread can run the delivery, which is queued to this thread.
+    try {
+        is.ip = std::thread([isp, zayif = std::move(zayif), resim, kodla = kodlayici, baglam = _baglam] {
+            QByteArray bayt;
+            try {
+                bayt = kodla ? kodla(resim) : png_bayt(resim);
+            } catch (...) {
+                bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
+            }
+            isp->bayt = std::move(bayt);
+            QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
+                                          const std::shared_ptr<Isler> isler = zayif.lock();
+                                          if (!isler) return;
+                                          const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
+                                                                      [isp](const Is& i) { return &i == isp; });
+                                          if (o == isler->liste.end()) return;
+                                          o->ip.join();  // it ends right after queueing this
+                                          const Teslim teslim = std::move(o->teslim);
+                                          const QByteArray bayt = std::move(o->bayt);
+                                          isler->liste.erase(o);
+                                          teslim(bayt);
+                                      }),
+                                      Qt::QueuedConnection);
+        });
+    } catch (...) {
+        _isler->liste.pop_back();  // no thread to be had: nothing started
+        throw;
+    }
+}
+
+qsizetype PngKodlamalari::suren() const
+{
+    return static_cast<qsizetype>(_isler->liste.size());
 }
 
 }  // namespace kr::pencere

@@ -9,13 +9,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <list>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "kr/dosya.h"
 #include "kr/json.h"
 
 class QLabel;
 class QMimeData;
+class QObject;
 class QWidget;
 
 namespace kr::pencere {
@@ -68,7 +73,7 @@ QString resim_suzgeci();
 QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
 
 // The largest clipboard image taken as a sketch, in pixels: a whole 8K screen (7680 x 4320).
-// Encoding is done on the GUI thread; a larger image would hold the window for seconds.
+// Its encode takes up to about three seconds (bench_pano), on a thread of its own (PngKodlamalari).
 inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 7680 * 4320;
 // The image of pasted data: the image, or why it is refused (`hata`, for the user: one above
 // EN_BUYUK_PANO_PIKSEL, judged from the encoded image's header before it is decoded); none
@@ -78,5 +83,44 @@ struct PanoResmi {
     QString hata;
 };
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime);
+
+// The PNG encodes of pasted pictures, each on a thread of its own, so that a large picture
+// never holds the window. An encode's bytes (empty when it failed) go to its `teslim` on the
+// thread of `baglam`, queued through its event loop, in the order the encodes end. Made, used
+// and destroyed on the thread of `baglam`, which outlives it (a member of it, declared last).
+// Destroying it waits for the encodes still running (a few seconds at most at the clipboard's
+// limit) and hands the bytes of each one not yet delivered to its `kapanista` there and then
+// (none: they are dropped); their queued deliveries are dropped.
+class PngKodlamalari {
+public:
+    using Kodlayici = std::function<QByteArray(const QImage&)>;
+    using Teslim = std::function<void(const QByteArray&)>;
+
+    explicit PngKodlamalari(QObject* baglam);
+    ~PngKodlamalari();
+    PngKodlamalari(const PngKodlamalari&) = delete;
+    PngKodlamalari& operator=(const PngKodlamalari&) = delete;
+
+    // Starts encoding a copy of `resim` (Qt's images share their pixels between threads safely).
+    void baslat(const QImage& resim, Teslim teslim, Teslim kapanista = {});
+    // How many encodes have not delivered their bytes yet.
+    qsizetype suren() const;
+
+    // The encoder, called on an encode's thread; empty: png_bayt. The tests hold it.
+    Kodlayici kodlayici;
+
+private:
+    struct Is {
+        std::thread ip;
+        QByteArray bayt;  // written by the thread before it queues the delivery
+        Teslim teslim, kapanista;
+    };
+    struct Isler {
+        std::list<Is> liste;
+    };
+    QObject* _baglam;
+    // Shared with the queued deliveries, which find it gone once this object is.
+    std::shared_ptr<Isler> _isler = std::make_shared<Isler>();
+};
 
 }  // namespace kr::pencere

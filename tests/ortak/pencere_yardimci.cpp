@@ -1,6 +1,7 @@
 #include "pencere_yardimci.h"
 
 #include "kr/pencere/acicilar.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace sinama {
@@ -35,6 +38,39 @@ QImage gurultu_resmi(int genislik, int yukseklik)
         for (int x = 0; x < genislik; ++x) satir[x] |= 0xff000000u;  // opaque, as the format wants
     }
     return r;
+}
+
+struct TutulanKodlayici::Durum {
+    std::mutex kilit;
+    std::condition_variable degisti;
+    bool serbest = false;
+};
+
+TutulanKodlayici::TutulanKodlayici() : _durum(std::make_shared<Durum>()) {}
+
+TutulanKodlayici::~TutulanKodlayici()
+{
+    birak();
+}
+
+std::function<QByteArray(const QImage&)> TutulanKodlayici::kodlayici() const
+{
+    return [d = _durum](const QImage& resim) {
+        {
+            std::unique_lock kilit(d->kilit);
+            d->degisti.wait(kilit, [&] { return d->serbest; });
+        }
+        return kr::pencere::png_bayt(resim);
+    };
+}
+
+void TutulanKodlayici::birak()
+{
+    {
+        const std::lock_guard kilit(_durum->kilit);
+        _durum->serbest = true;
+    }
+    _durum->degisti.notify_all();
 }
 
 bool windows_yazi_tipi()

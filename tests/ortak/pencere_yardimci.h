@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,27 @@ inline QImage cok_baytli_pano_resmi()
 {
     return gurultu_resmi(5000, 5000);
 }
+
+// How long a test lets a picture's encode take at most before it fails: only a bound for a
+// hung encode, far above what any takes (a few seconds at the clipboard's limit).
+inline constexpr int KODLAMA_SINIRI_MS = 120000;
+
+// A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt.
+// The encodes keep what they wait on: destroying this lets them all go.
+class TutulanKodlayici {
+public:
+    TutulanKodlayici();
+    ~TutulanKodlayici();
+    TutulanKodlayici(const TutulanKodlayici&) = delete;
+    TutulanKodlayici& operator=(const TutulanKodlayici&) = delete;
+
+    std::function<QByteArray(const QImage&)> kodlayici() const;
+    void birak();
+
+private:
+    struct Durum;
+    std::shared_ptr<Durum> _durum;
+};
 
 // Receives the addresses Qt's desktop services are asked to open, for
 // QDesktopServices::setUrlHandler(scheme, &alici, "ac").

@@ -87,6 +87,16 @@ protected:
         return QDir(f.klasor).filePath("devir/" + urun + ".json");
     }
     QString kaydedildi() const { return "Kaydedildi " + QTime::currentTime().toString("HH:mm"); }
+    static qsizetype eskiz_dosyalari(const Fikir& f)
+    {
+        return QDir(QDir(f.klasor).filePath("eskizler")).entryList(QDir::Files).size();
+    }
+    // The paste key's handler, then the events until its picture's encode has delivered.
+    void yapistir()
+    {
+        kart->_yapistir();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    }
     static QString satir_(const QString& urun) { return p::kacis(p::urun_satiri(urun)); }
     // The answer text that a handover file carries for question `soru`.
     static std::string cevap(const QString& dosya, const char* soru)
@@ -629,14 +639,14 @@ TEST_F(KartEylemleriSinama, PanodanYapistir)
     resim.fill(Qt::green);
     pano->setImage(resim);
     // No idea: ignored.
-    kart->_yapistir();
+    yapistir();
     EXPECT_FALSE(gunluk.icerir("Eskiz"));
 
     const Fikir a = fikir("A");
     kart->goster(a);
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // An image: a PNG sketch named "pano".
-    kart->_yapistir();
+    yapistir();
     Deger eskizler = kayit(a)["eskizler"];
     ASSERT_EQ(eskizler.size(), 1u);
     EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
@@ -651,12 +661,12 @@ TEST_F(KartEylemleriSinama, PanodanYapistir)
     mime->setUrls({QUrl::fromLocalFile(png(kok.dosya("dosya.png")))});
     mime->setImageData(resim);
     pano->setMimeData(mime);
-    kart->_yapistir();
+    yapistir();
     eskizler = kayit(a)["eskizler"];
     ASSERT_EQ(eskizler.size(), 2u);
     EXPECT_EQ(eskizler[1]["ad"], "dosya.png");
     pano->setText("yalnız yazı");
-    kart->_yapistir();
+    yapistir();
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
     EXPECT_EQ(degisen.size(), 2);
 
@@ -665,13 +675,13 @@ TEST_F(KartEylemleriSinama, PanodanYapistir)
     mime = new QMimeData;
     mime->setImageData(QImage());
     pano->setMimeData(mime);
-    kart->_yapistir();
+    yapistir();
     EXPECT_EQ(kart->durum->text(), "Geçersiz resim verisi.");
     EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: Geçersiz resim verisi."), 1);
     ASSERT_TRUE(QDir(a.klasor).rename("eskizler", "eskizler-yedek"));
     sinama::yaz(QDir(a.klasor).filePath("eskizler"), "klasör değil");
     pano->setImage(resim);
-    kart->_yapistir();
+    yapistir();
     EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: "), 2);
     EXPECT_FALSE(kart->durum->text().isEmpty());
     EXPECT_EQ(degisen.size(), 2);
@@ -687,13 +697,118 @@ TEST_F(KartEylemleriSinama, PanodanYapistir)
     };
     for (const auto& [buyuk, neden] : buyukler) {
         pano->setImage(buyuk);
-        kart->_yapistir();
+        yapistir();
         EXPECT_EQ(kart->durum->text(), neden);
         EXPECT_EQ(gunluk.say("UYARI | Eskiz eklenemedi | pano: " + neden), 1);
     }
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_EQ(kayit(a)["eskizler"].size(), 2u);
     EXPECT_EQ(QDir(QDir(a.klasor).filePath("eskizler")).entryList(QDir::Files).size(), 2);
+}
+
+// A pasted picture is encoded off the GUI thread: the handler returns while the encode is
+// held, and the picture lands in the idea it was pasted into, wherever the card is by then.
+TEST_F(KartEylemleriSinama, YapistirilanResimYapistirildigiFikreGider)
+{
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    struct Durum {
+        const char* ad;
+        bool buyuk;  // a picture whose PNG passes 64 MB
+        // What happens while the encode is held; then it is let go.
+        std::function<void(const Fikir& a, const Fikir& b)> arada;
+        bool eklenir;
+        QString gunluk_satiri;  // %1: the idea's folder name
+    };
+    const Durum tablo[] = {
+        {"gösterilirken", false, [](const Fikir&, const Fikir&) {}, true, "BİLGİ | Eskiz yapıştırıldı | %1"},
+        {"fikir bırakılınca", false, [&](const Fikir&, const Fikir& b) { kart->goster(b); }, true,
+         "BİLGİ | Eskiz yapıştırıldı | %1"},
+        {"fikir silinince", false,
+         [&](const Fikir& a, const Fikir& b) {
+             kart->goster(b);
+             ASSERT_TRUE(QDir(a.klasor).removeRecursively());
+         },
+         false, "UYARI | Eskiz eklenemedi | pano: %1 · fikir bulunamadı"},
+        {"çok büyük, gösterilirken", true, [](const Fikir&, const Fikir&) {}, false,
+         "UYARI | Eskiz eklenemedi | pano: Panodaki resim çok büyük (en çok 64 MB)."},
+        {"çok büyük, fikir bırakılınca", true, [&](const Fikir&, const Fikir& b) { kart->goster(b); }, false,
+         "UYARI | Eskiz eklenemedi | pano: %1 · Panodaki resim çok büyük (en çok 64 MB)."},
+    };
+    for (const auto& d : tablo) {
+        SCOPED_TRACE(d.ad);
+        const Fikir a = fikir(QStringLiteral("A ") + d.ad);
+        const Fikir b = fikir(QStringLiteral("B ") + d.ad);
+        kart->goster(a);
+        // An edit of the card's, saved: the sketch's later save keeps it.
+        sinama::duzenle(kart->cevaplar.at("sorun"), "raf düşüyor");
+        kart->kaydet(true);
+        QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
+        sinama::TutulanKodlayici tutulan;
+        kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        QGuiApplication::clipboard()->setImage(d.buyuk ? sinama::cok_baytli_pano_resmi() : resim);
+        kart->_yapistir();
+        EXPECT_EQ(kart->png_kodlamalari().suren(), 1);
+        EXPECT_EQ(kart->durum->text(), "Panodaki resim ekleniyor…");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(eskiz_dosyalari(a), 0);
+        d.arada(a, b);
+        const int once = degisen.size();
+        tutulan.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        EXPECT_EQ(gunluk.say(QString(d.gunluk_satiri).replace("%1", a.kimlik)), 1);
+        EXPECT_EQ(degisen.size() - once, d.eklenir ? 1 : 0);
+        if (d.eklenir) {
+            EXPECT_EQ(degisen.last().at(0).toString(), a.kimlik);
+        }
+        if (QFileInfo::exists(a.klasor)) {
+            const Deger k = kayit(a);
+            ASSERT_EQ(k["eskizler"].size(), d.eklenir ? 1u : 0u);
+            if (d.eklenir) {
+                EXPECT_EQ(k["eskizler"][0]["dosya"], "eskizler/001.png");
+                EXPECT_EQ(k["eskizler"][0]["ad"], "pano");
+                EXPECT_EQ(QImage(QDir(a.klasor).filePath("eskizler/001.png")).size(), QSize(8, 5));
+            }
+            EXPECT_EQ(k["ihtiyac"]["sorun"], "raf düşüyor");
+            EXPECT_EQ(eskiz_dosyalari(a), d.eklenir ? 1 : 0);
+        } else {
+            // Nothing made the folder again.
+            EXPECT_FALSE(QFileInfo::exists(a.klasor));
+        }
+        // The other idea got nothing.
+        EXPECT_TRUE(kayit(b)["eskizler"].empty());
+        EXPECT_EQ(eskiz_dosyalari(b), 0);
+        if (kart->fikir->kimlik == a.kimlik) {
+            EXPECT_EQ(kart->eskizler->count(), d.eklenir ? 1 : 0);
+            EXPECT_EQ(kart->durum->text(), d.buyuk ? "Panodaki resim çok büyük (en çok 64 MB)." : "");
+        } else {
+            // The card shows the other idea, and says nothing of the first one's picture.
+            EXPECT_EQ(kart->eskizler->count(), 0);
+            EXPECT_EQ(kart->durum->text(), "");
+        }
+    }
+}
+
+// The card's end waits for an encode still running and adds its picture through the notebook.
+TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(resim);
+    sinama::TutulanKodlayici tutulan;
+    kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    kart->_yapistir();
+    // Let go, but its delivery never gets an event loop: the card ends with it queued or running.
+    tutulan.birak();
+    kart.reset();
+    const Deger k = kayit(a);
+    ASSERT_EQ(k["eskizler"].size(), 1u);
+    EXPECT_EQ(k["eskizler"][0]["ad"], "pano");
+    EXPECT_EQ(gunluk.say("BİLGİ | Eskiz yapıştırıldı | " + a.kimlik), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 1u);
 }
 
 TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)
@@ -706,7 +821,7 @@ TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)
     QImage resim(8, 5, QImage::Format_RGB32);
     resim.fill(Qt::green);
     QGuiApplication::clipboard()->setImage(resim);
-    kart->_yapistir();
+    yapistir();
     const Deger k = kayit(a);
     kardesinki_durur(k);
     ASSERT_EQ(k["eskizler"].size(), 1u);
@@ -731,7 +846,7 @@ TEST_F(KartEylemleriSinama, OkunamayanFikirDosyasinaEskizliKayitYazilir)
         {"Yapıştırılan",
          [&] {
              QGuiApplication::clipboard()->setImage(resim);
-             kart->_yapistir();
+             yapistir();
          }},
     };
     for (const auto& [baslik, ekle] : yollar) {
@@ -759,7 +874,7 @@ TEST_F(KartEylemleriSinama, YapistirmaTusu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
     kart->eskizler->setFocus();
     QTest::keySequence(kart->eskizler, QKeySequence::Paste);
-    EXPECT_EQ(kart->eskizler->count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kart->eskizler->count() == 1; }, sinama::KODLAMA_SINIRI_MS));
     // Elsewhere on the card the key is the box's own.
     kart->cevaplar.at("sorun")->setFocus();
     QTest::keySequence(kart->cevaplar.at("sorun"), QKeySequence::Paste);

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "kr/defter.h"
@@ -26,6 +27,7 @@
 #include "kr/pencere/defter/ilk_ekran.h"
 #include "kr/pencere/bilesen/not_kutusu.h"
 #include "kr/pencere/stil.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 #include "pencere_yardimci.h"
 #include "yardimci.h"
@@ -80,6 +82,16 @@ protected:
         for (const auto& y : yollar) u << QUrl::fromLocalFile(y);
         m->setUrls(u);
         QApplication::clipboard()->setMimeData(m);
+    }
+    // The paste key's handler, then the events until its picture's encode has delivered.
+    void yapistir()
+    {
+        ekran->_yapistir();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    }
+    QStringList pano_dosyalari_kalan() const
+    {
+        return QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries);
     }
     // The n-th clipboard file in the screen's private folder.
     QString pano(int n) const
@@ -230,11 +242,11 @@ TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
     sinama::yaz(ortak, "başkasının");
     ekran->eskizler->setFocus();
     pano_resmi();
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->bekleyen, QStringList{pano(1)});
     EXPECT_EQ(QImage(pano(1)).size(), QSize(5, 4));
     ekran->_ekle({resim("a.png")});
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->bekleyen.last(), pano(3));
     EXPECT_EQ(sinama::oku(ortak), QByteArray("başkasının"));
 
@@ -250,7 +262,7 @@ TEST_F(IlkEkranSinama, PanoResmiNumaralanirHicbirDosyaEzilmez)
     // After a reset the numbering starts again, in a new folder.
     ekran->sifirla(true);
     ekran->eskizler->setFocus();
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->bekleyen, QStringList{pano(1)});
     EXPECT_NE(ekran->pano_klasoru(), klasor.filePath());
 }
@@ -286,7 +298,7 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
         ekran->sifirla(true);
         ekran->eskizler->setFocus();
         pano_resmi();
-        ekran->_yapistir();
+        yapistir();
         const QString klasor = ekran->pano_klasoru();
         ASSERT_TRUE(QFileInfo::exists(pano(1)));
         d.yap();
@@ -299,12 +311,110 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
     ekran = std::make_unique<p::IlkEkran>(df);
     ekran->sifirla(true);
     ekran->eskizler->setFocus();
-    ekran->_yapistir();
+    yapistir();
     ekran->baslik->setText(" ");
     EXPECT_FALSE(ekran->kaydet());
     EXPECT_TRUE(QFileInfo::exists(pano(1)));
     // Nothing else of the temporary folder went with them.
     EXPECT_EQ(QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries).size(), 1);
+}
+
+// A pasted picture is encoded off the GUI thread: its file joins the list when the encode
+// ends, unless the new idea was reset or left meanwhile; nothing of it is left then, nor when
+// the screen ends while it is encoded.
+TEST_F(IlkEkranSinama, PanoResmiKodlanirkenEkranDegisir)
+{
+    struct Durum {
+        const char* ad;
+        std::function<void()> arada;  // while the encode is held
+        bool eklenir;
+    };
+    const Durum tablo[] = {
+        {"beklenir", [] {}, true},
+        {"sifirla", [&] { ekran->sifirla(true); }, false},
+        {"vazgeç", [&] { ekran->vazgec->click(); }, false},
+    };
+    for (const auto& d : tablo) {
+        SCOPED_TRACE(d.ad);
+        ekran->sifirla(true);
+        ekran->eskizler->setFocus();
+        sinama::TutulanKodlayici tutulan;
+        ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        pano_resmi();
+        ekran->_yapistir();
+        EXPECT_EQ(ekran->ileti->text(), "Panodaki resim ekleniyor…");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ekran->bekleyen.isEmpty());
+        d.arada();
+        tutulan.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        EXPECT_EQ(ekran->ileti->text(), "");
+        if (d.eklenir) {
+            EXPECT_EQ(ekran->bekleyen, QStringList{pano(1)});
+            EXPECT_EQ(QImage(pano(1)).size(), QSize(5, 4));
+        } else {
+            EXPECT_TRUE(ekran->bekleyen.isEmpty());
+            EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
+            EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
+        }
+    }
+    // The screen ends with the picture encoded or its delivery queued: it waits, and drops it.
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    {
+        sinama::TutulanKodlayici tutulan;
+        ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        ekran->_yapistir();
+        tutulan.birak();
+        ekran.reset();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
+}
+
+// "Kaydet" while a picture is encoded: the idea is made once the picture has joined, with it.
+// A picture refused when its encode ends stops that save; the red line says why.
+TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)
+{
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    {
+        sinama::TutulanKodlayici tutulan;
+        ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        ekran->eskizler->setFocus();
+        pano_resmi();
+        ekran->_yapistir();
+        ekran->baslik->setText("Kalem");
+        EXPECT_FALSE(ekran->kaydet());
+        EXPECT_EQ(ekran->ileti->text(), "Panodaki resim ekleniyor…");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(df->kok));
+        EXPECT_EQ(kaydedilen.size(), 0);
+        tutulan.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kaydedilen.size() == 1; }, sinama::KODLAMA_SINIRI_MS));
+    }
+    const auto fikir = df->getir(kaydedilen.at(0).at(0).toString());
+    ASSERT_TRUE(fikir);
+    EXPECT_EQ(fikir->baslik(), "Kalem");
+    const auto eskizler = fikir->eskizler();
+    ASSERT_EQ(eskizler.size(), 1u);
+    EXPECT_EQ(eskizler[0]["ad"], "kiresta_pano_1.png");
+    EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
+
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    sinama::TutulanKodlayici tutulan;
+    ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    QApplication::clipboard()->setImage(sinama::cok_baytli_pano_resmi());
+    ekran->_yapistir();
+    ekran->baslik->setText("Fırça");
+    EXPECT_FALSE(ekran->kaydet());
+    tutulan.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 64 MB).");
+    EXPECT_EQ(kaydedilen.size(), 1);
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_EQ(ekran->baslik->text(), "Fırça");
+    EXPECT_EQ(df->fikirler().size(), 1);
 }
 
 TEST_F(IlkEkranSinama, CokBuyukPanoResmiReddedilir)
@@ -313,18 +423,18 @@ TEST_F(IlkEkranSinama, CokBuyukPanoResmiReddedilir)
     ekran->eskizler->setFocus();
     // Above the pixel limit: refused before it is encoded.
     QApplication::clipboard()->setImage(QImage(7681, 4320, QImage::Format_Mono));
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 33 megapiksel).");
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
     EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
 
     // Within it, but its PNG above the sketches' byte limit: nothing is written.
     QApplication::clipboard()->setImage(sinama::cok_baytli_pano_resmi());
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 64 MB).");
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
     EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
-    EXPECT_TRUE(QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
 }
 
 TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
@@ -344,7 +454,7 @@ TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
 
     // Image data with the note box focused pastes into the box: no temporary file.
     pano_resmi();
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->bekleyen, QStringList{a});
     EXPECT_TRUE(ekran->pano_klasoru().isEmpty());
 
@@ -354,7 +464,7 @@ TEST_F(IlkEkranSinama, YapistirmaOdagaGore)
     QTest::keySequence(ekran->baslik, QKeySequence::Paste);
     EXPECT_EQ(ekran->baslik->text(), "yapıştırılan");
     ekran->kaydet_dugme->setFocus();
-    ekran->_yapistir();
+    yapistir();
     EXPECT_EQ(ekran->baslik->text(), "yapıştırılan");
     EXPECT_EQ(ekran->bekleyen, QStringList{a});
 }
@@ -367,7 +477,7 @@ TEST_F(IlkEkranSinama, PanoResmiYazilamazsaEklenmez)
     sinama::OrtamDegiskeni yanlis_win("TMP", dosya.toUtf8());
     pano_resmi();
     ekran->eskizler->setFocus();
-    ekran->_yapistir();
+    yapistir();
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
     EXPECT_TRUE(ekran->ileti->text().startsWith("Panodaki resim kaydedilemedi: "))
         << ekran->ileti->text().toStdString();

@@ -37,6 +37,9 @@ namespace kr::pencere {
 
 namespace {
 
+// The message line while a pasted picture is encoded.
+const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
+
 constexpr int KART_GENISLIGI = 720;
 // The card's side margins: the button row below the scrolled part stands in line with its boxes.
 constexpr int KART_YANI = 36;
@@ -70,7 +73,8 @@ public:
 
 }  // namespace
 
-IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(ust), df(std::move(df_))
+IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
+    : QWidget(ust), df(std::move(df_)), _png(std::make_unique<PngKodlamalari>(this))
 {
     dosya_sec = eskiz_secici(this);
 
@@ -189,7 +193,10 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust) : QWidget(
     baslik->installEventFilter(this);
     anlatim->installEventFilter(this);
     // Left without an idea: the pasted pictures go with it.
-    connect(this, &IlkEkran::vazgecildi, this, [this] { _pano.reset(); });
+    connect(this, &IlkEkran::vazgecildi, this, [this] {
+        _yeni_tur();
+        _pano.reset();
+    });
 }
 
 IlkEkran::~IlkEkran() = default;
@@ -209,6 +216,7 @@ void IlkEkran::sifirla(bool vazgecilebilir)
     baslik->clear();
     anlatim->clear();
     bekleyen.clear();
+    _yeni_tur();
     _pano.reset();
     _goster();
     ileti->clear();
@@ -218,6 +226,14 @@ void IlkEkran::sifirla(bool vazgecilebilir)
     // was last scrolled to.
     _kaydirma->verticalScrollBar()->setValue(0);
     _kaydirma->ensureWidgetVisible(baslik, 0, 0);
+}
+
+void IlkEkran::_yeni_tur()
+{
+    ++_tur;
+    _kodlanan = 0;
+    _kaydet_bekliyor = false;
+    if (ileti->text() == PANO_EKLENIYOR) ileti->clear();
 }
 
 QString IlkEkran::pano_klasoru() const
@@ -244,10 +260,9 @@ void IlkEkran::_sec()
     _ekle(dosya_sec());
 }
 
-std::optional<QString> IlkEkran::_pano_resmi_yaz(const QImage& resim)
+std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
 {
     const QString hata_basi = QStringLiteral("Panodaki resim kaydedilemedi: ");
-    const QByteArray bayt = png_bayt(resim);
     if (bayt.isEmpty()) {
         ileti->setText(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
         return std::nullopt;
@@ -294,10 +309,11 @@ void IlkEkran::_yapistir()
     }
     if (!baslik->hasFocus() && !anlatim->hasFocus()) {
         if (const std::optional<PanoResmi> resim = pano_resmi(mime)) {
-            if (!resim->hata.isEmpty())
-                ileti->setText(resim->hata);
-            else if (auto yol = _pano_resmi_yaz(resim->resim))
-                _ekle({*yol});
+            if (!resim->hata.isEmpty()) return ileti->setText(resim->hata);
+            // A large picture takes seconds to encode: the window goes on meanwhile.
+            ++_kodlanan;
+            ileti->setText(PANO_EKLENIYOR);
+            _png->baslat(resim->resim, [this, tur = _tur](const QByteArray& bayt) { _yapistirilan_geldi(tur, bayt); });
             return;
         }
     }
@@ -307,8 +323,30 @@ void IlkEkran::_yapistir()
         anlatim->paste();
 }
 
+void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt)
+{
+    // Pasted for a new idea that was reset or left since: its private folder went with it.
+    if (tur != _tur) return;
+    --_kodlanan;
+    if (ileti->text() == PANO_EKLENIYOR) ileti->clear();
+    if (auto yol = _pano_resmi_yaz(bayt))
+        _ekle({*yol});
+    else
+        _kaydet_bekliyor = false;  // the red line says why: the user decides again
+    if (_kaydet_bekliyor && _kodlanan == 0) {
+        _kaydet_bekliyor = false;
+        (void)kaydet();
+    }
+}
+
 std::optional<defter::Fikir> IlkEkran::kaydet()
 {
+    // The pictures pasted for it come first; the save follows the last of them.
+    if (_kodlanan > 0) {
+        _kaydet_bekliyor = true;
+        ileti->setText(PANO_EKLENIYOR);
+        return std::nullopt;
+    }
     std::optional<defter::Fikir> fikir;
     auto olusturulamadi = [this](const Hata& e) {
         // The disk's refusal is the user's to see, not only the log's; the notebook's own
@@ -332,6 +370,7 @@ std::optional<defter::Fikir> IlkEkran::kaydet()
                                                            QStringLiteral(" eskiz"));
     for (const auto& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
     // The idea holds its own copies now.
+    _yeni_tur();
     _pano.reset();
     emit kaydedildi(fikir->kimlik);
     return fikir;

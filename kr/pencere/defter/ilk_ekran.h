@@ -26,6 +26,7 @@ namespace kr::pencere {
 
 class DikeyKaydirma;
 class EskizListesi;
+class PngKodlamalari;
 
 class IlkEkran : public QWidget {
     Q_OBJECT
@@ -58,8 +59,13 @@ public:
     std::optional<defter::Fikir> kaydet();
     void _ekle(const QStringList& yollar);
     void _sec();
+    // Image files join the pending list at once; an image is encoded on a thread and its file
+    // joins the list when the encode ends, unless the screen was reset or left meanwhile.
+    // "Kaydet" while a picture is encoded saves when the last one has joined (or is refused).
     void _yapistir();
     void _goster();
+    // The pasted pictures' encodes; the tests hold their encoder.
+    PngKodlamalari& png_kodlamalari() { return *_png; }
 
 signals:
     void kaydedildi(const QString& kimlik);
@@ -69,12 +75,22 @@ protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override;
 
 private:
-    // Writes the clipboard's image as a new kiresta_pano_<n>.png in the private folder.
-    std::optional<QString> _pano_resmi_yaz(const QImage& resim);
+    // Writes the clipboard image's PNG bytes as a new kiresta_pano_<n>.png in the private folder.
+    std::optional<QString> _pano_resmi_yaz(const QByteArray& bayt);
+    // A pasted picture's bytes, come for the new idea of round `tur`.
+    void _yapistirilan_geldi(unsigned tur, const QByteArray& bayt);
+    // A new idea begins (reset, left, saved): pictures still encoded for the last one are dropped.
+    void _yeni_tur();
 
     std::unique_ptr<QTemporaryDir> _pano;
     // The scrolled part: the card and the slogan, above the buttons and the message.
     DikeyKaydirma* _kaydirma = nullptr;
+    // The new idea's round, its pictures still encoded, and a save that waits for them.
+    unsigned _tur = 0;
+    int _kodlanan = 0;
+    bool _kaydet_bekliyor = false;
+    // Last: destroyed first; the pictures it still encodes then are dropped.
+    std::unique_ptr<PngKodlamalari> _png;
 };
 
 }  // namespace kr::pencere

@@ -132,6 +132,36 @@ public:
     using DefterHatasi::DefterHatasi;
 };
 
+// The status line while a pasted picture is encoded.
+const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
+
+void pano_eklenemedi(const QString& neden)
+{
+    gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + neden);
+}
+
+// A pasted picture for the idea `kimlik`, which the card has left (or is ending): added
+// through the notebook alone, which merges only the sketch's record into the idea's file.
+// What goes wrong goes to the log. True when it was added.
+bool pano_eskizi_defterle(defter::Defter& df, const QString& kimlik, const QByteArray& bayt)
+{
+    std::optional<defter::Fikir> f = df.getir(kimlik);
+    if (!f) {
+        pano_eklenemedi(kimlik + QStringLiteral(" · fikir bulunamadı"));
+        return false;
+    }
+    defter::Kayit sonuc;
+    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
+            [&] {
+                (void)df.eskiz_ekle_veri(*f, bayt, QStringLiteral(".png"), QStringLiteral("pano"), nullptr, &sonuc);
+            },
+            [&](const Hata& e) { pano_eklenemedi(kimlik + QStringLiteral(" · ") + e.mesaj()); }))
+        return false;
+    okunamadiysa_gunlukle(sonuc, kimlik);
+    gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), kimlik);
+    return true;
+}
+
 }  // namespace
 
 FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
@@ -154,7 +184,8 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
                                         }},
                                    this)),
       hazirlik_satirlari(hazirlik->satirlar),
-      _tablo(_veri)
+      _tablo(_veri),
+      _png(std::make_unique<PngKodlamalari>(this))
 {
     _diyaloglari_kur();
 
@@ -910,15 +941,32 @@ void FikirKarti::_yapistir()
     if (!fikir) return;
     const std::optional<PanoResmi> resim = pano_resmi(mime);
     if (!resim) return;
-    const auto eklenemedi_ = [this](const QString& neden) {
-        gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + neden);
-        durum->setText(neden);
-    };
-    if (!resim->hata.isEmpty()) return eklenemedi_(resim->hata);
+    if (!resim->hata.isEmpty()) {
+        pano_eklenemedi(resim->hata);
+        durum->setText(resim->hata);
+        return;
+    }
+    // A large picture takes seconds to encode: the window goes on meanwhile.
+    const QString kimlik = fikir->kimlik;
+    durum->setText(PANO_EKLENIYOR);
+    _durum_uyarisi(false);
+    _png->baslat(
+        resim->resim, [this, kimlik](const QByteArray& bayt) { _yapistirilan_geldi(kimlik, bayt); },
+        [df = df, kimlik](const QByteArray& bayt) { (void)pano_eskizi_defterle(*df, kimlik, bayt); });
+}
+
+void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt)
+{
+    // The card left the idea: the picture goes to it without the card's record.
+    if (!fikir || fikir->kimlik != kimlik) {
+        if (pano_eskizi_defterle(*df, kimlik, bayt)) emit degisti(kimlik);
+        return;
+    }
+    if (durum->text() == PANO_EKLENIYOR) durum->clear();
     // Image data that is no image gives empty bytes, which the notebook refuses with its message.
-    const QByteArray bayt = png_bayt(resim->resim);
     auto eklenemedi = [&](const Hata& e) {
-        eklenemedi_(e.mesaj());
+        pano_eklenemedi(e.mesaj());
+        durum->setText(e.mesaj());
         if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
     };
     if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet({}, &bayt); }, eklenemedi)) return;

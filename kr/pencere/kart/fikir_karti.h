@@ -51,6 +51,7 @@ class KilitBekleyisi;
 namespace kr::pencere {
 
 class EskizListesi;
+class PngKodlamalari;
 
 // The number box and the unit box beside the answer of a question that defines a number.
 struct SayiKutusu {
@@ -151,9 +152,14 @@ public:
     void _asama_goster(std::optional<long long> no);
 
     // Adding sketch files (each failure logged and shown, the rest still added); the paste
-    // key on the list (image files, else an image as PNG).
+    // key on the list (image files, else an image as PNG). A pasted image is encoded on a
+    // thread and joins the idea it was pasted into when its bytes come: through the card while
+    // that idea is on show, else through the notebook alone (an idea gone: a line in the log).
+    // The card's end waits for the encodes still running and adds their pictures so.
     void _eskiz_ekle(const QStringList& yollar);
     void _yapistir();
+    // The pasted pictures' encodes; the tests hold their encoder.
+    PngKodlamalari& png_kodlamalari() { return *_png; }
 
 signals:
     // The idea on show (its folder name) was saved, or sketches were added to it.
@@ -187,6 +193,8 @@ private:
     void _eskizleri_goster();
     void _eskiz_sec();
     json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
+    // A pasted picture's PNG bytes, come for the idea `kimlik`.
+    void _yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt);
 
     // The product actions the checklist's links ask for; each saves first.
     // "Aç": saves, writes the handover file, then opens the web product at the firm's address
@@ -260,6 +268,8 @@ private:
     QString _kayit_hatasi;
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
+    // Last: destroyed first, while what its encodes' pictures need is still there.
+    std::unique_ptr<PngKodlamalari> _png;
 };
 
 }  // namespace kr::pencere
