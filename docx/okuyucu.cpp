@@ -14,7 +14,6 @@ using xml::Dugum;
 
 namespace {
 
-
 struct Baglam {
     const Paket& paket;
     QString belge_adi;
