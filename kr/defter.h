@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -263,25 +264,35 @@ struct FikirOzeti {
 // The summary read from the record's object (which this builds).
 FikirOzeti ozet(const Fikir& fikir);
 
+// Makes the text of an idea's row in a list from its summary. A scan given one hands each of
+// its threads a copy of its own, made before the threads start, and calls each copy on its
+// thread alone: what it holds and uses must be of its own (reentrant classes such as QString
+// are), with no shared object and no GUI class.
+using SatirYapici = std::function<QString(const FikirOzeti&)>;
+
 // What one scan gives: the ideas of a search, and how many readable ideas the notebook holds.
-// `Defter::tara` also gives each idea's summary, in the ideas' order: read from the parse on
-// the scan's threads where every member it needs is of the plain kind, else from the record.
+// `Defter::tara` also gives each idea's summary, in the ideas' order, read on the scan's
+// threads (from the parse where every member it needs is of the plain kind, else from a tree
+// of the file); given a row maker, also each idea's row text, made on the same threads.
 struct Tarama {
     QList<Fikir> fikirler;
     QList<FikirOzeti> ozetler;
+    QList<QString> satirlar;  // empty without a row maker
     qsizetype toplam = 0;
     // The idea files the scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
 };
 // `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
 // thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
-Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr);
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr,
+            const SatirYapici& satir = {});
 
 // Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
 // request replaces the one not yet begun and stops a running one (its result would be
 // dropped); the caller collects the newest request's result when it is there. Freed memory
 // is given back on that thread too, when asked. Nothing on this thread or the scan's workers
-// may use QRegularExpression: in the MinGW build a thread that did crashes as it ends.
+// may use QRegularExpression or a thread_local with a destructor: in the MinGW build a thread
+// that did crashes as it ends. Given a row maker, its scans give the rows' texts too.
 class ArkaTarayici {
 public:
     struct Sonuc {
@@ -290,7 +301,7 @@ public:
         std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
     };
 
-    explicit ArkaTarayici(QString kok);
+    explicit ArkaTarayici(QString kok, SatirYapici satir = {});
     ~ArkaTarayici();  // stops a running scan and waits for the thread
     ArkaTarayici(const ArkaTarayici&) = delete;
     ArkaTarayici& operator=(const ArkaTarayici&) = delete;
@@ -315,6 +326,7 @@ private:
     void calis_() noexcept;
 
     const QString kok_;
+    const SatirYapici satir_;
     mutable std::mutex mutex_;
     std::condition_variable uyandir_;
     std::optional<Istek> istek_;
@@ -346,8 +358,8 @@ public:
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
     // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)
-    // from one scan.
-    Tarama tara(const QString& sorgu);
+    // from one scan; given a row maker, the rows' texts too.
+    Tarama tara(const QString& sorgu, const SatirYapici& satir = {});
     Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
     // Writes the record whole (under the notebook's lock): for a new idea and for callers that
     // hold the whole record.

@@ -385,6 +385,73 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
 }
 
+TEST_F(DefterSayfasiSinama, YenidenDolanListeSatirlariniKorur)
+{
+    // A refill keeps the row of every idea it lists: rows a search hides wait for the next key
+    // and come back as they were (not made or measured again); a row whose idea changed on disk
+    // is rewritten; rows whose order changed move; the current row's idea is shown anew.
+    const Fikir a = fikir("Ahşap raf", "2026-11-05T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-04T10:00:00");
+    const Fikir c = fikir("Ahşap tabure", "2026-11-03T10:00:00");
+    const Fikir d = fikir("Cam vazo", "2026-11-02T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    const auto ogeler = [&] {
+        QList<QListWidgetItem*> o;
+        for (int i = 0; i < s->liste->count(); ++i) o << s->liste->item(i);
+        return o;
+    };
+    const QList<QListWidgetItem*> ilk = ogeler();
+    ASSERT_EQ(ilk.size(), 4);
+    const long long olculen = liste->olculen_satir();
+
+    struct Adim {
+        const char* arama;
+        QList<int> satirlar;  // rows of `ilk`
+    };
+    const Adim adimlar[] = {{"ahşap", {0, 2}}, {"tabure", {1, 2}}, {"", {0, 1, 2, 3}}, {"a", {0, 1, 2, 3}}};
+    for (const Adim& adim : adimlar) {
+        SCOPED_TRACE(adim.arama);
+        s->arama->setText(adim.arama);
+        s->aramayi_bekle();
+        QList<QListWidgetItem*> beklenen;
+        for (int i : adim.satirlar) beklenen << ilk[i];
+        EXPECT_EQ(ogeler(), beklenen);
+        EXPECT_EQ(s->liste->count(), adim.satirlar.size());
+        QCoreApplication::processEvents();
+    }
+    // Same texts: no row was measured again.
+    EXPECT_EQ(liste->olculen_satir(), olculen);
+    const QString c_satiri = ilk[2]->text();
+
+    // Another copy saves c and d: c's title changes, d becomes the newest; both rows are kept,
+    // d's moves to the top, c's text is rewritten.
+    s->arama->clear();
+    s->aramayi_bekle();
+    s->liste->setCurrentItem(ilk[0]);
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    Fikir c2 = *df->getir(c.kimlik);
+    c2.baslik_ayarla("Ahşap tabure, boyalı");
+    df->kaydet(c2, "2026-11-03T10:00:00");
+    Fikir d2 = *df->getir(d.kimlik);
+    df->kaydet(d2, "2026-11-06T10:00:00");
+    // The card shows a; its file changes too, and the refill that keeps a's row shows it anew.
+    Fikir a2 = *df->getir(a.kimlik);
+    a2.anlatim_ayarla("Başka bir kopyada yazıldı");
+    df->kaydet(a2, "2026-11-05T10:00:00");
+    s->tazele();
+    EXPECT_EQ(kimlikler(*s), (QStringList{d.kimlik, a.kimlik, b.kimlik, c.kimlik}));
+    EXPECT_EQ(ogeler(), (QList<QListWidgetItem*>{ilk[3], ilk[0], ilk[1], ilk[2]}));
+    EXPECT_NE(ilk[2]->text(), c_satiri);
+    EXPECT_EQ(ilk[2]->text(), s->_satir_metni(*df->getir(c.kimlik)));
+    EXPECT_EQ(s->liste->currentItem(), ilk[0]);
+    EXPECT_EQ(s->kart->fikir->anlatim(), "Başka bir kopyada yazıldı");
+    EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{ilk[0]});
+}
+
 TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
 {
     const Fikir a = fikir("Yazıyla", "2026-11-03T10:00:00", Deger{{"asama", "iki"}});
