@@ -9,7 +9,8 @@
 //   tazele, arama_tusu, arama_temizle  a refresh of the list, one keystroke in the search box
 //                and clearing a narrow search, next to one scan (tarama), the floor of all;
 //   yazma        ten keys 50 ms apart: from the last key to the list of the last text;
-//   genis_tus, genis_geri  a broad key ("a", which keeps nearly every row) to its painted list,
+//   genis_tus, genis_geri  a broad key ("v", which drops about one idea in a hundred of the
+//                generated notebook) to its painted list,
 //                and Backspace from it back to every row;
 //   tus_dolarken, tus_dinlenik  a key typed while a broad key's list is being filled, from
 //                the key to its glyph painted in the box, and the same key typed at rest.
@@ -66,6 +67,12 @@ namespace {
 
 namespace p = kr::pencere;
 
+// The broad key: a letter about 99 % of the generated ideas hold in their searched text
+// (about 10,000 to 9,880 rows at 10,000 ideas), so that its refill takes rows out and Backspace
+// puts them back, as a user's first letter does.
+const QString GENIS = QStringLiteral("v");
+constexpr Qt::Key GENIS_TUS = Qt::Key_V;
+
 // The folder of an empty notebook (0) or of a generated one.
 QString defter_klasoru(int adet)
 {
@@ -101,11 +108,13 @@ public:
         : liste_(dynamic_cast<const p::FikirListesi*>(s.liste)), ilk_(liste_ ? liste_->dizilim_sayisi() : 0)
     {
     }
-    void bitir(benchmark::State& durum, qint64 doldurma) const
+    // `doldurma` refills, each of which changed the rows (`degisen`); a refill that keeps every
+    // row as it was has nothing to lay out, and is only counted.
+    void bitir(benchmark::State& durum, qint64 doldurma, bool degisen = true) const
     {
         const int n = liste_ ? liste_->dizilim_sayisi() - ilk_ : 0;
         durum.counters["dizilim"] = doldurma > 0 ? static_cast<double>(n) / static_cast<double>(doldurma) : 0;
-        if (n < doldurma) durum.SkipWithError("liste her dolduruluşta dizilmedi");
+        if (degisen && n < doldurma) durum.SkipWithError("liste her dolduruluşta dizilmedi");
     }
 
 private:
@@ -135,7 +144,8 @@ void tazele(benchmark::State& durum)
         s->tazele();
         QCoreApplication::processEvents();
     }
-    dizilim.bitir(durum, durum.iterations());
+    // The notebook does not change between refreshes: the rows stay as they are.
+    dizilim.bitir(durum, durum.iterations(), false);
 }
 
 // Typing the last letter of a word and taking it back: each is one keystroke, from the key
@@ -150,7 +160,8 @@ void arama_tusu(benchmark::State& durum)
         s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
         aramayi_goster(*s);
     }
-    dizilim.bitir(durum, durum.iterations());
+    // Both keys find the same ideas in the generated notebook: the rows stay as they are.
+    dizilim.bitir(durum, durum.iterations(), false);
 }
 
 // Clearing a narrow search: from the key to every row back in the list.
@@ -211,8 +222,9 @@ void genis_tus(benchmark::State& durum)
     auto s = gosterilen_sayfa(durum);
     const Dizilim dizilim(*s);
     for (auto _ : durum) {
-        s->arama->setText(QStringLiteral("a"));
+        s->arama->setText(GENIS);
         aramayi_goster(*s);
+        durum.counters["satir"] = s->liste->count();
         arama_yap(durum, *s, QString());
     }
     dizilim.bitir(durum, 2 * durum.iterations());
@@ -224,7 +236,7 @@ void genis_geri(benchmark::State& durum)
     auto s = gosterilen_sayfa(durum);
     const Dizilim dizilim(*s);
     for (auto _ : durum) {
-        arama_yap(durum, *s, QStringLiteral("a"));
+        arama_yap(durum, *s, GENIS);
         s->arama->setText(QString());
         aramayi_goster(*s);
     }
@@ -293,7 +305,13 @@ void tus_dolarken(benchmark::State& durum)
     const auto b2 = QObject::connect(s->liste->model(), &QAbstractItemModel::rowsAboutToBeInserted, baslat);
     for (auto _ : durum) {
         bekleniyor = true;
-        s->arama->setText(QStringLiteral("a"));
+        s->arama->setText(GENIS);
+        // Until the refill's first row leaves (the key is then on its way) or the refill ends
+        // without one.
+        QElapsedTimer sinir;
+        sinir.start();
+        while (bekleniyor && s->aramada() && sinir.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         tusu_bekle(saat);
         durum.SetIterationTime(saat.ms() / 1e3);
         if (!saat.bitti() || bekleniyor) durum.SkipWithError("tuş kutuda görünmedi");
@@ -311,7 +329,7 @@ void tus_dinlenik(benchmark::State& durum)
     auto s = gosterilen_sayfa(durum);
     TusSaati saat(s->arama);
     for (auto _ : durum) {
-        s->arama->setText(QStringLiteral("a"));
+        s->arama->setText(GENIS);
         aramayi_goster(*s);
         saat.bas(QLatin1Char('h'));
         tusu_bekle(saat);
@@ -445,7 +463,7 @@ int bellek_olc(int adet)
     QLineEdit* arama = pencere.defter_sayfasi->arama;
     // A broad key and Backspace, each until its list shows.
     const auto dongu = [&] {
-        for (Qt::Key tus : {Qt::Key_A, Qt::Key_Backspace}) {
+        for (Qt::Key tus : {GENIS_TUS, Qt::Key_Backspace}) {
             QTest::keyClick(arama, tus);
             pencere.defter_sayfasi->aramayi_bekle();
             olaylari_isle();

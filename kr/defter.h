@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <optional>
 
 #include "kr/hatalar.h"
@@ -317,6 +318,9 @@ public:
     bool mesgul() const;
     // Gives the memory that scans freed back to the system, once no scan runs.
     void bellegi_birak();
+    // Destroys `tarama` on the scan's thread, between scans: freeing a large result's records
+    // would hold the GUI thread for milliseconds.
+    void cope_at(Tarama tarama);
 
 private:
     struct Istek {
@@ -331,6 +335,7 @@ private:
     std::condition_variable uyandir_;
     std::optional<Istek> istek_;
     std::optional<Sonuc> hazir_;
+    std::vector<Tarama> cop_;  // results to destroy here
     std::uint64_t son_ = 0;
     std::atomic<bool> vazgec_{false};
     bool calisiyor_ = false;

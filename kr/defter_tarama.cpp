@@ -607,6 +607,15 @@ void ArkaTarayici::bellegi_birak()
     uyandir_.notify_all();
 }
 
+void ArkaTarayici::cope_at(Tarama tarama)
+{
+    {
+        const std::lock_guard<std::mutex> kilit(mutex_);
+        cop_.push_back(std::move(tarama));
+    }
+    uyandir_.notify_all();
+}
+
 std::optional<ArkaTarayici::Sonuc> ArkaTarayici::al()
 {
     const std::lock_guard<std::mutex> kilit(mutex_);
@@ -625,8 +634,16 @@ void ArkaTarayici::calis_() noexcept
 {
     std::unique_lock<std::mutex> kilit(mutex_);
     for (;;) {
-        uyandir_.wait(kilit, [this] { return dur_ || istek_ || birak_; });
+        uyandir_.wait(kilit, [this] { return dur_ || istek_ || birak_ || !cop_.empty(); });
         if (dur_) return;
+        if (!cop_.empty() && !istek_) {
+            std::vector<Tarama> cop = std::move(cop_);
+            cop_.clear();
+            kilit.unlock();
+            cop.clear();
+            kilit.lock();
+            continue;
+        }
         if (birak_ && !istek_) {
             // Off the GUI thread: giving freed memory back walks the whole heap.
             birak_ = false;

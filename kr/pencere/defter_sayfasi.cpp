@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "kr/gunluk.h"
 #include "kr/platform/platform.h"
@@ -34,14 +35,6 @@
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
-
-namespace {
-
-// A search's refill gives the event loop its turn after this long, so that a key typed
-// meanwhile is shown at once.
-constexpr qint64 DILIM_NS = 2'000'000;
-
-}  // namespace
 
 SatirYazici::SatirYazici(const yonlendirme::Yonlendirme& yon)
     : _bilinmeyen(QStringLiteral("? · bilinmeyen aşama")),
@@ -110,7 +103,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     arama->setPlaceholderText(QStringLiteral("Ara: başlık, not, etiket, cevap"));
     arama->setClearButtonEnabled(true);
     sol->addWidget(arama);
-    liste = new FikirListesi;
+    liste = _liste = new FikirListesi;
     liste->setObjectName(QStringLiteral("fikirler"));
     liste->setFixedWidth(300);
     sol->addWidget(liste, 1);
@@ -242,11 +235,18 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     _sonuc_saati->start();
 }
 
+void DefterSayfasi::_dolumu_birak()
+{
+    if (_dolum) _tarayici->cope_at(std::move(_dolum->tarama));
+    _dolum.reset();
+    _dolum_saati->stop();
+    _liste->dizmeyi_beklet(false);
+}
+
 void DefterSayfasi::_aramayi_birak()
 {
     // A search's refill under way: the caller's refill takes the list from where it is.
-    _dolum.reset();
-    _dolum_saati->stop();
+    _dolumu_birak();
     _sonuc_saati->stop();
     _tarayici->vazgec();
     ++_istek;
@@ -261,7 +261,7 @@ void DefterSayfasi::_sonucu_al()
     }
     _sonuc_saati->stop();
     // A newer key, a row click or a save of the card since the scan began: not this one.
-    if (sonuc->no != _istek) return;
+    if (sonuc->no != _istek) return _tarayici->cope_at(std::move(sonuc->tarama));
     if (sonuc->hata) std::rethrow_exception(sonuc->hata);
     df->bozuklar = sonuc->tarama.bozuklar;
     _doldur(std::move(sonuc->tarama), _secilecek, true);
@@ -276,7 +276,8 @@ void DefterSayfasi::aramayi_bekle()
 {
     while (aramada()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
-        QThread::msleep(1);
+        // A refill's slices come one after another; only the scan's thread is waited for.
+        if (!_dolum) QThread::msleep(1);
     }
 }
 
@@ -303,12 +304,15 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
     const QString sorgu = arama->text();
     for (const auto& [yol, neden] : df->bozuklar) bozuk_dosyayi_bildir(yol, neden);
     const QString toplam = QString::number(tarama.toplam) + QStringLiteral(" fikir");
+    // A refill under way gives way to this one, which takes the list from where it is.
+    _dolumu_birak();
     _dolum.emplace();
     _dolum->sayac = sorgu.isEmpty() ? toplam : QString::number(tarama.fikirler.size()) + QStringLiteral(" / ") + toplam;
     _dolum->sec = sec;
     _dolum->hepsi_listeli = sorgu.isEmpty();
     _dolum->tarama = std::move(tarama);
-    _dolum_saati->stop();
+    // The list is laid out once, when the refill is done; till then it shows the rows it had.
+    _liste->dizmeyi_beklet(true);
     _dolumu_surdur(!parcali);
 }
 
@@ -342,7 +346,26 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     Dolum& d = *_dolum;
     QElapsedTimer saat;
     saat.start();
-    const auto vakit_doldu = [&](qsizetype i) { return !hepsi && (i & 63) == 0 && saat.nsecsElapsed() > DILIM_NS; };
+    // A search's refill gives the event loop its turn every so often, so that a key typed
+    // meanwhile is shown at once.
+    const auto vakit_doldu = [&](qsizetype i) {
+        return !hepsi && i % _dilim_araligi == 0 && saat.nsecsElapsed() >= _dilim_ns;
+    };
+    // However the slice ends, the list is let go unless the refill goes on in the next one.
+    bool surecek = false;
+    const auto sonraki_dilim = [&](qsizetype yer) {
+        d.yer = yer;
+        surecek = true;
+        _dolum_saati->start();
+    };
+    struct Listeyi_birak {
+        FikirListesi* liste;
+        const bool& surecek;
+        ~Listeyi_birak()
+        {
+            if (!surecek) liste->dizmeyi_beklet(false);
+        }
+    } birak_listeyi{_liste, surecek};
     {
         // Restores the signals however the slice ends, so that the list never goes dead.
         const QSignalBlocker kilit(liste);
@@ -356,11 +379,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 d.yeni_yer.reserve(bulunan.size());
             }
             for (qsizetype i = d.yer; i < bulunan.size(); ++i) {
-                if (i > d.yer && vakit_doldu(i)) {
-                    d.yer = i;
-                    _dolum_saati->start();
-                    return;
-                }
+                if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
                 const defter::Fikir& f = bulunan[i];
                 QString metin = hazir ? d.tarama.satirlar[i] : _satir_metni(d.tarama.ozetler[i]);
                 QListWidgetItem*& oge = _havuz[f.kimlik];
@@ -379,7 +398,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 d.secilen_fikir = std::move(d.tarama.fikirler[d.secilen]);
             }
             // An unfiltered scan lists every idea: rows of ideas gone from the notebook go too.
-            d.tarama = {};
+            _tarayici->cope_at(std::exchange(d.tarama, {}));
             if (d.hepsi_listeli && _havuz.size() > static_cast<qsizetype>(d.satirlar.size()))
                 for (auto it = _havuz.begin(); it != _havuz.end();) {
                     if (d.yeni_yer.contains(*it)) {
@@ -401,11 +420,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
         // Rows the new list does not hold leave it, from the last up, and wait in the pool.
         if (d.adim == 1) {
             for (qsizetype r = d.yer; r >= 0; --r) {
-                if (r < d.yer && vakit_doldu(r)) {
-                    d.yer = r;
-                    _dolum_saati->start();
-                    return;
-                }
+                if (r < d.yer && vakit_doldu(r)) return sonraki_dilim(r);
                 if (!d.yeni_yer.contains(liste->item(static_cast<int>(r)))) liste->takeItem(static_cast<int>(r));
             }
             d.adim = 2;
@@ -426,19 +441,20 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
         // The rest go in at their places, in order: each one's row is then its place.
         if (d.adim == 3) {
             for (qsizetype i = d.yer; i < static_cast<qsizetype>(d.satirlar.size()); ++i) {
-                if (i > d.yer && vakit_doldu(i)) {
-                    d.yer = i;
-                    _dolum_saati->start();
-                    return;
-                }
+                if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
                 QListWidgetItem* oge = d.satirlar[i];
                 if (!oge->listWidget()) liste->insertItem(static_cast<int>(i), oge);
             }
             d.adim = 4;
+            d.yer = 0;
         }
+        // The list's layout and the current row come last, two turns of the event loop later:
+        // a key typed meanwhile is taken and its glyph painted before the list is laid out.
+        if (d.adim == 4 && !hepsi && d.yer < 2) return sonraki_dilim(d.yer + 1);
     }
     Dolum son = std::move(*_dolum);
     _dolum.reset();
+    _liste->dizmeyi_beklet(false);
     _bellek->start();
     sayi->setText(son.sayac);
     if (son.secilen < 0) return;

@@ -37,6 +37,7 @@ inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
 inline constexpr int SONUC_YOKLAMA_MS = 4;
 
 class FikirKarti;
+class FikirListesi;
 class IlkEkran;
 
 // The two-line text of an idea's row, from its summary and the guidance data's stage titles.
@@ -92,6 +93,13 @@ public:
     bool aramada() const;
     // Processes events until the newest search result is shown (the smoke test, the tests).
     void aramayi_bekle();
+    // A search's refill gives the event loop its turn once a slice has run `ns` nanoseconds,
+    // looking at the clock every `aralik` rows (2 ms and 64 unless the tests set them).
+    void dilimi_ayarla(std::int64_t ns, int aralik)
+    {
+        _dilim_ns = ns;
+        _dilim_araligi = aralik;
+    }
     // The two-line text of an idea's row, from the idea or from its summary; public for the
     // tests.
     QString _satir_metni(const defter::Fikir& fikir) const;
@@ -135,8 +143,13 @@ private:
     };
     std::optional<Dolum> _dolum;
     QTimer* _dolum_saati = nullptr;
+    FikirListesi* _liste = nullptr;  // `liste`, held unlaid while a refill runs
+    std::int64_t _dilim_ns = 2'000'000;
+    int _dilim_araligi = 64;
     // The refill's next slice; with `hepsi` the whole rest at once.
     void _dolumu_surdur(bool hepsi);
+    // Drops a refill under way (its scan destroyed on the scan's thread), the list let go.
+    void _dolumu_birak();
     // While a refresh selects its row: that row's idea as the refresh just read it, which
     // `_secildi` shows instead of reading the notebook a second time. Dropped as soon as the
     // card writes that idea.

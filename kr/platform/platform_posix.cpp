@@ -147,6 +147,16 @@ void bos_bellegi_birak()
 #endif
 }
 
+void bellek_esiklerini_ayarla()
+{
+#ifdef __GLIBC__
+    // glibc's own starting values, fixed: setting them turns the raising off.
+    constexpr int ESIK = 128 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, ESIK);
+    ::mallopt(M_MMAP_THRESHOLD, ESIK);
+#endif
+}
+
 std::int64_t surec_kimligi()
 {
     return static_cast<std::int64_t>(::getpid());
@@ -256,7 +266,8 @@ bool KlasorOkuyucu::adiyla_var_mi(const Ad& ad) const
 {
     // The file systems here tell names apart by every byte: a name that opens is the name.
     struct stat bilgi {};
-    return ad.find('/') == Ad::npos && ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
+    return ad.find('/') == Ad::npos &&
+           ::fstatat(static_cast<int>(tutamac_), ad.c_str(), &bilgi, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::optional<std::size_t> KlasorOkuyucu::oku(const Ad& ad, const Ad& dosya, std::vector<char>& tampon,
