@@ -19,9 +19,11 @@
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/pencere/ana_pencere.h"
+#include "kr/pencere/defter/defter_sayfasi.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/platform/platform.h"
+#include "kr/yonlendirme.h"
 
 namespace velmora_kiresta {
 
@@ -272,8 +274,15 @@ int calistir(const Secenekler& s)
 
     auto df =
         std::make_shared<kr::defter::Defter>(s.defter.isEmpty() ? std::nullopt : std::optional<QString>(s.defter));
-    // One scan at start: its count goes to the log, and the notebook page shows its ideas.
-    kr::defter::Tarama tarama = df->tara(QString());
+    // One scan at start: its count goes to the log, and the notebook page shows its ideas, their
+    // rows' texts made beside the scan. Guidance data that cannot be read fails the window's
+    // construction below, as without this scan.
+    kr::defter::SatirYapici satir;
+    try {
+        satir = kr::pencere::satir_yapici(kr::pencere::SatirYazici(kr::yonlendirme::ortak()));
+    } catch (const std::exception&) {
+    }
+    kr::defter::Tarama tarama = df->tara(QString(), satir);
     kr::gunluk::bilgi(QStringLiteral("Fikir Defteri"), QString::number(tarama.toplam) + QStringLiteral(" fikir"));
 
     kr::pencere::AnaPencere pencere(df, nullptr, {}, {}, nullptr, std::nullopt, std::move(tarama));

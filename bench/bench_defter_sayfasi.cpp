@@ -8,7 +8,12 @@
 //                has painted it);
 //   tazele, arama_tusu, arama_temizle  a refresh of the list, one keystroke in the search box
 //                and clearing a narrow search, next to one scan (tarama), the floor of all;
-//   yazma        ten keys 50 ms apart: from the last key to the list of the last text.
+//   yazma        ten keys 50 ms apart: from the last key to the list of the last text;
+//   genis_tus, genis_geri  a broad key ("v", which drops about one idea in a hundred of the
+//                generated notebook) to its painted list,
+//                and Backspace from it back to every row;
+//   tus_dolarken, tus_dinlenik  a key typed while a broad key's list is being filled, from
+//                the key to its glyph painted in the box, and the same key typed at rest.
 // The refresh and the search entries run on the page shown as a window of its own, with the
 // program's style sheet, until the list is laid out and painted; the `dizilim` counter says
 // how often the list was laid out per refill. QT_QPA_PLATFORM, when set, chooses the platform
@@ -18,7 +23,8 @@
 // resident memory of the window after start and after 15 cycles of a broad key and
 // Backspace at 10,000 ideas, each once the list has rested and the memory it gave back has
 // left the resident size (--bellek-yok skips it;
-// --bellek-olc N measures N alone), and what giving freed memory back costs.
+// --bellek-olc N measures N alone), and what giving freed memory back costs; at 50,000 too.
+// --en-cok N keeps the run to the notebooks of at most N ideas (the largest is 100,000).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
@@ -44,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kati_taban.h"
 #include "kr/defter.h"
@@ -62,6 +70,12 @@
 namespace {
 
 namespace p = kr::pencere;
+
+// The broad key: a letter about 99 % of the generated ideas hold in their searched text
+// (about 10,000 to 9,880 rows at 10,000 ideas), so that its refill takes rows out and Backspace
+// puts them back, as a user's first letter does.
+const QString GENIS = QStringLiteral("v");
+constexpr Qt::Key GENIS_TUS = Qt::Key_V;
 
 // The folder of an empty notebook (0) or of a generated one.
 QString defter_klasoru(int adet)
@@ -98,11 +112,13 @@ public:
         : liste_(dynamic_cast<const p::FikirListesi*>(s.liste)), ilk_(liste_ ? liste_->dizilim_sayisi() : 0)
     {
     }
-    void bitir(benchmark::State& durum, qint64 doldurma) const
+    // `doldurma` refills, each of which changed the rows (`degisen`); a refill that keeps every
+    // row as it was has nothing to lay out, and is only counted.
+    void bitir(benchmark::State& durum, qint64 doldurma, bool degisen = true) const
     {
         const int n = liste_ ? liste_->dizilim_sayisi() - ilk_ : 0;
         durum.counters["dizilim"] = doldurma > 0 ? static_cast<double>(n) / static_cast<double>(doldurma) : 0;
-        if (n < doldurma) durum.SkipWithError("liste her dolduruluşta dizilmedi");
+        if (degisen && n < doldurma) durum.SkipWithError("liste her dolduruluşta dizilmedi");
     }
 
 private:
@@ -132,7 +148,8 @@ void tazele(benchmark::State& durum)
         s->tazele();
         QCoreApplication::processEvents();
     }
-    dizilim.bitir(durum, durum.iterations());
+    // The notebook does not change between refreshes: the rows stay as they are.
+    dizilim.bitir(durum, durum.iterations(), false);
 }
 
 // Typing the last letter of a word and taking it back: each is one keystroke, from the key
@@ -147,7 +164,8 @@ void arama_tusu(benchmark::State& durum)
         s->arama->setText(uzun ? QStringLiteral("ahşap") : QStringLiteral("ahşa"));
         aramayi_goster(*s);
     }
-    dizilim.bitir(durum, durum.iterations());
+    // Both keys find the same ideas in the generated notebook: the rows stay as they are.
+    dizilim.bitir(durum, durum.iterations(), false);
 }
 
 // Clearing a narrow search: from the key to every row back in the list.
@@ -295,6 +313,140 @@ void kilitli_not_tusu(benchmark::State& durum)
     if (durum.range(1) && !k.s->kart->kilit_bekleniyor()) durum.SkipWithError("kayıt kilidi beklemedi");
 }
 
+// The search box set to `metin` and its list shown, outside the timing.
+void arama_yap(benchmark::State& durum, p::DefterSayfasi& s, const QString& metin)
+{
+    durum.PauseTiming();
+    s.arama->setText(metin);
+    aramayi_goster(s);
+    durum.ResumeTiming();
+}
+
+// A broad key from every row, to its list painted (the rows it drops leave, the others stay).
+void genis_tus(benchmark::State& durum)
+{
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
+    for (auto _ : durum) {
+        s->arama->setText(GENIS);
+        aramayi_goster(*s);
+        durum.counters["satir"] = s->liste->count();
+        arama_yap(durum, *s, QString());
+    }
+    dizilim.bitir(durum, 2 * durum.iterations());
+}
+
+// Backspace after the broad key: back to every row.
+void genis_geri(benchmark::State& durum)
+{
+    auto s = gosterilen_sayfa(durum);
+    const Dizilim dizilim(*s);
+    for (auto _ : durum) {
+        arama_yap(durum, *s, GENIS);
+        s->arama->setText(QString());
+        aramayi_goster(*s);
+    }
+    dizilim.bitir(durum, 2 * durum.iterations());
+}
+
+// Times a key from the moment it is posted to the box until the box has painted its glyph.
+class TusSaati : public QObject {
+public:
+    explicit TusSaati(QLineEdit* kutu) : kutu_(kutu) { kutu_->installEventFilter(this); }
+    void bas(QChar harf)
+    {
+        harf_ = harf;
+        bitti_ = false;
+        saat_.start();
+        QCoreApplication::postEvent(kutu_, new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QString(harf)));
+        QCoreApplication::postEvent(kutu_, new QKeyEvent(QEvent::KeyRelease, Qt::Key_H, Qt::NoModifier, QString(harf)));
+    }
+    bool bitti() const { return bitti_; }
+    double ms() const { return sure_ms_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* olay) override
+    {
+        if (o == kutu_ && olay->type() == QEvent::Paint && !bitti_ && saat_.isValid() &&
+            kutu_->text().endsWith(harf_)) {
+            // The glyph is painted once the box's own paint is done.
+            kutu_->removeEventFilter(this);
+            const bool sonuc = kutu_->event(olay);
+            kutu_->installEventFilter(this);
+            sure_ms_ = static_cast<double>(saat_.nsecsElapsed()) / 1e6;
+            bitti_ = true;
+            return sonuc;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* kutu_;
+    QElapsedTimer saat_;
+    QChar harf_;
+    bool bitti_ = true;
+    double sure_ms_ = 0;
+};
+
+void tusu_bekle(const TusSaati& saat)
+{
+    QElapsedTimer sinir;
+    sinir.start();
+    while (!saat.bitti() && sinir.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// A key typed as the broad key's list starts filling (its first row leaves the list): from the
+// key to its glyph in the box. The list goes on filling for the broad key meanwhile.
+void tus_dolarken(benchmark::State& durum)
+{
+    auto s = gosterilen_sayfa(durum);
+    TusSaati saat(s->arama);
+    bool bekleniyor = false;
+    const auto baslat = [&] {
+        if (!bekleniyor) return;
+        bekleniyor = false;
+        saat.bas(QLatin1Char('h'));
+    };
+    const auto b1 = QObject::connect(s->liste->model(), &QAbstractItemModel::rowsAboutToBeRemoved, baslat);
+    const auto b2 = QObject::connect(s->liste->model(), &QAbstractItemModel::rowsAboutToBeInserted, baslat);
+    for (auto _ : durum) {
+        bekleniyor = true;
+        s->arama->setText(GENIS);
+        // Until the refill's first row leaves (the key is then on its way) or the refill ends
+        // without one.
+        QElapsedTimer sinir;
+        sinir.start();
+        while (bekleniyor && s->aramada() && sinir.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        tusu_bekle(saat);
+        durum.SetIterationTime(saat.ms() / 1e3);
+        if (!saat.bitti() || bekleniyor) durum.SkipWithError("tuş kutuda görünmedi");
+        aramayi_goster(*s);
+        s->arama->setText(QString());
+        aramayi_goster(*s);
+    }
+    QObject::disconnect(b1);
+    QObject::disconnect(b2);
+}
+
+// The same key typed at rest, the broad key's list shown.
+void tus_dinlenik(benchmark::State& durum)
+{
+    auto s = gosterilen_sayfa(durum);
+    TusSaati saat(s->arama);
+    for (auto _ : durum) {
+        s->arama->setText(GENIS);
+        aramayi_goster(*s);
+        saat.bas(QLatin1Char('h'));
+        tusu_bekle(saat);
+        durum.SetIterationTime(saat.ms() / 1e3);
+        if (!saat.bitti()) durum.SkipWithError("tuş kutuda görünmedi");
+        aramayi_goster(*s);
+        s->arama->setText(QString());
+        aramayi_goster(*s);
+    }
+}
+
 // The program itself, as a user starts it, with `ek` after the notebook's folder.
 void program(benchmark::State& durum, const QStringList& ek)
 {
@@ -417,7 +569,7 @@ int bellek_olc(int adet)
     QLineEdit* arama = pencere.defter_sayfasi->arama;
     // A broad key and Backspace, each until its list shows.
     const auto dongu = [&] {
-        for (Qt::Key tus : {Qt::Key_A, Qt::Key_Backspace}) {
+        for (Qt::Key tus : {GENIS_TUS, Qt::Key_Backspace}) {
             QTest::keyClick(arama, tus);
             pencere.defter_sayfasi->aramayi_bekle();
             olaylari_isle();
@@ -432,8 +584,8 @@ int bellek_olc(int adet)
     }
     // The page gives freed memory back once the list rests, as after any typing.
     son = dinlenmis_mb().value_or(0);
-    std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f\n", son, adet,
-                son / *ilk);
+    std::printf(" MB; durduktan sonra %.1f MB\nbellek %d fikir: 15 döngüden sonra / açılışta = %.3f (hedef ≤ 1.2)\n",
+                son, adet, son / *ilk);
     // What giving the memory back costs, after one more cycle.
     dongu();
     QElapsedTimer sure;
@@ -463,15 +615,17 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nOranlar (ortanca süreler):\n");
-        const auto kati = sure("kati_taban/10000/0/real_time");
         for (const char* tur : {"acilis", "ilk_boyama"}) {
             const auto bos = sure(std::string(tur) + "/0/real_time");
-            for (int adet : {1000, 10000, 50000}) {
+            for (int adet : {1000, 10000, 50000, 100000}) {
                 const auto t = sure(std::string(tur) + "/" + std::to_string(adet) + "/real_time");
                 if (!bos || !t) continue;
+                const auto kati = sure("kati_taban/" + std::to_string(adet) + "/0/real_time");
                 std::printf("  %s: %d fikrin payı %.1f ms, fikir başına %.2f µs", tur, adet, *t - *bos,
                             (*t - *bos) * 1000.0 / adet);
-                if (adet == 10000 && kati) std::printf(", kati_taban/10000'in %.2f katı", (*t - *bos) / *kati);
+                if (kati)
+                    std::printf(", kati_taban/%d/0'ın %.2f katı%s", adet, (*t - *bos) / *kati,
+                                std::string(tur) == "acilis" ? " (hedef ≤ 3)" : "");
                 std::printf("\n");
             }
         }
@@ -486,18 +640,36 @@ public:
                 std::printf("  %s: kilit başkasındayken %.3f ms, değilken %.3f ms: %.2f katı\n", tur, *kilitli,
                             *serbest, *kilitli / *serbest);
         }
-        for (int adet : {1000, 10000}) {
-            const auto t = sure("tarama/" + std::to_string(adet) + "/real_time");
-            const auto tus = sure("arama_tusu/" + std::to_string(adet) + "/real_time");
-            const auto temiz = sure("arama_temizle/" + std::to_string(adet) + "/real_time");
-            const auto yaz = sure("yazma/" + std::to_string(adet) + "/iterations:5/manual_time");
-            if (t && tus) std::printf("  arama tuşu: %d fikirde bir taramanın %.2f katı\n", adet, *tus / *t);
-            if (t && temiz)
-                std::printf("  aramayı temizlemek: %d fikirde bir taramanın %.2f katı\n", adet, *temiz / *t);
-            if (t && yaz)
-                std::printf("  10 tuş 50 ms arayla: son tuştan listeye %d fikirde bir taramanın %.2f katı\n", adet,
-                            *yaz / *t);
+        for (int adet : {1000, 10000, 50000, 100000}) {
+            const std::string n = "/" + std::to_string(adet);
+            const auto t = sure("tarama" + n + "/real_time");
+            if (!t) continue;
+            const auto oran = [&](const std::string& ad, const char* ne, const char* hedef) {
+                if (const auto x = sure(ad))
+                    std::printf("  %s: %d fikirde %.1f ms, bir taramanın (%.1f ms) %.2f katı%s\n", ne, adet, *x, *t,
+                                *x / *t, hedef);
+            };
+            oran("arama_tusu" + n + "/real_time", "arama tuşu", "");
+            oran("genis_tus" + n + "/real_time", "geniş tuş", " (hedef ≤ 2)");
+            oran("genis_geri" + n + "/real_time", "geniş tuştan geri, her satır", " (hedef ≤ 2)");
+            oran("arama_temizle" + n + "/real_time", "aramayı temizlemek", " (hedef ≤ 2)");
+            oran("yazma" + n + "/iterations:5/manual_time", "10 tuş 50 ms arayla: son tuştan listeye", "");
+            const auto dolarken = sure("tus_dolarken" + n + "/manual_time");
+            const auto dinlenik = sure("tus_dinlenik" + n + "/manual_time");
+            if (dolarken && dinlenik)
+                std::printf(
+                    "  geniş dolum sırasında tuş: %d fikirde kutuda %.2f ms, dinlenikken %.2f ms: %.2f katı "
+                    "(hedef ≤ 2)\n",
+                    adet, *dolarken, *dinlenik, *dolarken / *dinlenik);
         }
+        std::printf("  makinenin yükü: %s\n", yuk().c_str());
+    }
+
+    static std::string yuk()
+    {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        if (!f.open(QIODevice::ReadOnly)) return "bilinmiyor";
+        return f.readAll().trimmed().toStdString();
     }
 
 private:
@@ -515,22 +687,45 @@ private:
 
 }  // namespace
 
-BENCHMARK(tarama)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(tazele)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(arama_tusu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(arama_temizle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(yazma)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(kilitli_arama_tusu)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(kilitli_not_tusu)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The entries at the sizes up to `en_cok`.
+void kaydet(int en_cok)
+{
+    const auto ekle = [&](const char* ad, void (*is)(benchmark::State&), std::vector<int> adetler) {
+        auto* b = benchmark::RegisterBenchmark(ad, is);
+        for (int adet : adetler)
+            if (adet <= en_cok) b->Arg(adet);
+        b->Unit(benchmark::kMillisecond);
+        return b;
+    };
+    const std::vector<int> arama_boyu = {1000, 10000, 50000, 100000};
+    ekle("tarama", tarama, arama_boyu)->UseRealTime();
+    ekle("tazele", tazele, {1000, 10000})->UseRealTime();
+    ekle("arama_tusu", arama_tusu, arama_boyu)->UseRealTime();
+    ekle("arama_temizle", arama_temizle, arama_boyu)->UseRealTime();
+    ekle("genis_tus", genis_tus, {10000, 50000, 100000})->UseRealTime();
+    ekle("genis_geri", genis_geri, {10000, 50000, 100000})->UseRealTime();
+    ekle("tus_dolarken", tus_dolarken, {10000, 50000, 100000})->UseManualTime();
+    ekle("tus_dinlenik", tus_dinlenik, {10000, 50000, 100000})->UseManualTime();
+    ekle("yazma", yazma, {1000, 10000})->UseManualTime()->Iterations(5);
+    // The lock benchmarks pair each keystroke with and without another process holding the lock.
+    using Is = void (*)(benchmark::State&);
+    for (const auto& [ad, is] : {std::pair<const char*, Is>{"kilitli_arama_tusu", kilitli_arama_tusu},
+                                 std::pair<const char*, Is>{"kilitli_not_tusu", kilitli_not_tusu}}) {
+        auto* b = benchmark::RegisterBenchmark(ad, is);
+        if (en_cok >= 1000) b->Args({1000, 0})->Args({1000, 1});
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
 #ifdef KR_KATI_TABAN
-[[maybe_unused]] const auto* const kati_kaydi = benchmark::RegisterBenchmark("kati_taban", bench::kati_taban)
-                                                    -> Args({10000, 0}) -> Unit(benchmark::kMillisecond)
-                                                        -> UseRealTime();
+    auto* kati = benchmark::RegisterBenchmark("kati_taban", bench::kati_taban);
+    for (int adet : {1000, 10000, 50000, 100000})
+        if (adet <= en_cok) kati->Args({adet, 0});
+    kati->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
-BENCHMARK(acilis)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ilk_boyama)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(satir_tiklama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(satir_tiklama_boyama)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ekle("acilis", acilis, {0, 1000, 10000, 50000, 100000})->UseRealTime();
+    ekle("ilk_boyama", ilk_boyama, {0, 10000, 50000})->UseRealTime();
+    ekle("satir_tiklama", satir_tiklama, {10000, 50000})->UseRealTime();
+    ekle("satir_tiklama_boyama", satir_tiklama_boyama, {10000, 50000})->UseRealTime();
+}
 
 int main(int argc, char** argv)
 {
@@ -546,9 +741,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         for (;;) QThread::sleep(1);
     }
+    int en_cok = 100000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bellek-yok") == 0) bellek = false;
         if (std::strcmp(argv[i], "--bellek-olc") == 0 && i + 1 < argc) yalniz_bellek = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--en-cok") == 0 && i + 1 < argc) en_cok = std::atoi(argv[i + 1]);
     }
     int qt_argc = 1;
     p::Uygulama uygulama(qt_argc, argv);
@@ -557,13 +754,18 @@ int main(int argc, char** argv)
 
     // The notebooks are generated before any timing starts; the memory is measured in a
     // process of its own, which nothing before it has shaped.
-    for (int adet : {1000, 10000, 50000}) bench::ornek_defter(adet);
-    if (bellek) {
-        QProcess cocuk;
-        cocuk.setProcessChannelMode(QProcess::ForwardedChannels);
-        cocuk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bellek-olc"), QStringLiteral("10000")});
-        cocuk.waitForFinished(-1);
-    }
+    for (int adet : {1000, 10000, 50000, 100000})
+        if (adet <= en_cok) bench::ornek_defter(adet);
+    if (bellek)
+        for (int adet : {10000, 50000}) {
+            if (adet > en_cok) continue;
+            QProcess cocuk;
+            cocuk.setProcessChannelMode(QProcess::ForwardedChannels);
+            cocuk.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--bellek-olc"), QString::number(adet)});
+            cocuk.waitForFinished(-1);
+        }
+    kaydet(en_cok);
     QTemporaryDir gunluk;
     qputenv("VQ_KIRESTA_GUNLUK", gunluk.filePath(QStringLiteral("gunluk")).toUtf8());
     qputenv("VQ_KIRESTA_AYAR", gunluk.filePath(QStringLiteral("ayarlar.json")).toUtf8());

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "kr/hatalar.h"
@@ -249,12 +250,20 @@ struct FikirOzeti {
 // The summary read from the record's object (which this builds).
 FikirOzeti ozet(const Fikir& fikir);
 
+// Makes the text of an idea's row in a list from its summary. A scan given one hands each of
+// its threads a copy of its own, made before the threads start, and calls each copy on its
+// thread alone: what it holds and uses must be of its own (reentrant classes such as QString
+// are), with no shared object and no GUI class.
+using SatirYapici = std::function<QString(const FikirOzeti&)>;
+
 // What one scan gives: the ideas of a search, and how many readable ideas the notebook holds.
-// `Defter::tara` also gives each idea's summary, in the ideas' order: read from the parse on
-// the scan's threads where every member it needs is of the plain kind, else from the record.
+// `Defter::tara` also gives each idea's summary, in the ideas' order, read on the scan's
+// threads (from the parse where every member it needs is of the plain kind, else from a tree
+// of the file); given a row maker, also each idea's row text, made on the same threads.
 struct Tarama {
     QList<Fikir> fikirler;
     QList<FikirOzeti> ozetler;
+    QList<QString> satirlar;  // empty without a row maker
     qsizetype toplam = 0;
     // The idea files the scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
@@ -280,8 +289,8 @@ public:
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
     // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)
-    // from one scan.
-    Tarama tara(const QString& sorgu);
+    // from one scan; given a row maker, the rows' texts too.
+    Tarama tara(const QString& sorgu, const SatirYapici& satir = {});
     Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
     // Writes the record whole (under the notebook's lock): for a new idea and for callers that
     // hold the whole record.

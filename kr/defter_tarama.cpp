@@ -89,7 +89,8 @@ struct Girdi {
     Tur tur = Tur::Yok;
     QString yol, mesaj;              // an unreadable idea file
     std::optional<Fikir> fikir;      // an idea that goes into the result
-    std::optional<FikirOzeti> ozet;  // its summary, when read from the parse
+    std::optional<FikirOzeti> ozet;  // its summary (tara)
+    QString satir;                   // its row text, when the scan has a row maker
     Anahtar degisme;                 // its change time, UTF-8: the sort key
 #ifdef Q_OS_WIN
     std::string ad;  // its folder name in UTF-8, the second sort key (elsewhere the listed name)
@@ -109,6 +110,8 @@ struct Is {
     std::vector<Girdi>& girdiler;
     const std::atomic<bool>* vazgec = nullptr;  // set: the scan's result is no longer wanted
     std::atomic<std::size_t> sira{0};
+    // The row makers, one a thread, copied before the threads start; empty: no rows' texts.
+    std::vector<SatirYapici>* satircilar = nullptr;
 };
 
 // What one thread keeps from one idea file to the next.
@@ -117,6 +120,7 @@ struct Isci {
     metin::HizliKatlama katlama;
     std::vector<std::string_view> parcalar;  // the pieces of one search text
     std::string metin;                       // the same joined, for the full fold
+    const SatirYapici* satir = nullptr;      // this thread's own row maker, when there is one
 #if KR_SIMDJSON
     simdjson::dom::parser ayristirici;
     // False when the parser could not get its memory: the reference reader reads all then.
@@ -140,14 +144,23 @@ void al(const Is& is, Girdi& g, const QString& ad, bool eslesti, const std::func
 #endif
 }
 
-// An idea from the object the reference reader (or json::hizli_coz) built.
-void agactan(const Is& is, Girdi& g, const QString& ad, const QString& klasor, Deger d)
+// The summary and the row text of an idea taken into the result, on the worker's thread.
+void ozetle(const Is& is, const Isci& isci, Girdi& g)
+{
+    if (!is.ozetli || !g.fikir) return;
+    if (!g.ozet) g.ozet = ozet(*g.fikir);
+    if (isci.satir) g.satir = (*isci.satir)(*g.ozet);
+}
+
+// An idea from the object the reference reader built.
+void agactan(const Is& is, const Isci& isci, Girdi& g, const QString& ad, const QString& klasor, Deger d)
 {
     if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
     Fikir f(ad, std::move(d), klasor);
     g.degisme.ata(json::u8(f.degisme()));
     const bool eslesti = !is.sorgu || is.sorgu->eslesir(f.aranan_metin());
     al(is, g, ad, eslesti, [&] { return std::move(f); });
+    ozetle(is, isci, g);
 }
 
 #if KR_SIMDJSON
@@ -229,8 +242,8 @@ bool eslesir(const metin::Sorgu& sorgu, Isci& isci)
 
 // The summary (ozet) straight from the parse, when each member it reads is of the plain kind:
 // the title a text or null, the stage a whole number, the sketch records a list of a size
-// simdjson counts exactly. None otherwise: the record's tree reads it, on the calling thread
-// (a stage given as a text needs a regular expression).
+// simdjson counts exactly. None otherwise (a stage given as a text, say): the record's tree
+// reads it.
 std::optional<FikirOzeti> hizli_ozet(const sj::element* baslik, const sj::element* asama, const sj::element* degisme,
                                      const sj::element* eskizler)
 {
@@ -295,7 +308,13 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QStr
         kopya.resize(static_cast<qsizetype>(bayt.size()));
         return Fikir(ad, FikirVerisi::bayttan(std::move(kopya)), klasor);
     });
-    if (is.ozetli && g.fikir) g.ozet = hizli_ozet(uye(BASLIK), uye(ASAMA), uye(DEGISME), uye(ESKIZLER));
+    if (is.ozetli && g.fikir) {
+        g.ozet = hizli_ozet(uye(BASLIK), uye(ASAMA), uye(DEGISME), uye(ESKIZLER));
+        // The record's tree, built here by the reference reader: built later it would take a
+        // parser on the thread that reads it.
+        if (!g.ozet) g.fikir.emplace(ad, json::coz(bayt), klasor);
+        ozetle(is, isci, g);
+    }
     return true;
 }
 #endif
@@ -314,9 +333,8 @@ void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& k
     (void)isci;
 #endif
     // Whatever the quick read leaves (no object, or a member it does not take as it stands):
-    // the reference reader says what it is. Not json::hizli_coz: its per-thread parser would
-    // be destroyed as this worker ends, which the MinGW runtime does unsafely.
-    agactan(is, g, ad, klasor, json::coz(bayt));
+    // the reference reader says what it is, on the worker's own stack.
+    agactan(is, isci, g, ad, klasor, json::coz(bayt));
 }
 
 // An entry whose name is no valid text cannot be listed: it would not turn back into the same
@@ -358,9 +376,10 @@ void isle(const Is& is, Isci& isci, std::size_t i)
     }
 }
 
-void calis(Is& is) noexcept
+void calis(Is& is, std::size_t no) noexcept
 {
     Isci isci;
+    if (is.satircilar && no < is.satircilar->size()) isci.satir = &(*is.satircilar)[no];
     const std::size_t n = is.adlar.size();
     for (;;) {
         if (is.vazgec && is.vazgec->load(std::memory_order_relaxed)) return;
@@ -381,7 +400,7 @@ void calis(Is& is) noexcept
 // reads nothing but the notebook's folder, so it may run on any thread. Once `vazgec` is
 // set the workers stop and what is given is only part of it.
 Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, bool ozetli = false,
-              const std::atomic<bool>* vazgec = nullptr)
+              const std::atomic<bool>* vazgec = nullptr, const SatirYapici* satir = nullptr)
 {
     Tarama sonuc;
     if (!QFileInfo(kok).isDir()) return sonuc;
@@ -393,14 +412,20 @@ Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yaln
 
     std::vector<std::thread> iplikler;
     const unsigned isciler = isci_sayisi(adlar.size());
+    // Each thread's row maker, copied here so that no thread touches another's.
+    std::vector<SatirYapici> satircilar;
+    if (ozetli && satir && *satir) {
+        satircilar.assign(isciler, *satir);
+        is.satircilar = &satircilar;
+    }
     for (unsigned k = 1; k < isciler; ++k) {
         try {
-            iplikler.emplace_back(calis, std::ref(is));
+            iplikler.emplace_back(calis, std::ref(is), std::size_t{k});
         } catch (const std::system_error&) {
             break;  // no more threads to be had: those there are do the work
         }
     }
-    calis(is);
+    calis(is, 0);
     for (auto& t : iplikler) t.join();
 
     // In listing order, as one thread would have met them.
@@ -434,9 +459,11 @@ Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yaln
     });
     sonuc.fikirler.reserve(static_cast<qsizetype>(alinan.size()));
     if (ozetli) sonuc.ozetler.reserve(static_cast<qsizetype>(alinan.size()));
+    if (is.satircilar) sonuc.satirlar.reserve(static_cast<qsizetype>(alinan.size()));
     for (const Sira& s : alinan) {
         Girdi& g = girdiler[s.i];
         if (ozetli) sonuc.ozetler.append(g.ozet ? std::move(*g.ozet) : ozet(*g.fikir));
+        if (is.satircilar) sonuc.satirlar.append(std::move(g.satir));
         sonuc.fikirler.append(std::move(*g.fikir));
     }
     return sonuc;
@@ -523,20 +550,23 @@ QList<Fikir> Defter::ara(const QString& sorgu)
     return std::move(t.fikirler);
 }
 
-Tarama Defter::tara(const QString& sorgu)
+Tarama Defter::tara(const QString& sorgu, const SatirYapici& satir)
 {
-    Tarama t = defter::tara(kok, sorgu);
+    Tarama t = defter::tara(kok, sorgu, nullptr, satir);
     bozuklar = t.bozuklar;
     return t;
 }
 
-Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec)
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec, const SatirYapici& satir)
 {
     const metin::Sorgu s(sorgu);
-    return tarama(kok, &s, nullptr, true, vazgec);
+    return tarama(kok, &s, nullptr, true, vazgec, &satir);
 }
 
-ArkaTarayici::ArkaTarayici(QString kok) : _kok(std::move(kok)), _ip([this] { _calis(); }) {}
+ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir)
+    : _kok(std::move(kok)), _satir(std::move(satir)), _ip([this] { _calis(); })
+{
+}
 
 ArkaTarayici::~ArkaTarayici()
 {
@@ -578,6 +608,15 @@ void ArkaTarayici::bellegi_birak()
     _uyandir.notify_all();
 }
 
+void ArkaTarayici::cope_at(Tarama tarama)
+{
+    {
+        const std::lock_guard<std::mutex> kilit(_mutex);
+        _cop.push_back(std::move(tarama));
+    }
+    _uyandir.notify_all();
+}
+
 std::optional<ArkaTarayici::Sonuc> ArkaTarayici::al()
 {
     const std::lock_guard<std::mutex> kilit(_mutex);
@@ -596,8 +635,16 @@ void ArkaTarayici::_calis() noexcept
 {
     std::unique_lock<std::mutex> kilit(_mutex);
     for (;;) {
-        _uyandir.wait(kilit, [this] { return _dur || _istek || _birak; });
+        _uyandir.wait(kilit, [this] { return _dur || _istek || _birak || !_cop.empty(); });
         if (_dur) return;
+        if (!_cop.empty() && !_istek) {
+            std::vector<Tarama> cop = std::move(_cop);
+            _cop.clear();
+            kilit.unlock();
+            cop.clear();
+            kilit.lock();
+            continue;
+        }
         if (_birak && !_istek) {
             // Off the GUI thread: giving freed memory back walks the whole heap.
             _birak = false;
@@ -613,7 +660,7 @@ void ArkaTarayici::_calis() noexcept
         kilit.unlock();
         Sonuc s{is.no, {}, nullptr};
         try {
-            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec);
+            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec, _satir);
         } catch (...) {
             s.hata = std::current_exception();
         }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "kr/defter.h"
 
@@ -18,13 +19,15 @@ namespace kr::defter {
 
 // `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
 // thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
-Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr);
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr,
+            const SatirYapici& satir = {});
 
 // Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
 // request replaces the one not yet begun and stops a running one (its result would be
 // dropped); the caller collects the newest request's result when it is there. Freed memory
 // is given back on that thread too, when asked. Nothing on this thread or the scan's workers
-// may use QRegularExpression: in the MinGW build a thread that did crashes as it ends.
+// may use QRegularExpression or a thread_local with a destructor: in the MinGW build a thread
+// that did crashes as it ends. Given a row maker, its scans give the rows' texts too.
 class ArkaTarayici {
 public:
     struct Sonuc {
@@ -33,7 +36,7 @@ public:
         std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
     };
 
-    explicit ArkaTarayici(QString kok);
+    explicit ArkaTarayici(QString kok, SatirYapici satir = {});
     ~ArkaTarayici();  // stops a running scan and waits for the thread
     ArkaTarayici(const ArkaTarayici&) = delete;
     ArkaTarayici& operator=(const ArkaTarayici&) = delete;
@@ -49,6 +52,9 @@ public:
     bool mesgul() const;
     // Gives the memory that scans freed back to the system, once no scan runs.
     void bellegi_birak();
+    // Destroys `tarama` on the scan's thread, between scans: freeing a large result's records
+    // would hold the GUI thread for milliseconds.
+    void cope_at(Tarama tarama);
 
 private:
     struct Istek {
@@ -58,10 +64,12 @@ private:
     void _calis() noexcept;
 
     const QString _kok;
+    const SatirYapici _satir;
     mutable std::mutex _mutex;
     std::condition_variable _uyandir;
     std::optional<Istek> _istek;
     std::optional<Sonuc> _hazir;
+    std::vector<Tarama> _cop;  // results to destroy here
     std::uint64_t _son = 0;
     std::atomic<bool> _vazgec{false};
     bool _calisiyor = false;

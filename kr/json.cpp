@@ -8,6 +8,8 @@
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -675,17 +677,58 @@ bool kur(const sj::element& e, Deger& hedef)
     return false;
 }
 
-// One parser per thread: it keeps its buffers from one document to the next.
-sj::parser& ayristirici()
-{
-    thread_local sj::parser p = [] {
-        sj::parser yeni;
+// Parsers kept from one document to the next, lent to one call at a time: none belongs to a
+// thread, so none is destroyed as a thread ends (in the MinGW build a thread_local with a
+// destructor crashed the scan's thread at its end). They go at the program's exit.
+class Ayristiricilar {
+public:
+    class Odunc {
+    public:
+        Odunc(Ayristiricilar& ev, std::unique_ptr<sj::parser> p) : ev_(ev), p_(std::move(p)) {}
+        ~Odunc() { ev_.geri_al(std::move(p_)); }
+        Odunc(const Odunc&) = delete;
+        Odunc& operator=(const Odunc&) = delete;
+        sj::parser& operator*() { return *p_; }
+
+    private:
+        Ayristiricilar& ev_;
+        std::unique_ptr<sj::parser> p_;
+    };
+
+    Odunc al()
+    {
+        {
+            const std::lock_guard<std::mutex> kilit(mutex_);
+            if (!bos_.empty()) {
+                std::unique_ptr<sj::parser> p = std::move(bos_.back());
+                bos_.pop_back();
+                return Odunc(*this, std::move(p));
+            }
+        }
+        auto yeni = std::make_unique<sj::parser>();
         // Deeper nesting is left to `coz`, which refuses more than EN_DERIN levels: simdjson
         // with this limit refuses at least what `coz` refuses.
-        if (yeni.allocate(simdjson::SIMDJSON_PADDING, EN_DERIN) != simdjson::SUCCESS) throw std::bad_alloc();
-        return yeni;
-    }();
-    return p;
+        if (yeni->allocate(simdjson::SIMDJSON_PADDING, EN_DERIN) != simdjson::SUCCESS) throw std::bad_alloc();
+        return Odunc(*this, std::move(yeni));
+    }
+
+private:
+    // A parser that grew for a large document keeps that memory; few are kept.
+    static constexpr std::size_t EN_COK = 8;
+    void geri_al(std::unique_ptr<sj::parser> p)
+    {
+        if (!p) return;
+        const std::lock_guard<std::mutex> kilit(mutex_);
+        if (bos_.size() < EN_COK) bos_.push_back(std::move(p));
+    }
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<sj::parser>> bos_;
+};
+
+Ayristiricilar& ayristiricilar()
+{
+    static Ayristiricilar a;
+    return a;
 }
 
 }  // namespace
@@ -698,10 +741,13 @@ Deger hizli_coz(std::string_view bayt, std::size_t dolgu)
         kopya.assign(bayt);
         bayt = kopya;
     }
-    sj::element kok;
-    if (ayristirici().parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS) {
-        Deger d;
-        if (kur(kok, d)) return d;
+    {
+        auto ayristirici = ayristiricilar().al();
+        sj::element kok;
+        if ((*ayristirici).parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS) {
+            Deger d;
+            if (kur(kok, d)) return d;
+        }
     }
     return coz(bayt);
 }

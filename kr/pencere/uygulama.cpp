@@ -1,10 +1,15 @@
 #include "kr/pencere/uygulama.h"
 
 #include "kr/gunluk.h"
+#include "kr/platform/platform.h"
 
 namespace kr::pencere {
 
-Uygulama::Uygulama(int& argc, char** argv) : QApplication(argc, argv) {}
+Uygulama::Uygulama(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Memory a search freed goes back to the system once the list rests.
+    platform::bellek_esiklerini_ayarla();
+}
 
 bool Uygulama::notify(QObject* alici, QEvent* olay)
 {

@@ -65,6 +65,11 @@ std::int64_t surec_kimligi();
 // it for later: glibc keeps a pool for every thread that allocated, and a scan's workers leave
 // theirs full. Nothing where the allocator gives memory back by itself (Windows).
 void bos_bellegi_birak();
+// Sets the allocator up, once at the program's start, to give large freed blocks back as they
+// are freed: glibc otherwise raises its thresholds with each large block freed, and a
+// thread's pool keeps as much free memory at its end as the largest block it ever freed,
+// which no later trim gives back. Nothing elsewhere.
+void bellek_esiklerini_ayarla();
 // The process's arguments as UTF-8 (on Windows from the wide command line, since argv
 // there is in the ANSI code page), the program path first.
 std::vector<std::string> komut_satiri(int argc, char** argv);

@@ -147,6 +147,16 @@ void bos_bellegi_birak()
 #endif
 }
 
+void bellek_esiklerini_ayarla()
+{
+#ifdef __GLIBC__
+    // glibc's own starting values, fixed: setting them turns the raising off.
+    constexpr int ESIK = 128 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, ESIK);
+    ::mallopt(M_MMAP_THRESHOLD, ESIK);
+#endif
+}
+
 std::int64_t surec_kimligi()
 {
     return static_cast<std::int64_t>(::getpid());

@@ -190,6 +190,8 @@ std::optional<std::array<unsigned, 3>> windows_surumu()
 
 void bos_bellegi_birak() {}
 
+void bellek_esiklerini_ayarla() {}
+
 std::int64_t surec_kimligi()
 {
     return static_cast<std::int64_t>(GetCurrentProcessId());

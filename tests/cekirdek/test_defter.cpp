@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <atomic>
 #include <thread>
 #include <tuple>
@@ -1894,6 +1896,62 @@ TEST(Tarama, ReferansTaramayleAyniSonuclar)
 #ifndef Q_OS_WIN
     ::close(soket);
 #endif
+}
+
+TEST(Tarama, SatirMetinleriIscilerdeKendiKopyalariylaYapilir)
+{
+    // Each idea's row text comes with the scan, made from its summary on the scan's threads:
+    // each thread calls a copy of its own, never the caller's, also for records whose summary
+    // needs their tree (a stage written as text, a member met twice).
+    sinama::GeciciKlasor k;
+    const QString kok = karisik_defter(k);
+    struct Cagri {
+        const void* kopya;
+        std::thread::id ip;
+    };
+    std::mutex kilit;
+    std::vector<Cagri> cagrilar;
+    struct Yapici {
+        std::mutex* kilit;
+        std::vector<Cagri>* cagrilar;
+        QString ek = QStringLiteral(" ·");
+        QString operator()(const FikirOzeti& o) const
+        {
+            {
+                const std::lock_guard<std::mutex> l(*kilit);
+                cagrilar->push_back({this, std::this_thread::get_id()});
+            }
+            return o.baslik + QLatin1Char('|') + QString::number(o.asama.value_or(-1)) + QLatin1Char('|') + o.degisme +
+                   QLatin1Char('|') + QString::number(o.eskiz_sayisi) + ek;
+        }
+    };
+    const Yapici yapici{&kilit, &cagrilar};
+    for (unsigned is : {1u, 4u}) {
+        SCOPED_TRACE(is);
+        tarama_iscileri(is);
+        for (const QString& sorgu : {QString(), QStringLiteral("ahşap")}) {
+            cagrilar.clear();
+            const Tarama t = kr::defter::tara(kok, sorgu, nullptr, kr::defter::SatirYapici(yapici));
+            ASSERT_GT(t.fikirler.size(), 0);
+            ASSERT_EQ(t.satirlar.size(), t.fikirler.size());
+            Yapici yerel = yapici;
+            std::vector<Cagri> atla;
+            yerel.cagrilar = &atla;
+            for (qsizetype i = 0; i < t.fikirler.size(); ++i)
+                EXPECT_EQ(t.satirlar[i], yerel(ozet(t.fikirler[i]))) << t.fikirler[i].kimlik.toStdString();
+            // One row each, every copy on one thread only, and none of them the caller's object.
+            EXPECT_EQ(cagrilar.size(), static_cast<std::size_t>(t.fikirler.size()));
+            std::map<const void*, std::thread::id> sahip;
+            for (const Cagri& c : cagrilar) {
+                EXPECT_NE(c.kopya, static_cast<const void*>(&yapici));
+                EXPECT_EQ(sahip.emplace(c.kopya, c.ip).first->second, c.ip);
+            }
+            if (is > 1) EXPECT_GT(sahip.size(), 1u);
+        }
+        // Without a row maker there are no rows' texts.
+        EXPECT_TRUE(kr::defter::tara(kok, QString()).satirlar.isEmpty());
+    }
+    tarama_iscileri(0);
 }
 
 TEST(Tarama, KayitNesnesiniIlkKullanildigindaKurarGorunmeden)

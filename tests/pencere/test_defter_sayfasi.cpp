@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -388,6 +389,152 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_TRUE(s->liste->item(1)->text().startsWith("B, yeni adıyla\n3 · "));
     EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
+}
+
+TEST_F(DefterSayfasiSinama, YenidenDolanListeSatirlariniKorur)
+{
+    // A refill keeps the row of every idea it lists: rows a search hides wait for the next key
+    // and come back as they were (not made or measured again); a row whose idea changed on disk
+    // is rewritten; rows whose order changed move; the current row's idea is shown anew.
+    const Fikir a = fikir("Ahşap raf", "2026-11-05T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-04T10:00:00");
+    const Fikir c = fikir("Ahşap tabure", "2026-11-03T10:00:00");
+    const Fikir d = fikir("Cam vazo", "2026-11-02T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    const auto ogeler = [&] {
+        QList<QListWidgetItem*> o;
+        for (int i = 0; i < s->liste->count(); ++i) o << s->liste->item(i);
+        return o;
+    };
+    const QList<QListWidgetItem*> ilk = ogeler();
+    ASSERT_EQ(ilk.size(), 4);
+    const long long olculen = liste->olculen_satir();
+
+    struct Adim {
+        const char* arama;
+        QList<int> satirlar;  // rows of `ilk`
+    };
+    const Adim adimlar[] = {{"ahşap", {0, 2}}, {"tabure", {1, 2}}, {"", {0, 1, 2, 3}}, {"a", {0, 1, 2, 3}}};
+    for (const Adim& adim : adimlar) {
+        SCOPED_TRACE(adim.arama);
+        s->arama->setText(adim.arama);
+        s->aramayi_bekle();
+        QList<QListWidgetItem*> beklenen;
+        for (int i : adim.satirlar) beklenen << ilk[i];
+        EXPECT_EQ(ogeler(), beklenen);
+        EXPECT_EQ(s->liste->count(), adim.satirlar.size());
+        QCoreApplication::processEvents();
+    }
+    // Same texts: no row was measured again.
+    EXPECT_EQ(liste->olculen_satir(), olculen);
+    const QString c_satiri = ilk[2]->text();
+
+    // Another copy saves c and d: c's title changes, d becomes the newest; both rows are kept,
+    // d's moves to the top, c's text is rewritten.
+    s->arama->clear();
+    s->aramayi_bekle();
+    s->liste->setCurrentItem(ilk[0]);
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    Fikir c2 = *df->getir(c.kimlik);
+    c2.baslik_ayarla("Ahşap tabure, boyalı");
+    df->kaydet(c2, "2026-11-03T10:00:00");
+    Fikir d2 = *df->getir(d.kimlik);
+    df->kaydet(d2, "2026-11-06T10:00:00");
+    // The card shows a; its file changes too, and the refill that keeps a's row shows it anew.
+    Fikir a2 = *df->getir(a.kimlik);
+    a2.anlatim_ayarla("Başka bir kopyada yazıldı");
+    df->kaydet(a2, "2026-11-05T10:00:00");
+    s->tazele();
+    EXPECT_EQ(kimlikler(*s), (QStringList{d.kimlik, a.kimlik, b.kimlik, c.kimlik}));
+    EXPECT_EQ(ogeler(), (QList<QListWidgetItem*>{ilk[3], ilk[0], ilk[1], ilk[2]}));
+    EXPECT_NE(ilk[2]->text(), c_satiri);
+    EXPECT_EQ(ilk[2]->text(), s->_satir_metni(*df->getir(c.kimlik)));
+    EXPECT_EQ(s->liste->currentItem(), ilk[0]);
+    EXPECT_EQ(s->kart->fikir->anlatim(), "Başka bir kopyada yazıldı");
+    EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{ilk[0]});
+}
+
+TEST_F(DefterSayfasiSinama, AramaninListesiDilimDilimDolar)
+{
+    // With a slice of one row, a search's refill hands the event loop its turn between rows:
+    // the list is seen part-way, a key typed meanwhile reaches the box before the refill ends,
+    // and the list is laid out once, when the refill is done, with the rows of the newest text
+    // in order (the rows kept from before).
+    const Fikir a = fikir("Ahşap raf", "2026-11-06T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-05T10:00:00");
+    const Fikir c = fikir("Ahşap tabure", "2026-11-04T10:00:00");
+    const Fikir d = fikir("Cam vazo", "2026-11-03T10:00:00");
+    const Fikir e = fikir("Ahşap kutu", "2026-11-02T10:00:00");
+    const Fikir f = fikir("Çelik raf", "2026-11-01T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    QCoreApplication::processEvents();
+    s->dilimi_ayarla(0, 1);
+    QList<QListWidgetItem*> ilk;
+    for (int i = 0; i < s->liste->count(); ++i) ilk << s->liste->item(i);
+    ASSERT_EQ(ilk.size(), 6);
+
+    // Each turn of the event loop while the refill runs: the rows then in the list.
+    QList<int> goruldu;
+    const auto gorulen = [&] {
+        QStringList s;
+        for (int n : goruldu) s << QString::number(n);
+        return s.join(' ').toStdString();
+    };
+    std::function<void()> her_turda;
+    QTimer tur;
+    tur.setInterval(0);
+    QObject::connect(&tur, &QTimer::timeout, [&] {
+        if (!s->aramada()) return;
+        goruldu << s->liste->count();
+        if (her_turda) her_turda();
+    });
+    tur.start();
+
+    // "ahşap" leaves a, c, e; Backspace, typed once the first row has left, gives "ahşa".
+    bool basildi = false, dolarken_kutuda = false;
+    her_turda = [&] {
+        if (!basildi && s->liste->count() == 5) {
+            basildi = true;
+            QTest::keyClick(s->arama, Qt::Key_Backspace);
+        } else if (basildi && !dolarken_kutuda) {
+            dolarken_kutuda = s->arama->text() == "ahşa" && s->aramada();
+        }
+    };
+    int dizilim = liste->dizilim_sayisi();
+    s->arama->setText("ahşap");
+    s->aramayi_bekle();
+    EXPECT_TRUE(basildi);
+    EXPECT_TRUE(dolarken_kutuda);
+    EXPECT_TRUE(goruldu.contains(4)) << gorulen();
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, c.kimlik, e.kimlik}));
+    EXPECT_EQ(s->sayi->text(), "3 / 6 fikir");
+    QCoreApplication::processEvents();
+    // Laid out once for each text's refill, not once a slice.
+    EXPECT_LE(liste->dizilim_sayisi() - dizilim, 2);
+
+    // Back to every row: they come back one at a time, each at its place.
+    her_turda = {};
+    goruldu.clear();
+    dizilim = liste->dizilim_sayisi();
+    s->arama->clear();
+    s->aramayi_bekle();
+    EXPECT_TRUE(goruldu.contains(4) && goruldu.contains(5)) << gorulen();
+    QList<QListWidgetItem*> son;
+    for (int i = 0; i < s->liste->count(); ++i) son << s->liste->item(i);
+    EXPECT_EQ(son, ilk);
+    EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik, c.kimlik, d.kimlik, e.kimlik, f.kimlik}));
+    EXPECT_EQ(s->sayi->text(), "6 fikir");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liste->dizilim_sayisi() - dizilim, 1);
+    EXPECT_GT(s->liste->visualItemRect(ilk[5]).top(), s->liste->visualItemRect(ilk[4]).top());
 }
 
 TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)

@@ -1158,7 +1158,7 @@ TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
     ASSERT_TRUE(sahip.waitForReadyRead(20000)) << sahip.errorString().toStdString();
     ASSERT_TRUE(sahip.readAll().startsWith("kilitli"));
 
-    for (const QString& metin : {"bir", "iki", "üç"}) {
+    for (const char* metin : {"bir", "iki", "üç"}) {
         sinama::duzenle(kart->cevaplar.at("sorun"), metin);
         kart->kaydet();
         EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");

@@ -3,6 +3,7 @@
 #include "kr/defter_tarama.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "kr/gunluk.h"
 #include "kr/platform/platform.h"
@@ -35,6 +38,38 @@
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {
+
+SatirYazici::SatirYazici(const yonlendirme::Yonlendirme& yon)
+    : _bilinmeyen(QStringLiteral("? · bilinmeyen aşama")),
+      _ayrac(QStringLiteral("  ·  ")),
+      _orta(QStringLiteral(" · ")),
+      _eskiz(QStringLiteral(" eskiz"))
+{
+    for (const auto& a : yon.fikir_asamalari()) _adlar.emplace(yonlendirme::asama_no(a), _tr(a["baslik"]));
+}
+
+QString SatirYazici::operator()(const defter::FikirOzeti& o) const
+{
+    // A stage that is no number, or that the guidance data has no record for, is listed as
+    // unknown; the stored value stays as it is. Built in place: a chain of `+` copied each
+    // row's text several times over.
+    QString s;
+    s.reserve(o.baslik.size() + 72);
+    s.append(o.baslik).append(QLatin1Char('\n'));
+    const auto it = o.asama ? _adlar.find(*o.asama) : _adlar.end();
+    if (it != _adlar.end())
+        s.append(QString::number(it->first)).append(_orta).append(it->second);
+    else
+        s.append(_bilinmeyen);
+    s.append(_ayrac).append(_tarih(o.degisme)).append(_ayrac);
+    s.append(QString::number(o.eskiz_sayisi)).append(_eskiz);
+    return s;
+}
+
+defter::SatirYapici satir_yapici(const SatirYazici& yazici)
+{
+    return [y = yazici](const defter::FikirOzeti& o) { return y(o); };
+}
 
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust,
@@ -71,7 +106,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     arama->setPlaceholderText(QStringLiteral("Ara: başlık, not, etiket, cevap"));
     arama->setClearButtonEnabled(true);
     sol->addWidget(arama);
-    liste = new FikirListesi;
+    liste = _liste = new FikirListesi;
     liste->setObjectName(QStringLiteral("fikirler"));
     liste->setFixedWidth(300);
     sol->addWidget(liste, 1);
@@ -88,7 +123,12 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     // The search text is only the filter: it never becomes the row to select. Its scans run
     // off the GUI thread, so that typing is never queued behind one; the result of the newest
     // text is collected as soon as it is there.
-    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok);
+    _satirci.emplace(*yon_);
+    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok, satir_yapici(*_satirci));
+    _dolum_saati = new QTimer(this);
+    _dolum_saati->setInterval(0);
+    _dolum_saati->setSingleShot(true);
+    connect(_dolum_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _dolumu_surdur(false); }));
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
@@ -110,14 +150,18 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
 
     addWidget(gorunum);
     yon = yon_;
-    for (const auto& a : yon->fikir_asamalari()) _asama_adlari.emplace(yonlendirme::asama_no(a), _tr(a["baslik"]));
     if (ilk_tarama)
         _basla(std::move(*ilk_tarama));
     else
         baslangic();
 }
 
-DefterSayfasi::~DefterSayfasi() = default;
+DefterSayfasi::~DefterSayfasi()
+{
+    // The rows in the list go with it.
+    for (QListWidgetItem* oge : std::as_const(_havuz))
+        if (!oge->listWidget()) delete oge;
+}
 
 bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
 {
@@ -152,7 +196,7 @@ bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
 
 void DefterSayfasi::baslangic()
 {
-    _basla(df->tara(arama->text()));
+    _basla(df->tara(arama->text(), satir_yapici(*_satirci)));
 }
 
 void DefterSayfasi::_basla(defter::Tarama tarama)
@@ -197,23 +241,7 @@ QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
 
 QString DefterSayfasi::_satir_metni(const defter::FikirOzeti& o) const
 {
-    // A stage that is no number, or that the guidance data has no record for, is listed as
-    // unknown; the stored value stays as it is.
-    static const QString bilinmeyen = QStringLiteral("? · bilinmeyen aşama");
-    static const QString ayrac = QStringLiteral("  ·  ");
-    // Built in place: a refill makes one per row, and a chain of `+` copied each row's text
-    // several times over.
-    QString s;
-    s.reserve(o.baslik.size() + 72);
-    s.append(o.baslik).append(QLatin1Char('\n'));
-    const auto it = o.asama ? _asama_adlari.find(*o.asama) : _asama_adlari.end();
-    if (it != _asama_adlari.end())
-        s.append(QString::number(it->first)).append(QStringLiteral(" · ")).append(it->second);
-    else
-        s.append(bilinmeyen);
-    s.append(ayrac).append(_tarih(o.degisme)).append(ayrac);
-    s.append(QString::number(o.eskiz_sayisi)).append(QStringLiteral(" eskiz"));
-    return s;
+    return (*_satirci)(o);
 }
 
 void DefterSayfasi::tazele(const std::optional<QString>& sec_)
@@ -227,7 +255,7 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     // What the card holds goes to disk first, so that the scan below reads it.
     kart->kaydet();
     ++_istek;
-    _doldur(df->tara(arama->text()), sec);
+    _doldur(df->tara(arama->text(), satir_yapici(*_satirci)), sec);
 }
 
 void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
@@ -242,8 +270,18 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     _sonuc_saati->start();
 }
 
+void DefterSayfasi::_dolumu_birak()
+{
+    if (_dolum) _tarayici->cope_at(std::move(_dolum->tarama));
+    _dolum.reset();
+    _dolum_saati->stop();
+    _liste->dizmeyi_beklet(false);
+}
+
 void DefterSayfasi::_aramayi_birak()
 {
+    // A search's refill under way: the caller's refill takes the list from where it is.
+    _dolumu_birak();
     _sonuc_saati->stop();
     _tarayici->vazgec();
     ++_istek;
@@ -258,22 +296,23 @@ void DefterSayfasi::_sonucu_al()
     }
     _sonuc_saati->stop();
     // A newer key, a row click or a save of the card since the scan began: not this one.
-    if (sonuc->no != _istek) return;
+    if (sonuc->no != _istek) return _tarayici->cope_at(std::move(sonuc->tarama));
     if (sonuc->hata) std::rethrow_exception(sonuc->hata);
     df->bozuklar = sonuc->tarama.bozuklar;
-    _doldur(std::move(sonuc->tarama), _secilecek);
+    _doldur(std::move(sonuc->tarama), _secilecek, true);
 }
 
 bool DefterSayfasi::aramada() const
 {
-    return _sonuc_saati->isActive();
+    return _sonuc_saati->isActive() || _dolum.has_value();
 }
 
 void DefterSayfasi::aramayi_bekle()
 {
     while (aramada()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
-        QThread::msleep(1);
+        // A refill's slices come one after another; only the scan's thread is waited for.
+        if (!_dolum) QThread::msleep(1);
     }
 }
 
@@ -294,40 +333,181 @@ void bozuk_dosyayi_bildir(const QString& yol, const QString& neden)
 
 }  // namespace
 
-void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec)
+void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>& sec, bool parcali)
 {
     // One scan gives the rows (the notebook's search rule), the total and the idea to show.
     const QString sorgu = arama->text();
     for (const auto& [yol, neden] : df->bozuklar) bozuk_dosyayi_bildir(yol, neden);
-    QList<defter::Fikir>& bulunan = tarama.fikirler;
-
-    qsizetype secilen = -1;
-    {
-        // Restores the signals however the refill ends, so that the list never goes dead.
-        const QSignalBlocker kilit(liste);
-        liste->clear();
-        for (qsizetype i = 0; i < bulunan.size(); ++i) {
-            const defter::Fikir& f = bulunan[i];
-            // The summary the scan read: the row builds no record's object.
-            auto* oge = new QListWidgetItem(_satir_metni(tarama.ozetler[i]));
-            oge->setData(Qt::UserRole, f.kimlik);
-            liste->addItem(oge);
-            if (secilen < 0 && sec && f.kimlik == *sec) secilen = i;
-        }
-    }
-    _bellek->start();
     const QString toplam = QString::number(tarama.toplam) + QStringLiteral(" fikir");
-    sayi->setText(sorgu.isEmpty() ? toplam : QString::number(bulunan.size()) + QStringLiteral(" / ") + toplam);
-    if (bulunan.isEmpty()) return;
-    if (secilen < 0) secilen = 0;
+    // A refill under way gives way to this one, which takes the list from where it is.
+    _dolumu_birak();
+    _dolum.emplace();
+    _dolum->sayac = sorgu.isEmpty() ? toplam : QString::number(tarama.fikirler.size()) + QStringLiteral(" / ") + toplam;
+    _dolum->sec = sec;
+    _dolum->hepsi_listeli = sorgu.isEmpty();
+    _dolum->tarama = std::move(tarama);
+    // The list is laid out once, when the refill is done; till then it shows the rows it had.
+    _liste->dizmeyi_beklet(true);
+    _dolumu_surdur(!parcali);
+}
 
-    QListWidgetItem* oge = liste->item(static_cast<int>(secilen));
-    _taze = std::move(bulunan[secilen]);
+namespace {
+
+// The positions in `sira` of a longest increasing run (not necessarily contiguous): the rows
+// that keep their place while the others move around them.
+std::vector<char> artan_en_uzun(const std::vector<qsizetype>& sira)
+{
+    std::vector<qsizetype> uc;  // uc[k]: position of the smallest end of a run of k + 1
+    std::vector<qsizetype> onceki(sira.size(), -1);
+    for (qsizetype i = 0; i < static_cast<qsizetype>(sira.size()); ++i) {
+        const auto it = std::lower_bound(uc.begin(), uc.end(), sira[i],
+                                         [&](qsizetype a, qsizetype deger) { return sira[a] < deger; });
+        if (it != uc.begin()) onceki[i] = *(it - 1);
+        if (it == uc.end())
+            uc.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<char> kalir(sira.size(), 0);
+    for (qsizetype i = uc.empty() ? -1 : uc.back(); i >= 0; i = onceki[i]) kalir[i] = 1;
+    return kalir;
+}
+
+}  // namespace
+
+void DefterSayfasi::_dolumu_surdur(bool hepsi)
+{
+    if (!_dolum) return;
+    Dolum& d = *_dolum;
+    QElapsedTimer saat;
+    saat.start();
+    // A search's refill gives the event loop its turn every so often, so that a key typed
+    // meanwhile is shown at once.
+    const auto vakit_doldu = [&](qsizetype i) {
+        return !hepsi && i % _dilim_araligi == 0 && saat.nsecsElapsed() >= _dilim_ns;
+    };
+    // However the slice ends, the list is let go unless the refill goes on in the next one.
+    bool surecek = false;
+    const auto sonraki_dilim = [&](qsizetype yer) {
+        d.yer = yer;
+        surecek = true;
+        _dolum_saati->start();
+    };
+    struct Listeyi_birak {
+        FikirListesi* liste;
+        const bool& surecek;
+        ~Listeyi_birak()
+        {
+            if (!surecek) liste->dizmeyi_beklet(false);
+        }
+    } birak_listeyi{_liste, surecek};
+    {
+        // Restores the signals however the slice ends, so that the list never goes dead.
+        const QSignalBlocker kilit(liste);
+        // The rows in the new order: the kept row of each idea, its text rewritten only when it
+        // changed (so it is measured again); a new row for an idea not met before.
+        if (d.adim == 0) {
+            const QList<defter::Fikir>& bulunan = d.tarama.fikirler;
+            const bool hazir = d.tarama.satirlar.size() == bulunan.size();
+            if (d.satirlar.empty()) {
+                d.satirlar.reserve(static_cast<std::size_t>(bulunan.size()));
+                d.yeni_yer.reserve(bulunan.size());
+            }
+            for (qsizetype i = d.yer; i < bulunan.size(); ++i) {
+                if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
+                const defter::Fikir& f = bulunan[i];
+                QString metin = hazir ? d.tarama.satirlar[i] : _satir_metni(d.tarama.ozetler[i]);
+                QListWidgetItem*& oge = _havuz[f.kimlik];
+                if (!oge) {
+                    oge = new QListWidgetItem(std::move(metin));
+                    oge->setData(Qt::UserRole, f.kimlik);
+                } else if (oge->data(Qt::DisplayRole).toString() != metin) {
+                    oge->setText(metin);
+                }
+                d.satirlar.push_back(oge);
+                d.yeni_yer.insert(oge, i);
+                if (d.secilen < 0 && d.sec && f.kimlik == *d.sec) d.secilen = i;
+            }
+            if (!bulunan.isEmpty()) {
+                if (d.secilen < 0) d.secilen = 0;
+                d.secilen_fikir = std::move(d.tarama.fikirler[d.secilen]);
+            }
+            // An unfiltered scan lists every idea: rows of ideas gone from the notebook go too.
+            _tarayici->cope_at(std::exchange(d.tarama, {}));
+            if (d.hepsi_listeli && _havuz.size() > static_cast<qsizetype>(d.satirlar.size()))
+                for (auto it = _havuz.begin(); it != _havuz.end();) {
+                    if (d.yeni_yer.contains(*it)) {
+                        ++it;
+                        continue;
+                    }
+                    if ((*it)->listWidget())
+                        delete liste->takeItem(liste->row(*it));
+                    else
+                        delete *it;
+                    it = _havuz.erase(it);
+                }
+            // A current row that goes is let go first: else the list would move the choice
+            // to its neighbour and scroll there.
+            if (QListWidgetItem* o = liste->currentItem(); o && !d.yeni_yer.contains(o)) liste->setCurrentItem(nullptr);
+            d.adim = 1;
+            d.yer = liste->count() - 1;
+        }
+        // Rows the new list does not hold leave it, from the last up, and wait in the pool.
+        if (d.adim == 1) {
+            for (qsizetype r = d.yer; r >= 0; --r) {
+                if (r < d.yer && vakit_doldu(r)) return sonraki_dilim(r);
+                if (!d.yeni_yer.contains(liste->item(static_cast<int>(r)))) liste->takeItem(static_cast<int>(r));
+            }
+            d.adim = 2;
+        }
+        // Rows whose order changed (another copy's save, say): the longest run already in order
+        // stays, the others are taken out to go in at their places.
+        if (d.adim == 2) {
+            std::vector<qsizetype> sira(static_cast<std::size_t>(liste->count()));
+            for (int r = 0; r < liste->count(); ++r) sira[r] = d.yeni_yer.value(liste->item(r));
+            if (!std::is_sorted(sira.begin(), sira.end())) {
+                const std::vector<char> kalir = artan_en_uzun(sira);
+                for (int r = liste->count() - 1; r >= 0; --r)
+                    if (!kalir[r]) liste->takeItem(r);
+            }
+            d.adim = 3;
+            d.yer = 0;
+        }
+        // The rest go in at their places, in order: each one's row is then its place.
+        if (d.adim == 3) {
+            for (qsizetype i = d.yer; i < static_cast<qsizetype>(d.satirlar.size()); ++i) {
+                if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
+                QListWidgetItem* oge = d.satirlar[i];
+                if (!oge->listWidget()) liste->insertItem(static_cast<int>(i), oge);
+            }
+            d.adim = 4;
+            d.yer = 0;
+        }
+        // The list's layout and the current row come last, two turns of the event loop later:
+        // a key typed meanwhile is taken and its glyph painted before the list is laid out.
+        if (d.adim == 4 && !hepsi && d.yer < 2) return sonraki_dilim(d.yer + 1);
+    }
+    Dolum son = std::move(*_dolum);
+    _dolum.reset();
+    _liste->dizmeyi_beklet(false);
+    _bellek->start();
+    sayi->setText(son.sayac);
+    if (son.secilen < 0) return;
+
+    QListWidgetItem* oge = son.satirlar[son.secilen];
+    _taze = std::move(son.secilen_fikir);
+    son = {};
     struct Birak {
         std::optional<defter::Fikir>& t;
         ~Birak() { t.reset(); }
     } birak{_taze};
-    liste->setCurrentItem(oge);
+    // The row kept current is shown anew, as one made current.
+    if (liste->currentItem() == oge) {
+        liste->scrollToItem(oge);
+        _secildi(oge);
+    } else {
+        liste->setCurrentItem(oge);
+    }
     const QString kimlik = oge->data(Qt::UserRole).toString();
     // The row may have been turned down already (the card kept edits it could not write).
     if (liste->currentItem() == oge && (!kart->fikir || kart->fikir->kimlik != kimlik)) _secildi(oge);

@@ -6,10 +6,13 @@
 #include <QStackedWidget>
 #include <QString>
 
+#include <QHash>
+
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "kr/defter.h"
 #include "kr/kurulu.h"
@@ -38,7 +41,23 @@ inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
 inline constexpr int SONUC_YOKLAMA_MS = 4;
 
 class FikirKarti;
+class FikirListesi;
 class IlkEkran;
+
+// The two-line text of an idea's row, from its summary and the guidance data's stage titles.
+// A copy holds all it reads, so that the scan's threads each make rows with their own.
+class SatirYazici {
+public:
+    explicit SatirYazici(const yonlendirme::Yonlendirme& yon);
+    QString operator()(const defter::FikirOzeti& ozet) const;
+
+private:
+    // Stage number to its Turkish title, as the guidance data's look-up gives it.
+    std::map<long long, QString> _adlar;
+    QString _bilinmeyen, _ayrac, _orta, _eskiz;
+};
+// The row maker the page hands its scans (the start-up's too).
+defter::SatirYapici satir_yapici(const SatirYazici& yazici);
 
 class DefterSayfasi : public QStackedWidget {
     Q_OBJECT
@@ -74,10 +93,17 @@ public:
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of
     // `sec` current (none: the current row's idea; else the first row), showing its idea.
     void tazele(const std::optional<QString>& sec = std::nullopt);
-    // True while the search box's newest text is being scanned.
+    // True while the search box's newest text is being scanned or its list filled.
     bool aramada() const;
     // Processes events until the newest search result is shown (the smoke test, the tests).
     void aramayi_bekle();
+    // A search's refill gives the event loop its turn once a slice has run `ns` nanoseconds,
+    // looking at the clock every `aralik` rows (2 ms and 64 unless the tests set them).
+    void dilimi_ayarla(std::int64_t ns, int aralik)
+    {
+        _dilim_ns = ns;
+        _dilim_araligi = aralik;
+    }
     // The two-line text of an idea's row, from the idea or from its summary; public for the
     // tests.
     QString _satir_metni(const defter::Fikir& fikir) const;
@@ -102,10 +128,38 @@ private:
     void _satiri_sec(const QString& kimlik);
     // Chooses the start page by the scan `tarama` of the empty search text.
     void _basla(defter::Tarama tarama);
-    // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele.
-    void _doldur(defter::Tarama tarama, const std::optional<QString>& sec);
-    // Stage number to its Turkish title, as the guidance data's look-up gives it.
-    std::map<long long, QString> _asama_adlari;
+    // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele:
+    // at once, or with `parcali` a slice at a time between events.
+    void _doldur(defter::Tarama tarama, const std::optional<QString>& sec, bool parcali = false);
+    std::optional<SatirYazici> _satirci;
+    // Every idea's row made so far, by `kimlik`: a refill takes the row of each idea it lists
+    // from here, rewritten only when its text changed; rows the search hides wait here for the
+    // next key. Those out of the list are the page's to delete.
+    QHash<QString, QListWidgetItem*> _havuz;
+    // A search's refill done a slice at a time between events, so that a key typed meanwhile
+    // shows at once: the rows in their new order, how far the list is brought, and what to
+    // select and count at the end.
+    struct Dolum {
+        defter::Tarama tarama;  // until its rows are made
+        std::vector<QListWidgetItem*> satirlar;
+        QHash<QListWidgetItem*, qsizetype> yeni_yer;  // each row's place in the new order
+        std::optional<QString> sec;
+        bool hepsi_listeli = false;  // a scan without a search text: every idea is listed
+        qsizetype secilen = -1;
+        std::optional<defter::Fikir> secilen_fikir;
+        QString sayac;
+        int adim = 0;       // 0: rows made, 1: rows out, 2: rows moved, 3: rows in, 4: done
+        qsizetype yer = 0;  // the next row of the step
+    };
+    std::optional<Dolum> _dolum;
+    QTimer* _dolum_saati = nullptr;
+    FikirListesi* _liste = nullptr;  // `liste`, held unlaid while a refill runs
+    std::int64_t _dilim_ns = 2'000'000;
+    int _dilim_araligi = 64;
+    // The refill's next slice; with `hepsi` the whole rest at once.
+    void _dolumu_surdur(bool hepsi);
+    // Drops a refill under way (its scan destroyed on the scan's thread), the list let go.
+    void _dolumu_birak();
     // While a refresh selects its row: that row's idea as the refresh just read it, which
     // `_secildi` shows instead of reading the notebook a second time. Dropped as soon as the
     // card writes that idea.

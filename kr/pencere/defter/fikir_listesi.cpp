@@ -358,6 +358,10 @@ void FikirListesi::doItemsLayout()
         scheduleDelayedItemsLayout();
         return;
     }
+    if (_beklet) {
+        _bekleyen = true;
+        return;
+    }
     // Rows that cannot all fit, each at least two lines high, get the scroll bar before they
     // are measured; else they would be measured without it, the bar would appear and every
     // row be measured again at the narrower width.
@@ -372,6 +376,17 @@ void FikirListesi::doItemsLayout()
     if (viewport()->width() != genislik) {
         ++_dizilim;
         QListWidget::doItemsLayout();
+    }
+}
+
+void FikirListesi::dizmeyi_beklet(bool beklet)
+{
+    if (_beklet == beklet) return;
+    _beklet = beklet;
+    viewport()->setUpdatesEnabled(!beklet);
+    if (!beklet && _bekleyen) {
+        _bekleyen = false;
+        scheduleDelayedItemsLayout();
     }
 }
 

@@ -18,6 +18,9 @@ public:
 
     // Lays the rows out when the list is on screen; a hidden list only notes that it must.
     void doItemsLayout() override;
+    // While held, the rows are not laid out and the rows on screen stay painted as they were:
+    // a refill done in slices between events lays the list out once, when it lets go.
+    void dizmeyi_beklet(bool beklet);
 
     // Rows measured so far (heights not taken from the kept ones), of those the ones the style
     // measured (checks of the quick way included), and the layouts of all rows: for the tests
@@ -32,6 +35,8 @@ protected:
 private:
     SatirTemsilcisi* _temsilci;
     int _dizilim = 0;
+    bool _beklet = false;
+    bool _bekleyen = false;  // a layout asked for while held
 };
 
 }  // namespace kr::pencere
