@@ -1265,6 +1265,9 @@ TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
 TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
 {
     const QColor soluk(p::SOLUK), uyari(p::UYARI_RENGI);
+    // A wait given up (the sketch's, the left idea's) takes the lock for a moment once it is
+    // free, and lets it go: the next save here must not meet that moment.
+    const auto kilit_bosalsin = [&] { QTRY_VERIFY(kr::dosya::Kilit::dene(df->kilit_yolu()) != nullptr); };
     const Fikir a = fikir("Raf");
     const Fikir b = fikir("Dolap");
     kart->goster(a);
@@ -1320,6 +1323,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
         << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     kilit.reset();
+    kilit_bosalsin();
     kart->kaydet();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
@@ -1331,6 +1335,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     kilit.reset();
+    kilit_bosalsin();
     sinama::duzenle(kart->baslik, "Büyük dolap");
     kart->kaydet();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
