@@ -159,7 +159,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
 DefterSayfasi::~DefterSayfasi()
 {
     // The rows in the list go with it.
-    for (QListWidgetItem* oge : std::as_const(_havuz))
+    for (SatirOgesi* oge : std::as_const(_havuz))
         if (!oge->listWidget()) delete oge;
 }
 
@@ -411,21 +411,22 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
             const bool hazir = d.tarama.satirlar.size() == bulunan.size();
             if (d.satirlar.empty()) {
                 d.satirlar.reserve(static_cast<std::size_t>(bulunan.size()));
-                d.yeni_yer.reserve(bulunan.size());
+                d.no = ++_dolum_no;
             }
+            QString yapilan;
             for (qsizetype i = d.yer; i < bulunan.size(); ++i) {
                 if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
                 const defter::Fikir& f = bulunan[i];
-                QString metin = hazir ? d.tarama.satirlar[i] : _satir_metni(d.tarama.ozetler[i]);
-                QListWidgetItem*& oge = _havuz[f.kimlik];
-                if (!oge) {
-                    oge = new QListWidgetItem(std::move(metin));
-                    oge->setData(Qt::UserRole, f.kimlik);
-                } else if (oge->data(Qt::DisplayRole).toString() != metin) {
+                if (!hazir) yapilan = _satir_metni(d.tarama.ozetler[i]);
+                const QString& metin = hazir ? d.tarama.satirlar[i] : yapilan;
+                SatirOgesi*& oge = _havuz[f.kimlik];
+                if (!oge)
+                    oge = new SatirOgesi(f.kimlik, metin);
+                else if (oge->metin() != metin)
                     oge->setText(metin);
-                }
+                oge->dolum = d.no;
+                oge->yer = i;
                 d.satirlar.push_back(oge);
-                d.yeni_yer.insert(oge, i);
                 if (d.secilen < 0 && d.sec && f.kimlik == *d.sec) d.secilen = i;
             }
             if (!bulunan.isEmpty()) {
@@ -436,7 +437,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
             _tarayici->cope_at(std::exchange(d.tarama, {}));
             if (d.hepsi_listeli && _havuz.size() > static_cast<qsizetype>(d.satirlar.size()))
                 for (auto it = _havuz.begin(); it != _havuz.end();) {
-                    if (d.yeni_yer.contains(*it)) {
+                    if ((*it)->dolum == d.no) {
                         ++it;
                         continue;
                     }
@@ -448,7 +449,8 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 }
             // A current row that goes is let go first: else the list would move the choice
             // to its neighbour and scroll there.
-            if (QListWidgetItem* o = liste->currentItem(); o && !d.yeni_yer.contains(o)) liste->setCurrentItem(nullptr);
+            if (SatirOgesi* o = _liste->satir(liste->currentRow()); o && o->dolum != d.no)
+                liste->setCurrentItem(nullptr);
             d.adim = 1;
             d.yer = liste->count() - 1;
         }
@@ -456,7 +458,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
         if (d.adim == 1) {
             for (qsizetype r = d.yer; r >= 0; --r) {
                 if (r < d.yer && vakit_doldu(r)) return sonraki_dilim(r);
-                if (!d.yeni_yer.contains(liste->item(static_cast<int>(r)))) liste->takeItem(static_cast<int>(r));
+                if (_liste->satir(static_cast<int>(r))->dolum != d.no) liste->takeItem(static_cast<int>(r));
             }
             d.adim = 2;
         }
@@ -464,7 +466,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
         // stays, the others are taken out to go in at their places.
         if (d.adim == 2) {
             std::vector<qsizetype> sira(static_cast<std::size_t>(liste->count()));
-            for (int r = 0; r < liste->count(); ++r) sira[r] = d.yeni_yer.value(liste->item(r));
+            for (int r = 0; r < liste->count(); ++r) sira[r] = _liste->satir(r)->yer;
             if (!std::is_sorted(sira.begin(), sira.end())) {
                 const std::vector<char> kalir = artan_en_uzun(sira);
                 for (int r = liste->count() - 1; r >= 0; --r)
@@ -539,13 +541,9 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
 void DefterSayfasi::_satiri_sec(const QString& kimlik)
 {
     const QSignalBlocker kilit(liste);
-    for (int i = 0; i < liste->count(); ++i)
-        if (liste->item(i)->data(Qt::UserRole).toString() == kimlik) {
-            liste->setCurrentRow(i);
-            return;
-        }
     // Not among the rows the search shows: no row is chosen.
-    liste->setCurrentRow(-1);
+    SatirOgesi* oge = _havuz.value(kimlik);
+    liste->setCurrentItem(oge && oge->listWidget() == liste ? oge : nullptr);
 }
 
 bool DefterSayfasi::kaydet(bool kapanis)
@@ -566,13 +564,8 @@ void DefterSayfasi::_kart_degisti(const QString& kimlik)
     if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
     // Usually the current row; the idea just left when the card saved it on the way to
     // another row. Either row keeps its place until the next refresh.
-    QListWidgetItem* oge = liste->currentItem();
-    if (!oge || oge->data(Qt::UserRole).toString() != kimlik) {
-        oge = nullptr;
-        for (int i = 0; i < liste->count() && !oge; ++i)
-            if (liste->item(i)->data(Qt::UserRole).toString() == kimlik) oge = liste->item(i);
-    }
-    if (oge) oge->setText(_satir_metni(*kart->fikir));
+    SatirOgesi* oge = _havuz.value(kimlik);
+    if (oge && oge->listWidget() == liste) oge->setText(_satir_metni(*kart->fikir));
 }
 
 }  // namespace kr::pencere

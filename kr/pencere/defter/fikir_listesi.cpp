@@ -229,16 +229,31 @@ class SatirTemsilcisi : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    explicit SatirTemsilcisi(FikirListesi* liste) : QStyledItemDelegate(liste), liste_(liste) {}
+
     QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
     {
-        if (!secenek.rect.isValid() || sira.data(Qt::SizeHintRole).isValid())
-            return QStyledItemDelegate::sizeHint(secenek, sira);
+        if (!secenek.rect.isValid()) return QStyledItemDelegate::sizeHint(secenek, sira);
+        const int dar_genislik = std::max(1, secenek.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI);
+        // A row measured before in this font and width: a layout of rows that did not change
+        // reads its heights and nothing else (no text, no option copied).
+        SatirOgesi* oge = liste_->satir(sira);
+        if (oge && oge->_olcu != 0)
+            if (const Durum* d = bul(dar_genislik, secenek.font); d && d->no == oge->_olcu)
+                return QSize(secenek.rect.width(), oge->_yukseklik);
+        if (sira.data(Qt::SizeHintRole).isValid()) return QStyledItemDelegate::sizeHint(secenek, sira);
         QStyleOptionViewItem dar = secenek;
-        dar.rect.setWidth(std::max(1, dar.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI));
+        dar.rect.setWidth(dar_genislik);
         Durum& d = durum(dar, sira);
-        const QString metin = sira.data(Qt::DisplayRole).toString();
-        if (const auto it = d.yukseklikler.constFind(metin); it != d.yukseklikler.cend())
-            return QSize(secenek.rect.width(), *it);
+        const QString metin = oge ? oge->metin() : sira.data(Qt::DisplayRole).toString();
+        const auto kayit = [&](int h) {
+            if (oge) {
+                oge->_olcu = d.no;
+                oge->_yukseklik = h;
+            }
+            return QSize(secenek.rect.width(), h);
+        };
+        if (const auto it = d.yukseklikler.constFind(metin); it != d.yukseklikler.cend()) return kayit(*it);
 
         ++olculen;
         std::optional<int> yukseklik;
@@ -252,6 +267,7 @@ public:
                         // too: they are measured again in a new layout.
                         d.hizli = false;
                         d.yukseklikler.clear();
+                        d.no = ++olcu_sayaci_;
                         yukseklik = stilin;
                         emit const_cast<SatirTemsilcisi*>(this)->sizeHintChanged(sira);
                     }
@@ -261,7 +277,7 @@ public:
         if (!yukseklik) yukseklik = stille(dar, sira);
         if (d.yukseklikler.size() >= EN_COK_SATIR) d.yukseklikler.clear();
         d.yukseklikler.insert(metin, *yukseklik);
-        return QSize(secenek.rect.width(), *yukseklik);
+        return kayit(*yukseklik);
     }
 
     // The style or the font changed: every kept measure goes.
@@ -277,6 +293,7 @@ public:
 private:
     // What is kept for one font and one width of the rows' text.
     struct Durum {
+        std::uint64_t no = 0;  // what the rows' kept heights name it by; renewed when they go
         QFont yazi;
         int genislik = 0;
         int metin_genisligi = 0;       // the width Qt breaks the lines at
@@ -286,13 +303,20 @@ private:
         long long hizlilar = 0;  // rows measured the quick way
     };
 
-    Durum& durum(const QStyleOptionViewItem& dar, const QModelIndex& sira) const
+    const Durum* bul(int genislik, const QFont& yazi) const
     {
         for (const auto& d : durumlar_)
-            if (d->genislik == dar.rect.width() && d->yazi == dar.font) return *d;
+            if (d->genislik == genislik && d->yazi == yazi) return d.get();
+        return nullptr;
+    }
+
+    Durum& durum(const QStyleOptionViewItem& dar, const QModelIndex& sira) const
+    {
+        if (const Durum* d = bul(dar.rect.width(), dar.font)) return const_cast<Durum&>(*d);
         // The rows' width changes only with the list's: a few kept are enough.
         if (durumlar_.size() >= 4) durumlar_.erase(durumlar_.begin());
         auto d = std::make_unique<Durum>();
+        d->no = ++olcu_sayaci_;
         d->yazi = dar.font;
         d->genislik = dar.rect.width();
         QStyleOptionViewItem o = dar;
@@ -336,9 +360,27 @@ private:
         return h;
     }
 
+    FikirListesi* liste_;
     mutable std::vector<std::unique_ptr<Durum>> durumlar_;
     mutable std::unique_ptr<KelimeOlcusu> kelimeler_;
+    mutable std::uint64_t olcu_sayaci_ = 0;
 };
+
+SatirOgesi::SatirOgesi(const QString& kimlik, const QString& metin)
+    : QListWidgetItem(metin, nullptr, TUR), _metin(metin)
+{
+    setData(Qt::UserRole, kimlik);
+}
+
+void SatirOgesi::setData(int rol, const QVariant& deger)
+{
+    if (rol == Qt::DisplayRole || rol == Qt::EditRole)
+        _metin = deger.toString();
+    else if (rol == Qt::UserRole)
+        _kimlik = deger.toString();
+    if (rol != Qt::UserRole) _olcu = 0;
+    QListWidgetItem::setData(rol, deger);
+}
 
 FikirListesi::FikirListesi(QWidget* ust) : QListWidget(ust), _temsilci(new SatirTemsilcisi(this))
 {

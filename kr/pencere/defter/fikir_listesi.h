@@ -7,9 +7,39 @@
 
 #include <QListWidget>
 
+#include <cstdint>
+
 namespace kr::pencere {
 
 class SatirTemsilcisi;
+
+// A row of the list: its idea's folder name and its text beside Qt's own data, so that a
+// refill finds and compares rows without going through QVariant, and its height as last
+// measured, so that laying out rows that did not change measures nothing.
+class SatirOgesi : public QListWidgetItem {
+public:
+    static constexpr int TUR = QListWidgetItem::UserType + 1;
+    SatirOgesi(const QString& kimlik, const QString& metin);
+
+    // Keeps the folder name and the text in step with Qt's roles; any other role may change
+    // the row's size, so its kept height goes.
+    void setData(int rol, const QVariant& deger) override;
+
+    const QString& kimlik() const { return _kimlik; }
+    const QString& metin() const { return _metin; }
+
+    // The page's marks while it refills: the refill that listed the row last, and its place
+    // there.
+    std::uint64_t dolum = 0;
+    qsizetype yer = 0;
+
+private:
+    friend class SatirTemsilcisi;
+    QString _kimlik, _metin;
+    // The measure the kept height was taken in (its font and width); 0: none kept.
+    mutable std::uint64_t _olcu = 0;
+    mutable int _yukseklik = 0;
+};
 
 class FikirListesi : public QListWidget {
 public:
@@ -28,6 +58,18 @@ public:
     long long olculen_satir() const;
     long long stille_olculen_satir() const;
     int dizilim_sayisi() const { return _dizilim; }
+
+    // The row of `sira` when it is one of ours.
+    SatirOgesi* satir(const QModelIndex& sira) const
+    {
+        QListWidgetItem* oge = itemFromIndex(sira);
+        return oge && oge->type() == SatirOgesi::TUR ? static_cast<SatirOgesi*>(oge) : nullptr;
+    }
+    SatirOgesi* satir(int r) const
+    {
+        QListWidgetItem* oge = item(r);
+        return oge && oge->type() == SatirOgesi::TUR ? static_cast<SatirOgesi*>(oge) : nullptr;
+    }
 
 protected:
     bool event(QEvent* olay) override;
