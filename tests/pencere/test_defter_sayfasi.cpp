@@ -458,6 +458,57 @@ TEST_F(DefterSayfasiSinama, YenidenDolanListeSatirlariniKorur)
     EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{ilk[0]});
 }
 
+TEST_F(DefterSayfasiSinama, YeniMetinliSatirYenidenOlculur)
+{
+    // A row keeps its height between layouts while its text stays: a title that grows by
+    // another copy's save, or by the card, makes the row as high as its new text, in a refill
+    // and in the rewrite of the current row alike; the rows around it are not measured again.
+    const Fikir a = fikir("Raf", "2026-11-06T10:00:00");
+    const Fikir b = fikir("Tabure", "2026-11-05T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    const auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    QListWidgetItem* a_satiri = s->liste->item(0);
+    QListWidgetItem* b_satiri = s->liste->item(1);
+    ASSERT_EQ(a_satiri->data(Qt::UserRole).toString(), a.kimlik);
+    const int kisa = s->liste->visualItemRect(b_satiri).height();
+    const auto stilin = [&](QListWidgetItem* o) {
+        QStyledItemDelegate stil;
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.rect =
+            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
+        return stil.sizeHint(secenek, s->liste->model()->index(s->liste->row(o), 0)).height();
+    };
+    const QString uzun = QStringLiteral("Katlanır duvar rafı, balkon için, ahşap ve metal bağlantılı, iki boy");
+
+    Fikir b2 = *df->getir(b.kimlik);
+    b2.baslik_ayarla(uzun);
+    df->kaydet(b2, "2026-11-05T10:00:00");
+    long long olculen = liste->olculen_satir();
+    s->tazele();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->liste->item(1), b_satiri);
+    EXPECT_GT(s->liste->visualItemRect(b_satiri).height(), kisa);
+    EXPECT_EQ(s->liste->visualItemRect(b_satiri).height(), stilin(b_satiri));
+    EXPECT_EQ(liste->olculen_satir(), olculen + 1);
+
+    // The card's own save rewrites the current row in place.
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    olculen = liste->olculen_satir();
+    s->kart->baslik->setText(uzun + QStringLiteral(" ve üç renk"));
+    s->kart->kaydet();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->liste->visualItemRect(a_satiri).height(), stilin(a_satiri));
+    EXPECT_GT(s->liste->visualItemRect(a_satiri).height(), kisa);
+    EXPECT_EQ(liste->olculen_satir(), olculen + 1);
+}
+
 TEST_F(DefterSayfasiSinama, AramaninListesiDilimDilimDolar)
 {
     // With a slice of one row, a search's refill hands the event loop its turn between rows:
