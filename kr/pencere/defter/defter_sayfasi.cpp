@@ -159,8 +159,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
 DefterSayfasi::~DefterSayfasi()
 {
     // The rows in the list go with it.
-    for (SatirOgesi* oge : std::as_const(_havuz))
+    _havuz.her_biri([](SatirOgesi* oge) {
         if (!oge->listWidget()) delete oge;
+    });
 }
 
 bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
@@ -419,11 +420,14 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 const defter::Fikir& f = bulunan[i];
                 if (!hazir) yapilan = _satir_metni(d.tarama.ozetler[i]);
                 const QString& metin = hazir ? d.tarama.satirlar[i] : yapilan;
-                SatirOgesi*& oge = _havuz[f.kimlik];
-                if (!oge)
+                const std::uint64_t ozet = SatirHavuzu::ozet(f.kimlik);
+                SatirOgesi* oge = _havuz.bul(f.kimlik, ozet);
+                if (!oge) {
                     oge = new SatirOgesi(f.kimlik, metin);
-                else if (oge->metin() != metin)
+                    _havuz.ekle(oge, ozet);
+                } else if (oge->metin() != metin) {
                     oge->setText(metin);
+                }
                 oge->dolum = d.no;
                 oge->yer = i;
                 d.satirlar.push_back(oge);
@@ -435,18 +439,15 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
             }
             // An unfiltered scan lists every idea: rows of ideas gone from the notebook go too.
             _tarayici->cope_at(std::exchange(d.tarama, {}));
-            if (d.hepsi_listeli && _havuz.size() > static_cast<qsizetype>(d.satirlar.size()))
-                for (auto it = _havuz.begin(); it != _havuz.end();) {
-                    if ((*it)->dolum == d.no) {
-                        ++it;
-                        continue;
-                    }
-                    if ((*it)->listWidget())
-                        delete liste->takeItem(liste->row(*it));
+            if (d.hepsi_listeli && _havuz.size() > d.satirlar.size())
+                _havuz.ayikla([&](SatirOgesi* o) {
+                    if (o->dolum == d.no) return false;
+                    if (o->listWidget())
+                        delete liste->takeItem(liste->row(o));
                     else
-                        delete *it;
-                    it = _havuz.erase(it);
-                }
+                        delete o;
+                    return true;
+                });
             // A current row that goes is let go first: else the list would move the choice
             // to its neighbour and scroll there.
             if (SatirOgesi* o = _liste->satir(liste->currentRow()); o && o->dolum != d.no)
@@ -542,7 +543,7 @@ void DefterSayfasi::_satiri_sec(const QString& kimlik)
 {
     const QSignalBlocker kilit(liste);
     // Not among the rows the search shows: no row is chosen.
-    SatirOgesi* oge = _havuz.value(kimlik);
+    SatirOgesi* oge = _havuz.bul(kimlik);
     liste->setCurrentItem(oge && oge->listWidget() == liste ? oge : nullptr);
 }
 
@@ -564,7 +565,7 @@ void DefterSayfasi::_kart_degisti(const QString& kimlik)
     if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
     // Usually the current row; the idea just left when the card saved it on the way to
     // another row. Either row keeps its place until the next refresh.
-    SatirOgesi* oge = _havuz.value(kimlik);
+    SatirOgesi* oge = _havuz.bul(kimlik);
     if (oge && oge->listWidget() == liste) oge->setText(_satir_metni(*kart->fikir));
 }
 

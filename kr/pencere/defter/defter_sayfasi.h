@@ -16,6 +16,7 @@
 
 #include "kr/defter.h"
 #include "kr/kurulu.h"
+#include "kr/pencere/defter/satir_havuzu.h"
 
 class QLabel;
 class QLineEdit;
@@ -43,7 +44,6 @@ inline constexpr int SONUC_YOKLAMA_MS = 4;
 class FikirKarti;
 class FikirListesi;
 class IlkEkran;
-class SatirOgesi;
 
 // The two-line text of an idea's row, from its summary and the guidance data's stage titles.
 // A copy holds all it reads, so that the scan's threads each make rows with their own.
@@ -136,7 +136,7 @@ private:
     // Every idea's row made so far, by `kimlik`: a refill takes the row of each idea it lists
     // from here, rewritten only when its text changed; rows the search hides wait here for the
     // next key. Those out of the list are the page's to delete.
-    QHash<QString, SatirOgesi*> _havuz;
+    SatirHavuzu _havuz;
     std::uint64_t _dolum_no = 0;  // the refills so far: a row marked with the newest is listed
     // A search's refill done a slice at a time between events, so that a key typed meanwhile
     // shows at once: the rows in their new order, how far the list is brought, and what to
