@@ -43,7 +43,13 @@ constexpr long long DENETIM_ARALIGI = 128;
 struct GorunumOzeti {
     std::size_t operator()(std::u16string_view s) const noexcept
     {
-        return qHash(QStringView(s.data(), static_cast<qsizetype>(s.size())));
+        // FNV-1a: words are short, and Qt's string hash costs more than the rest of a look-up.
+        std::size_t h = 14695981039346656037ull;
+        for (const char16_t c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        return h;
     }
 };
 
@@ -235,33 +241,50 @@ public:
     {
         if (!secenek.rect.isValid()) return QStyledItemDelegate::sizeHint(secenek, sira);
         const int dar_genislik = std::max(1, secenek.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI);
+        const Durum* bulunan = bul(dar_genislik, secenek.font);
         // A row measured before in this font and width: a layout of rows that did not change
         // reads its heights and nothing else (no text, no option copied).
         SatirOgesi* oge = liste_->satir(sira);
-        if (oge && oge->_olcu != 0)
-            if (const Durum* d = bul(dar_genislik, secenek.font); d && d->no == oge->_olcu)
-                return QSize(secenek.rect.width(), oge->_yukseklik);
+        if (oge && bulunan)
+            for (int k = 0; k < 2; ++k)
+                if (oge->_olcu[k] == bulunan->no) return QSize(secenek.rect.width(), oge->_yukseklik[k]);
         if (sira.data(Qt::SizeHintRole).isValid()) return QStyledItemDelegate::sizeHint(secenek, sira);
-        QStyleOptionViewItem dar = secenek;
-        dar.rect.setWidth(dar_genislik);
-        Durum& d = durum(dar, sira);
+        // The option at the text's width, copied only when the style is asked.
+        std::optional<QStyleOptionViewItem> dar_secenek;
+        const auto dar = [&]() -> const QStyleOptionViewItem& {
+            if (!dar_secenek) {
+                dar_secenek.emplace(secenek);
+                dar_secenek->rect.setWidth(dar_genislik);
+            }
+            return *dar_secenek;
+        };
+        Durum& d = bulunan ? const_cast<Durum&>(*bulunan) : durum(dar(), sira);
         const QString metin = oge ? oge->metin() : sira.data(Qt::DisplayRole).toString();
+        // Our rows keep their own heights, the last two widths' (with and without the scroll
+        // bar); other rows are kept by their text.
         const auto kayit = [&](int h) {
             if (oge) {
-                oge->_olcu = d.no;
-                oge->_yukseklik = h;
+                oge->_olcu[1] = oge->_olcu[0];
+                oge->_yukseklik[1] = oge->_yukseklik[0];
+                oge->_olcu[0] = d.no;
+                oge->_yukseklik[0] = h;
+            } else {
+                if (d.yukseklikler.size() >= EN_COK_SATIR) d.yukseklikler.clear();
+                d.yukseklikler.insert(metin, h);
             }
             return QSize(secenek.rect.width(), h);
         };
-        if (const auto it = d.yukseklikler.constFind(metin); it != d.yukseklikler.cend()) return kayit(*it);
+        if (!oge)
+            if (const auto it = d.yukseklikler.constFind(metin); it != d.yukseklikler.cend())
+                return QSize(secenek.rect.width(), *it);
 
         ++olculen;
         std::optional<int> yukseklik;
         if (d.hizli)
-            if (const auto n = kelime_olcusu(dar.font).satirlar(metin, d.metin_genisligi)) {
+            if (const auto n = kelime_olcusu(secenek.font).satirlar(metin, d.metin_genisligi)) {
                 yukseklik = satir_yuksekligi(d, dar, sira, *n);
                 if (d.hizlilar < ILK_DENETIM || d.hizlilar % DENETIM_ARALIGI == 0) {
-                    const int stilin = stille(dar, sira);
+                    const int stilin = stille(dar(), sira);
                     if (stilin != *yukseklik) {
                         // The rows measured the quick way since the last check may be wrong
                         // too: they are measured again in a new layout.
@@ -274,9 +297,7 @@ public:
                 }
                 ++d.hizlilar;
             }
-        if (!yukseklik) yukseklik = stille(dar, sira);
-        if (d.yukseklikler.size() >= EN_COK_SATIR) d.yukseklikler.clear();
-        d.yukseklikler.insert(metin, *yukseklik);
+        if (!yukseklik) yukseklik = stille(dar(), sira);
         return kayit(*yukseklik);
     }
 
@@ -344,12 +365,13 @@ private:
 
     // Every line of plain text is as high as the font's: the style's height of any row of n
     // lines is that of n lines of one letter.
-    int satir_yuksekligi(Durum& d, const QStyleOptionViewItem& dar, const QModelIndex& sira, int n) const
+    template <class Dar>
+    int satir_yuksekligi(Durum& d, const Dar& dar, const QModelIndex& sira, int n) const
     {
         if (static_cast<std::size_t>(n) >= d.yukseklik_n.size()) d.yukseklik_n.resize(n + 1, 0);
         int& h = d.yukseklik_n[n];
         if (h == 0) {
-            QStyleOptionViewItem o = dar;
+            QStyleOptionViewItem o = dar();
             initStyleOption(&o, sira);
             // The text as the delegate hands it to the style: its line feeds are line separators.
             QString metin = QStringLiteral("x");
@@ -378,7 +400,7 @@ void SatirOgesi::setData(int rol, const QVariant& deger)
         _metin = deger.toString();
     else if (rol == Qt::UserRole)
         _kimlik = deger.toString();
-    if (rol != Qt::UserRole) _olcu = 0;
+    if (rol != Qt::UserRole) _olcu[0] = _olcu[1] = 0;
     QListWidgetItem::setData(rol, deger);
 }
 

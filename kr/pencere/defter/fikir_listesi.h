@@ -36,9 +36,10 @@ public:
 private:
     friend class SatirTemsilcisi;
     QString _kimlik, _metin;
-    // The measure the kept height was taken in (its font and width); 0: none kept.
-    mutable std::uint64_t _olcu = 0;
-    mutable int _yukseklik = 0;
+    // The measures (a font and a width each) the kept heights were taken in, the newest
+    // first; 0: none kept.
+    mutable std::uint64_t _olcu[2] = {0, 0};
+    mutable int _yukseklik[2] = {0, 0};
 };
 
 class FikirListesi : public QListWidget {
