@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -103,6 +105,80 @@ TEST(EskizListesi, DoldurKucukResimlerVeYerTutucu)
     EXPECT_EQ(l.count(), 1);
     l.doldur({});
     EXPECT_EQ(l.count(), 0);
+}
+
+// The same sketches again keep their items, the selection with them, while no file changed
+// since its thumbnail was made; a file written anew, one come into its place, another name
+// or another list make the items again.
+TEST(EskizListesi, AyniEskizlerOlduguGibiKalir)
+{
+    sinama::GeciciKlasor k;
+    const QString bir = resim_yaz(k, "bir.png", {600, 300});
+    const QString iki = resim_yaz(k, "iki.png", {40, 40});
+    const QString yok = k.dosya("yok.png");
+    const QList<QPair<QString, QString>> liste{{bir, "bir"}, {iki, "iki"}, {yok, "yok"}};
+    p::EskizListesi l;
+    const auto isaretle = [&] {
+        for (int i = 0; i < l.count(); ++i) l.item(i)->setData(Qt::UserRole + 7, i);
+    };
+    // Which items are the ones marked before (their row there), -1 for a new one.
+    const auto eskiler = [&] {
+        QList<int> s;
+        for (int i = 0; i < l.count(); ++i) {
+            const QVariant v = l.item(i)->data(Qt::UserRole + 7);
+            s << (v.isValid() ? v.toInt() : -1);
+        }
+        return s;
+    };
+    const auto boyut = [&](int i) { return l.item(i)->icon().pixmap(QSize(150, 150)).size(); };
+    l.doldur(liste);
+    isaretle();
+    l.setCurrentRow(1);
+    l.doldur(liste);
+    EXPECT_EQ(eskiler(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(l.currentRow(), 1);
+
+    // The first file written anew (another picture, another time): made again.
+    const QDateTime once = QFileInfo(bir).lastModified();
+    resim_yaz(k, "bir.png", {300, 600});
+    QFile dosya(bir);
+    ASSERT_TRUE(dosya.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dosya.setFileTime(once.addSecs(5), QFileDevice::FileModificationTime));
+    dosya.close();
+    l.doldur(liste);
+    EXPECT_EQ(eskiler(), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(boyut(0), QSize(75, 150));
+    EXPECT_EQ(l.item(0)->data(Qt::UserRole).toString(), bir);
+
+    // The same size, only the time changed: made again too.
+    isaretle();
+    ASSERT_TRUE(dosya.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dosya.setFileTime(once.addSecs(10), QFileDevice::FileModificationTime));
+    dosya.close();
+    l.doldur(liste);
+    EXPECT_EQ(eskiler(), (QList<int>{-1, -1, -1}));
+
+    // A missing file come into its place: its picture instead of the grey one.
+    isaretle();
+    EXPECT_EQ(l.item(2)->icon().pixmap(QSize(150, 150)).toImage().pixelColor(75, 75), QColor(p::CIZGI));
+    resim_yaz(k, "yok.png", {40, 40});
+    l.doldur(liste);
+    EXPECT_EQ(eskiler(), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(l.item(2)->icon().pixmap(QSize(150, 150)).toImage().pixelColor(75, 75), QColor(Qt::blue));
+
+    // Another name, another order, one more or one less: a new list.
+    for (const auto& baska : {QList<QPair<QString, QString>>{{bir, "bir"}, {iki, "başka"}, {yok, "yok"}},
+                              QList<QPair<QString, QString>>{{iki, "iki"}, {bir, "bir"}, {yok, "yok"}},
+                              QList<QPair<QString, QString>>{{bir, "bir"}, {iki, "iki"}}, liste}) {
+        isaretle();
+        l.doldur(baska);
+        ASSERT_EQ(l.count(), baska.size());
+        EXPECT_EQ(eskiler(), QList<int>(baska.size(), -1));
+        for (int i = 0; i < l.count(); ++i) {
+            EXPECT_EQ(l.item(i)->text(), baska[i].second);
+            EXPECT_EQ(l.item(i)->data(Qt::UserRole).toString(), baska[i].first);
+        }
+    }
 }
 
 // Every kind of picture the notebook takes as a sketch shows as a thumbnail: the program

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -614,6 +617,136 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
     EXPECT_EQ(kart->hazirlik_satirlari.size(), yon->hazirlik(3).size());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(eski.isNull());
+}
+
+// Showing the idea on show again (the notebook page does at every search key) or another
+// idea at the same stage keeps the checklist's rows, the same widgets, which follow the
+// marks in the file and record none; a row kept still records a tick.
+TEST_F(FikirKartiSinama, AyniAsamadaHazirlikSatirlariKalir)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 2}, {"hazirlik", {{"ihtiyac-kullanici", "2026-11-19"}}}});
+    const Fikir b = fikir("B", Deger{{"asama", 2}, {"hazirlik", {{"ihtiyac-ozeti", "2026-03-02"}}}});
+    kart->goster(a);
+    const auto satirlar = [&] {
+        std::vector<QPointer<QWidget>> w;
+        for (const auto& s : kart->hazirlik_satirlari) w.insert(w.end(), {s.kutu, s.bilgi});
+        return w;
+    };
+    const auto isaretler = [&] {
+        std::vector<std::pair<bool, QString>> i;
+        for (const auto& s : kart->hazirlik_satirlari) i.emplace_back(s.kutu->isChecked(), s.kutu->toolTip());
+        return i;
+    };
+    const std::vector<QPointer<QWidget>> ilk = satirlar();
+    ASSERT_EQ(ilk.size(), 2 * yon->hazirlik(2).size());
+
+    // Another writer takes one mark away and puts another; the idea is shown again.
+    uye_yaz(a, "hazirlik", Deger{{"ihtiyac-sayilar", "2026-01-05"}});
+    const QByteArray yazilan = bayt(a);
+    const long long listeleme = kart->hazirlik->listeleme_sayisi();
+    kart->goster(*df->getir(a.kimlik));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(satirlar(), ilk);
+    for (const QPointer<QWidget>& w : ilk) EXPECT_FALSE(w.isNull());
+    EXPECT_EQ(isaretler(), (std::vector<std::pair<bool, QString>>{
+                               {false, ""}, {true, "İşaretlendi 05.01.2026"}, {false, ""}, {false, ""}}));
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 1 / 4 işaretli");
+    EXPECT_EQ(bayt(a), yazilan);  // following the file records no mark
+    // The folders are listed when an idea is shown, also with the rows kept.
+    EXPECT_GT(kart->hazirlik->listeleme_sayisi(), listeleme);
+
+    // Another idea at the same stage: the same rows, with its marks.
+    const QByteArray b_once = bayt(b);
+    kart->goster(b);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(satirlar(), ilk);
+    EXPECT_EQ(isaretler(), (std::vector<std::pair<bool, QString>>{
+                               {false, ""}, {false, ""}, {true, "İşaretlendi 02.03.2026"}, {false, ""}}));
+    EXPECT_EQ(bayt(b), b_once);
+
+    // A kept row's tick is written as ever.
+    kart->hazirlik_satirlari[0].kutu->click();
+    EXPECT_TRUE(kayit(b)["hazirlik"].contains("ihtiyac-kullanici"));
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
+}
+
+// A stage button is polished again only when its name changes: the new polish lays the card
+// out and paints it again.
+TEST_F(FikirKartiSinama, AsamaDugmesiAdiDegismedikceCilalanmaz)
+{
+    class Sayac : public QProxyStyle {
+    public:
+        using QProxyStyle::polish;
+        void polish(QWidget* w) override
+        {
+            ++cilalanan[w];
+            QProxyStyle::polish(w);
+        }
+        std::map<QWidget*, int> cilalanan;
+    };
+    Sayac sayac;
+    const auto birak = qScopeGuard([&] {
+        for (const auto& [no, d] : kart->asama_dugmeleri) d->setStyle(nullptr);
+    });
+    for (const auto& [no, d] : kart->asama_dugmeleri) {
+        d->setStyle(&sayac);
+        d->ensurePolished();
+    }
+    const Fikir a = fikir("A", Deger{{"asama", 3}});
+    kart->goster(a);
+    const auto adlar = [&] {
+        QStringList ad;
+        for (const auto& [no, d] : kart->asama_dugmeleri) ad << d->objectName();
+        return ad;
+    };
+    EXPECT_EQ(adlar(), (QStringList{"gecmis", "gecmis", "asama", "asama", "asama", "asama", "asama"}));
+    // Shown again, and another idea at another stage: only the buttons whose name changes.
+    sayac.cilalanan.clear();
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_TRUE(sayac.cilalanan.empty());
+    kart->goster(fikir("B", Deger{{"asama", 5}}));
+    EXPECT_EQ(adlar(), (QStringList{"gecmis", "gecmis", "gecmis", "gecmis", "asama", "asama", "asama"}));
+    EXPECT_EQ(sayac.cilalanan,
+              (std::map<QWidget*, int>{{kart->asama_dugmeleri.at(3), 1}, {kart->asama_dugmeleri.at(4), 1}}));
+    EXPECT_TRUE(kart->asama_dugmeleri.at(5)->isChecked());
+    EXPECT_FALSE(kart->asama_dugmeleri.at(3)->isChecked());
+}
+
+// The idea shown again with a box's text unchanged: the box is as setText leaves it (the
+// cursor at the end, the note's at its start and its view at the top), but its undo stays;
+// the sketch's thumbnail is not made again.
+TEST_F(FikirKartiSinama, AyniMetinYenidenKonmaz)
+{
+    QImage r(40, 20, QImage::Format_RGB32);
+    r.fill(Qt::red);
+    Fikir a = fikir("Raf", Deger::object({{"anlatim", "bir not"}}));
+    r.save(QDir(a.klasor).filePath("eskizler/001.png"));
+    a.veri["eskizler"] = Deger::array({Deger{{"dosya", "eskizler/001.png"}, {"ad", "ön.png"}}});
+    df->kaydet(a);
+    kart->goster(*df->getir(a.kimlik));
+    ASSERT_EQ(kart->eskizler->count(), 1);
+    kart->eskizler->item(0)->setData(Qt::UserRole + 7, "ilk");
+    QLineEdit* sorun = kart->cevaplar.at("sorun");
+    sorun->insert("yazılan");
+    kart->kaydet();
+    ASSERT_EQ(kayit(a)["ihtiyac"]["sorun"], "yazılan");
+    sorun->setCursorPosition(2);
+    kart->anlatim->moveCursor(QTextCursor::End);
+    kart->anlatim->insertPlainText(" daha");
+    kart->kaydet();
+    ASSERT_EQ(kayit(a)["anlatim"], "bir not daha");
+
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(sorun->text(), "yazılan");
+    EXPECT_EQ(sorun->cursorPosition(), 7);
+    EXPECT_TRUE(sorun->isUndoAvailable());
+    EXPECT_EQ(kart->anlatim->textCursor().position(), 0);
+    EXPECT_TRUE(kart->anlatim->document()->isUndoAvailable());
+    EXPECT_EQ(kart->baslik->cursorPosition(), 0);
+    EXPECT_EQ(kart->eskizler->item(0)->data(Qt::UserRole + 7).toString(), "ilk");
+    // The user's undo is an edit like any: it is saved.
+    sorun->undo();
+    EXPECT_TRUE(kart->zamanlayici->isActive());
 }
 
 TEST_F(FikirKartiSinama, AyrintiSayaci)

@@ -64,7 +64,23 @@ QImage resim_oku(const QString& yol)
 
 void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
 {
+    // The same sketches again, none of whose files changed since its thumbnail was made (a
+    // refresh of the idea on show): the items stay, with the selection and the scroll; reading
+    // and scaling every picture again would take the window's time for nothing.
+    std::vector<Damga> damgalar;
+    damgalar.reserve(static_cast<std::size_t>(yollar_adlar.size()));
+    for (const auto& [yol, ad] : yollar_adlar) damgalar.push_back(_damga(yol));
+    if (damgalar == _damgalar && count() == yollar_adlar.size()) {
+        bool ayni = true;
+        for (int i = 0; i < count() && ayni; ++i) {
+            const QListWidgetItem* oge = item(i);
+            ayni = oge->data(Qt::UserRole).toString() == yollar_adlar[i].first && oge->text() == yollar_adlar[i].second;
+        }
+        if (ayni) return;
+    }
     clear();
+    // Taken before the files are read: a file written while it is read shows as changed next time.
+    _damgalar = std::move(damgalar);
     for (const auto& [yol, ad] : yollar_adlar) {
         QImage resim = resim_oku(yol);
         if (resim.isNull()) {
@@ -78,6 +94,14 @@ void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
         oge->setToolTip(duz_ipucu(ad + QStringLiteral("\nAçmak için çift tıklayın")));
         addItem(oge);
     }
+}
+
+EskizListesi::Damga EskizListesi::_damga(const QString& yol)
+{
+    // The file's own size and time, not a link's: a thumbnail shows what the path leads to.
+    const QFileInfo bilgi(yol);
+    if (!bilgi.exists()) return {};
+    return {true, bilgi.size(), bilgi.lastModified().toMSecsSinceEpoch()};
 }
 
 void EskizListesi::dragEnterEvent(QDragEnterEvent* olay)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace kr::pencere {
 
 class EskizListesi : public QListWidget {
@@ -16,7 +18,9 @@ class EskizListesi : public QListWidget {
 public:
     explicit EskizListesi(QWidget* ust = nullptr);
 
-    // Replaces the content with one item per (path, name to show), in order.
+    // Replaces the content with one item per (path, name to show), in order. The same list
+    // again, whose files all have the size and modification time they had when their
+    // thumbnails were made, keeps the items as they are (and the selection and the scroll).
     void doldur(const QList<QPair<QString, QString>>& yollar_adlar);
 
 signals:
@@ -27,6 +31,19 @@ protected:
     void dragEnterEvent(QDragEnterEvent* olay) override;
     void dragMoveEvent(QDragMoveEvent* olay) override;
     void dropEvent(QDropEvent* olay) override;
+
+private:
+    // What a sketch file was when its thumbnail was made.
+    struct Damga {
+        bool var = false;
+        qint64 boy = 0;
+        qint64 degisme = 0;  // milliseconds since the epoch
+        bool operator==(const Damga&) const = default;
+    };
+    static Damga _damga(const QString& yol);
+
+    // One per item, in item order.
+    std::vector<Damga> _damgalar;
 };
 
 }  // namespace kr::pencere

@@ -116,6 +116,30 @@ QFormLayout* soru_duzeni(QWidget* ust)
     return f;
 }
 
+// A box takes the record's text `metin` as setText leaves it: the cursor at `imlec`, or at
+// the end for -1, nothing selected. The same text again is not set: setText would clear the
+// box's undo and paint it again for nothing.
+void metin_koy(QLineEdit* kutu, const QString& metin, int imlec)
+{
+    if (kutu->text() != metin)
+        kutu->setText(metin);
+    else if (imlec < 0)
+        kutu->setCursorPosition(static_cast<int>(kutu->text().size()));
+    if (imlec >= 0) kutu->setCursorPosition(imlec);
+}
+
+// The note box as setPlainText leaves it, for a note that keeps its text: the cursor at the
+// start, nothing selected, the view at the top.
+void not_basa(QPlainTextEdit* kutu)
+{
+    if (QTextCursor imlec = kutu->textCursor(); imlec.position() != 0 || imlec.hasSelection()) {
+        imlec.setPosition(0);
+        kutu->setTextCursor(imlec);
+    }
+    kutu->verticalScrollBar()->setValue(0);
+    kutu->horizontalScrollBar()->setValue(0);
+}
+
 // Every save of the card (its boxes, stage, marks and sketches) that found the idea's file
 // missing or unreadable wrote the card's record whole: the log says so.
 void okunamadiysa_gunlukle(const defter::Kayit& kayit, const QString& kimlik)
@@ -486,12 +510,14 @@ void FikirKarti::_doldur(const defter::Fikir& yeni)
     // Nothing below throws: a fill that stopped halfway would leave the previous idea's
     // values in boxes that the next save writes into this one.
     const QScopedValueRollback dolum(_yukleniyor, true);
+    // A label given its own text again does nothing; a tooltip or a clear would still tell
+    // the label, which lays the card out again.
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
-    tarih->setToolTip(tarih->text());
+    if (tarih->toolTip() != tarih->text()) tarih->setToolTip(tarih->text());
     _kayittan_goster(true);
     if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
-    durum->clear();
+    if (!durum->text().isEmpty()) durum->clear();
     _durum_uyarisi(false);
 }
 
@@ -596,18 +622,20 @@ void FikirKarti::_kayittan_goster(bool hepsi)
         const KartAlani& a = alanlar[g.sira];
         const QString& m = g.metin.metin;
         const auto satir = [&](QLineEdit* kutu) {
-            kutu->setText(m);
-            if (g.imlec >= 0) kutu->setCursorPosition(g.imlec);
+            metin_koy(kutu, m, g.imlec);
             _tablo.gosterildi(g.sira, {kutu->text(), {}});
         };
         switch (a.tur) {
             case KartAlani::Tur::Baslik:
-                satir(baslik);
                 // A long title shows its beginning, not the end where setText leaves the cursor.
-                if (g.imlec < 0) baslik->setCursorPosition(0);
+                metin_koy(baslik, m, g.imlec >= 0 ? g.imlec : 0);
+                _tablo.gosterildi(g.sira, {baslik->text(), {}});
                 break;
             case KartAlani::Tur::Not: {
-                not_yaz(anlatim, m);
+                if (not_metni(anlatim) != m)
+                    not_yaz(anlatim, m);
+                else if (g.imlec < 0)
+                    not_basa(anlatim);
                 if (g.imlec >= 0) {
                     QTextCursor imlec = anlatim->textCursor();
                     imlec.setPosition(std::min(g.imlec, static_cast<int>(anlatim->document()->characterCount()) - 1));
@@ -624,8 +652,7 @@ void FikirKarti::_kayittan_goster(bool hepsi)
                 break;
             case KartAlani::Tur::Sayi: {
                 const SayiKutusu& k = sayilar.at(a.kimlik);
-                k.sayi->setText(m);
-                if (g.imlec >= 0) k.sayi->setCursorPosition(g.imlec);
+                metin_koy(k.sayi, m, g.imlec);
                 const int sira = g.metin.birim.isEmpty() ? -1 : k.birim->findData(g.metin.birim);
                 k.birim->setCurrentIndex(sira > 0 ? sira : 0);
                 _tablo.gosterildi(g.sira, {k.sayi->text(), k.birim->currentData().toString()});
@@ -776,7 +803,11 @@ void FikirKarti::_asama_goster(std::optional<long long> no)
     asama_grubu->setExclusive(false);
     for (auto& [n, dugme] : asama_dugmeleri) {
         dugme->setChecked(kayit && n == *no);
-        dugme->setObjectName(kayit && n < *no ? QStringLiteral("gecmis") : QStringLiteral("asama"));
+        const QString ad = kayit && n < *no ? QStringLiteral("gecmis") : QStringLiteral("asama");
+        // The sheet's rules follow the name only at a new polish, which lays the card out and
+        // paints it again: done for the buttons whose name changes alone.
+        if (dugme->objectName() == ad) continue;
+        dugme->setObjectName(ad);
         dugme->style()->unpolish(dugme);
         dugme->style()->polish(dugme);
         dugme->updateGeometry();
@@ -785,7 +816,7 @@ void FikirKarti::_asama_goster(std::optional<long long> no)
 
     if (!kayit) {
         asama_ozet->setText(QStringLiteral("Bilinmeyen aşama"));
-        asama_urunler->clear();
+        if (!asama_urunler->text().isEmpty()) asama_urunler->clear();
         hazirlik->_hazirlik_goster(std::nullopt);
         if (!ayrinti_kimlikleri.isEmpty()) _ayrinti_sayaci();
         return;

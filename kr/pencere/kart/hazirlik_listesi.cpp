@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLatin1StringView>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -92,30 +93,56 @@ QString HazirlikListesi::_urun_satiri(const QString& anahtar) const
     return urun_satiri(anahtar);
 }
 
+namespace {
+
+// A row's tick and its tooltip as the idea's marks give them.
+void isaret_goster(QCheckBox* kutu, const json::Deger* isaret)
+{
+    kutu->setChecked(isaret != nullptr);
+    QString ipucu;
+    if (isaret) {
+        // A mark whose date is not a text still counts; it shows without its date.
+        const QString gun = isaret->is_string() ? _tarih(json::q(isaret->get_ref<const std::string&>())) : QString();
+        ipucu = gun.isEmpty() ? QStringLiteral("İşaretlendi") : QStringLiteral("İşaretlendi ") + gun;
+    }
+    if (kutu->toolTip() != ipucu) kutu->setToolTip(ipucu);
+}
+
+}  // namespace
+
 void HazirlikListesi::_hazirlik_goster(std::optional<long long> no)
 {
+    const KartVerisi::Asama* asama = no ? _veri.asama(*no) : nullptr;
+    const defter::Fikir* fikir = _kaynak.fikir();
+    const json::Deger isaretler = fikir ? fikir->hazirlik() : json::Deger::object();
+    _listelendi = false;
+    // The stage whose rows stand (a refresh of the same idea, another idea at the same stage):
+    // the rows stay and take the marks. New widgets would lay the whole card out and paint
+    // the window again in the next turn of the event loop.
+    if (asama && asama == _gosterilen && !satirlar.empty()) {
+        for (const HazirlikSatiri& s : satirlar) {
+            // Blocked: following the file records no mark.
+            const QSignalBlocker sessiz(s.kutu);
+            isaret_goster(s.kutu, json::uye(isaretler, json::u8(s.kaynak->kimlik)));
+        }
+        _kurulu_yokla();
+        _hazirlik_tazele();
+        return;
+    }
     while (QLayoutItem* o = hazirlik_kutusu->takeAt(0)) {
         if (QWidget* w = o->widget()) w->deleteLater();
         delete o;
     }
     satirlar = {};
-    _listelendi = false;
-    const defter::Fikir* fikir = _kaynak.fikir();
-    const json::Deger isaretler = fikir ? fikir->hazirlik() : json::Deger::object();
-    if (const KartVerisi::Asama* asama = no ? _veri.asama(*no) : nullptr) {
+    _gosterilen = asama;
+    if (asama) {
         for (const KartVerisi::Madde& m : asama->maddeler) {
             auto* satir = new QWidget;
             auto* duzen = new QVBoxLayout(satir);
             duzen->setContentsMargins(0, 0, 0, 4);
             duzen->setSpacing(0);
             auto* kutu = new SaranKutu(dugme_metni(m.metin));
-            if (const json::Deger* isaret = json::uye(isaretler, json::u8(m.kimlik))) {
-                kutu->setChecked(true);
-                // A mark whose date is not a text still counts; it shows without its date.
-                const QString gun =
-                    isaret->is_string() ? _tarih(json::q(isaret->get_ref<const std::string&>())) : QString();
-                kutu->setToolTip(gun.isEmpty() ? QStringLiteral("İşaretlendi") : QStringLiteral("İşaretlendi ") + gun);
-            }
+            isaret_goster(kutu, json::uye(isaretler, json::u8(m.kimlik)));
             // Connected after the initial state, so that building the rows records no mark.
             connect(kutu, &QCheckBox::toggled, this,
                     korumali([this, k = m.kimlik](bool acik) { emit isaretlendi(k, acik); }));

@@ -74,7 +74,8 @@ public:
 
     QLabel* hazirlik_baslik = nullptr;
     QVBoxLayout* hazirlik_kutusu = nullptr;
-    // The rows of the stage on show, in item order; a new list at every rebuild.
+    // The rows of the stage on show, in item order; a new list at every rebuild. Showing the
+    // stage whose rows stand keeps them (the same widgets) and only sets their ticks.
     std::vector<HazirlikSatiri> satirlar;
     // The widget that comes before the rows in the Tab order (the last stage button).
     QWidget* sekme_oncesi = nullptr;
@@ -85,8 +86,9 @@ public:
     // These three and what they call never throw, whatever the idea's record holds: they run
     // inside the card's `goster`, where a fill cut short would leave another idea's values.
     //
-    // Rebuilds the rows of stage `no` (none or unknown: no rows), then probes the installed
-    // programs and refreshes the information lines.
+    // Shows the rows of stage `no` (none or unknown: no rows): the rows standing when they are
+    // that stage's, with their ticks and tooltips set from the idea's marks (recording none),
+    // else new ones; then probes the installed programs and refreshes the information lines.
     void _hazirlik_goster(std::optional<long long> no);
     // Recomputes every row's information line and the heading. With `klasorleri_say` false (a
     // keystroke in an answer box) neither the product and drafts folders nor the settings are
@@ -134,8 +136,10 @@ private:
     // rather than reading the settings file again.
     QString _saklanan_adres;
     long long _listeleme = 0;
-    // The rows' folders were listed since the last rebuild.
+    // The rows' folders were listed since the stage was last shown.
     bool _listelendi = false;
+    // The stage the rows were built for; none for no rows.
+    const KartVerisi::Asama* _gosterilen = nullptr;
 };
 
 }  // namespace kr::pencere
