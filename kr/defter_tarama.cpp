@@ -563,8 +563,8 @@ Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* v
     return tarama(kok, &s, nullptr, true, vazgec, &satir);
 }
 
-ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir)
-    : _kok(std::move(kok)), _satir(std::move(satir)), _ip([this] { _calis(); })
+ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir, std::function<void()> hazir)
+    : _kok(std::move(kok)), _satir(std::move(satir)), _hazir_haberi(std::move(hazir)), _ip([this] { _calis(); })
 {
 }
 
@@ -666,7 +666,14 @@ void ArkaTarayici::_calis() noexcept
         }
         kilit.lock();
         _calisiyor = false;
-        if (!_vazgec && is.no == _son) _hazir = std::move(s);
+        if (!_vazgec && is.no == _son) {
+            _hazir = std::move(s);
+            if (_hazir_haberi) {
+                kilit.unlock();
+                _hazir_haberi();
+                kilit.lock();
+            }
+        }
     }
 }
 

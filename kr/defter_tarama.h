@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,7 +37,9 @@ public:
         std::exception_ptr hata;  // what the scan raised, for the caller to rethrow
     };
 
-    explicit ArkaTarayici(QString kok, SatirYapici satir = {});
+    // `hazir`, when given, is called on the scan's thread each time a result is there to be
+    // collected: for the caller to post itself a wake-up (it must touch nothing of the caller's).
+    explicit ArkaTarayici(QString kok, SatirYapici satir = {}, std::function<void()> hazir = {});
     ~ArkaTarayici();  // stops a running scan and waits for the thread
     ArkaTarayici(const ArkaTarayici&) = delete;
     ArkaTarayici& operator=(const ArkaTarayici&) = delete;
@@ -65,6 +68,7 @@ private:
 
     const QString _kok;
     const SatirYapici _satir;
+    const std::function<void()> _hazir_haberi;
     mutable std::mutex _mutex;
     std::condition_variable _uyandir;
     std::optional<Istek> _istek;

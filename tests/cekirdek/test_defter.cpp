@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <atomic>
 #include <thread>
@@ -1981,6 +1982,43 @@ TEST(Tarama, KayitNesnesiniIlkKullanildigindaKurarGorunmeden)
     EXPECT_EQ(f.veri.size(), 1u);
     df.kaydet(f);
     EXPECT_EQ(df.getir("a")->baslik(), "Yeni");
+}
+
+TEST(ArkaTarayici, SonucHazirOlunacaHaberVerir)
+{
+    // The word comes on the scan's thread once the result is there to be collected, once per
+    // result; a request given up sends none.
+    sinama::GeciciKlasor k;
+    Defter df(k.yol());
+    (void)df.yeni("Tabure");
+    std::mutex m;
+    std::condition_variable cv;
+    int haber = 0;
+    kr::defter::ArkaTarayici t(df.kok, {}, [&] {
+        const std::lock_guard<std::mutex> kilit(m);
+        ++haber;
+        cv.notify_all();
+    });
+    const auto bekle = [&](int n) {
+        std::unique_lock<std::mutex> kilit(m);
+        return cv.wait_for(kilit, std::chrono::seconds(30), [&] { return haber >= n; });
+    };
+    t.iste(1, "tabure");
+    ASSERT_TRUE(bekle(1));
+    std::optional<kr::defter::ArkaTarayici::Sonuc> s = t.al();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->no, 1u);
+    EXPECT_EQ(s->tarama.fikirler.size(), 1);
+    t.iste(2, "");
+    t.vazgec();
+    for (int i = 0; i < 2000 && t.mesgul(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    t.iste(3, "");
+    ASSERT_TRUE(bekle(2));
+    s = t.al();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->no, 3u);
+    const std::lock_guard<std::mutex> kilit(m);
+    EXPECT_EQ(haber, 2);
 }
 
 TEST(ArkaTarayici, YalnizcaEnYeniIstegiVerir)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +33,7 @@
 #include "kr/pencere/kart/fikir_karti.h"
 #include "kr/pencere/defter/fikir_listesi.h"
 #include "kr/pencere/defter/ilk_ekran.h"
+#include "kr/pencere/defter/satir_havuzu.h"
 #include "kr/pencere/stil.h"
 #include "kr/yonlendirme.h"
 #include "pencere_yardimci.h"
@@ -1128,4 +1132,36 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     EXPECT_EQ(yerlesik(), 0);
     EXPECT_TRUE(s->kart->viewport()->geometry().contains(
         QRect(s->kart->baslik->mapTo(s->kart, QPoint(0, 0)), s->kart->baslik->size())));
+}
+
+TEST(SatirHavuzu, AdlaBulurAyniOzetteAdlariAyirir)
+{
+    // Names that share a hash stay apart (the probe goes on to the name that matches), the
+    // table grows past its first size, and the rows sorted out are gone while the rest stay.
+    std::vector<std::unique_ptr<p::SatirOgesi>> satirlar;
+    p::SatirHavuzu havuz;
+    const auto ekle = [&](const QString& ad, std::optional<std::uint64_t> ozet = std::nullopt) {
+        satirlar.push_back(std::make_unique<p::SatirOgesi>(ad, ad + QStringLiteral("\nsatır")));
+        havuz.ekle(satirlar.back().get(), ozet.value_or(p::SatirHavuzu::ozet(ad)));
+        return satirlar.back().get();
+    };
+    p::SatirOgesi* a = ekle(QStringLiteral("2026-01-01_a"), 7);
+    p::SatirOgesi* b = ekle(QStringLiteral("2026-01-01_b"), 7);
+    for (int i = 0; i < 500; ++i) ekle(QStringLiteral("2026-02-01_fikir-%1").arg(i));
+    EXPECT_EQ(havuz.size(), 502u);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-01-01_a"), 7), a);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-01-01_b"), 7), b);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-01-01_c"), 7), nullptr);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-02-01_fikir-499"))->kimlik(), QStringLiteral("2026-02-01_fikir-499"));
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-02-01_fikir-500")), nullptr);
+
+    havuz.ayikla([](p::SatirOgesi* o) { return o->kimlik().endsWith(u'0') || o->kimlik().endsWith(u'a'); });
+    EXPECT_EQ(havuz.size(), 502u - 50u - 1u);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-01-01_a"), 7), nullptr);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-01-01_b"), 7), b);
+    EXPECT_EQ(havuz.bul(QStringLiteral("2026-02-01_fikir-10")), nullptr);
+    EXPECT_NE(havuz.bul(QStringLiteral("2026-02-01_fikir-11")), nullptr);
+    std::size_t sayilan = 0;
+    havuz.her_biri([&](p::SatirOgesi*) { ++sayilan; });
+    EXPECT_EQ(sayilan, havuz.size());
 }

@@ -124,7 +124,14 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     // off the GUI thread, so that typing is never queued behind one; the result of the newest
     // text is collected as soon as it is there.
     _satirci.emplace(*yon_);
-    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok, satir_yapici(*_satirci));
+    // The scan's thread says when its result is there, so that the list does not wait for the
+    // next look of the timer below; posted to the GUI thread, it touches nothing of the page.
+    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok, satir_yapici(*_satirci), [this] {
+        QMetaObject::invokeMethod(this, korumali([this] {
+                                      if (_sonuc_saati->isActive()) _sonucu_al();
+                                  }),
+                                  Qt::QueuedConnection);
+    });
     _dolum_saati = new QTimer(this);
     _dolum_saati->setInterval(0);
     _dolum_saati->setSingleShot(true);

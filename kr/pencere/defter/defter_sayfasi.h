@@ -38,7 +38,8 @@ namespace kr::pencere {
 // How long the list is left alone before the memory its refreshes freed goes back to the
 // system: giving it back walks the whole heap, too slow to run between two keys.
 inline constexpr int BELLEK_BEKLEMESI_MS = 1500;
-// How often the GUI thread looks whether the search's scan is done: well under a keystroke.
+// How often the GUI thread looks whether the search's scan is done, besides the word the scan
+// sends when it is: well under a keystroke.
 inline constexpr int SONUC_YOKLAMA_MS = 4;
 
 class FikirKarti;

@@ -389,9 +389,15 @@ private:
 };
 
 SatirOgesi::SatirOgesi(const QString& kimlik, const QString& metin)
-    : QListWidgetItem(metin, nullptr, TUR), _metin(metin)
+    : QListWidgetItem(nullptr, TUR), _kimlik(kimlik), _metin(metin)
 {
-    setData(Qt::UserRole, kimlik);
+}
+
+QVariant SatirOgesi::data(int rol) const
+{
+    if (rol == Qt::DisplayRole || rol == Qt::EditRole) return _metin;
+    if (rol == Qt::UserRole) return _kimlik;
+    return QListWidgetItem::data(rol);
 }
 
 void SatirOgesi::setData(int rol, const QVariant& deger)

@@ -21,6 +21,9 @@ public:
     static constexpr int TUR = QListWidgetItem::UserType + 1;
     SatirOgesi(const QString& kimlik, const QString& metin);
 
+    // The text and the folder name (Qt::UserRole) come from the row's own copies: a new row
+    // stores no QVariant for them, and Qt reading its text copies none.
+    QVariant data(int rol) const override;
     // Keeps the folder name and the text in step with Qt's roles; any other role may change
     // the row's size, so its kept height goes.
     void setData(int rol, const QVariant& deger) override;
