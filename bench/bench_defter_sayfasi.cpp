@@ -654,8 +654,8 @@ public:
             oran("genis_geri" + n + "/real_time", "geniş tuştan geri, her satır", " (hedef ≤ 2)");
             oran("arama_temizle" + n + "/real_time", "aramayı temizlemek", " (hedef ≤ 2)");
             oran("yazma" + n + "/iterations:5/manual_time", "10 tuş 50 ms arayla: son tuştan listeye", "");
-            const auto dolarken = sure("tus_dolarken" + n + "/manual_time");
-            const auto dinlenik = sure("tus_dinlenik" + n + "/manual_time");
+            const auto dolarken = sure("tus_dolarken" + n + "/iterations:15/manual_time");
+            const auto dinlenik = sure("tus_dinlenik" + n + "/iterations:15/manual_time");
             if (dolarken && dinlenik)
                 std::printf(
                     "  geniş dolum sırasında tuş: %d fikirde kutuda %.2f ms, dinlenikken %.2f ms: %.2f katı "
@@ -704,8 +704,10 @@ void kaydet(int en_cok)
     ekle("arama_temizle", arama_temizle, arama_boyu)->UseRealTime();
     ekle("genis_tus", genis_tus, {10000, 50000, 100000})->UseRealTime();
     ekle("genis_geri", genis_geri, {10000, 50000, 100000})->UseRealTime();
-    ekle("tus_dolarken", tus_dolarken, {10000, 50000, 100000})->UseManualTime();
-    ekle("tus_dinlenik", tus_dinlenik, {10000, 50000, 100000})->UseManualTime();
+    // Timed by hand from the key to its glyph, a few milliseconds, while each iteration waits
+    // for whole refills: a count of its own, else the run waits for half a second of keys.
+    ekle("tus_dolarken", tus_dolarken, {10000, 50000, 100000})->UseManualTime()->Iterations(15);
+    ekle("tus_dinlenik", tus_dinlenik, {10000, 50000, 100000})->UseManualTime()->Iterations(15);
     ekle("yazma", yazma, {1000, 10000})->UseManualTime()->Iterations(5);
     // The lock benchmarks pair each keystroke with and without another process holding the lock.
     using Is = void (*)(benchmark::State&);
