@@ -44,6 +44,20 @@ using kr::json::Deger;
 
 namespace {
 
+// The style's own height of row `satir`, wrapped at the width the list gives its text (what
+// the list's quick measure must agree with).
+int stilin_yuksekligi(QListWidget* liste, int satir)
+{
+    QStyledItemDelegate stil;
+    QStyleOptionViewItem secenek;
+    secenek.initFrom(liste);
+    secenek.widget = liste;
+    secenek.font = liste->font();
+    secenek.features = QStyleOptionViewItem::WrapText;
+    secenek.rect = QRect(0, 0, liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
+    return stil.sizeHint(secenek, liste->model()->index(satir, 0)).height();
+}
+
 class DefterSayfasiSinama : public ::testing::Test {
 protected:
     sinama::GeciciKlasor kok;
@@ -478,17 +492,7 @@ TEST_F(DefterSayfasiSinama, YeniMetinliSatirYenidenOlculur)
     QListWidgetItem* b_satiri = s->liste->item(1);
     ASSERT_EQ(a_satiri->data(Qt::UserRole).toString(), a.kimlik);
     const int kisa = s->liste->visualItemRect(b_satiri).height();
-    const auto stilin = [&](QListWidgetItem* o) {
-        QStyledItemDelegate stil;
-        QStyleOptionViewItem secenek;
-        secenek.initFrom(s->liste);
-        secenek.widget = s->liste;
-        secenek.font = s->liste->font();
-        secenek.features = QStyleOptionViewItem::WrapText;
-        secenek.rect =
-            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
-        return stil.sizeHint(secenek, s->liste->model()->index(s->liste->row(o), 0)).height();
-    };
+    const auto stilin = [&](QListWidgetItem* o) { return stilin_yuksekligi(s->liste, s->liste->row(o)); };
     const QString uzun = QStringLiteral("Katlanır duvar rafı, balkon için, ahşap ve metal bağlantılı, iki boy");
 
     Fikir b2 = *df->getir(b.kimlik);
@@ -838,17 +842,8 @@ TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
         }
         const int en_alt = s->liste->visualItemRect(s->liste->item(adet - 1)).bottom();
         EXPECT_EQ(s->liste->verticalScrollBar()->isVisible(), en_alt >= s->liste->viewport()->height());
-        QStyledItemDelegate stil;
-        QStyleOptionViewItem secenek;
-        secenek.initFrom(s->liste);
-        secenek.widget = s->liste;
-        secenek.font = s->liste->font();
-        secenek.features = QStyleOptionViewItem::WrapText;
-        secenek.rect =
-            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 1000);
         for (int i = 0; i < adet; ++i)
-            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
-                      stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height());
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i));
     }
 }
 
