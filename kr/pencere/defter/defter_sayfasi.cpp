@@ -132,10 +132,6 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
                                   }),
                                   Qt::QueuedConnection);
     });
-    _dolum_saati = new QTimer(this);
-    _dolum_saati->setInterval(0);
-    _dolum_saati->setSingleShot(true);
-    connect(_dolum_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _dolumu_surdur(false); }));
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
@@ -169,6 +165,44 @@ DefterSayfasi::~DefterSayfasi()
     _havuz.her_biri([](SatirOgesi* oge) {
         if (!oge->listWidget()) delete oge;
     });
+}
+
+namespace {
+
+// A slice of a refill asked for; its number tells a stale one.
+class DilimOlayi : public QEvent {
+public:
+    explicit DilimOlayi(std::uint64_t no_) : QEvent(tur()), no(no_) {}
+    static QEvent::Type tur()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    const std::uint64_t no;
+};
+
+// Below Qt's own paint requests, which are posted at Qt::LowEventPriority.
+constexpr int DILIM_ONCELIGI = Qt::LowEventPriority - 1;
+
+}  // namespace
+
+void DefterSayfasi::_dilim_iste()
+{
+    QCoreApplication::postEvent(this, new DilimOlayi(++_dilim_no), DILIM_ONCELIGI);
+}
+
+bool DefterSayfasi::event(QEvent* olay)
+{
+    if (olay->type() == DilimOlayi::tur()) {
+        if (static_cast<DilimOlayi*>(olay)->no == _dilim_no) {
+            // A key handled since the last slice is painted first: Qt queues that paint behind
+            // the events already waiting, this one included.
+            QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+            korumali([this] { _dolumu_surdur(false); })();
+        }
+        return true;
+    }
+    return QStackedWidget::event(olay);
 }
 
 bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
@@ -282,7 +316,7 @@ void DefterSayfasi::_dolumu_birak()
 {
     if (_dolum) _tarayici->cope_at(std::move(_dolum->tarama));
     _dolum.reset();
-    _dolum_saati->stop();
+    ++_dilim_no;
     _liste->dizmeyi_beklet(false);
 }
 
@@ -399,7 +433,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     const auto sonraki_dilim = [&](qsizetype yer) {
         d.yer = yer;
         surecek = true;
-        _dolum_saati->start();
+        _dilim_iste();
     };
     struct Listeyi_birak {
         FikirListesi* liste;
@@ -469,17 +503,27 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 if (_liste->satir(static_cast<int>(r))->dolum != d.no) liste->takeItem(static_cast<int>(r));
             }
             d.adim = 2;
+            d.yer = 0;
         }
         // Rows whose order changed (another copy's save, say): the longest run already in order
         // stays, the others are taken out to go in at their places.
         if (d.adim == 2) {
-            std::vector<qsizetype> sira(static_cast<std::size_t>(liste->count()));
-            for (int r = 0; r < liste->count(); ++r) sira[r] = _liste->satir(r)->yer;
-            if (!std::is_sorted(sira.begin(), sira.end())) {
-                const std::vector<char> kalir = artan_en_uzun(sira);
-                for (int r = liste->count() - 1; r >= 0; --r)
+            const int n = liste->count();
+            if (d.yer == 0) {
+                d.sira.assign(static_cast<std::size_t>(n), 0);
+                d.sirali = true;
+            }
+            for (qsizetype r = d.yer; r < n; ++r) {
+                if (r > d.yer && vakit_doldu(r)) return sonraki_dilim(r);
+                d.sira[r] = _liste->satir(static_cast<int>(r))->yer;
+                if (r > 0 && d.sira[r] < d.sira[r - 1]) d.sirali = false;
+            }
+            if (!d.sirali) {
+                const std::vector<char> kalir = artan_en_uzun(d.sira);
+                for (int r = n - 1; r >= 0; --r)
                     if (!kalir[r]) liste->takeItem(r);
             }
+            d.sira = {};
             d.adim = 3;
             d.yer = 0;
         }

@@ -100,7 +100,8 @@ public:
     // Processes events until the newest search result is shown (the smoke test, the tests).
     void aramayi_bekle();
     // A search's refill gives the event loop its turn once a slice has run `ns` nanoseconds,
-    // looking at the clock every `aralik` rows (2 ms and 64 unless the tests set them).
+    // looking at the clock every `aralik` rows (0.25 ms and 64 unless the tests set them): a
+    // key typed meanwhile waits no longer than that for its glyph.
     void dilimi_ayarla(std::int64_t ns, int aralik)
     {
         _dilim_ns = ns;
@@ -113,6 +114,7 @@ public:
 
 protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override;
+    bool event(QEvent* olay) override;
 
 private:
     // A press on the list that the card turned down (it kept edits it could not write): the
@@ -151,13 +153,19 @@ private:
         qsizetype secilen = -1;
         std::optional<defter::Fikir> secilen_fikir;
         QString sayac;
-        int adim = 0;       // 0: rows made, 1: rows out, 2: rows moved, 3: rows in, 4: done
-        qsizetype yer = 0;  // the next row of the step
+        std::vector<qsizetype> sira;  // the rows' places in the new order, as they stand
+        bool sirali = true;           // ... and whether they are in order so far
+        int adim = 0;                 // 0: rows made, 1: rows out, 2: rows moved, 3: rows in, 4: done
+        qsizetype yer = 0;            // the next row of the step
     };
     std::optional<Dolum> _dolum;
-    QTimer* _dolum_saati = nullptr;
+    // The refill's next slice is asked for by a posted event, which first has the window
+    // painted when it waits for that: a key typed during a slice is painted before the next
+    // one runs. Only the newest one asked for runs.
+    std::uint64_t _dilim_no = 0;
+    void _dilim_iste();
     FikirListesi* _liste = nullptr;  // `liste`, held unlaid while a refill runs
-    std::int64_t _dilim_ns = 2'000'000;
+    std::int64_t _dilim_ns = 250'000;
     int _dilim_araligi = 64;
     // The refill's next slice; with `hepsi` the whole rest at once.
     void _dolumu_surdur(bool hepsi);
