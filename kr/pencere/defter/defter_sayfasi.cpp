@@ -66,6 +66,17 @@ QString SatirYazici::operator()(const defter::FikirOzeti& o) const
     return s;
 }
 
+namespace {
+
+// The scan's word that a search's result is there, posted from the scan's thread.
+QEvent::Type sonuc_olayi()
+{
+    static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return t;
+}
+
+}  // namespace
+
 defter::SatirYapici satir_yapici(const SatirYazici& yazici)
 {
     return [y = yazici](const defter::FikirOzeti& o) { return y(o); };
@@ -126,12 +137,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     _satirci.emplace(*yon_);
     // The scan's thread says when its result is there, so that the list does not wait for the
     // next look of the timer below; posted to the GUI thread, it touches nothing of the page.
-    _tarayici = std::make_unique<defter::ArkaTarayici>(df->kok, satir_yapici(*_satirci), [this] {
-        QMetaObject::invokeMethod(this, korumali([this] {
-                                      if (_sonuc_saati->isActive()) _sonucu_al();
-                                  }),
-                                  Qt::QueuedConnection);
-    });
+    (void)sonuc_olayi();  // its number taken here, before the thread can post one
+    _tarayici = std::make_unique<defter::ArkaTarayici>(
+        df->kok, satir_yapici(*_satirci), [this] { QCoreApplication::postEvent(this, new QEvent(sonuc_olayi())); });
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));
@@ -181,18 +189,19 @@ public:
     const std::uint64_t no;
 };
 
-// Below Qt's own paint requests, which are posted at Qt::LowEventPriority.
-constexpr int DILIM_ONCELIGI = Qt::LowEventPriority - 1;
-
 }  // namespace
 
 void DefterSayfasi::_dilim_iste()
 {
-    QCoreApplication::postEvent(this, new DilimOlayi(++_dilim_no), DILIM_ONCELIGI);
+    QCoreApplication::postEvent(this, new DilimOlayi(++_dilim_no));
 }
 
 bool DefterSayfasi::event(QEvent* olay)
 {
+    if (olay->type() == sonuc_olayi()) {
+        if (_sonuc_saati->isActive()) korumali([this] { _sonucu_al(); })();
+        return true;
+    }
     if (olay->type() == DilimOlayi::tur()) {
         if (static_cast<DilimOlayi*>(olay)->no == _dilim_no) {
             // A key handled since the last slice is painted first: Qt queues that paint behind
