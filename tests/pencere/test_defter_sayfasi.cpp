@@ -928,6 +928,42 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
 
 // A real click on another row, after a failed save, answered "Hayır": the highlighted row
 // stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
+{
+    // The end of a refill chooses its row, and the card, holding edits it cannot write, asks
+    // first. While the question is open another copy takes that idea away and the list is
+    // refilled with every idea, which drops its row: the ending refill must not use it.
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    // a's folder gone for a moment: its save fails, and its edits stay on the card.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->kaydet();
+    ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
+    int soru = 0;
+    s->kart->sor = [&](const QString&) {
+        if (++soru == 1) {
+            sinama::GeciciKlasor bos;
+            EXPECT_TRUE(QDir().rename(b.klasor, bos.dosya("b")));
+            s->arama->clear();
+            s->aramayi_bekle();
+            EXPECT_TRUE(QDir().rename(bos.dosya("b"), b.klasor + "-geri"));
+        }
+        return false;
+    };
+    s->arama->setText("tabure");
+    s->aramayi_bekle();
+    QCoreApplication::processEvents();
+    EXPECT_GE(soru, 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    for (int i = 0; i < s->liste->count(); ++i) EXPECT_NE(kimlik(s->liste->item(i)), b.kimlik);
+}
+
 TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");

@@ -749,6 +749,32 @@ TEST_F(FikirKartiSinama, AyniMetinYenidenKonmaz)
     EXPECT_TRUE(kart->zamanlayici->isActive());
 }
 
+TEST_F(FikirKartiSinama, BaskaFikirOncekininGeriAlmasiniTasimaz)
+{
+    // Another idea whose boxes hold the same (empty) texts opens with no undo of what was
+    // typed for the one before: an undo there would write the other idea's words into it.
+    const Fikir a = fikir("Raf");
+    const Fikir b = fikir("Tabure");
+    kart->goster(*df->getir(a.kimlik));
+    QLineEdit* sorun = kart->cevaplar.at("sorun");
+    sorun->insert("fiyat 300");
+    sorun->selectAll();
+    sorun->del();
+    kart->anlatim->insertPlainText("bir not");
+    kart->anlatim->selectAll();
+    kart->anlatim->textCursor().removeSelectedText();
+    kart->kaydet();
+    ASSERT_TRUE(sorun->isUndoAvailable());
+    ASSERT_TRUE(kart->anlatim->document()->isUndoAvailable());
+    ASSERT_EQ(kart->anlatim->toPlainText(), "");
+
+    kart->goster(*df->getir(b.kimlik));
+    EXPECT_EQ(sorun->text(), "");
+    EXPECT_FALSE(sorun->isUndoAvailable());
+    EXPECT_FALSE(kart->anlatim->document()->isUndoAvailable());
+    EXPECT_FALSE(kart->baslik->isUndoAvailable());
+}
+
 TEST_F(FikirKartiSinama, AyrintiSayaci)
 {
     kart->goster(fikir("A", Deger{{"ihtiyac", {{"yuk", "   "}}}}));

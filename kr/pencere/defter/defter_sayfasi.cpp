@@ -557,7 +557,8 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     sayi->setText(son.sayac);
     if (son.secilen < 0) return;
 
-    QListWidgetItem* oge = son.satirlar[son.secilen];
+    SatirOgesi* oge = son.satirlar[son.secilen];
+    const QString kimlik = oge->kimlik();
     _taze = std::move(son.secilen_fikir);
     son = {};
     struct Birak {
@@ -571,7 +572,10 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     } else {
         liste->setCurrentItem(oge);
     }
-    const QString kimlik = oge->data(Qt::UserRole).toString();
+    // A question the card asked meanwhile ran the event loop, where another refill may have
+    // taken the row away: it is looked up again.
+    oge = _havuz.bul(kimlik);
+    if (!oge || oge->listWidget() != liste) return;
     // The row may have been turned down already (the card kept edits it could not write).
     if (liste->currentItem() == oge && (!kart->fikir || kart->fikir->kimlik != kimlik)) _secildi(oge);
 }

@@ -117,11 +117,12 @@ QFormLayout* soru_duzeni(QWidget* ust)
 }
 
 // A box takes the record's text `metin` as setText leaves it: the cursor at `imlec`, or at
-// the end for -1, nothing selected. The same text again is not set: setText would clear the
-// box's undo and paint it again for nothing.
-void metin_koy(QLineEdit* kutu, const QString& metin, int imlec)
+// the end for -1, nothing selected. The same text again is not set, unless `temiz` (another
+// idea opens, whose box must not undo into what was typed for the one before): setText would
+// clear the box's undo and paint it again for nothing.
+void metin_koy(QLineEdit* kutu, const QString& metin, int imlec, bool temiz)
 {
-    if (kutu->text() != metin)
+    if (temiz || kutu->text() != metin)
         kutu->setText(metin);
     else if (imlec < 0)
         kutu->setCursorPosition(static_cast<int>(kutu->text().size()));
@@ -490,7 +491,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     _kayit_bekliyor = false;
     _bekleyis.reset();
     const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
-    _doldur(yeni);
+    _doldur(yeni, !baska);
     if (!onceki_hata.isEmpty()) {
         durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
         _durum_uyarisi(true);
@@ -503,7 +504,7 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     }
 }
 
-void FikirKarti::_doldur(const defter::Fikir& yeni)
+void FikirKarti::_doldur(const defter::Fikir& yeni, bool ayni_fikir)
 {
     fikir = yeni;
     _tablo.okundu(fikir->veri.deger());
@@ -515,7 +516,7 @@ void FikirKarti::_doldur(const defter::Fikir& yeni)
     tarih->setText(QStringLiteral("Oluşturma ") + _tarih(fikir->olusturma()) + QStringLiteral(" · klasör ") +
                    fikir->kimlik);
     if (tarih->toolTip() != tarih->text()) tarih->setToolTip(tarih->text());
-    _kayittan_goster(true);
+    _kayittan_goster(true, !ayni_fikir);
     if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
     if (!durum->text().isEmpty()) durum->clear();
     _durum_uyarisi(false);
@@ -595,7 +596,7 @@ std::vector<KutuMetni> FikirKarti::_kutu_metinleri() const
     return kutular;
 }
 
-void FikirKarti::_kayittan_goster(bool hepsi)
+void FikirKarti::_kayittan_goster(bool hepsi, bool temiz)
 {
     const QScopedValueRollback dolum(_yukleniyor, true);
     // The box with the focus, and its cursor: it keeps its place in a new text. The window's
@@ -622,17 +623,17 @@ void FikirKarti::_kayittan_goster(bool hepsi)
         const KartAlani& a = alanlar[g.sira];
         const QString& m = g.metin.metin;
         const auto satir = [&](QLineEdit* kutu) {
-            metin_koy(kutu, m, g.imlec);
+            metin_koy(kutu, m, g.imlec, temiz);
             _tablo.gosterildi(g.sira, {kutu->text(), {}});
         };
         switch (a.tur) {
             case KartAlani::Tur::Baslik:
                 // A long title shows its beginning, not the end where setText leaves the cursor.
-                metin_koy(baslik, m, g.imlec >= 0 ? g.imlec : 0);
+                metin_koy(baslik, m, g.imlec >= 0 ? g.imlec : 0, temiz);
                 _tablo.gosterildi(g.sira, {baslik->text(), {}});
                 break;
             case KartAlani::Tur::Not: {
-                if (not_metni(anlatim) != m)
+                if (temiz || not_metni(anlatim) != m)
                     not_yaz(anlatim, m);
                 else if (g.imlec < 0)
                     not_basa(anlatim);
@@ -652,7 +653,7 @@ void FikirKarti::_kayittan_goster(bool hepsi)
                 break;
             case KartAlani::Tur::Sayi: {
                 const SayiKutusu& k = sayilar.at(a.kimlik);
-                metin_koy(k.sayi, m, g.imlec);
+                metin_koy(k.sayi, m, g.imlec, temiz);
                 const int sira = g.metin.birim.isEmpty() ? -1 : k.birim->findData(g.metin.birim);
                 k.birim->setCurrentIndex(sira > 0 ? sira : 0);
                 _tablo.gosterildi(g.sira, {k.sayi->text(), k.birim->currentData().toString()});

@@ -229,8 +229,9 @@ private:
     // The replaceable dialogs' real defaults.
     void _diyaloglari_kur();
 
-    // Makes `yeni` the idea on show and fills every widget from it; writes nothing.
-    void _doldur(const defter::Fikir& yeni);
+    // Makes `yeni` the idea on show and fills every widget from it; writes nothing. With
+    // `ayni_fikir` (the idea on show, shown again) a box whose text stays keeps its undo.
+    void _doldur(const defter::Fikir& yeni, bool ayni_fikir = false);
     // The save's parts: the status line of a save that waits for the lock, of one that
     // failed, the lock's arrival for the idea `kimlik`, and the merge and replace under the
     // held lock.
@@ -245,7 +246,8 @@ private:
     // Shows `fikir`'s record as `_tablo` says: every field with `hepsi`, else the fields whose
     // value changed and whose box holds no unsaved typing; the stage view, the checklist and
     // the sketches are drawn again only when they changed.
-    void _kayittan_goster(bool hepsi);
+    // With `temiz` every box is given its text anew, its undo cleared.
+    void _kayittan_goster(bool hepsi, bool temiz = false);
     // Reads the idea's file again and shows what another writer changed in it since.
     void _dosyadan_oku();
     // `_dovrani_adresi` with whether a newly entered address was stored.
