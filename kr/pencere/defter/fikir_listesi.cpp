@@ -43,13 +43,7 @@ constexpr long long DENETIM_ARALIGI = 128;
 struct GorunumOzeti {
     std::size_t operator()(std::u16string_view s) const noexcept
     {
-        // FNV-1a: words are short, and Qt's string hash costs more than the rest of a look-up.
-        std::size_t h = 14695981039346656037ull;
-        for (const char16_t c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-        return h;
+        return static_cast<std::size_t>(kisa_ozet(QStringView(s.data(), static_cast<qsizetype>(s.size()))));
     }
 };
 
@@ -233,8 +227,6 @@ private:
 // given is the whole row's, so that the list asks again at the width it laid the rows out at.
 class SatirTemsilcisi : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
     explicit SatirTemsilcisi(FikirListesi* liste) : QStyledItemDelegate(liste), liste_(liste) {}
 
     QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override

@@ -6,12 +6,25 @@
 #pragma once
 
 #include <QListWidget>
+#include <QStringView>
 
 #include <cstdint>
 
 namespace kr::pencere {
 
 class SatirTemsilcisi;
+
+// FNV-1a over UTF-16 units: for the short names and words the list looks up many times over,
+// where Qt's string hash costs more than the rest of a look-up.
+inline std::uint64_t kisa_ozet(QStringView s) noexcept
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const QChar c : s) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 // A row of the list: its idea's folder name and its text beside Qt's own data, so that a
 // refill finds and compares rows without going through QVariant, and its height as last
@@ -63,22 +76,18 @@ public:
     long long stille_olculen_satir() const;
     int dizilim_sayisi() const { return _dizilim; }
 
-    // The row of `sira` when it is one of ours.
-    SatirOgesi* satir(const QModelIndex& sira) const
-    {
-        QListWidgetItem* oge = itemFromIndex(sira);
-        return oge && oge->type() == SatirOgesi::TUR ? static_cast<SatirOgesi*>(oge) : nullptr;
-    }
-    SatirOgesi* satir(int r) const
-    {
-        QListWidgetItem* oge = item(r);
-        return oge && oge->type() == SatirOgesi::TUR ? static_cast<SatirOgesi*>(oge) : nullptr;
-    }
+    // The row of `sira`, or at row `r`, when it is one of ours.
+    SatirOgesi* satir(const QModelIndex& sira) const { return _bizim(itemFromIndex(sira)); }
+    SatirOgesi* satir(int r) const { return _bizim(item(r)); }
 
 protected:
     bool event(QEvent* olay) override;
 
 private:
+    static SatirOgesi* _bizim(QListWidgetItem* oge)
+    {
+        return oge && oge->type() == SatirOgesi::TUR ? static_cast<SatirOgesi*>(oge) : nullptr;
+    }
     SatirTemsilcisi* _temsilci;
     int _dizilim = 0;
     bool _beklet = false;

@@ -16,16 +16,7 @@ namespace kr::pencere {
 
 class SatirHavuzu {
 public:
-    // FNV-1a over the UTF-16 units: folder names are short, and this is what a look-up costs.
-    static std::uint64_t ozet(QStringView ad) noexcept
-    {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const QChar c : ad) {
-            h ^= c.unicode();
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
+    static std::uint64_t ozet(QStringView ad) noexcept { return kisa_ozet(ad); }
 
     // The row of `kimlik`, none when there is none; `h` is its `ozet`.
     SatirOgesi* bul(QStringView kimlik, std::uint64_t h) const noexcept
