@@ -73,8 +73,8 @@ class Ortak {
 public:
     const T& al()
     {
-        if (!kayitli_) {
-            kayitli_ = true;
+        if (!_kayitli) {
+            _kayitli = true;
             veri::sifirlayici_ekle([this] { _okuyucu.reset(); });
         }
         if (!_okuyucu) _okuyucu = std::make_unique<T>();
@@ -83,7 +83,7 @@ public:
 
 private:
     std::unique_ptr<T> _okuyucu;
-    bool kayitli_ = false;
+    bool _kayitli = false;
 };
 
 }  // namespace kr::alan

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
+#include "kr/hatalar.h"
 #include "kr/json.h"
 
 namespace kr::ayarlar {
@@ -18,7 +20,12 @@ inline constexpr std::chrono::milliseconds KILIT_BEKLEME{5000};
 
 QString yol();
 json::Deger oku();
+// A value whose write koy_sirayla still waits to make is seen at once.
 json::Deger al(const QString& anahtar, const json::Deger& varsayilan = "");
 void koy(const QString& anahtar, const json::Deger& deger);
+// The same written on the settings lock's own thread (kilit::gonder), so that the caller waits
+// for no other instance's write; `al` sees the value meanwhile. `bitti` is called on that
+// thread when the write ended: with the failure, or none.
+void koy_sirayla(const QString& anahtar, const json::Deger& deger, std::function<void(const DosyaHatasi* hata)> bitti);
 
 }  // namespace kr::ayarlar

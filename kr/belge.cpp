@@ -610,6 +610,9 @@ QString olustur(const defter::Defter& defter, const defter::Fikir& fikir, const 
     auto ad = [&](qint64 n) {
         return dosya::birlestir(klasor, n == 1 ? kok + UZANTI : kok + QLatin1Char('_') + QString::number(n) + UZANTI);
     };
+    // A failed write names the draft as it would have been called: the first name free now.
+    qint64 bildirilen = 1;
+    while (QFileInfo::exists(ad(bildirilen))) ++bildirilen;
     // The document is written whole and synced under a name no listing counts, then takes
     // its draft name in one step that never replaces anything: a kill leaves no broken
     // draft behind, only that temporary file.
@@ -617,7 +620,7 @@ QString olustur(const defter::Defter& defter, const defter::Fikir& fikir, const 
     do {
         gecici = dosya::birlestir(klasor, QLatin1Char('.') + kok + UZANTI + QLatin1Char('.') + dosya::benzersiz_ek() +
                                               QStringLiteral(".tmp"));
-    } while (!dosya::yeni_yaz(gecici, bayt));
+    } while (!dosya::yeni_yaz(gecici, bayt, ad(bildirilen)));
     qint64 n = 1;
     try {
         for (;; ++n) {

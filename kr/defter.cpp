@@ -15,6 +15,7 @@
 
 #include "kr/defter_birlestir.h"
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"
 #include "kr/zaman.h"
@@ -521,16 +522,23 @@ QString varsayilan_kok()
 
 Defter::Defter(const std::optional<QString>& kok_) : kok(kok_ && !kok_->isEmpty() ? *kok_ : varsayilan_kok()) {}
 
+QString Defter::baslik_temizle(const QString& baslik)
+{
+    QString temiz = metin::bosluklari_daralt(baslik);
+    if (temiz.isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    return temiz;
+}
+
 QString Defter::hazirla()
 {
     dosya::klasor_olustur(kok);
     return kok;
 }
 
-Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<QDate> tarih)
+Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<QDate> tarih,
+                   const kilit::Kilit* tutulan)
 {
-    const QString temiz = metin::bosluklari_daralt(baslik);
-    if (temiz.isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
+    const QString temiz = baslik_temizle(baslik);
     hazirla();
     const QString taban = zaman::tarih(tarih.value_or(QDate::currentDate())) + QLatin1Char('_') + metin::kisa_ad(temiz);
 
@@ -554,7 +562,7 @@ Fikir Defter::yeni(const QString& baslik, const QString& anlatim, std::optional<
     veri["olusturma"] = json::u8(zaman);
     Fikir fikir(ad, std::move(veri), klasor);
     try {
-        kaydet(fikir, zaman);
+        kaydet(fikir, zaman, tutulan);
     } catch (...) {
         // A first save that fails takes back the folder it claimed while that still holds
         // only its empty sketch folder: rmdir removes empty folders alone (never a link, never
@@ -611,11 +619,12 @@ std::optional<Deger> _dosyadaki_nesne(const QString& yol, Kayit& sonuc)
 
 }  // namespace
 
-void Defter::kaydet(Fikir& fikir, const QString& zaman) const
+void Defter::kaydet(Fikir& fikir, const QString& zaman, const kilit::Kilit* tutulan) const
 {
     if (fikir.baslik().isEmpty()) throw DefterHatasi(QStringLiteral("Fikre bir ad verin."));
     klasoru_yokla(fikir);
-    const dosya::Kilit kilit(kilit_yolu(), kilit_bekleme);
+    std::optional<kilit::Kilit> kilit;
+    if (!tutulan) kilit.emplace(kilit_yolu(), kilit_bekleme);
     fikir.veri["degisme"] = json::u8(zaman.isEmpty() ? _simdi() : zaman);
     fikir.veri["bicim"] = BICIM;
     json::yaz(dosya::birlestir(fikir.klasor, DOSYA), dosya_nesnesi(fikir), true);
@@ -623,11 +632,16 @@ void Defter::kaydet(Fikir& fikir, const QString& zaman) const
 
 Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman) const
 {
-    const dosya::Kilit kilit(kilit_yolu(), kilit_bekleme);
+    const kilit::Kilit kilit(kilit_yolu(), kilit_bekleme);
     return guncelle(fikir, okunan, kilit, zaman);
 }
 
-Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kilit& tutulan, const QString& zaman) const
+Kayit Defter::_guncelle(Fikir& fikir, const json::Deger& okunan, const kilit::Kilit* tutulan) const
+{
+    return tutulan ? guncelle(fikir, okunan, *tutulan) : guncelle(fikir, okunan);
+}
+
+Kayit Defter::guncelle(Fikir& fikir, const json::Deger& okunan, const kilit::Kilit& tutulan, const QString& zaman) const
 {
     Q_ASSERT(tutulan.yol() == kilit_yolu());
     (void)tutulan;
@@ -804,7 +818,7 @@ QString Defter::_eskiz_adi(const Fikir& fikir, const QString& uzanti) const
 }
 
 json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
-                                     Kayit* sonuc) const
+                                     Kayit* sonuc, const kilit::Kilit* tutulan) const
 {
     Deger kayit = Deger::object();
     kayit["dosya"] = json::u8(goreli);
@@ -813,20 +827,21 @@ json::Deger Defter::eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const 
     Kayit nasil;
     if (okunan) {
         kap(fikir.veri, "eskizler", false).push_back(kayit);
-        nasil = guncelle(fikir, *okunan);
+        nasil = _guncelle(fikir, *okunan, tutulan);
     } else {
         // Without the caller's read record only the sketch is this save's change, and the
         // caller's record stays as it holds it, the sketch added.
         const Deger once = fikir.veri.deger();
         kap(fikir.veri, "eskizler", false).push_back(kayit);
         Fikir yazilan = fikir;
-        nasil = guncelle(yazilan, once);
+        nasil = _guncelle(yazilan, once, tutulan);
     }
     if (sonuc) *sonuc = std::move(nasil);
     return kayit;
 }
 
-json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan, Kayit* sonuc) const
+json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan, Kayit* sonuc,
+                               const kilit::Kilit* tutulan) const
 {
     const QString ad = dosya_adi(kaynak);
     const QString uzanti = resim_uzantisi(kaynak);
@@ -849,7 +864,7 @@ json::Deger Defter::eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::
         const QString goreli = _eskiz_adi(fikir, eskiz_uzantisi);
         switch (dosya::kopyala_zamanla(kaynak, dosya::birlestir(fikir.klasor, goreli), dosya::EN_BUYUK_RESIM)) {
             case platform::Kopyalama::Kopyalandi:
-                return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc);
+                return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc, tutulan);
             case platform::Kopyalama::AdAlinmis:
                 continue;  // taken since the name was chosen: the next free one
             case platform::Kopyalama::KaynakYok:
@@ -868,7 +883,7 @@ void pano_resmi_denetle(const QByteArray& bayt)
 }
 
 json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti_, const QString& ad,
-                                    const json::Deger* okunan, Kayit* sonuc) const
+                                    const json::Deger* okunan, Kayit* sonuc, const kilit::Kilit* tutulan) const
 {
     QString uzanti = metin::kucuk_duz(uzanti_);
     if (!uzanti.startsWith(QLatin1Char('.'))) uzanti.prepend(QLatin1Char('.'));
@@ -881,7 +896,7 @@ json::Deger Defter::eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const 
         goreli = _eskiz_adi(fikir, uzanti);
     } while (!dosya::yeni_yaz(dosya::birlestir(fikir.klasor, goreli), bayt));
 
-    return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc);
+    return eskiz_kaydi_ekle(fikir, goreli, ad, okunan, sonuc, tutulan);
 }
 
 }  // namespace kr::defter

@@ -20,7 +20,7 @@
 #include "kr/hatalar.h"
 #include "kr/json.h"
 
-namespace kr::dosya {
+namespace kr::kilit {
 class Kilit;
 }
 
@@ -291,19 +291,27 @@ public:
     // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)
     // from one scan; given a row maker, the rows' texts too.
     Tarama tara(const QString& sorgu, const SatirYapici& satir = {});
-    Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {});
+    // Every writing call takes the notebook's lock, waiting kilit_bekleme at most, unless the
+    // caller holds it already and gives it as `tutulan` (the lock file's own thread, whose
+    // work runs under a lock it took).
+    // A caller that holds the lock took it after the root was made (hazirla): else it would
+    // have taken the stand-in of a lock file that could not be made yet.
+    Fikir yeni(const QString& baslik, const QString& anlatim = {}, std::optional<QDate> tarih = {},
+               const kilit::Kilit* tutulan = nullptr);
+    // A new idea's title as it is stored: blanks narrowed; DefterHatasi "Fikre bir ad verin."
+    // when nothing is left. Touches nothing on disk.
+    static QString baslik_temizle(const QString& baslik);
     // Writes the record whole (under the notebook's lock): for a new idea and for callers that
     // hold the whole record.
-    void kaydet(Fikir& fikir, const QString& zaman = {}) const;
+    void kaydet(Fikir& fikir, const QString& zaman = {}, const kilit::Kilit* tutulan = nullptr) const;
     // Saves what changed from `okunan` to `fikir` over what the idea's file holds now (see
     // birlestir), under the notebook's lock from the read to the replace, and leaves the
     // merged record in `fikir`. DosyaHatasi when the lock is not had within kilit_bekleme, and
     // when the file is there but cannot be read (too big, refused, no regular file), which
     // then stays as it is.
     Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const QString& zaman = {}) const;
-    // The same with the notebook's lock already held by the caller (a KilitBekleyisi's or
-    // Kilit::dene's on kilit_yolu()).
-    Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const dosya::Kilit& tutulan,
+    // The same with the notebook's lock already held by the caller (on kilit_yolu()).
+    Kayit guncelle(Fikir& fikir, const json::Deger& okunan, const kilit::Kilit& tutulan,
                    const QString& zaman = {}) const;
     // The notebook's lock file (KILIT_DOSYASI in the root): held by every writer of an idea's
     // file and of its handover files.
@@ -319,16 +327,18 @@ public:
     // to `sonuc` when given. A save that fails leaves the sketch's record in `fikir` (and
     // its file in the folder), so that the caller's next save of `fikir` writes it.
     json::Deger eskiz_ekle(Fikir& fikir, const QString& kaynak, const json::Deger* okunan = nullptr,
-                           Kayit* sonuc = nullptr) const;
+                           Kayit* sonuc = nullptr, const kilit::Kilit* tutulan = nullptr) const;
     // Bytes above the pictures' limit are refused as pano_resmi_denetle does.
     json::Deger eskiz_ekle_veri(Fikir& fikir, const QByteArray& bayt, const QString& uzanti = QStringLiteral(".png"),
                                 const QString& ad = QStringLiteral("pano"), const json::Deger* okunan = nullptr,
-                                Kayit* sonuc = nullptr) const;
+                                Kayit* sonuc = nullptr, const kilit::Kilit* tutulan = nullptr) const;
 
 private:
     // Appends the record of a sketch file just made and saves the idea.
     json::Deger eskiz_kaydi_ekle(Fikir& fikir, const QString& goreli, const QString& ad, const json::Deger* okunan,
-                                 Kayit* sonuc) const;
+                                 Kayit* sonuc, const kilit::Kilit* tutulan) const;
+    // guncelle under `tutulan`, else under a lock taken for it.
+    Kayit _guncelle(Fikir& fikir, const json::Deger& okunan, const kilit::Kilit* tutulan) const;
 };
 
 }  // namespace kr::defter

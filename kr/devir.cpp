@@ -13,6 +13,7 @@
 #include "kr/alan.h"
 #include "kr/birimler.h"
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/zaman.h"
@@ -252,13 +253,13 @@ Deger oku(const QString& dosya)
 
 std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fikir, const QString& urun,
                              const yonlendirme::Yonlendirme& yon, bool zorla, const std::optional<QDateTime>& simdi,
-                             const dosya::Kilit* tutulan)
+                             const kilit::Kilit* tutulan)
 {
     const QString hedef = yol(df, fikir, urun);
     const Deger yeni = icerik(fikir, urun, yon, simdi);
     // Every writer of a handover file holds the notebook's lock from its look to its replace:
     // none is then mid-write, and the temporary files of killed writes go at once.
-    std::optional<dosya::Kilit> kilit;
+    std::optional<kilit::Kilit> kilit;
     if (!tutulan) kilit.emplace(df.kilit_yolu(), df.kilit_bekleme);
     const QFileInfo bilgi(hedef);
     // A dangling link counts as something there: what we cannot read is never replaced unasked.
@@ -284,7 +285,7 @@ QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir)
 }
 
 Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon,
-                    const dosya::Kilit* tutulan)
+                    const kilit::Kilit* tutulan)
 {
     Guncelleme sonuc;
     for (const QString& urun : var_olanlar(df, fikir)) {

@@ -82,7 +82,7 @@ json::Deger oku(const QString& dosya);
 std::pair<QString, bool> yaz(const defter::Defter& df, const defter::Fikir& fikir, const QString& urun,
                              const yonlendirme::Yonlendirme& yon, bool zorla = false,
                              const std::optional<QDateTime>& simdi = std::nullopt,
-                             const dosya::Kilit* tutulan = nullptr);
+                             const kilit::Kilit* tutulan = nullptr);
 // The products of URUNLER, in order, whose handover file exists.
 QStringList var_olanlar(const defter::Defter& df, const defter::Fikir& fikir);
 
@@ -92,7 +92,7 @@ using Guncelleme = std::vector<std::pair<QString, Sonuc>>;
 // Refreshes the handover files that exist (never creates one). Only BozukDevir is turned
 // into an outcome; every other error ends the refresh. `tutulan` as for `yaz`.
 Guncelleme guncelle(const defter::Defter& df, const defter::Fikir& fikir, const yonlendirme::Yonlendirme& yon,
-                    const dosya::Kilit* tutulan = nullptr);
+                    const kilit::Kilit* tutulan = nullptr);
 
 // --- file-presence labels ------------------------------------------------------------------
 

@@ -1,21 +1,14 @@
 #include "kr/dosya.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QRandomGenerator>
-#include <QSet>
 
-#include "kr/gunluk.h"
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -263,7 +256,8 @@ void atomik_yaz(const QString& yol, const QByteArray& bayt, std::chrono::seconds
     } catch (const platform::SaltOkunurHatasi&) {
         throw dosya_hatasi(QStringLiteral("Dosya salt okunur"), yol);
     } catch (const std::system_error& e) {
-        throw hata(e, yol);
+        // The user knows the file, not its temporary name: every failure names the target.
+        throw dosya_hatasi(e.code(), yol);
     }
     // "<name>.<unique>.tmp"
     const QString onek = ad + QLatin1Char('.'), sonek = QStringLiteral(".tmp");
@@ -276,12 +270,13 @@ void atomik_yaz(const QString& yol, const QByteArray& bayt, std::chrono::seconds
         omur);
 }
 
-bool yeni_yaz(const QString& yol, const QByteArray& bayt)
+bool yeni_yaz(const QString& yol, const QByteArray& bayt, const QString& bildirilen)
 {
     try {
         return platform::yeni_dosya_yaz(fsyol(yol),
                                         std::string_view(bayt.constData(), static_cast<std::size_t>(bayt.size())));
     } catch (const std::system_error& e) {
+        if (!bildirilen.isEmpty()) throw dosya_hatasi(e.code(), bildirilen);
         throw hata(e, yol);
     }
 }
@@ -291,239 +286,9 @@ platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hede
     try {
         return platform::ustune_yazmadan_tasi(fsyol(kaynak), fsyol(hedef));
     } catch (const std::system_error& e) {
-        throw hata(e, hedef);
+        // The name being given, which the user knows, also when the source failed.
+        throw dosya_hatasi(e.code(), hedef);
     }
-}
-
-QString yedek_kilit_yolu(const QString& yol)
-{
-    const QFileInfo bilgi(yol);
-    QString klasor = QFileInfo(bilgi.absolutePath()).canonicalFilePath();
-    if (klasor.isEmpty()) klasor = QDir::cleanPath(bilgi.absolutePath());
-#ifdef Q_OS_WIN
-    klasor = QDir::fromNativeSeparators(klasor).toCaseFolded();
-#endif
-    const QByteArray ozet = QCryptographicHash::hash(klasor.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return birlestir(birlestir(kullanici_klasoru(), QStringLiteral("kilitler")),
-                     QString::fromLatin1(ozet) + QStringLiteral(".kilit"));
-}
-
-namespace {
-
-DosyaHatasi kilit_hatasi(const std::system_error& e, const QString& yol)
-{
-    if (dynamic_cast<const platform::NormalDegilHatasi*>(&e))
-        return dosya_hatasi(QStringLiteral("Normal bir dosya değil"), yol);
-    return hata(e, yol);
-}
-
-DosyaHatasi sure_doldu(const QString& yol)
-{
-    return dosya_hatasi(QStringLiteral("Kilit beklenirken süre doldu"), yol);
-}
-
-// Opens the lock file `yol`, else its per-user stand-in (see Kilit).
-std::unique_ptr<platform::DosyaKilidi> kilit_dosyasi_ac(const QString& yol)
-{
-    try {
-        return std::make_unique<platform::DosyaKilidi>(fsyol(yol));
-    } catch (const std::system_error& e) {
-        const QString yedek = yedek_kilit_yolu(yol);
-        std::unique_ptr<platform::DosyaKilidi> kilit;
-        try {
-            klasor_olustur(QFileInfo(yedek).path());
-            kilit = std::make_unique<platform::DosyaKilidi>(fsyol(yedek));
-        } catch (const std::exception&) {
-            // The stand-in fails too: the lock file's own reason tells the user more.
-            throw kilit_hatasi(e, yol);
-        }
-        // Once per run and folder, however its path is spelt.
-        static std::mutex mutex;
-        static QSet<QString> bildirilen;
-        bool ilk;
-        {
-            const std::lock_guard<std::mutex> kilitle(mutex);
-            ilk = !bildirilen.contains(yedek);
-            bildirilen.insert(yedek);
-        }
-        if (ilk)
-            gunluk::uyari(QStringLiteral("Kilit dosyası kullanılamıyor, kullanıcı klasöründeki kilit kullanılıyor"),
-                          kilit_hatasi(e, yol).mesaj() + QStringLiteral(" -> ") + yedek);
-        return kilit;
-    }
-}
-
-}  // namespace
-
-namespace ic {
-
-// The state one wait shares between its waiting thread and its owner. While `durum` is
-// Bekliyor the lock object is the waiting thread's alone; every other member is under `m`.
-struct Bekleyis : std::enable_shared_from_this<Bekleyis> {
-    enum class Durum { Bekliyor, Geldi, Bitti };
-
-    QString yol;
-    std::mutex m;
-    std::condition_variable cv;
-    Durum durum = Durum::Bekliyor;
-    std::unique_ptr<platform::DosyaKilidi> kilit;
-    std::exception_ptr hata;  // the system's lock call failed: nothing is held
-    QObject* baglam = nullptr;
-    std::function<void(std::unique_ptr<Kilit>)> teslim;
-
-    static void baslat(const std::shared_ptr<Bekleyis>& b)
-    {
-        try {
-            std::thread([b] { b->bekle_(); }).detach();
-        } catch (const std::system_error& e) {
-            throw dosya_hatasi(e.code(), b->yol);
-        }
-    }
-
-    // The lock's arrival, given to the owner's thread; a wait given up releases it here.
-    void bekle_()
-    {
-        std::exception_ptr h;
-        try {
-            kilit->al_bekle();
-        } catch (...) {
-            h = std::current_exception();
-        }
-        std::unique_ptr<platform::DosyaKilidi> birak;
-        {
-            const std::lock_guard<std::mutex> g(m);
-            if (durum == Durum::Bitti) {
-                birak = std::move(kilit);
-            } else {
-                durum = Durum::Geldi;
-                hata = h;
-                // Posted under the mutex: the owner, destroyed on the thread of `baglam`
-                // before `baglam` goes, cannot end in between.
-                if (baglam)
-                    QMetaObject::invokeMethod(
-                        baglam, [b = shared_from_this()] { b->teslim_et_(); }, Qt::QueuedConnection);
-            }
-        }
-        cv.notify_all();
-    }
-
-    void teslim_et_()
-    {
-        std::unique_ptr<platform::DosyaKilidi> k;
-        std::function<void(std::unique_ptr<Kilit>)> alan;
-        bool basarili;
-        {
-            const std::lock_guard<std::mutex> g(m);
-            if (durum != Durum::Geldi) return;
-            durum = Durum::Bitti;
-            k = std::move(kilit);
-            alan = teslim;
-            basarili = !hata;
-        }
-        if (!alan) return;
-        alan(basarili ? std::unique_ptr<Kilit>(new Kilit(yol, std::move(k))) : nullptr);
-    }
-
-    // Waits at most `bekleme` and ends the wait: the lock when it came, else none.
-    std::unique_ptr<platform::DosyaKilidi> bitir(std::chrono::milliseconds bekleme, std::exception_ptr* h = nullptr)
-    {
-        std::function<void(std::unique_ptr<Kilit>)> giden;
-        std::unique_ptr<platform::DosyaKilidi> k;
-        {
-            std::unique_lock<std::mutex> g(m);
-            if (bekleme > std::chrono::milliseconds::zero())
-                cv.wait_for(g, bekleme, [&] { return durum != Durum::Bekliyor; });
-            if (durum == Durum::Geldi) {
-                if (hata) {
-                    if (h) *h = hata;
-                } else {
-                    k = std::move(kilit);
-                }
-            }
-            durum = Durum::Bitti;
-            giden = std::move(teslim);
-        }
-        return k;
-    }
-
-    static std::shared_ptr<Bekleyis> yap(const QString& yol, std::unique_ptr<platform::DosyaKilidi> kilit)
-    {
-        auto b = std::make_shared<Bekleyis>();
-        b->yol = yol;
-        b->kilit = std::move(kilit);
-        return b;
-    }
-};
-
-}  // namespace ic
-
-Kilit::Kilit(QString yol, std::unique_ptr<platform::DosyaKilidi> kilit) : _yol(std::move(yol)), _kilit(std::move(kilit))
-{
-}
-
-Kilit::Kilit(const QString& yol, std::chrono::milliseconds bekleme) : _yol(yol)
-{
-    std::unique_ptr<platform::DosyaKilidi> kilit = kilit_dosyasi_ac(yol);
-    try {
-        if (kilit->dene()) {
-            _kilit = std::move(kilit);
-            return;
-        }
-    } catch (const std::system_error& e) {
-        throw hata(e, yol);
-    }
-    if (bekleme <= std::chrono::milliseconds::zero()) throw sure_doldu(yol);
-    const auto b = ic::Bekleyis::yap(yol, std::move(kilit));
-    ic::Bekleyis::baslat(b);
-    std::exception_ptr h;
-    _kilit = b->bitir(bekleme, &h);
-    if (h) {
-        try {
-            std::rethrow_exception(h);
-        } catch (const std::system_error& e) {
-            throw hata(e, yol);
-        }
-    }
-    if (!_kilit) throw sure_doldu(yol);
-}
-
-std::unique_ptr<Kilit> Kilit::dene(const QString& yol)
-{
-    std::unique_ptr<platform::DosyaKilidi> kilit = kilit_dosyasi_ac(yol);
-    try {
-        if (!kilit->dene()) return nullptr;
-    } catch (const std::system_error& e) {
-        throw hata(e, yol);
-    }
-    return std::unique_ptr<Kilit>(new Kilit(yol, std::move(kilit)));
-}
-
-Kilit::~Kilit() = default;
-
-KilitBekleyisi::KilitBekleyisi(const QString& yol, QObject* baglam, std::function<void(std::unique_ptr<Kilit>)> teslim)
-    : _bekleyis(ic::Bekleyis::yap(yol, kilit_dosyasi_ac(yol)))
-{
-    _bekleyis->baglam = baglam;
-    _bekleyis->teslim = std::move(teslim);
-    ic::Bekleyis::baslat(_bekleyis);
-}
-
-KilitBekleyisi::~KilitBekleyisi()
-{
-    (void)_bekleyis->bitir(std::chrono::milliseconds::zero());
-}
-
-std::unique_ptr<Kilit> KilitBekleyisi::bekle(std::chrono::milliseconds bekleme)
-{
-    std::unique_ptr<platform::DosyaKilidi> k = _bekleyis->bitir(bekleme);
-    if (!k) return nullptr;
-    return std::unique_ptr<Kilit>(new Kilit(_bekleyis->yol, std::move(k)));
-}
-
-bool KilitBekleyisi::suruyor() const
-{
-    const std::lock_guard<std::mutex> g(_bekleyis->m);
-    return _bekleyis->durum != ic::Bekleyis::Durum::Bitti;
 }
 
 platform::Kopyalama kopyala_zamanla(const QString& kaynak, const QString& hedef, qint64 en_cok)

@@ -1,10 +1,9 @@
 // File helpers over Qt and the platform layer: path conversion, whole-file reads within a
-// size limit, the atomic replace, the exclusive create, the move that never replaces, the
-// lock file and the containment checks. Every failure becomes a DosyaHatasi.
+// size limit, the atomic replace, the exclusive create, the move that never replaces and the
+// containment checks. Every failure becomes a DosyaHatasi. The lock files are kr/kilit.h's.
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -86,8 +85,9 @@ private:
 // replaces; a read-only `yol` is refused with "Dosya salt okunur" and nothing is written.
 void atomik_yaz(const QString& yol, const QByteArray& bayt,
                 std::chrono::seconds omur = std::chrono::duration_cast<std::chrono::seconds>(GECICI_OMRU));
-// Creates `yol` exclusively with `bayt`; false when the name is taken.
-bool yeni_yaz(const QString& yol, const QByteArray& bayt);
+// Creates `yol` exclusively with `bayt`; false when the name is taken. A failure names
+// `bildirilen` when given (the file the user knows, for a temporary one).
+bool yeni_yaz(const QString& yol, const QByteArray& bayt, const QString& bildirilen = {});
 // 16 random lower-case hex digits, for names of temporary files no other writer picks.
 QString benzersiz_ek();
 // The whole-name pattern of the unique part: BENZERSIZ_DESEN matches what benzersiz_ek gives.
@@ -109,75 +109,6 @@ platform::Tasima ustune_yazmadan_tasi(const QString& kaynak, const QString& hede
 platform::Kopyalama kopyala_zamanla(const QString& kaynak, const QString& hedef, qint64 en_cok);
 // Creates a folder with its missing parents; an existing folder is fine.
 void klasor_olustur(const QString& yol);
-
-namespace ic {
-struct Bekleyis;
-}
-
-// A held exclusive lock on the lock file `yol`, released when the object is destroyed (on
-// any thread). The lock file is created when missing, never removed, and opened read-only
-// where writing is refused: the lock needs no write access. Where it cannot be opened at all,
-// or something other than a regular file stands there (a link is never followed), the lock
-// is taken on yedek_kilit_yolu(yol) instead; that is logged once per run and folder.
-class Kilit {
-public:
-    // Takes the lock, waiting at most `bekleme`; DosyaHatasi "Kilit beklenirken süre doldu"
-    // when another holder keeps it longer. The wait blocks in the system's lock call on a
-    // thread of its own, never polls: a writer that releases and takes the lock again at
-    // once does not starve this one. A wait given up leaves that thread to release the lock
-    // at once when it arrives.
-    Kilit(const QString& yol, std::chrono::milliseconds bekleme);
-    // The lock when it is free now, none when another holds it (no wait at all). DosyaHatasi
-    // when the lock file cannot be opened.
-    static std::unique_ptr<Kilit> dene(const QString& yol);
-    ~Kilit();
-    Kilit(const Kilit&) = delete;
-    Kilit& operator=(const Kilit&) = delete;
-
-    // The lock file asked for (also where the per-user one stands in for it).
-    const QString& yol() const noexcept { return _yol; }
-
-private:
-    friend struct ic::Bekleyis;
-    friend class KilitBekleyisi;
-    Kilit(QString yol, std::unique_ptr<platform::DosyaKilidi> kilit);
-
-    QString _yol;
-    std::unique_ptr<platform::DosyaKilidi> _kilit;
-};
-
-// The per-user stand-in for the lock file `yol`: kilitler/<hash>.kilit in the per-user
-// folder, the hash that of the canonical absolute path of the folder `yol` lies in
-// (case-folded on Windows, where names are compared so), so that every copy of the program
-// that spells that folder otherwise still shares it.
-QString yedek_kilit_yolu(const QString& yol);
-
-// One wait for a lock on a thread of its own, which blocks in the system's lock call until it
-// has the lock. When it arrives, `teslim` is called with the held lock on the thread of
-// `baglam` (queued through its event loop), unless this object was destroyed or `bekle` took
-// the lock first: then the lock is released at once. `teslim` gets none, holding nothing,
-// when the system's lock call failed: a save that then takes the lock itself meets the
-// failure with its reason. `baglam` outlives this object, and this object is used and
-// destroyed on the thread of `baglam`. A thread still blocked at the program's end is left to
-// the process's end (detached), never joined.
-class KilitBekleyisi {
-public:
-    // DosyaHatasi when the lock file cannot be opened (nothing waits then).
-    KilitBekleyisi(const QString& yol, QObject* baglam, std::function<void(std::unique_ptr<Kilit>)> teslim);
-    ~KilitBekleyisi();
-    KilitBekleyisi(const KilitBekleyisi&) = delete;
-    KilitBekleyisi& operator=(const KilitBekleyisi&) = delete;
-
-    // Blocks the calling thread at most `bekleme` for this wait's lock (leaving an idea,
-    // closing the window): the lock (`teslim` is then never called), or none. Either way the
-    // wait ends here: a lock that arrives later is released at once.
-    std::unique_ptr<Kilit> bekle(std::chrono::milliseconds bekleme);
-    // True until the lock was handed over, taken by `bekle` or given up.
-    bool suruyor() const;
-
-private:
-    std::shared_ptr<ic::Bekleyis> _bekleyis;
-};
 
 // True when `yol` itself is a symbolic link or a junction (see platform::baglanti_mi).
 bool baglanti_mi(const QString& yol);

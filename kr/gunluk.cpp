@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "kr/dosya.h"
 #include "kr/hatalar.h"
+#include "kr/kilit.h"
 #include "kr/kr.h"
 #include "kr/platform/platform.h"
 #include "kr/zaman.h"
@@ -48,6 +50,9 @@ QHash<QPair<QString, QString>, qsizetype> _seyrek_dizini;  // (event, detail) to
 // a file-size limit), by this run or an earlier one.
 bool _yarim = false;
 QString _acik_yol;  // the open day's file
+// Every record and the tables behind them: the lock's thread and the saves' workers report
+// too, beside the GUI thread.
+std::recursive_mutex _m;
 
 QString zaman_metni()
 {
@@ -79,6 +84,7 @@ QByteArray kayit_baytlari(const QString& metin, bool yarim)
 
 void kayit(const QString& seviye, const QString& metin)
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     if (!_isleyici) return;
     const QByteArray bayt =
         kayit_baytlari(zaman_metni() + QStringLiteral(" | ") + seviye + QStringLiteral(" | ") + metin, _yarim);
@@ -159,11 +165,13 @@ QString dosya_yolu(std::optional<QDate> gun)
 
 bool acik()
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     return _isleyici != nullptr;
 }
 
 QString kur()
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     if (_isleyici) return dosya_yolu();
     dosya::klasor_olustur(klasor());
     buda();
@@ -176,12 +184,14 @@ QString kur()
     _acik_yol = yol;
     // An earlier run's last record may have been cut short.
     _yarim = !satir_basinda(yol);
+    kilit::bildirimi_kur([](const QString& olay, const QString& ayrinti) { uyari(olay, ayrinti); });
     bilgi(QStringLiteral("Açıldı"), acilis_ayrintisi());
     return yol;
 }
 
 void kapat()
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     if (!_isleyici) return;
     for (const auto& k : _seyrek)
         if (k.sayi > 0)
@@ -220,6 +230,7 @@ namespace {
 bool seyrek_kayit(const QString& seviye, const QString& olay, const QString& ayrinti, double aralik,
                   std::optional<double> simdi)
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     const double su_an = simdi.value_or(monoton_saniye());
     // Found through an index: a caller may keep many pairs (one per unreadable idea file).
     const auto it = _seyrek_dizini.constFind({olay, ayrinti});
@@ -256,6 +267,7 @@ bool seyrek_uyari(const QString& olay, const QString& ayrinti, double aralik, st
 
 QString beklenmeyen(const QString& tur, const QString& deger, const QString& iz)
 {
+    const std::lock_guard<std::recursive_mutex> g(_m);
     const QString baslik = QStringLiteral("Beklenmeyen hata | ") + tur + QStringLiteral(": ") + deger;
     const QString izm = sondaki_bosluksuz(iz);
     if (_isleyici) {

@@ -9,7 +9,7 @@
 
 namespace kr {
 
-Hata::Hata(QString mesaj) : _mesaj(std::move(mesaj)), utf8_(_mesaj.toStdString()), _yigin(platform::yigin_yakala()) {}
+Hata::Hata(QString mesaj) : _mesaj(std::move(mesaj)), _utf8(_mesaj.toStdString()), _yigin(platform::yigin_yakala()) {}
 
 Hata::~Hata() = default;
 

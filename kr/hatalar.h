@@ -20,13 +20,13 @@ public:
     const QString& mesaj() const noexcept { return _mesaj; }
     // The kind's given name, as the log shows it ("DefterHatasi", "BicimHatasi", ...).
     virtual QString tur() const { return QStringLiteral("Hata"); }
-    const char* what() const noexcept override { return utf8_.c_str(); }
+    const char* what() const noexcept override { return _utf8.c_str(); }
     // Return addresses captured where the error was made; empty where the platform has none.
     const std::vector<void*>& yigin() const noexcept { return _yigin; }
 
 private:
     QString _mesaj;
-    std::string utf8_;
+    std::string _utf8;
     std::vector<void*> _yigin;
 };
 

@@ -793,14 +793,14 @@ bool sayi_mi(const Deger& d)
 
 UyeDizini::UyeDizini(const Deger* nesne)
 {
-    if (nesne && nesne->is_object()) uyeler_ = &static_cast<const Uyeler&>(nesne->get_ref<const Deger::object_t&>());
+    if (nesne && nesne->is_object()) _uyeler = &static_cast<const Uyeler&>(nesne->get_ref<const Deger::object_t&>());
 }
 
 std::size_t UyeDizini::bul(std::string_view ad)
 {
-    if (!uyeler_) return YOK;
-    const Uyeler& u = *uyeler_;
-    if (imlec_ < u.size() && u[imlec_].first == ad) return imlec_++;
+    if (!_uyeler) return YOK;
+    const Uyeler& u = *_uyeler;
+    if (_imlec < u.size() && u[_imlec].first == ad) return _imlec++;
     std::size_t i = YOK;
     if (u.size() < DIZIN_ESIGI) {
         for (std::size_t j = 0; j < u.size() && i == YOK; ++j)
@@ -813,7 +813,7 @@ std::size_t UyeDizini::bul(std::string_view ad)
         if (const auto it = _dizin.find(ad); it != _dizin.end()) i = it->second;
     }
     // Keys that follow this one in the object are most likely asked for next.
-    if (i != YOK) imlec_ = i + 1;
+    if (i != YOK) _imlec = i + 1;
     return i;
 }
 

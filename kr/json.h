@@ -94,13 +94,13 @@ public:
     const Deger* deger(std::string_view ad)
     {
         const std::size_t i = bul(ad);
-        return i == YOK ? nullptr : &(*uyeler_)[i].second;
+        return i == YOK ? nullptr : &(*_uyeler)[i].second;
     }
-    std::size_t boyut() const { return uyeler_ ? uyeler_->size() : 0; }
+    std::size_t boyut() const { return _uyeler ? _uyeler->size() : 0; }
 
 private:
-    const Uyeler* uyeler_ = nullptr;
-    std::size_t imlec_ = 0;
+    const Uyeler* _uyeler = nullptr;
+    std::size_t _imlec = 0;
     std::unordered_map<std::string_view, std::size_t> _dizin;
 };
 

@@ -303,16 +303,16 @@ bool HizliKatlama::ekle(std::string_view utf8)
         return t;
     }();
     // The fold is never longer than the text; the buffer only grows.
-    if (_tampon.size() < uzunluk_ + utf8.size()) _tampon.resize(std::max(2 * _tampon.size(), uzunluk_ + utf8.size()));
+    if (_tampon.size() < _uzunluk + utf8.size()) _tampon.resize(std::max(2 * _tampon.size(), _uzunluk + utf8.size()));
     char* const bas = _tampon.data();
-    char* h = bas + uzunluk_;
+    char* h = bas + _uzunluk;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const son = p + utf8.size();
     // A blank is kept only after something that is no blank: runs become one, and none leads
     // (a blank before the first character). One left at the end is dropped by sonuc(). Every
     // character but white space folds to one that is no blank, so the character before is
     // what was kept before.
-    unsigned char onceki = uzunluk_ > 0 ? static_cast<unsigned char>(_tampon[uzunluk_ - 1]) : ' ';
+    unsigned char onceki = _uzunluk > 0 ? static_cast<unsigned char>(_tampon[_uzunluk - 1]) : ' ';
     bool tamam = true;
     while (p < son) {
         if (*p < 0x80) {
@@ -331,20 +331,20 @@ bool HizliKatlama::ekle(std::string_view utf8)
         *h++ = static_cast<char>(onceki);
         p += 2;
     }
-    uzunluk_ = static_cast<std::size_t>(h - bas);
+    _uzunluk = static_cast<std::size_t>(h - bas);
     return tamam;
 }
 
 std::string_view HizliKatlama::sonuc() const
 {
-    std::size_t n = uzunluk_;
+    std::size_t n = _uzunluk;
     if (n > 0 && _tampon[n - 1] == ' ') --n;
     return std::string_view(_tampon.data(), n);
 }
 
 void HizliKatlama::sifirla()
 {
-    uzunluk_ = 0;
+    _uzunluk = 0;
 }
 
 Sorgu::Sorgu(const QString& sorgu)

@@ -57,7 +57,7 @@ public:
 
 private:
     std::string _tampon;
-    std::size_t uzunluk_ = 0;
+    std::size_t _uzunluk = 0;
 };
 
 // A query folded once, for matching many texts with the rule of `eslesir`.

@@ -86,6 +86,19 @@ bool hata_metni_okur(const std::error_code& kod);
 // deduplicated files) are ordinary files and folders. std::filesystem cannot tell on every
 // toolchain.
 bool baglanti_mi(const fs::path& yol);
+
+// What a file is now, to tell by a look that reads nothing whether it was replaced or written
+// since the last look: its identity on its volume where the system gives one, its size and
+// its times. Links are followed. None when nothing is there.
+struct Damga {
+    std::uint64_t aygit = 0;
+    std::uint64_t no = 0;
+    std::uint64_t boy = 0;
+    std::int64_t degisme = 0;  // the last write, in the system's own units
+    std::int64_t durum = 0;    // the last change of its entry (POSIX) or its creation (Windows)
+    bool operator==(const Damga&) const = default;
+};
+std::optional<Damga> damga(const fs::path& yol);
 // The whole content of the regular file `yol`; absent when there is no regular file there
 // (missing, a folder, a pipe, a socket, a device, a link loop). SinirHatasi when the file
 // states more than `en_cok` bytes or gives more when read; other failures (no access, a
@@ -193,7 +206,7 @@ public:
 private:
     fs::path _yol;
     std::intptr_t _tutamac;
-    bool tutuluyor_ = false;
+    bool _tutuluyor = false;
 };
 
 // A file opened for appending only: every write lands at the end, also while another

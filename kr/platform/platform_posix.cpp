@@ -204,6 +204,17 @@ bool baglanti_mi(const fs::path& yol)
     return ::lstat(yol.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+std::optional<Damga> damga(const fs::path& yol)
+{
+    struct stat st {};
+    if (::stat(yol.c_str(), &st) != 0) return std::nullopt;
+    constexpr std::int64_t milyar = 1'000'000'000;
+    return Damga{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                 static_cast<std::uint64_t>(st.st_size),
+                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * milyar + st.st_mtim.tv_nsec,
+                 static_cast<std::int64_t>(st.st_ctim.tv_sec) * milyar + st.st_ctim.tv_nsec};
+}
+
 namespace {
 
 // Reads the file just opened as `fd` (negative: the open failed, errno tells why) whole into
@@ -486,7 +497,7 @@ bool kilitsiz_sistem(int kod)
 bool DosyaKilidi::dene()
 {
     for (;;) {
-        if (::flock(static_cast<int>(_tutamac), LOCK_EX | LOCK_NB) == 0) return tutuluyor_ = true;
+        if (::flock(static_cast<int>(_tutamac), LOCK_EX | LOCK_NB) == 0) return _tutuluyor = true;
         if (errno == EINTR) continue;
         if (kilitsiz_sistem(errno)) return true;
         if (errno == EWOULDBLOCK) return false;
@@ -498,7 +509,7 @@ void DosyaKilidi::al_bekle()
 {
     for (;;) {
         if (::flock(static_cast<int>(_tutamac), LOCK_EX) == 0) {
-            tutuluyor_ = true;
+            _tutuluyor = true;
             return;
         }
         if (errno == EINTR) continue;

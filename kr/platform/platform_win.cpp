@@ -248,6 +248,21 @@ bool hata_metni_okur(const std::error_code& kod)
     return kod.category() == std::system_category();
 }
 
+std::optional<Damga> damga(const fs::path& yol)
+{
+    // Attributes alone: no handle is opened, so nothing here holds the file or its folders.
+    WIN32_FILE_ATTRIBUTE_DATA bilgi{};
+    if (!GetFileAttributesExW(yol.c_str(), GetFileExInfoStandard, &bilgi)) return std::nullopt;
+    const auto zaman = [](const FILETIME& z) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(z.dwHighDateTime) << 32) | z.dwLowDateTime);
+    };
+    Damga d;
+    d.boy = (static_cast<std::uint64_t>(bilgi.nFileSizeHigh) << 32) | bilgi.nFileSizeLow;
+    d.degisme = zaman(bilgi.ftLastWriteTime);
+    d.durum = zaman(bilgi.ftCreationTime);
+    return d;
+}
+
 bool baglanti_mi(const fs::path& yol)
 {
     const DWORD nitelik = GetFileAttributesW(yol.c_str());
@@ -573,7 +588,7 @@ DosyaKilidi::~DosyaKilidi()
     // The lock is released before the handle is closed: a lock left to the closing is
     // released only when the system gets round to it.
     const HANDLE h = reinterpret_cast<HANDLE>(_tutamac);
-    if (tutuluyor_) {
+    if (_tutuluyor) {
         OVERLAPPED ov{};
         UnlockFileEx(h, 0, 1, 0, &ov);
     }
@@ -597,7 +612,7 @@ bool DosyaKilidi::dene()
     OVERLAPPED ov{};
     if (LockFileEx(reinterpret_cast<HANDLE>(_tutamac), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                    &ov))
-        return tutuluyor_ = true;
+        return _tutuluyor = true;
     const DWORD kod = GetLastError();
     if (kilitsiz_sistem(kod)) return true;
     if (kod == ERROR_LOCK_VIOLATION || kod == ERROR_IO_PENDING) return false;
@@ -610,7 +625,7 @@ void DosyaKilidi::al_bekle()
     // lock is held.
     OVERLAPPED ov{};
     if (LockFileEx(reinterpret_cast<HANDLE>(_tutamac), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
-        tutuluyor_ = true;
+        _tutuluyor = true;
         return;
     }
     const DWORD kod = GetLastError();

@@ -133,9 +133,10 @@ TEST_F(AyarlarSinama, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
         EXPECT_EQ(son.value("x" + std::to_string(i), -1), i);
         EXPECT_EQ(son.value("y" + std::to_string(i), -1), i);
     }
-    // The lock lies on a file of its own beside the settings; no temporary file stays.
+    // The lock lies on a file of its own beside the settings, with its turnstile; no
+    // temporary file stays.
     EXPECT_EQ(QDir(QFileInfo(yol).path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"ayarlar.json", "ayarlar.json.lock"}));
+              (QStringList{"ayarlar.json", "ayarlar.json.lock", "ayarlar.json.lock.sira"}));
 }
 
 TEST_F(AyarlarSinama, OldurulenYazmalarinGecicileriHemenSilinir)
@@ -152,7 +153,7 @@ TEST_F(AyarlarSinama, OldurulenYazmalarinGecicileriHemenSilinir)
 TEST_F(AyarlarSinama, KilitBirakilmazsaKoySinirliBekleyipDosyaHatasiVerir)
 {
     a::koy("a", 1);
-    const kr::dosya::Kilit baskasi(yol + ".lock", std::chrono::milliseconds(0));
+    const kr::kilit::Kilit baskasi(yol + ".lock", std::chrono::milliseconds(0));
     try {
         a::koy("a", 2);
         FAIL() << "kilit beklenmedi";

@@ -678,15 +678,17 @@ TEST_F(BelgeSinama, YazmaHatasiYalnizcaYeniDosyayiSiler)
     rlimit kucuk = eski;
     kucuk.rlim_cur = 512;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kucuk), 0);
-    bool dosya_hatasi = false;
+    QString mesaj;
     try {
         belge::olustur(*df, *fikir, QStringLiteral("deneme"), sorular(), GUN);
-    } catch (const kr::DosyaHatasi&) {
-        dosya_hatasi = true;
+    } catch (const kr::DosyaHatasi& e) {
+        mesaj = e.mesaj();
     }
     setrlimit(RLIMIT_FSIZE, &eski);
     std::signal(SIGXFSZ, eski_isaret);
-    EXPECT_TRUE(dosya_hatasi);
+    // The message names the draft the user would have had, never its temporary file.
+    EXPECT_TRUE(mesaj.endsWith("2027-03-05_deneme_2.docx'")) << mesaj.toStdString();
+    EXPECT_FALSE(mesaj.contains(".tmp")) << mesaj.toStdString();
     EXPECT_EQ(QDir(belgeler()).entryList(QDir::Files), QStringList{QStringLiteral("2027-03-05_deneme.docx")});
     EXPECT_EQ(sinama::oku(ilk), ilk_bayt);
 }

@@ -1,6 +1,6 @@
 // The file helpers: the size limit of the one regular-file read, what counts as no file,
-// containment of a sub-folder's files, the lock file, the limited copy and the permissions
-// an atomic replace keeps.
+// containment of a sub-folder's files, the limited copy, the permissions an atomic replace
+// keeps and the names its failures give.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,208 +131,6 @@ TEST(DosyaOku, OkunamayanDosyaYokSayilmaz)
     if (!sinama::okunamaz_yap(kapali)) GTEST_SKIP() << "okunamayan bir dosya burada yapılamıyor";
     EXPECT_THROW(dosya::varsa_oku(kapali), kr::DosyaHatasi);
     EXPECT_THROW(kr::json::varsa_nesne_oku(kapali), kr::DosyaHatasi);
-}
-
-TEST(DosyaKilidi, IkinciTutucuBekleyipSuresiDolunca)
-{
-    sinama::GeciciKlasor k;
-    const QString yol = k.dosya("ayarlar.json.lock");
-    std::optional<dosya::Kilit> ilk(std::in_place, yol, std::chrono::milliseconds(0));
-    EXPECT_TRUE(QFileInfo(yol).isFile());
-    EXPECT_EQ(hata_mesaji([&] { dosya::Kilit(yol, std::chrono::milliseconds(50)); }),
-              "Kilit beklenirken süre doldu: '" + QDir::toNativeSeparators(yol) + "'");
-    // Released while the second one waits: the second one gets it.
-    std::atomic<bool> aldi{false};
-    std::thread bekleyen([&] {
-        dosya::Kilit ikinci(yol, std::chrono::seconds(10));
-        aldi = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(aldi);
-    ilk.reset();
-    bekleyen.join();
-    EXPECT_TRUE(aldi);
-    EXPECT_TRUE(QFileInfo(yol).isFile());  // the lock file stays
-}
-
-TEST(DosyaKilidi, BekleyenYazarBirakipHemenAlaniBeklerkenDeAlir)
-{
-    // A writer that takes the lock again as soon as it has released it (saves back to back):
-    // a waiter blocked in the lock call is woken by each release and gets in; one that
-    // polls finds it held nearly every time it looks (2 % of the time it is free).
-    sinama::GeciciKlasor k;
-    const QString yol = k.dosya("defter.kilit");
-    std::atomic<bool> dur{false};
-    std::atomic<int> tur{0};
-    auto ilk = dosya::Kilit::dene(yol);
-    ASSERT_TRUE(ilk);
-    std::thread yazar([&, tutulan = std::move(ilk)]() mutable {
-        while (!dur) {
-            // A save's work under the lock (its fsync); none between saves.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            tutulan.reset();
-            tutulan = std::make_unique<dosya::Kilit>(yol, std::chrono::seconds(60));
-            ++tur;
-        }
-    });
-    int alinan = 0;
-    for (int i = 0; i < 20; ++i) {
-        try {
-            const dosya::Kilit kilit(yol, std::chrono::milliseconds(50));
-            ++alinan;
-        } catch (const kr::DosyaHatasi& e) {
-            ADD_FAILURE() << i << ". bekleyiş: " << e.mesaj().toStdString() << " (yazarın turu " << tur << ")";
-        }
-    }
-    dur = true;
-    yazar.join();
-    EXPECT_EQ(alinan, 20);
-}
-
-namespace {
-
-// Runs the event loop until `kosul` holds; false when it still does not after `sinir` (the
-// bound only ends a failing test).
-bool olana_dek(const std::function<bool()>& kosul, std::chrono::milliseconds sinir = std::chrono::seconds(30))
-{
-    QDeadlineTimer son(sinir);
-    while (!kosul()) {
-        if (son.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-}  // namespace
-
-TEST(KilitBekleyisi, BirakilanKilidiBaglamininIpligindeTeslimEder)
-{
-    sinama::GeciciKlasor k;
-    const QString yol = k.dosya("defter.kilit");
-    auto baskasi = dosya::Kilit::dene(yol);
-    ASSERT_TRUE(baskasi);
-    EXPECT_FALSE(dosya::Kilit::dene(yol));  // another holder in this very process
-
-    QObject baglam;
-    std::unique_ptr<dosya::Kilit> gelen;
-    std::thread::id teslim_ipligi;
-    int teslim = 0;
-    dosya::KilitBekleyisi bekleyis(yol, &baglam, [&](std::unique_ptr<dosya::Kilit> kilit) {
-        gelen = std::move(kilit);
-        teslim_ipligi = std::this_thread::get_id();
-        ++teslim;
-    });
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(bekleyis.suruyor());
-    EXPECT_EQ(teslim, 0);
-
-    baskasi.reset();
-    ASSERT_TRUE(olana_dek([&] { return teslim > 0; }));
-    ASSERT_TRUE(gelen);
-    EXPECT_EQ(gelen->yol(), yol);
-    EXPECT_EQ(teslim_ipligi, std::this_thread::get_id());
-    EXPECT_FALSE(bekleyis.suruyor());
-    // It is held until the one handed it lets it go.
-    EXPECT_FALSE(dosya::Kilit::dene(yol));
-    gelen.reset();
-    EXPECT_TRUE(dosya::Kilit::dene(yol));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(teslim, 1);
-}
-
-TEST(KilitBekleyisi, VazgecilenBekleyisGelenKilidiHemenBirakir)
-{
-    // Given up before the lock came, by the end of its owner or by a wait that ran out: the
-    // lock that comes later goes nowhere, and `teslim` is never called.
-    const std::pair<const char*, std::function<void(std::unique_ptr<dosya::KilitBekleyisi>&)>> durumlar[] = {
-        {"yok edildi", [](std::unique_ptr<dosya::KilitBekleyisi>& b) { b.reset(); }},
-        {"bekleyişi doldu",
-         [](std::unique_ptr<dosya::KilitBekleyisi>& b) {
-             EXPECT_FALSE(b->bekle(std::chrono::milliseconds(20)));
-             EXPECT_FALSE(b->suruyor());
-         }},
-    };
-    for (const auto& [ad, vazgec] : durumlar) {
-        SCOPED_TRACE(ad);
-        sinama::GeciciKlasor k;
-        const QString yol = k.dosya("defter.kilit");
-        auto baskasi = dosya::Kilit::dene(yol);
-        ASSERT_TRUE(baskasi);
-        QObject baglam;
-        int teslim = 0;
-        auto bekleyis =
-            std::make_unique<dosya::KilitBekleyisi>(yol, &baglam, [&](std::unique_ptr<dosya::Kilit>) { ++teslim; });
-        vazgec(bekleyis);
-        baskasi.reset();
-        // The waiting thread takes it and lets it go at once: a later writer gets it.
-        std::unique_ptr<dosya::Kilit> sonraki;
-        EXPECT_NO_THROW(sonraki = std::make_unique<dosya::Kilit>(yol, std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(teslim, 0);
-        bekleyis.reset();
-    }
-}
-
-TEST(KilitBekleyisi, BekleGelenKilidiAlirTeslimCagrilmaz)
-{
-    sinama::GeciciKlasor k;
-    const QString yol = k.dosya("defter.kilit");
-    for (const bool tutuluyordu : {false, true}) {
-        SCOPED_TRACE(tutuluyordu ? "başkası tutuyordu" : "boştu");
-        auto baskasi = tutuluyordu ? dosya::Kilit::dene(yol) : nullptr;
-        QObject baglam;
-        int teslim = 0;
-        dosya::KilitBekleyisi bekleyis(yol, &baglam, [&](std::unique_ptr<dosya::Kilit>) { ++teslim; });
-        std::thread birakan([&] { baskasi.reset(); });
-        const auto kilit = bekleyis.bekle(std::chrono::seconds(30));
-        birakan.join();
-        ASSERT_TRUE(kilit);
-        EXPECT_FALSE(bekleyis.suruyor());
-        EXPECT_FALSE(dosya::Kilit::dene(yol));
-        // The arrival's queued call finds the lock taken.
-        QCoreApplication::processEvents();
-        EXPECT_EQ(teslim, 0);
-        EXPECT_FALSE(bekleyis.bekle(std::chrono::milliseconds(0)));
-    }
-}
-
-TEST(KilitBekleyisi, AcilamayanKilitDosyasindaKurulmaz)
-{
-    sinama::GeciciKlasor k;
-    // A folder given for the lock file's folder's place: neither it nor the per-user stand-in
-    // opens (the per-user folder is a plain file).
-    sinama::yaz(k.dosya("yerel"), "dosya");
-    const sinama::OrtamDegiskeni yerel("LOCALAPPDATA", k.dosya("yerel").toUtf8());
-    sinama::yaz(k.dosya("engel"), "dosya");
-    QObject baglam;
-    EXPECT_THROW(dosya::KilitBekleyisi(k.dosya("engel/defter.kilit"), &baglam, [](std::unique_ptr<dosya::Kilit>) {}),
-                 kr::DosyaHatasi);
-    EXPECT_THROW(dosya::Kilit::dene(k.dosya("engel/defter.kilit")), kr::DosyaHatasi);
-}
-
-TEST(Kilit, YedekKilidiKlasorunHerYazilisindaAyni)
-{
-    sinama::GeciciKlasor k;
-    const sinama::OrtamDegiskeni yerel("LOCALAPPDATA", k.dosya("yerel").toUtf8());
-    ASSERT_TRUE(QDir().mkpath(k.dosya("defter")));
-    ASSERT_TRUE(QDir().mkpath(k.dosya("baska")));
-    const QString yedek = dosya::yedek_kilit_yolu(k.dosya("defter/.kiresta.kilit"));
-    EXPECT_TRUE(
-        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(QDir::toNativeSeparators(
-                                                                   dosya::kullanici_klasoru() + "/kilitler/")) +
-                                                               "[0-9a-f]{32}\\.kilit"))
-            .match(yedek)
-            .hasMatch())
-        << yedek.toStdString();
-    EXPECT_EQ(dosya::yedek_kilit_yolu(k.dosya("baska/../defter/./.kiresta.kilit")), yedek);
-#ifdef Q_OS_WIN
-    EXPECT_EQ(dosya::yedek_kilit_yolu(k.dosya("DEFTER/.kiresta.kilit")), yedek);
-    EXPECT_EQ(dosya::yedek_kilit_yolu(QDir::toNativeSeparators(k.dosya("defter/.kiresta.kilit"))), yedek);
-#endif
-    EXPECT_NE(dosya::yedek_kilit_yolu(k.dosya("baska/.kiresta.kilit")), yedek);
-    BAGLANTI_YOKSA_ATLA(k.dosya("defter"), k.dosya("baglanti"));
-    EXPECT_EQ(dosya::yedek_kilit_yolu(k.dosya("baglanti/.kiresta.kilit")), yedek);
 }
 
 TEST(DosyaOku, NormalOlmayanDosyaAdiylaBildirilir)
@@ -517,6 +317,44 @@ TEST(DosyaKopyala, OzelIzinBitleriVeCalistirmaKopyalanmaz)
     ASSERT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0);
     if (sonuc.starts_with('!')) GTEST_SKIP() << sonuc.substr(1);
     EXPECT_EQ(sonuc, "");
+}
+#endif
+
+#ifndef _WIN32
+TEST(AtomikYazma, HatasiGecicininDegilDosyanin)
+{
+    // A write the disk refuses (here a file-size limit, as a full disk would) names the file
+    // the user knows, for an idea's save and for the settings alike.
+    sinama::GeciciKlasor k;
+    const sinama::OrtamDegiskeni ayar("VQ_KIRESTA_AYAR", k.dosya("ayarlar.json").toUtf8());
+    kr::defter::Defter df(k.dosya("defter"));
+    kr::defter::Fikir f = df.yeni("Raf");
+    const struct {
+        QString hedef;
+        std::function<void()> yaz;
+    } durumlar[] = {
+        {f.klasor + "/fikir.json",
+         [&] {
+             f.anlatim_ayarla(QString(8192, 'x'));
+             df.kaydet(f);
+         }},
+        {k.dosya("ayarlar.json"), [] { kr::ayarlar::koy("uzun", std::string(8192, 'x')); }},
+    };
+    kr::ayarlar::koy("kisa", "x");  // its lock file and folder made before the limit
+    for (const auto& c : durumlar) {
+        SCOPED_TRACE(c.hedef.toStdString());
+        const auto eski_isaret = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit eski{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &eski), 0);
+        rlimit kucuk = eski;
+        kucuk.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kucuk), 0);
+        const QString mesaj = hata_mesaji(c.yaz);
+        setrlimit(RLIMIT_FSIZE, &eski);
+        std::signal(SIGXFSZ, eski_isaret);
+        EXPECT_TRUE(mesaj.endsWith(": '" + QDir::toNativeSeparators(c.hedef) + "'")) << mesaj.toStdString();
+        EXPECT_FALSE(mesaj.contains(".tmp")) << mesaj.toStdString();
+    }
 }
 #endif
 

@@ -2,6 +2,10 @@
 // copy of the program would be:
 //   kr_fikir_yazici kilitle <kök>
 //       takes the notebook's lock, prints "kilitli" and holds it until it is killed;
+//   kr_fikir_yazici tekrar <kök> <dosya>
+//       takes the notebook's lock, prints "kilitli"; once a line comes on its input lets it
+//       go and wants it again at once, as a writer saving back to back does; with it held
+//       again appends "A" to <dosya>, prints "aldi" and ends;
 //   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
 //       reads the idea, waits, sets the answer and saves it as the card does;
 //   kr_fikir_yazici ayarla <kök> <kimlik> <üye> <JSON>
@@ -13,16 +17,19 @@
 //       landed "<n> <the other question's answer in the file then, or ->", then
 //       "kaydedildi <n>" with the number of saves that landed, and each failure on stderr.
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 #include "kr/hatalar.h"
 
 int main(int argc, char** argv)
@@ -31,11 +38,26 @@ int main(int argc, char** argv)
     const QStringList a = QCoreApplication::arguments();
     try {
         if (a.size() == 3 && a[1] == QLatin1String("kilitle")) {
-            const kr::dosya::Kilit kilit(kr::dosya::birlestir(a[2], kr::defter::KILIT_DOSYASI),
+            const kr::kilit::Kilit kilit(kr::dosya::birlestir(a[2], kr::defter::KILIT_DOSYASI),
                                          std::chrono::seconds(10));
             std::puts("kilitli");
             std::fflush(stdout);
             for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        if (a.size() == 4 && a[1] == QLatin1String("tekrar")) {
+            const QString yol = kr::dosya::birlestir(a[2], kr::defter::KILIT_DOSYASI);
+            auto kilit = std::make_unique<kr::kilit::Kilit>(yol, std::chrono::seconds(10));
+            std::puts("kilitli");
+            std::fflush(stdout);
+            std::string satir;
+            std::getline(std::cin, satir);
+            kilit.reset();
+            kilit = std::make_unique<kr::kilit::Kilit>(yol, std::chrono::hours(1));
+            QFile f(a[3]);
+            if (!f.open(QIODevice::Append) || f.write("A") != 1) return 4;
+            f.close();
+            std::puts("aldi");
+            return 0;
         }
         if (a.size() == 7 && a[1] == QLatin1String("cevapla")) {
             kr::defter::Defter df(a[2]);
@@ -92,7 +114,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fputs(
-        "kullanım: kilitle <kök> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | ayarla <kök> <kimlik> "
+        "kullanım: kilitle <kök> | tekrar <kök> <dosya> | cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms> | ayarla "
+        "<kök> <kimlik> "
         "<üye> <JSON> | kaydet <kök> <kimlik> <soru> <öteki soru> <sayı> <bekleme ms>\n",
         stderr);
     return 2;

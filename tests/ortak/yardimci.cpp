@@ -25,23 +25,30 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace sinama {
 
 GeciciKlasor::GeciciKlasor()
 {
-    if (!klasor_.isValid()) throw std::runtime_error("geçici klasör yapılamadı");
+    if (!_klasor.isValid()) throw std::runtime_error("geçici klasör yapılamadı");
 }
 
 GeciciKlasor::~GeciciKlasor()
 {
     std::error_code hk;
-    std::filesystem::remove_all(kr::dosya::fsyol(klasor_.path()), hk);
+    std::filesystem::remove_all(kr::dosya::fsyol(_klasor.path()), hk);
 }
 
 QByteArray oku(const QString& yol)
@@ -114,7 +121,7 @@ TurkceYerel::~TurkceYerel()
     std::setlocale(LC_ALL, eski_.constData());
 }
 
-GeciciGunluk::GeciciGunluk() : ortam_("VQ_KIRESTA_GUNLUK", klasor_.dosya("gunluk").toUtf8())
+GeciciGunluk::GeciciGunluk() : _ortam("VQ_KIRESTA_GUNLUK", _klasor.dosya("gunluk").toUtf8())
 {
     kr::gunluk::kur();
 }
@@ -179,9 +186,9 @@ bool boru(const QString& yol)
 #endif
 }
 
-std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok)
+std::unique_ptr<kr::kilit::Kilit> defteri_kilitle(const QString& kok)
 {
-    return std::make_unique<kr::dosya::Kilit>(kr::dosya::birlestir(kok, kr::defter::KILIT_DOSYASI),
+    return std::make_unique<kr::kilit::Kilit>(kr::dosya::birlestir(kok, kr::defter::KILIT_DOSYASI),
                                               std::chrono::milliseconds(0));
 }
 
@@ -334,6 +341,45 @@ QString fikstur(const QString& ad)
 QString kaynak(const QString& ad)
 {
     return ad.isEmpty() ? QStringLiteral(KR_KAYNAK_KOKU) : QDir(QStringLiteral(KR_KAYNAK_KOKU)).filePath(ad);
+}
+
+std::optional<std::string> hic_kimse_olarak(const QStringList& klasorler, const std::function<void()>& is)
+{
+#ifdef Q_OS_WIN
+    (void)klasorler;
+    (void)is;
+    return "Windows'ta 'nobody' yok";
+#else
+    if (::geteuid() != 0) return "süper kullanıcı değil";
+    const passwd* hic_kimse = ::getpwnam("nobody");
+    if (!hic_kimse) return "'nobody' hesabı yok";
+    namespace fs = std::filesystem;
+    for (const QString& klasor : klasorler) {
+        const fs::path kok = kr::dosya::fsyol(klasor);
+        std::error_code hk;
+        if (::lchown(kok.c_str(), hic_kimse->pw_uid, hic_kimse->pw_gid) != 0) return "klasör devredilemedi";
+        for (auto it = fs::recursive_directory_iterator(kok, hk); !hk && it != fs::recursive_directory_iterator();
+             it.increment(hk))
+            (void)::lchown(it->path().c_str(), hic_kimse->pw_uid, hic_kimse->pw_gid);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t cocuk = ::fork();
+    if (cocuk < 0) return "fork olmadı";
+    if (cocuk == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(hic_kimse->pw_gid) != 0 || ::setuid(hic_kimse->pw_uid) != 0)
+            ::_exit(3);
+        is();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int durum = 0;
+    if (::waitpid(cocuk, &durum, 0) != cocuk) return "çocuk süreç beklenemedi";
+    if (WIFEXITED(durum) && WEXITSTATUS(durum) == 3) return "yetki bırakılamadı";
+    EXPECT_TRUE(WIFEXITED(durum) && WEXITSTATUS(durum) == 0) << "'nobody' olarak koşan durum başarısız (yukarıda)";
+    return std::nullopt;
+#endif
 }
 
 }  // namespace sinama

@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 
 // Test failures show a text as text, not as a list of bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -33,11 +34,11 @@ public:
     ~GeciciKlasor();
     GeciciKlasor(const GeciciKlasor&) = delete;
     GeciciKlasor& operator=(const GeciciKlasor&) = delete;
-    QString yol() const { return klasor_.path(); }
-    QString dosya(const QString& ad) const { return klasor_.filePath(ad); }
+    QString yol() const { return _klasor.path(); }
+    QString dosya(const QString& ad) const { return _klasor.filePath(ad); }
 
 private:
-    QTemporaryDir klasor_;
+    QTemporaryDir _klasor;
 };
 
 QByteArray oku(const QString& yol);
@@ -89,10 +90,12 @@ public:
     bool icerir(const QString& parca) const;
     // How many lines hold `parca`.
     int say(const QString& parca) const;
+    // The folder the log lies in.
+    QString klasor() const { return _klasor.yol(); }
 
 private:
-    GeciciKlasor klasor_;
-    OrtamDegiskeni ortam_;
+    GeciciKlasor _klasor;
+    OrtamDegiskeni _ortam;
 };
 
 // Makes `yol` a sparse file of `boyut` bytes (its folder too); false where the file system
@@ -102,6 +105,13 @@ bool seyrek_dosya(const QString& yol, qint64 boyut);
 // A Unix socket bound at `yol`; its descriptor, to be closed by the caller, or -1.
 int soket_bagla(const QString& yol);
 #endif
+
+// Runs `is` as a plain user where the tests run as the superuser, whom no permission bit
+// stops: in a child process that drops to the account 'nobody', the folders `klasorler`
+// (with all they hold) handed to it first. The child's failures are reported by the child and
+// fail the test here. None when it ran; else why it could not (not the superuser, no such
+// account, Windows).
+std::optional<std::string> hic_kimse_olarak(const QStringList& klasorler, const std::function<void()>& is);
 
 // Makes `yol` a named pipe (FIFO); false where the system has none (Windows).
 bool boru(const QString& yol);
@@ -127,8 +137,8 @@ bool okunamaz_yap(const QString& yol);
 
 // The lock of the notebook rooted at `kok`, taken as another writer (a second running copy)
 // takes it, without waiting, and held until the object goes: the notebook's saves meanwhile
-// fail once their wait is over.
-std::unique_ptr<kr::dosya::Kilit> defteri_kilitle(const QString& kok);
+// wait for it (a bounded wait of the notebook's own gives up after `kilit_bekleme`).
+std::unique_ptr<kr::kilit::Kilit> defteri_kilitle(const QString& kok);
 
 // Beside `hedef`: temporary files that killed writes of it left just now, in this program's
 // pattern "<name>.<16 hex digits>.tmp" (`gider`), and entries of names near that pattern, or of
