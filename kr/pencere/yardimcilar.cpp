@@ -97,13 +97,6 @@ QLabel* _zengin(const QString& metin, const Bicim& bicim)
     return etiket;
 }
 
-QString _tr(const json::Deger& alan)
-{
-    if (alan::yok_sayilir(&alan)) return {};
-    const QString ne = QStringLiteral("iki dilli alan");
-    return alan::secimli_metin(alan::nesne(alan, ne), "tr", ne);
-}
-
 QString _tarih(const QString& iso)
 {
     // Characters, not UTF-16 units: a date text is counted as the user sees it. Without a

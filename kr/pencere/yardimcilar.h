@@ -17,6 +17,7 @@
 
 #include "kr/dosya.h"
 #include "kr/json.h"
+#include "kr/pencere/veri_metinleri.h"
 
 class QLabel;
 class QMimeData;
@@ -52,9 +53,6 @@ QLabel* _zengin(const QString& metin, const Bicim& bicim = {});
 // card's verbs, the notebook's own folder).
 QLabel* zengin_yazi(const QString& metin, const Bicim& bicim = {});
 
-// The "tr" member of a two-language field; "" for none or an empty field. BicimHatasi for a
-// field that is not an object or a "tr" that is not text.
-QString _tr(const json::Deger& alan);
 // An ISO date (or date and time) as day.month.year; "" for a text shorter than ten
 // characters. Nothing else is checked. BicimHatasi for a value that is not text.
 QString _tarih(const QString& iso);

@@ -50,11 +50,7 @@ protected:
         for (const auto& a : d.alanlar()) k.push_back({a.metin, a.birim});
         return k;
     }
-    void goster(const Deger& kayit)
-    {
-        d.okundu(kayit);
-        d.goster(kayit, {}, true);
-    }
+    void goster(const Deger& kayit) { d.goster(kayit, {}, true); }
 };
 
 }  // namespace
@@ -182,7 +178,7 @@ TEST_F(KartDurumuSinama, YazilanlarKayda)
     goster(once);
     std::vector<p::KutuMetni> k = kutular();
     EXPECT_TRUE(d.degisenler(k).empty());
-    EXPECT_EQ(d.yaz(f, k), "");
+    EXPECT_TRUE(d.yaz(f, k).bos());
     EXPECT_EQ(f.veri.deger(), once);
 
     k[sira(Tur::Baslik)] = {"  Duvar   rafı", ""};
@@ -190,7 +186,13 @@ TEST_F(KartDurumuSinama, YazilanlarKayda)
     k[sira(Tur::Sayi, "boyut")] = {"1,5", "m"};
     k[sira(Tur::Etiketler)] = {"depo, , Depo, köşe", ""};
     EXPECT_EQ(d.degisenler(k).size(), 4u);
-    EXPECT_EQ(d.yaz(f, k), "");
+    const p::KayitIstegi istek = d.yaz(f, k);
+    EXPECT_EQ(istek.uyari, "");
+    EXPECT_EQ(istek.denetimler.size(), 4u);
+    // What it hands over, laid over the record read, is the record written.
+    Deger uygulanan = once;
+    for (const p::Degisiklik& c : istek.degisiklikler) p::uygula(uygulanan, c);
+    EXPECT_EQ(uygulanan, f.veri.deger());
     EXPECT_EQ(f.veri["baslik"], "Duvar rafı");
     EXPECT_EQ(f.veri["ihtiyac"]["sorun"], "raf yok");
     EXPECT_EQ(f.veri["sayilar"]["boyut"], (Deger{{"deger", 1.5}, {"birim", "m"}}));
@@ -198,21 +200,25 @@ TEST_F(KartDurumuSinama, YazilanlarKayda)
     // Written: the boxes keep their texts as typed, which are no unsaved typing any more,
     // and a record that reads as what they show leaves them alone.
     EXPECT_TRUE(d.degisenler(k).empty());
-    d.okundu(f.veri.deger());
     EXPECT_TRUE(d.goster(f.veri.deger(), k, false).empty());
+    // Typing that reads as the stored value hands nothing over.
+    k[sira(Tur::Sayi, "boyut")] = {"1,50", "m"};
+    EXPECT_TRUE(d.yaz(f, k).bos());
 
     // An emptied title keeps the stored one; a number that is no number is refused and stays
     // unsaved typing, with its message.
     k[sira(Tur::Baslik)] = {"  ", ""};
     k[sira(Tur::Sayi, "boyut")] = {"abc", "m"};
-    EXPECT_TRUE(d.yaz(f, k).startsWith("Sayı kaydedilmedi: "));
+    const p::KayitIstegi reddedilen = d.yaz(f, k);
+    EXPECT_TRUE(reddedilen.uyari.startsWith("Sayı kaydedilmedi: "));
+    EXPECT_TRUE(reddedilen.bos());
     EXPECT_EQ(f.veri["baslik"], "Duvar rafı");
     EXPECT_EQ(f.veri["sayilar"]["boyut"]["deger"], 1.5);
     EXPECT_EQ(d.degisenler(k), (std::vector<std::size_t>{sira(Tur::Baslik), sira(Tur::Sayi, "boyut")}));
 }
 
 // An edit met another writer's when both changed the same field from what the box showed,
-// to different values; a save that lands forgets it.
+// to different values.
 TEST_F(KartDurumuSinama, Cakismalar)
 {
     const struct {
@@ -240,16 +246,19 @@ TEST_F(KartDurumuSinama, Cakismalar)
         kr::defter::Fikir f("raf", KAYIT, "/yok");
         std::vector<p::KutuMetni> k = kutular();
         k[sira(c.tur, c.kimlik)] = c.benim;
-        EXPECT_EQ(d.yaz(f, k), "");
+        std::vector<p::Denetim> denetimler = d.yaz(f, k).denetimler;
         Deger dosyada = KAYIT;
         dosyada[c.uye] = c.dosyada;
-        EXPECT_EQ(d.cakisanlar(f.veri.deger(), dosyada), c.adlar);
-        // Typed again before the save lands: still measured from what the box showed first.
+        EXPECT_EQ(p::KartDurumu::cakisanlar(denetimler, f.veri.deger(), dosyada), c.adlar);
+        // Typed again before the save lands: the save keeps the first value its box showed.
         k[sira(c.tur, c.kimlik)].metin += "2";
-        (void)d.yaz(f, k);
-        if (!c.adlar.isEmpty()) EXPECT_EQ(d.cakisanlar(f.veri.deger(), dosyada), c.adlar);
-        d.kaydedildi();
-        EXPECT_TRUE(d.cakisanlar(f.veri.deger(), dosyada).isEmpty());
+        for (const p::Denetim& y : d.yaz(f, k).denetimler)
+            if (std::none_of(denetimler.begin(), denetimler.end(),
+                             [&](const p::Denetim& x) { return x.uye == y.uye && x.alt == y.alt; }))
+                denetimler.push_back(y);
+        if (!c.adlar.isEmpty()) {
+            EXPECT_EQ(p::KartDurumu::cakisanlar(denetimler, f.veri.deger(), dosyada), c.adlar);
+        }
     }
 
     // Typing kept while the file brought another value: the save meets it.
@@ -259,10 +268,8 @@ TEST_F(KartDurumuSinama, Cakismalar)
     k[sira(Tur::Not)] = {"A", ""};
     Deger dosyada = KAYIT;
     dosyada["anlatim"] = "B";
-    d.okundu(dosyada);
     EXPECT_TRUE(d.goster(dosyada, k, false).empty());
-    (void)d.yaz(f, k);
-    EXPECT_EQ(d.cakisanlar(f.veri.deger(), dosyada), QStringList{"Not"});
+    EXPECT_EQ(p::KartDurumu::cakisanlar(d.yaz(f, k).denetimler, f.veri.deger(), dosyada), QStringList{"Not"});
 
     EXPECT_EQ(p::KartDurumu::cakisma_metni({"Not"}), "Not başka bir yerde de değiştirilmişti; son yazılan kaydedildi.");
     EXPECT_EQ(p::KartDurumu::cakisma_metni({}), "");
@@ -282,4 +289,42 @@ TEST_F(KartDurumuSinama, KutusuzAlanlar)
     kayit["hazirlik"] = Deger{{"madde", "2026-01-01"}};
     d.cizildi(Tur::Hazirlik, kayit);
     EXPECT_TRUE(d.goster(kayit, kutular(), false).empty());
+}
+
+// A change handed to the save is laid over the file's record as the record's setters left it.
+TEST(Degisiklik, UygulananAyarlayicininBiraktigi)
+{
+    const struct {
+        Deger kayit;
+        p::Degisiklik d;
+        Deger sonra;
+    } durumlar[] = {
+        {Deger::object(), {"asama", "", Deger(3)}, Deger{{"asama", 3}}},
+        {Deger{{"asama", 2}, {"x", 1}}, {"asama", "", std::nullopt}, Deger{{"x", 1}}},
+        // A member's member: set in it, made an object first when it is none.
+        {Deger{{"ihtiyac", {{"adet", "2"}}}},
+         {"ihtiyac", "sorun", Deger("A")},
+         Deger{{"ihtiyac", {{"adet", "2"}, {"sorun", "A"}}}}},
+        {Deger{{"ihtiyac", "metin"}}, {"ihtiyac", "sorun", Deger("A")}, Deger{{"ihtiyac", {{"sorun", "A"}}}}},
+        {Deger{{"ihtiyac", {{"adet", "2"}, {"sorun", "A"}}}},
+         {"ihtiyac", "sorun", std::nullopt},
+         Deger{{"ihtiyac", {{"adet", "2"}}}}},
+        {Deger{{"ihtiyac", "metin"}}, {"ihtiyac", "sorun", std::nullopt}, Deger{{"ihtiyac", "metin"}}},
+    };
+    for (const auto& c : durumlar) {
+        SCOPED_TRACE(c.kayit.dump() + " · " + c.d.uye + "/" + c.d.alt);
+        Deger k = c.kayit;
+        p::uygula(k, c.d);
+        EXPECT_EQ(k, c.sonra);
+    }
+    // Taken from a record: a member's member where the member is an object, else the member whole.
+    const Deger kayit{{"ihtiyac", {{"sorun", "A"}}}, {"sayilar", 5}};
+    const p::Degisiklik cevap = p::degisiklik(kayit, "ihtiyac", "sorun");
+    EXPECT_EQ(cevap.alt, "sorun");
+    EXPECT_EQ(cevap.deger, Deger("A"));
+    EXPECT_FALSE(p::degisiklik(kayit, "ihtiyac", "adet").deger);
+    const p::Degisiklik butun = p::degisiklik(kayit, "sayilar", "boyut");
+    EXPECT_EQ(butun.alt, "");
+    EXPECT_EQ(butun.deger, Deger(5));
+    EXPECT_FALSE(p::degisiklik(kayit, "yok").deger);
 }

@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include "kr/json.h"
+#include "kr/pencere/veri_metinleri.h"
 
 namespace kr::pencere {
 
@@ -20,10 +21,5 @@ public:
     // make one ("", "1.", "1.250.0", "2.499,"), so the box takes it key by key.
     State validate(QString& metin, int& konum) const override;
 };
-
-// The number box text of a stored number: whole values as their digits ("80"), others in
-// the shortest form that reads back with a decimal comma ("12,5", "0,0001", "1e-05"). A
-// stored value that is no number shows as it is stored (a text as itself); none gives "".
-QString sayi_gosterimi(const json::Deger& deger);
 
 }  // namespace kr::pencere

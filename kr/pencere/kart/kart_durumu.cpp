@@ -7,7 +7,7 @@
 
 #include "kr/hatalar.h"
 #include "kr/metin.h"
-#include "kr/pencere/bilesen/sayi_dogrulayici.h"
+#include "kr/pencere/veri_metinleri.h"
 
 namespace kr::pencere {
 
@@ -21,7 +21,63 @@ QString metin_olarak(const json::Deger& d)
     return json::q(json::metin(d));
 }
 
+// Whether a kind of field has a box the user types into: every kind is named, so that a
+// kind added is decided here.
+bool kutulu(KartAlani::Tur tur)
+{
+    switch (tur) {
+        case KartAlani::Tur::Baslik:
+        case KartAlani::Tur::Not:
+        case KartAlani::Tur::Etiketler:
+        case KartAlani::Tur::Cevap:
+        case KartAlani::Tur::Sayi:
+            return true;
+        case KartAlani::Tur::Asama:
+        case KartAlani::Tur::Hazirlik:
+        case KartAlani::Tur::Eskizler:
+            return false;
+    }
+    return false;
+}
+
+// The value at a field's place in a record; null when it has none.
+json::Deger deger_yerinde(const json::Deger& kayit, const std::string& uye, const std::string& alt)
+{
+    const json::Deger* d = json::uye(kayit, uye);
+    if (d && !alt.empty()) d = d->is_object() ? json::uye(*d, alt) : nullptr;
+    return d ? *d : json::Deger();
+}
+
 }  // namespace
+
+Degisiklik degisiklik(const json::Deger& kayit, const std::string& uye, const std::string& alt)
+{
+    const json::Deger* d = json::uye(kayit, uye);
+    if (!d) return {uye, {}, std::nullopt};
+    if (alt.empty() || !d->is_object()) return {uye, {}, *d};
+    const json::Deger* a = json::uye(*d, alt);
+    return {uye, alt, a ? std::optional<json::Deger>(*a) : std::nullopt};
+}
+
+void uygula(json::Deger& kayit, const Degisiklik& d)
+{
+    if (!kayit.is_object()) kayit = json::Deger::object();
+    if (d.alt.empty()) {
+        if (d.deger)
+            kayit[d.uye] = *d.deger;
+        else
+            kayit.erase(d.uye);
+        return;
+    }
+    const auto it = kayit.find(d.uye);
+    if (!d.deger) {
+        if (it != kayit.end() && it->is_object()) it->erase(d.alt);
+        return;
+    }
+    json::Deger& uye = it == kayit.end() ? kayit[d.uye] : *it;
+    if (!uye.is_object()) uye = json::Deger::object();
+    uye[d.alt] = *d.deger;
+}
 
 KartDurumu::KartDurumu(const KartVerisi& veri)
 {
@@ -29,6 +85,7 @@ KartDurumu::KartDurumu(const KartVerisi& veri)
                              QStringList birimler = {}) {
         KartAlani a;
         a.tur = tur;
+        a.kutu = kutulu(tur);
         a.uye = uye;
         a.kimlik = kimlik;
         a.alt = json::u8(kimlik);
@@ -62,9 +119,7 @@ std::optional<std::size_t> KartDurumu::sira(Tur tur, const QString& kimlik) cons
 
 json::Deger KartDurumu::_deger(const json::Deger& kayit, const KartAlani& a)
 {
-    const json::Deger* d = json::uye(kayit, a.uye);
-    if (d && !a.alt.empty()) d = d->is_object() ? json::uye(*d, a.alt) : nullptr;
-    return d ? *d : json::Deger();
+    return deger_yerinde(kayit, a.uye, a.alt);
 }
 
 KutuMetni KartDurumu::_metin(const KartAlani& a, const json::Deger& d)
@@ -88,22 +143,24 @@ KutuMetni KartDurumu::_metin(const KartAlani& a, const json::Deger& d)
             if (!a.birimler.contains(anahtar)) anahtar.clear();
             return {deger ? sayi_gosterimi(*deger) : QString(), anahtar};
         }
-        default:
+        case Tur::Asama:
+        case Tur::Hazirlik:
+        case Tur::Eskizler:
             return {json::q(json::metin(d)), {}};
     }
+    return {};
 }
 
 std::vector<KartDurumu::Gosterim> KartDurumu::goster(const json::Deger& kayit, const std::vector<KutuMetni>& kutular,
                                                      bool hepsi, std::optional<std::pair<std::size_t, int>> odak)
 {
     std::vector<Gosterim> sonuc;
-    if (hepsi) kaydedildi();
     for (std::size_t i = 0; i < _alanlar.size(); ++i) {
         KartAlani& a = _alanlar[i];
         json::Deger yeni = _deger(kayit, a);
         if (!hepsi && json::esit(a.deger, yeni)) continue;
         const KutuMetni metin = _metin(a, yeni);
-        if (a.kutu() && !hepsi && i < kutular.size()) {
+        if (a.kutu && !hepsi && i < kutular.size()) {
             const KutuMetni& kutuda = kutular[i];
             // Unsaved typing stays; typing that already reads as the new value is no longer unsaved.
             if (!(kutuda == KutuMetni{a.metin, a.birim})) {
@@ -145,14 +202,14 @@ std::vector<std::size_t> KartDurumu::degisenler(const std::vector<KutuMetni>& ku
     std::vector<std::size_t> sonuc;
     for (std::size_t i = 0; i < _alanlar.size() && i < kutular.size(); ++i) {
         const KartAlani& a = _alanlar[i];
-        if (a.kutu() && !(kutular[i] == KutuMetni{a.metin, a.birim})) sonuc.push_back(i);
+        if (a.kutu && !(kutular[i] == KutuMetni{a.metin, a.birim})) sonuc.push_back(i);
     }
     return sonuc;
 }
 
-QString KartDurumu::yaz(defter::Fikir& f, const std::vector<KutuMetni>& kutular)
+KayitIstegi KartDurumu::yaz(defter::Fikir& f, const std::vector<KutuMetni>& kutular)
 {
-    QString uyari;
+    KayitIstegi istek;
     for (const std::size_t i : degisenler(kutular)) {
         KartAlani& a = _alanlar[i];
         const KutuMetni& k = kutular[i];
@@ -178,37 +235,39 @@ QString KartDurumu::yaz(defter::Fikir& f, const std::vector<KutuMetni>& kutular)
                     f.sayi_ayarla(a.kimlik, json::Deger(json::u8(k.metin)),
                                   k.birim.isEmpty() ? std::nullopt : std::optional<QString>(k.birim));
                 } catch (const defter::DefterHatasi& e) {
-                    uyari = QStringLiteral("Sayı kaydedilmedi: ") + e.mesaj();
+                    istek.uyari = QStringLiteral("Sayı kaydedilmedi: ") + e.mesaj();
                     continue;
                 }
                 break;
-            default:
+            case Tur::Asama:
+            case Tur::Hazirlik:
+            case Tur::Eskizler:
                 continue;
         }
         a.metin = k.metin;
         a.birim = k.birim;
-        if (!a.yazilmadan) a.yazilmadan = a.deger;
-        a.deger = _deger(f.veri.deger(), a);
+        json::Deger yeni = _deger(f.veri.deger(), a);
+        // Typing that reads as the stored value ("80" over 80.0, a trailing blank of an answer)
+        // changes nothing to save.
+        if (json::esit(yeni, a.deger)) continue;
+        istek.denetimler.push_back({a.ad, a.uye, a.alt, std::move(a.deger)});
+        a.deger = std::move(yeni);
+        istek.degisiklikler.push_back(degisiklik(f.veri.deger(), a.uye, a.alt));
     }
-    return uyari;
+    return istek;
 }
 
-QStringList KartDurumu::cakisanlar(const json::Deger& benim, const json::Deger& dosyadaki) const
+QStringList KartDurumu::cakisanlar(const std::vector<Denetim>& denetimler, const json::Deger& benim,
+                                   const json::Deger& dosyadaki)
 {
     QStringList adlar;
-    for (const KartAlani& a : _alanlar) {
-        if (!a.yazilmadan) continue;
-        const json::Deger bende = _deger(benim, a);
-        if (json::esit(*a.yazilmadan, bende)) continue;
-        const json::Deger dosyada = _deger(dosyadaki, a);
-        if (!json::esit(*a.yazilmadan, dosyada) && !json::esit(bende, dosyada)) adlar << a.ad;
+    for (const Denetim& d : denetimler) {
+        const json::Deger bende = deger_yerinde(benim, d.uye, d.alt);
+        if (json::esit(d.onceki, bende)) continue;
+        const json::Deger dosyada = deger_yerinde(dosyadaki, d.uye, d.alt);
+        if (!json::esit(d.onceki, dosyada) && !json::esit(bende, dosyada) && !adlar.contains(d.ad)) adlar << d.ad;
     }
     return adlar;
-}
-
-void KartDurumu::kaydedildi()
-{
-    for (KartAlani& a : _alanlar) a.yazilmadan.reset();
 }
 
 QString KartDurumu::cakisma_metni(const QStringList& adlar)

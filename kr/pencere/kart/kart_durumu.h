@@ -1,7 +1,7 @@
 // The idea card's edit state, without widgets: one table of the card's fields, each with its
-// place in the record, the text its box shows and the value that text stands for, and the
-// record read last (the base of the three-way merge). The card copies texts between its boxes
-// and this table; every rule of what is written and what a box shows lives here.
+// place in the record, the text its box shows and the value that text stands for. The card
+// copies texts between its boxes and this table; every rule of what is written and what a box
+// shows lives here, and what a save hands to the idea's save (FikirKaydi) comes from here.
 #pragma once
 
 #include <QString>
@@ -22,6 +22,9 @@ namespace kr::pencere {
 struct KartAlani {
     enum class Tur { Baslik, Not, Etiketler, Cevap, Sayi, Asama, Hazirlik, Eskizler };
     Tur tur = Tur::Baslik;
+    // A box the user types into, saved after a pause; the stage, the marks and the sketches
+    // are saved at once and only ever show the record.
+    bool kutu = false;
     std::string uye;  // the record's member
     std::string alt;  // its member that the field is (a question's id); "" for the whole member
     QString kimlik;   // the question's id; "" for the others
@@ -32,15 +35,43 @@ struct KartAlani {
     QString birim;
     // A number's units that its box offers, by key.
     QStringList birimler;
-    // The record's value that the text shows (null when the record has none).
+    // The record's value that the text shows (null when the record has none): what the box
+    // showed before its typing, which tells whether another writer changed it meanwhile.
     json::Deger deger;
-    // Written into the card's record and not yet saved: the value the box showed before,
-    // which tells whether another writer changed the field meanwhile.
-    std::optional<json::Deger> yazilmadan;
+};
 
-    // A box the user types into; the stage, the marks and the sketches are saved at once and
-    // only ever show the record.
-    bool kutu() const { return tur <= Tur::Sayi; }
+// One change the card hands to its save: the record's member `uye` (or its member `alt`) set
+// to `deger`, or removed (none), as the record's setters left it.
+struct Degisiklik {
+    std::string uye;
+    std::string alt;
+    std::optional<json::Deger> deger;
+};
+// The change of the member `uye` (or of its member `alt`) that `kayit` holds now.
+Degisiklik degisiklik(const json::Deger& kayit, const std::string& uye, const std::string& alt = {});
+// Lays `d` over `kayit` as the setters would: a member set or removed; a member's member set
+// in it (made an object first when it is none) or removed from it.
+void uygula(json::Deger& kayit, const Degisiklik& d);
+
+// A field a save names when another writer changed it too: its place, and the value its box
+// showed before the typing.
+struct Denetim {
+    QString ad;
+    std::string uye;
+    std::string alt;
+    json::Deger onceki;
+};
+
+// A save the card hands over: what changed, the fields to name, a refused number's message
+// shown with its outcome, whether the checklist counts the folders again after it, and
+// whether it writes even with nothing changed (an action that needs the file current).
+struct KayitIstegi {
+    std::vector<Degisiklik> degisiklikler;
+    std::vector<Denetim> denetimler;
+    QString uyari;
+    bool listele = true;
+    bool zorla = false;
+    bool bos() const { return degisiklikler.empty(); }
 };
 
 // What one box holds now.
@@ -61,10 +92,6 @@ public:
     const std::vector<KartAlani>& alanlar() const { return _alanlar; }
     // The row of a field; none when the card has no such field.
     std::optional<std::size_t> sira(Tur tur, const QString& kimlik = {}) const;
-
-    // The record as the card last read it from or wrote to the idea's file.
-    const json::Deger& okunan() const { return _okunan; }
-    void okundu(json::Deger kayit) { _okunan = std::move(kayit); }
 
     // What a box is to show.
     struct Gosterim {
@@ -89,16 +116,17 @@ public:
 
     // The rows whose box holds unsaved typing.
     std::vector<std::size_t> degisenler(const std::vector<KutuMetni>& kutular) const;
-    // Writes the boxes with unsaved typing into `fikir`'s record; each row written then holds
-    // its box's text. A refused number stays unsaved typing and gives its message.
-    QString yaz(defter::Fikir& fikir, const std::vector<KutuMetni>& kutular);
+    // Writes the boxes with unsaved typing into `fikir`'s record, and gives what changed for
+    // the save to carry; each row written then holds its box's text. A refused number stays
+    // unsaved typing and gives its message; a text that reads as the stored value changes
+    // nothing.
+    KayitIstegi yaz(defter::Fikir& fikir, const std::vector<KutuMetni>& kutular);
 
-    // The names of the fields written into `benim` and not yet saved that another writer
-    // changed too in `dosyadaki`, from the value the box showed to another than this card's:
-    // the save keeps this card's, the later one.
-    QStringList cakisanlar(const json::Deger& benim, const json::Deger& dosyadaki) const;
-    // A save landed (or the edits were let go): nothing written waits any more.
-    void kaydedildi();
+    // The names of the fields of `denetimler` that another writer changed too in `dosyadaki`,
+    // from the value the box showed to another than `benim`'s: the save keeps `benim`'s, the
+    // later one.
+    static QStringList cakisanlar(const std::vector<Denetim>& denetimler, const json::Deger& benim,
+                                  const json::Deger& dosyadaki);
     // The status line's sentence about them; "" for none.
     static QString cakisma_metni(const QStringList& adlar);
 
@@ -107,7 +135,6 @@ private:
     static KutuMetni _metin(const KartAlani& a, const json::Deger& deger);
 
     std::vector<KartAlani> _alanlar;
-    json::Deger _okunan;
 };
 
 }  // namespace kr::pencere

@@ -7,7 +7,7 @@
 #include "kr/birimler.h"
 #include "kr/metin.h"
 #include "kr/pencere/kacis.h"
-#include "kr/pencere/yardimcilar.h"
+#include "kr/pencere/veri_metinleri.h"
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {

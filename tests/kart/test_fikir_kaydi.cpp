@@ -1,0 +1,365 @@
+// An idea's save without widgets: what it writes, in what order the lock, another writer and
+// leaving may come, what a job in flight does to what is typed meanwhile, each kind of
+// failure and the look at the file. The lock file's threads are replaced by a queue that the
+// test runs by hand: the lock comes, waits or fails when the test says, and no clock is read.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <deque>
+#include <functional>
+#include <cmath>
+#include <stdexcept>
+
+#include "kr/defter.h"
+#include "kr/dosya.h"
+#include "kr/json.h"
+#include "kr/kilit.h"
+#include "kr/pencere/kart/fikir_kaydi.h"
+#include "yardimci.h"
+
+namespace p = kr::pencere;
+namespace kilit = kr::kilit;
+using kr::json::Deger;
+using Durum = p::FikirKaydi::Durum;
+
+namespace {
+
+// The lock file's threads, run by the test on its own thread.
+class ElYurutucusu : public p::Yurutucu {
+public:
+    std::deque<kilit::Is> kilitli, kilitsiz;
+
+    void gonder(const QString& yol, kilit::Is is) override
+    {
+        _yol = yol;
+        (is.kilitsiz ? kilitsiz : kilitli).push_back(std::move(is));
+    }
+    // Another program holds the lock: the next job says it waits.
+    void baskasi_tutuyor() { kilitli.front().bekliyor(); }
+    // The lock comes for the next job (taken for real on the notebook's lock file); one given
+    // up is dropped as the lock file's thread drops it. False when none waits.
+    bool kilit_gelsin()
+    {
+        if (kilitli.empty()) return false;
+        kilit::Is is = std::move(kilitli.front());
+        kilitli.pop_front();
+        if (is.bilet && !is.bilet->basla()) return true;
+        const auto k = kilit::Kilit::dene(_yol);
+        EXPECT_TRUE(k);
+        is.calis(k.get());
+        return true;
+    }
+    // The lock cannot be taken for the next job.
+    void olmasin(const QString& neden)
+    {
+        kilit::Is is = std::move(kilitli.front());
+        kilitli.pop_front();
+        is.olmadi(kr::DosyaHatasi(neden));
+    }
+    void kilitsizler()
+    {
+        while (!kilitsiz.empty()) {
+            kilit::Is is = std::move(kilitsiz.front());
+            kilitsiz.pop_front();
+            if (is.bilet && !is.bilet->basla()) continue;
+            is.calis(nullptr);
+        }
+    }
+    // Every job, in order, with the lock free.
+    void hepsi()
+    {
+        while (kilit_gelsin()) {
+        }
+        kilitsizler();
+    }
+
+private:
+    QString _yol;
+};
+
+// What the workers handed over reaches the object.
+void teslim()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+class FikirKaydiSinama : public ::testing::Test {
+protected:
+    sinama::GeciciKlasor k;
+    kr::defter::Defter df{k.yol()};
+    kr::defter::Fikir dosyadaki = df.yeni("Raf", "eski not");
+    // The card's record, which the save lays its results into.
+    kr::defter::Fikir kart = dosyadaki;
+    ElYurutucusu el;
+    std::unique_ptr<p::FikirKaydi> kayit = yeni_kayit();
+
+    std::unique_ptr<p::FikirKaydi> yeni_kayit()
+    {
+        auto k_ = std::make_unique<p::FikirKaydi>(df, kart, el);
+        k_->kayda_bagla(&kart);
+        k_->zaman = [] { return QStringLiteral("2026-12-17T10:00:00"); };
+        return k_;
+    }
+    // The card changes a member (or a member's member) and hands it over.
+    void degistir(const std::string& uye, const Deger& deger, const std::string& alt = {}, bool zorla = false)
+    {
+        const p::Degisiklik d = alt.empty() ? p::Degisiklik{uye, {}, deger} : p::Degisiklik{uye, alt, deger};
+        const Deger onceki = p::degisiklik(kart.veri.deger(), uye, alt).deger.value_or(Deger());
+        p::uygula(kart.veri.deger(), d);
+        p::KayitIstegi istek;
+        istek.degisiklikler = {d};
+        istek.denetimler = {{QString::fromStdString(uye), uye, alt, onceki}};
+        istek.zorla = zorla;
+        kayit->kaydet(std::move(istek));
+    }
+    Deger dosya() const { return kr::json::oku(dosyadaki.klasor + "/fikir.json"); }
+    // Another writer replaces the file with `uye` set.
+    void baskasi_yazar(const std::string& uye, const Deger& deger)
+    {
+        kr::defter::Fikir f = *kr::defter::Defter(k.yol()).getir(dosyadaki.kimlik);
+        const Deger okunan = f.veri.deger();
+        f.veri.deger()[uye] = deger;
+        (void)kr::defter::Defter(k.yol()).guncelle(f, okunan);
+    }
+};
+
+}  // namespace
+
+TEST_F(FikirKaydiSinama, KaydedilirSiraylaBekleyipKilitGelinceYazar)
+{
+    QSignalSpy durum(kayit.get(), &p::FikirKaydi::durum_degisti);
+    QSignalSpy kaydedildi(kayit.get(), &p::FikirKaydi::kaydedildi);
+    QSignalSpy bosaldi(kayit.get(), &p::FikirKaydi::bosaldi);
+    EXPECT_TRUE(kayit->bos());
+    degistir("anlatim", "yeni not");
+    EXPECT_EQ(kayit->durum(), Durum::Yaziliyor);
+    EXPECT_FALSE(kayit->bos());
+
+    // Another program holds the lock: the state says so, and nothing is written yet.
+    el.baskasi_tutuyor();
+    teslim();
+    EXPECT_EQ(kayit->durum(), Durum::KilitBekleniyor);
+    EXPECT_EQ(dosya()["anlatim"], "eski not");
+
+    // Saves asked for meanwhile wait with it, and go with the first job that runs.
+    degistir("baslik", "Duvar rafı");
+    degistir("ihtiyac", "yer yok", "sorun");
+    EXPECT_EQ(el.kilitli.size(), 3u);
+    ASSERT_TRUE(el.kilit_gelsin());
+    EXPECT_EQ(dosya()["anlatim"], "yeni not");
+    EXPECT_EQ(dosya()["baslik"], "Duvar rafı");
+    EXPECT_EQ(dosya()["ihtiyac"]["sorun"], "yer yok");
+    EXPECT_EQ(dosya()["degisme"], "2026-12-17T10:00:00");
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(kaydedildi.size(), 1);  // one write for the three
+    EXPECT_EQ(kayit->durum(), Durum::Kaydedildi);
+    EXPECT_TRUE(kayit->bos());
+    EXPECT_EQ(bosaldi.size(), 1);
+    EXPECT_GE(durum.size(), 2);
+    EXPECT_EQ(kart.veri.deger(), dosya());
+}
+
+TEST_F(FikirKaydiSinama, BaskaYazarinKaydiKartaKarisir)
+{
+    // The other writer saves between the hand-over and the lock; then after the save.
+    degistir("anlatim", "benim notum");
+    baskasi_yazar("etiketler", Deger::array({"depo"}));
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["anlatim"], "benim notum");
+    EXPECT_EQ(dosya()["etiketler"], Deger::array({"depo"}));
+    EXPECT_EQ(kart.veri["etiketler"], Deger::array({"depo"}));
+
+    // The look after its own replace finds nothing new.
+    QSignalSpy geldi(kayit.get(), &p::FikirKaydi::dosyadan_geldi);
+    kayit->yokla();
+    el.kilitsizler();
+    teslim();
+    EXPECT_EQ(geldi.size(), 0);
+
+    // Another writer's replace is read, and what the card has not changed takes its value.
+    baskasi_yazar("baslik", "Köşe rafı");
+    kayit->yokla();
+    kayit->yokla();  // one look answers for both
+    EXPECT_EQ(el.kilitsiz.size(), 1u);
+    el.kilitsizler();
+    teslim();
+    EXPECT_EQ(geldi.size(), 1);
+    EXPECT_EQ(kart.veri["baslik"], "Köşe rafı");
+    EXPECT_EQ(kart.veri["anlatim"], "benim notum");
+    EXPECT_TRUE(kayit->bos());
+
+    // A change handed over and not written yet stays over what the look brings.
+    degistir("anlatim", "daha yeni");
+    baskasi_yazar("anlatim", "onun notu");
+    kayit->yokla();
+    el.kilitsizler();
+    teslim();
+    EXPECT_EQ(kart.veri["anlatim"], "daha yeni");
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["anlatim"], "daha yeni");
+}
+
+TEST_F(FikirKaydiSinama, YoldaykenVerilenDegisiklikGelenKaydinUstundeKalir)
+{
+    // The first save's job runs and its record is on its way back when the card hands over
+    // another change: the record laid in keeps that change, which its own job then writes.
+    degistir("anlatim", "A1");
+    ASSERT_TRUE(el.kilit_gelsin());
+    degistir("etiketler", Deger::array({"B1"}));
+    teslim();
+    EXPECT_EQ(kart.veri["anlatim"], "A1");
+    EXPECT_EQ(kart.veri["etiketler"], Deger::array({"B1"}));
+    EXPECT_NE(dosya()["etiketler"], Deger::array({"B1"}));
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["etiketler"], Deger::array({"B1"}));
+    EXPECT_EQ(kart.veri.deger(), dosya());
+}
+
+TEST_F(FikirKaydiSinama, HerHataTuruBildirilirDegisiklikSonrakineKalir)
+{
+    const struct {
+        const char* ad;
+        std::function<void()> bozan;   // before the lock comes
+        std::function<void()> onaran;  // before the next save
+        p::KayitHatasi::Tur tur;
+    } durumlar[] = {
+        {"kilit alınamadı", [] {}, [] {}, p::KayitHatasi::Tur::Kilit},
+        {"dosya okunamıyor",
+         [&] {
+             ASSERT_TRUE(QFile::remove(dosyadaki.klasor + "/fikir.json"));
+             ASSERT_TRUE(QDir().mkdir(dosyadaki.klasor + "/fikir.json"));
+         },
+         [&] {
+             ASSERT_TRUE(QDir().rmdir(dosyadaki.klasor + "/fikir.json"));
+             kr::json::yaz(dosyadaki.klasor + "/fikir.json", dosyadaki.veri.deger(), true);
+         },
+         p::KayitHatasi::Tur::Dosya},
+    };
+    for (const auto& c : durumlar) {
+        SCOPED_TRACE(c.ad);
+        kart = dosyadaki;
+        kayit = yeni_kayit();
+        QSignalSpy olmadi(kayit.get(), &p::FikirKaydi::kaydedilemedi);
+        degistir("anlatim", std::string("not ") + c.ad);
+        c.bozan();
+        if (c.tur == p::KayitHatasi::Tur::Kilit)
+            el.olmasin("Kilit dosyası açılamadı");
+        else
+            ASSERT_TRUE(el.kilit_gelsin());
+        teslim();
+        ASSERT_EQ(olmadi.size(), 1);
+        EXPECT_EQ(olmadi[0][0].value<p::KayitHatasi>().tur, c.tur);
+        EXPECT_EQ(kayit->durum(), Durum::Basarisiz);
+        ASSERT_TRUE(kayit->hata());
+        EXPECT_EQ(kayit->hata()->tur, c.tur);
+        EXPECT_FALSE(kayit->bos());
+        // The card keeps the change; the next save, with nothing new, writes it.
+        EXPECT_EQ(kart.veri["anlatim"], std::string("not ") + c.ad);
+        c.onaran();
+        kayit->kaydet({});
+        el.hepsi();
+        teslim();
+        EXPECT_EQ(kayit->durum(), Durum::Kaydedildi);
+        EXPECT_FALSE(kayit->hata());
+        EXPECT_EQ(dosya()["anlatim"], std::string("not ") + c.ad);
+    }
+}
+
+TEST(KayitHatasi, TuruHataninSinifindan)
+{
+    using T = p::KayitHatasi::Tur;
+    EXPECT_EQ(p::kayit_hatasi(kilit::SureDoldu("Kilit beklenirken süre doldu: 'x'")).tur, T::Kilit);
+    EXPECT_EQ(p::kayit_hatasi(kr::defter::DefterHatasi("Fikre bir ad verin.")).tur, T::Defter);
+    EXPECT_EQ(p::kayit_hatasi(kr::DosyaHatasi("Diskte yer kalmadı: 'fikir.json'")).tur, T::Dosya);
+    EXPECT_EQ(p::kayit_hatasi(std::runtime_error("x")).tur, T::Diger);
+    EXPECT_EQ(p::kayit_hatasi(kr::DosyaHatasi("Diskte yer kalmadı: 'fikir.json'")).mesaj,
+              "Diskte yer kalmadı: 'fikir.json'");
+}
+
+TEST_F(FikirKaydiSinama, BirakilanBaslamamisIsYazmazKapanistaYoldakiYazar)
+{
+    // Given up while it waits: its job never runs, and the state is saved.
+    degistir("anlatim", "bırakılan");
+    el.baskasi_tutuyor();
+    teslim();
+    EXPECT_TRUE(kayit->birak());
+    EXPECT_EQ(kayit->durum(), Durum::Kaydedildi);
+    EXPECT_TRUE(kayit->bos());
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["anlatim"], "eski not");
+    // It takes no more work.
+    degistir("anlatim", "sonra");
+    EXPECT_TRUE(el.kilitli.empty());
+
+    // The object's end (the card closing) does not give a job up: it writes what it carries,
+    // and its outcome reaches no one.
+    kart = dosyadaki;
+    kayit = yeni_kayit();
+    degistir("anlatim", "kapanışta");
+    kayit.reset();
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["anlatim"], "kapanışta");
+}
+
+TEST_F(FikirKaydiSinama, EskizlerVeDevirKaydinArdindan)
+{
+    QImage resim(4, 4, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    const QString png = k.dosya("kroki.png");
+    ASSERT_TRUE(resim.save(png));
+    QSignalSpy eskizler(kayit.get(), &p::FikirKaydi::eskizler_geldi);
+    // A change typed before goes with the sketch's save.
+    degistir("anlatim", "eskizle");
+    kayit->eskiz_ekle({png, k.dosya("yok.png")});
+    el.hepsi();
+    teslim();
+    ASSERT_EQ(eskizler.size(), 1);
+    const auto sonuclar = eskizler[0][0].value<std::vector<p::EskizSonucu>>();
+    ASSERT_EQ(sonuclar.size(), 2u);
+    EXPECT_FALSE(sonuclar[0].hata);
+    ASSERT_TRUE(sonuclar[1].hata);
+    EXPECT_FALSE(sonuclar[1].kaydi_kaldi);
+    EXPECT_EQ(dosya()["eskizler"].size(), 1u);
+    EXPECT_EQ(dosya()["anlatim"], "eskizle");
+    EXPECT_EQ(kart.veri.deger(), dosya());
+
+    // A handover file follows the saves handed over before it; after a failed one, none.
+    QSignalSpy devir(kayit.get(), &p::FikirKaydi::devir_geldi);
+    degistir("anlatim", "olmayacak");
+    el.olmasin("Kilit dosyası açılamadı");
+    kayit->devir_yaz("torendi");
+    el.hepsi();
+    teslim();
+    ASSERT_EQ(devir.size(), 1);
+    const auto s = devir[0][1].value<p::DevirSonucu>();
+    EXPECT_FALSE(s.yol);
+    EXPECT_FALSE(s.yazildi);
+    EXPECT_FALSE(s.bozuk);
+    EXPECT_FALSE(s.hata);
+    EXPECT_FALSE(QFileInfo::exists(dosyadaki.klasor + "/devir"));
+}
+
+TEST_F(FikirKaydiSinama, BeklenmeyenHataDaBasarisizKayittir)
+{
+    // A number JSON cannot hold: the writer refuses it with a format error, which is neither
+    // the notebook's nor the disk's. It fails the save like they do; nothing escapes the job.
+    kart.veri.deger()["olcu"] = std::nan("");
+    kayit = yeni_kayit();
+    QSignalSpy olmadi(kayit.get(), &p::FikirKaydi::kaydedilemedi);
+    degistir("anlatim", "yazılamaz");
+    el.hepsi();
+    teslim();
+    ASSERT_EQ(olmadi.size(), 1);
+    EXPECT_EQ(olmadi[0][0].value<p::KayitHatasi>().tur, p::KayitHatasi::Tur::Diger);
+    EXPECT_EQ(kayit->durum(), Durum::Basarisiz);
+    EXPECT_EQ(dosya()["anlatim"], "eski not");
+}
