@@ -10,12 +10,14 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <memory>
 
 #include "kr/defter.h"
 #include "kr/gunluk.h"
+#include "kr/kilit.h"
 #include "kr/kr.h"
 #include "kr/metin.h"
 #include "kr/pencere/ana_pencere.h"
@@ -245,6 +247,9 @@ bool turkce_kur(QApplication& uygulama)
 
 namespace {
 
+// How long the program's end waits for a save that waits for another program's lock.
+constexpr std::chrono::milliseconds KAPANIS_BEKLEMESI{5000};
+
 // What std::terminate reaches (an exception thrown where nothing can catch it) is
 // recorded before the process ends with 1.
 [[noreturn]] void son_care()
@@ -285,21 +290,25 @@ int calistir(const Secenekler& s)
     kr::defter::Tarama tarama = df->tara(QString(), satir);
     kr::gunluk::bilgi(QStringLiteral("Fikir Defteri"), QString::number(tarama.toplam) + QStringLiteral(" fikir"));
 
-    kr::pencere::AnaPencere pencere(df, nullptr, {}, {}, nullptr, std::nullopt, std::move(tarama));
-    pencere.menu->setCurrentRow(s.sayfa);
-    if (s.ekran_disi || !s.ekran_goruntusu.isEmpty()) pencere.setAttribute(Qt::WA_DontShowOnScreen);
-    pencere.show();
+    auto pencere = std::make_unique<kr::pencere::AnaPencere>(df, nullptr, kr::kurulu::Bulucu{}, kr::kurulu::Acici{},
+                                                             nullptr, std::nullopt, std::move(tarama));
+    pencere->menu->setCurrentRow(s.sayfa);
+    if (s.ekran_disi || !s.ekran_goruntusu.isEmpty()) pencere->setAttribute(Qt::WA_DontShowOnScreen);
+    pencere->show();
+    int sonuc = 0;
     if (!s.ekran_goruntusu.isEmpty()) {
         QApplication::processEvents();
         // A failed save is not reported and does not change the exit code.
-        (void)pencere.grab().save(s.ekran_goruntusu);
+        (void)pencere->grab().save(s.ekran_goruntusu);
     }
-    if (s.cik || !s.ekran_goruntusu.isEmpty()) {
-        pencere.close();
-        kr::gunluk::kapat();
-        return 0;
-    }
-    const int sonuc = QApplication::exec();
+    if (s.cik || !s.ekran_goruntusu.isEmpty())
+        pencere->close();
+    else
+        sonuc = QApplication::exec();
+    // The window goes first (what it still hands over, a pasted picture's sketch, is handed
+    // now); then the saves on their way end before the log closes.
+    pencere.reset();
+    kr::kilit::bitir(KAPANIS_BEKLEMESI);
     kr::gunluk::kapat();
     return sonuc;
 }

@@ -20,6 +20,7 @@
 #include "docx/okuyucu.h"
 #include "kr/defter.h"
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 #include "kr/destek_talebi.h"
 #include "kr/destekler.h"
 #include "kr/json.h"
@@ -437,6 +438,9 @@ int duman(const QString& rapor, const QString& program)
         Duman d(*uyg);
         d.calistir();
         d.p.reset();
+        // The window's saves end before the report is written and the temporary folder goes;
+        // no other program holds this notebook's lock, so none waits.
+        kr::kilit::bitir(std::chrono::seconds(5));
         r = rapor_nesnesi(d.adimlar, ms(Saat::now() - t0));
     }
     kr::json::dogrudan_yaz(rapor, r, RAPOR_SATIR_SONU);

@@ -27,6 +27,7 @@
 #include "kr/pencere/sayfalar/destek_rehberi.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/defter/ilk_ekran.h"
+#include "kr/pencere/kart/fikir_karti.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"
@@ -119,6 +120,8 @@ AnaPencere::AnaPencere(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
 
     sayfalar = new QStackedWidget;
     defter_sayfasi = new DefterSayfasi(df, yon, bulucu, acici, nullptr, std::move(ilk_tarama));
+    connect(defter_sayfasi->kart, &FikirKarti::kayit_durumu_degisti, this, &AnaPencere::_kapanisi_surdur);
+    connect(defter_sayfasi->ilk, &IlkEkran::kayit_durumu_degisti, this, &AnaPencere::_kapanisi_surdur);
     sayfalar->addWidget(defter_sayfasi);
     yol_haritasi = new YolHaritasi(yon);
     sayfalar->addWidget(yol_haritasi);
@@ -201,11 +204,28 @@ void AnaPencere::showEvent(QShowEvent* olay)
 
 void AnaPencere::closeEvent(QCloseEvent* olay)
 {
+    _kapanis_bekliyor = false;
     if (!_kart_kaydet(true)) {
         olay->ignore();
         return;
     }
+    // A save on its way lands in a moment, or finds another program holding the lock, which
+    // the close then asks about: the window closes then, never cutting the save short.
+    if (defter_sayfasi->kapanis_bekler()) {
+        _kapanis_bekliyor = true;
+        olay->ignore();
+        return;
+    }
     QMainWindow::closeEvent(olay);
+}
+
+void AnaPencere::_kapanisi_surdur()
+{
+    if (!_kapanis_bekliyor || defter_sayfasi->kapanis_bekler()) return;
+    _kapanis_bekliyor = false;
+    // After the signal that brought it here has ended.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace kr::pencere

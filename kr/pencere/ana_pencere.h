@@ -91,6 +91,9 @@ private:
     // The card saves before a page switch or the close; false only when closing and the user
     // keeps edits that could not be written.
     bool _kart_kaydet(bool kapanis);
+    // A close that waits for a save on its way: tried again when the save's state changes.
+    void _kapanisi_surdur();
+    bool _kapanis_bekliyor = false;
 };
 
 }  // namespace kr::pencere

@@ -62,13 +62,7 @@ protected:
     const kr::yonlendirme::Yonlendirme* yon = &kr::yonlendirme::ortak();
     std::unique_ptr<p::FikirKarti> kart;
 
-    void SetUp() override
-    {
-        // A save that waits on the calling thread (a sketch's, leaving while a save waits)
-        // gives up at once when another writer holds the lock: no test sits out a wait.
-        df->kilit_bekleme = std::chrono::milliseconds::zero();
-        kart = yap(yon);
-    }
+    void SetUp() override { kart = yap(yon); }
 
     std::unique_ptr<p::FikirKarti> yap(const kr::yonlendirme::Yonlendirme* y)
     {

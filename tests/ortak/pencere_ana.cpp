@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kr/kilit.h"
 #include "kr/pencere/uygulama.h"
 
 int main(int argc, char** argv)
@@ -12,5 +13,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int qt_argc = 1;
     kr::pencere::Uygulama uygulama(qt_argc, argv);
-    return RUN_ALL_TESTS();
+    const int sonuc = RUN_ALL_TESTS();
+    // A save a test left on its way ends before the program's data it reads goes.
+    kr::kilit::bitir(std::chrono::minutes(2));
+    return sonuc;
 }

@@ -1,4 +1,8 @@
 #include "pencere_yardimci.h"
+#include "kr/defter.h"
+#include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/defter/ilk_ekran.h"
+#include <QTest>
 
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/yardimcilar.h"
@@ -168,7 +172,7 @@ VeriKlasoru::~VeriKlasoru()
 }
 
 Acicilar::Acicilar()
-    : eski_klasor_(kr::pencere::klasoru_ac), eski_belge_(kr::pencere::belgeyi_ac), eski_adres_(kr::pencere::adresi_ac)
+    : _eski_klasor(kr::pencere::klasoru_ac), _eski_belge(kr::pencere::belgeyi_ac), _eski_adres(kr::pencere::adresi_ac)
 {
     kr::pencere::klasoru_ac = [this](const QString& y) { klasorler << y; };
     kr::pencere::belgeyi_ac = [this](const QString& y) { belgeler << y; };
@@ -180,9 +184,9 @@ Acicilar::Acicilar()
 
 Acicilar::~Acicilar()
 {
-    kr::pencere::klasoru_ac = eski_klasor_;
-    kr::pencere::belgeyi_ac = eski_belge_;
-    kr::pencere::adresi_ac = eski_adres_;
+    kr::pencere::klasoru_ac = _eski_klasor;
+    kr::pencere::belgeyi_ac = _eski_belge;
+    kr::pencere::adresi_ac = _eski_adres;
 }
 
 Calisma programi_calistir(const QStringList& argumanlar, QProcessEnvironment ortam, const QString& klasor)
@@ -236,6 +240,25 @@ QRect capa_yeri(const QTextEdit& gorunum, const QString& ad)
         return {};
     }
     return gorunum.cursorRect(*imlec);
+}
+
+std::optional<kr::defter::Fikir> ilk_kaydet(kr::pencere::IlkEkran& ekran)
+{
+    std::optional<QString> kimlik;
+    const QMetaObject::Connection baglanti =
+        QObject::connect(&ekran, &kr::pencere::IlkEkran::kaydedildi, [&](const QString& k) { kimlik = k; });
+    ekran.kaydet();
+    const bool bitti = QTest::qWaitFor([&] { return !ekran.kaydediliyor(); }, KAYIT_SINIRI_MS);
+    QObject::disconnect(baglanti);
+    if (!bitti) ADD_FAILURE() << "ilk ekranın kaydı bitmedi";
+    if (!kimlik) return std::nullopt;
+    return ekran.df->getir(*kimlik);
+}
+
+bool kayit_bitsin(kr::pencere::FikirKarti& kart)
+{
+    return QTest::qWaitFor([&] { return kart.bos() || kart.kilit_bekleniyor(); }, KAYIT_SINIRI_MS) &&
+           (QCoreApplication::sendPostedEvents(), true);
 }
 
 }  // namespace sinama

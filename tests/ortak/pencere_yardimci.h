@@ -15,10 +15,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "yardimci.h"
+
+namespace kr::defter {
+class Fikir;
+}
+namespace kr::pencere {
+class FikirKarti;
+class IlkEkran;
+}  // namespace kr::pencere
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +44,17 @@ inline QImage cok_baytli_pano_resmi()
 {
     return gurultu_resmi(5000, 5000);
 }
+
+// How long a test waits at most for a save handed to the lock file's thread: only a bound for
+// a hung save, far above what any takes.
+inline constexpr int KAYIT_SINIRI_MS = 120000;
+// The first screen's "Kaydet", waited for until it has landed or failed: the idea made, as
+// the notebook reads it back; none when it was not made (or waits for a pasted picture).
+std::optional<kr::defter::Fikir> ilk_kaydet(kr::pencere::IlkEkran& ekran);
+// Runs the event loop until nothing the card handed over waits or runs, nor looks at the file
+// (FikirKarti::bos), or a save waits for another program's lock; false when neither comes. A
+// save that failed keeps the card from being empty: a test of failures waits for !yolda().
+bool kayit_bitsin(kr::pencere::FikirKarti& kart);
 
 // How long a test lets a picture's encode take at most before it fails: only a bound for a
 // hung encode, far above what any takes (a few seconds at the clipboard's limit).
@@ -129,8 +149,8 @@ public:
     QStringList klasorler, belgeler, adresler;
 
 private:
-    std::function<void(const QString&)> eski_klasor_, eski_belge_;
-    std::function<bool(const QString&)> eski_adres_;
+    std::function<void(const QString&)> _eski_klasor, _eski_belge;
+    std::function<bool(const QString&)> _eski_adres;
 };
 
 // The built program run to its end with `argumanlar` in the environment `ortam` (the

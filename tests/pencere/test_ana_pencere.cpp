@@ -226,18 +226,24 @@ TEST_F(AnaPencereSinama, KarttakiBaslikSayfaDegisinceVeKapanirkenKaydedilir)
     auto w = yap();
     p::FikirKarti* kart = w->defter_sayfasi->kart;
     ASSERT_TRUE(kart->fikir);
-    // Saved before the next page is shown, not by the timer later.
-    QString gosterilirken;
-    QObject::connect(w->sayfalar, &QStackedWidget::currentChanged, [&](int) { gosterilirken = dosyadaki_baslik(f); });
+    // Handed to the save before the next page is shown, not left to the timer.
+    bool verilmisti = false;
+    QObject::connect(w->sayfalar, &QStackedWidget::currentChanged,
+                     [&](int) { verilmisti = !kart->bos() || dosyadaki_baslik(f) == "Sayfa değişmeden"; });
     sinama::duzenle(kart->baslik, "Sayfa değişmeden");
     w->sayfa_sec("Yol Haritası");
-    EXPECT_EQ(gosterilirken, "Sayfa değişmeden");
+    EXPECT_TRUE(verilmisti);
     EXPECT_FALSE(kart->zamanlayici->isActive());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(dosyadaki_baslik(f), "Sayfa değişmeden");
 
+    // Closing lets the save it hands over land first, then closes.
     w->sayfa_sec("Fikir Defteri");
     sinama::duzenle(kart->baslik, "Kapanmadan");
     w->show();
-    EXPECT_TRUE(w->close());
+    w->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_TRUE(kart->bos());
     EXPECT_EQ(dosyadaki_baslik(f), "Kapanmadan");
     EXPECT_FALSE(gunluk.icerir("Beklenmeyen hata"));
 }
@@ -252,27 +258,6 @@ TEST_F(AnaPencereSinama, FikirYokkenGecisVeKapanisYazmaz)
     EXPECT_FALSE(QDir(df->kok).exists());
 }
 
-TEST_F(AnaPencereSinama, KartinKarsilamadigiKayitHatasiGecisiVeKapanisiDurdurmaz)
-{
-    df->yeni("A");
-    auto w = yap();
-    p::FikirKarti* kart = w->defter_sayfasi->kart;
-    ASSERT_TRUE(kart->fikir);
-    // A number JSON cannot hold: the writer refuses it with a format error, which the card's
-    // save does not handle (it handles the notebook's and the disk's refusals only).
-    kart->fikir->veri["olcu"] = std::nan("");
-    sinama::duzenle(kart->baslik, "Yeni");
-    w->sayfa_sec("Destek Rehberi");
-    EXPECT_EQ(w->sayfalar->currentWidget(), w->destek_rehberi);
-    EXPECT_EQ(w->menu->currentRow(), 2);
-    EXPECT_EQ(gunluk.say("HATA | Beklenmeyen hata | BicimHatasi: "), 1);
-    // The failed write is still pending, so closing tries again, fails the same way, and closes.
-    w->show();
-    EXPECT_TRUE(w->close());
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(gunluk.say("HATA | Beklenmeyen hata | BicimHatasi: "), 2);
-}
-
 TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
 {
     const kr::defter::Fikir f = df->yeni("Raf");
@@ -283,23 +268,29 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     bool cevap = false;
     kart->sor = sinama::soru_kaydi(sorulan, cevap);
     w->show();
-    // Closing while the save waits for another writer's lock gives it no wait: it asks at once.
-    df->kilit_bekleme = std::chrono::milliseconds::zero();
+    // Another program holds the lock: the save waits for it, and closing asks.
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Duvar rafı");
     // A page switch keeps the edit on the card and asks nothing.
     w->sayfa_sec("Yol Haritası");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
     EXPECT_TRUE(sorulan.isEmpty());
     // Closing asks; "Hayır" keeps the window and the edit.
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     ASSERT_EQ(sorulan.size(), 1);
-    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: "));
-    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
+    // The reason the status line gives.
+    EXPECT_EQ(sorulan[0],
+              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. "
+              "Devam edilirse kaybolur. Yine de kapatılsın mı?");
+    EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
     EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
     cevap = true;
     EXPECT_TRUE(w->close());
+    // The save given up writes nothing when the lock comes.
     kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
     EXPECT_EQ(dosyadaki_baslik(f), "Raf");
 }
 

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -28,6 +30,7 @@
 #include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/json.h"
+#include "kr/kilit.h"
 #include "kr/pencere/defter/defter_sayfasi.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
 #include "kr/pencere/kart/fikir_karti.h"
@@ -66,8 +69,6 @@ protected:
 
     std::unique_ptr<p::DefterSayfasi> yap()
     {
-        // Leaving an idea whose save waits for another writer's lock asks at once.
-        df->kilit_bekleme = std::chrono::milliseconds::zero();
         return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
                                                   kr::kurulu::hic_acmayan());
     }
@@ -81,6 +82,24 @@ protected:
     }
     void bozuk_fikir() { sinama::yaz(QDir(df->kok).filePath("bozuk/fikir.json"), "{ bozuk"); }
     static Deger kayit(const Fikir& f) { return kr::json::oku(QDir(f.klasor).filePath("fikir.json")); }
+    // Runs the event loop until the save of the idea on `kart` has failed: its changes wait
+    // for the next one.
+    static bool kaydedilemesin(p::FikirKarti& kart)
+    {
+        return QTest::qWaitFor([&] { return kart.kayit() && kart.kayit()->durum() == p::FikirKaydi::Durum::Basarisiz; },
+                               sinama::KAYIT_SINIRI_MS);
+    }
+    // Waits, without running the event loop, until the lock files' threads have run every job
+    // handed to them: their outcomes are posted to the window, and none has been taken yet.
+    static bool isler_bitsin()
+    {
+        const QDeadlineTimer sinir(sinama::KAYIT_SINIRI_MS);
+        while (!kr::kilit::bos()) {
+            if (sinir.hasExpired()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     static QString kimlik(QListWidgetItem* o) { return o ? o->data(Qt::UserRole).toString() : QString(); }
     static QStringList kimlikler(const p::DefterSayfasi& s)
     {
@@ -127,7 +146,7 @@ TEST_F(DefterSayfasiSinama, BosDefterIlkEkranlaAcilir)
 
     // The first idea saved there: one row, current, shown on the card.
     s->ilk->baslik->setText("İlk fikir");
-    ASSERT_TRUE(s->ilk->kaydet());
+    ASSERT_TRUE(sinama::ilk_kaydet(*s->ilk));
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     ASSERT_EQ(s->liste->count(), 1);
     EXPECT_EQ(s->liste->currentRow(), 0);
@@ -275,6 +294,7 @@ TEST_F(DefterSayfasiSinama, AramaGizledigiFikirOnceKaydedilir)
     sinama::duzenle(s->kart->baslik, "Çay demliği, akıllı");
     s->arama->setText("sulama");
     s->aramayi_bekle();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kayit(a)["baslik"], "Çay demliği, akıllı");
     EXPECT_EQ(kimlikler(*s), QStringList{b.kimlik});
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
@@ -296,12 +316,15 @@ TEST_F(DefterSayfasiSinama, AramaSirasindaDuzenlemeKaybolmaz)
     s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("malzeme"), "cam");
     QTRY_VERIFY(!s->kart->zamanlayici->isActive());
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     const Deger k = kayit(a);
     EXPECT_EQ(k["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(k["ihtiyac"].value("malzeme", ""), "cam");
     // The same through a row click on the idea on show.
     sinama::duzenle(s->kart->cevaplar.at("sorun"), "ikinci");
     s->tazele();
+    EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "ikinci");
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(s->kart->cevaplar.at("sorun")->text(), "ikinci");
     EXPECT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "ikinci");
 }
@@ -333,6 +356,7 @@ TEST_F(DefterSayfasiSinama, YeniFikirVeVazgec)
     ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
     s->kart->anlatim->setPlainText("B'nin notu");
     s->yeni_dugme->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kayit(b)["anlatim"], "B'nin notu");
     EXPECT_EQ(s->currentWidget(), s->ilk);
     EXPECT_FALSE(s->ilk->vazgec->isHidden());
@@ -351,7 +375,7 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     s->aramayi_bekle();
     s->yeni_dugme->click();
     s->ilk->baslik->setText("Katlanır masa");
-    const auto yeni = s->ilk->kaydet();
+    const auto yeni = sinama::ilk_kaydet(*s->ilk);
     ASSERT_TRUE(yeni);
     EXPECT_EQ(s->arama->text(), "");
     EXPECT_EQ(s->currentWidget(), s->gorunum);
@@ -393,6 +417,7 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     s->liste->setCurrentRow(1);
     const QString a_satiri = s->liste->item(0)->text();
     s->kart->asama_dugmeleri.at(3)->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     // The row keeps its place with the new stage and today's date.
     EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
     EXPECT_EQ(s->liste->item(1)->text(), s->_satir_metni(*df->getir(b.kimlik)));
@@ -401,10 +426,13 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     // A signal for an idea that is not the card's changes no row.
     emit s->kart->degisti(a.kimlik);
     EXPECT_EQ(s->liste->item(0)->text(), a_satiri);
-    // A title typed and left at once for another row: the row left shows the saved title.
+    // A title typed and left at once for another row: the row left shows the saved title
+    // once its save, gone on after the card left the idea, has landed.
     sinama::duzenle(s->kart->baslik, "B, yeni adıyla");
     s->liste->setCurrentRow(0);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    EXPECT_EQ(kayit(b)["baslik"], "B, yeni adıyla");
     EXPECT_TRUE(s->liste->item(1)->text().startsWith("B, yeni adıyla\n3 · "));
     EXPECT_EQ(kimlikler(*s), (QStringList{a.kimlik, b.kimlik}));
 }
@@ -511,6 +539,7 @@ TEST_F(DefterSayfasiSinama, YeniMetinliSatirYenidenOlculur)
     olculen = liste->olculen_satir();
     s->kart->baslik->setText(uzun + QStringLiteral(" ve üç renk"));
     s->kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     QCoreApplication::processEvents();
     EXPECT_EQ(s->liste->visualItemRect(a_satiri).height(), stilin(a_satiri));
     EXPECT_GT(s->liste->visualItemRect(a_satiri).height(), kisa);
@@ -607,6 +636,7 @@ TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
     EXPECT_EQ(s->kart->asama_ozet->text(), "Bilinmeyen aşama");
     sinama::duzenle(s->kart->baslik, "Yazıyla, yeni");
     s->kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Yazıyla, yeni\n? · bilinmeyen aşama  ·  "));
     EXPECT_EQ(kayit(a)["asama"], "iki");
     s->liste->setCurrentRow(1);
@@ -724,7 +754,7 @@ TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
             ASSERT_EQ(s->currentWidget(), s->ilk);
         }
         s->ilk->baslik->setText("Katlanır masa");
-        const auto yeni = s->ilk->kaydet();
+        const auto yeni = sinama::ilk_kaydet(*s->ilk);
         ASSERT_TRUE(yeni);
         ASSERT_EQ(s->currentWidget(), s->gorunum);
         ASSERT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
@@ -885,45 +915,129 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     QStringList sorulan;
     bool cevap = false;
     s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
-    // The disk refuses every write: another writer keeps the notebook's lock.
-    auto kilit = sinama::defteri_kilitle(df->kok);
+    // The idea's folder gone for a moment: its save fails, and the edit waits on the card.
+    const QString gecici = a.klasor + "-gecici";
+    ASSERT_TRUE(QDir().rename(a.klasor, gecici));
     sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->kaydet();
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
+    const QString neden =
+        "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(a.klasor) + "'. Taşınmış ya da silinmiş olabilir.";
+    ASSERT_EQ(s->kart->durum->text(), "Kaydedilemedi: " + neden);
 
     // Another row, "Hayır": the card stays on the idea with its edit, and so does the list.
+    // Each way out tries the save again, which fails again.
     s->liste->setCurrentRow(1);
     ASSERT_EQ(sorulan.size(), 1);
-    EXPECT_TRUE(sorulan[0].endsWith("Yine de devam edilsin mi?")) << sorulan[0].toStdString();
+    EXPECT_EQ(sorulan[0], "Bu fikirdeki değişiklikler kaydedilemedi: " + neden +
+                              " Devam edilirse kaybolur. Yine de devam edilsin mi?");
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
     EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
-    // A search that would choose another idea; "+ Yeni fikir".
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
+    // A search that would choose another idea; "+ Yeni fikir"; the program's end.
     sinama::duzenle(s->arama, "bambu");
     s->aramayi_bekle();
     EXPECT_EQ(sorulan.size(), 2);
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->liste->currentItem(), nullptr);
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
     s->yeni_fikir();
     EXPECT_EQ(sorulan.size(), 3);
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
+    EXPECT_FALSE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 4);
+    EXPECT_TRUE(sorulan[3].endsWith(" Devam edilirse kaybolur. Yine de kapatılsın mı?")) << sorulan[3].toStdString();
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
 
-    // Space again: the waiting save lands, and the next way out asks nothing.
-    kilit.reset();
-    QTRY_VERIFY(!s->kart->kilit_bekleniyor());
+    // The folder back: the next save writes the edit, its row shows it, and the ways out
+    // ask nothing more.
+    ASSERT_TRUE(QDir().rename(gecici, a.klasor));
     sinama::duzenle(s->arama, "");
     s->aramayi_bekle();
-    EXPECT_EQ(sorulan.size(), 3);
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    EXPECT_EQ(sorulan.size(), 4);
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+    ASSERT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
+    EXPECT_TRUE(s->liste->currentItem()->text().startsWith("Ahşap duvar rafı\n"));
+    EXPECT_TRUE(s->kaydet(true));
+    EXPECT_EQ(sorulan.size(), 4);
 
-    // "Evet": the edit is let go, the other idea shown, the file as it was.
-    kilit = sinama::defteri_kilitle(df->kok);
+    // "Evet": the edit is let go, the other idea shown, and nothing writes the edit later.
+    ASSERT_TRUE(QDir().rename(a.klasor, gecici));
     sinama::duzenle(s->kart->baslik, "Bırakılan");
+    s->kart->kaydet();
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
     cevap = true;
     s->liste->setCurrentRow(1);
-    EXPECT_EQ(sorulan.size(), 4);
+    EXPECT_EQ(sorulan.size(), 5);
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
-    kilit.reset();
+    // The save let go may have begun already: it has failed before the folder comes back.
+    ASSERT_TRUE(isler_bitsin());
+    ASSERT_TRUE(QDir().rename(gecici, a.klasor));
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
+    s->liste->setCurrentRow(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    EXPECT_EQ(sorulan.size(), 5);
+}
+
+// Another writer keeps the notebook's lock: the edits and the sketch of the idea left wait for
+// it without a question, in the background, and land once it is free; the idea's row follows
+// what lands. Only the program's end asks while they wait.
+TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    QImage resim(4, 3, QImage::Format_RGB32);
+    resim.fill(Qt::red);
+    ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
+    s->kart->_eskiz_ekle({kok.dosya("plan.png")});
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    ASSERT_TRUE(s->kart->kilit_bekleniyor());
+    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << s->kart->durum->text().toStdString();
+
+    s->liste->setCurrentRow(1);
+    EXPECT_TRUE(sorulan.isEmpty()) << sorulan.join('\n').toStdString();
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+    EXPECT_FALSE(QFileInfo::exists(QDir(a.klasor).filePath("eskizler/001.png")));
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n"));
+    // The program's end asks; "Hayır" keeps them waiting.
+    EXPECT_FALSE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. "
+              "Devam edilirse kaybolur. Yine de kapatılsın mı?");
+
+    // The lock free: both land on the idea left, whose row shows them; the card stays on b.
+    kilit.reset();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    const Deger k = kayit(a);
+    EXPECT_EQ(k["baslik"], "Ahşap duvar rafı");
+    ASSERT_EQ(k["eskizler"].size(), 1u);
+    EXPECT_EQ(k["eskizler"][0]["dosya"], "eskizler/001.png");
+    EXPECT_EQ(k["eskizler"][0]["ad"], "plan.png");
+    EXPECT_EQ(s->liste->item(0)->text(), s->_satir_metni(*df->getir(a.kimlik)));
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"));
+    EXPECT_TRUE(s->liste->item(0)->text().endsWith("  ·  1 eskiz"));
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
+    EXPECT_TRUE(s->kaydet(true));
+    EXPECT_EQ(sorulan.size(), 1);
 }
 
 // A real click on another row, after a failed save, answered "Hayır": the highlighted row
@@ -943,6 +1057,7 @@ TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
     ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
     s->kart->kaydet();
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
     ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
     int soru = 0;
     s->kart->sor = [&](const QString&) {
@@ -980,6 +1095,7 @@ TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
     ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(s->kart->baslik, "Ahşap duvar rafı");
     s->kart->kaydet();
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
     ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
 
     const auto tikla = [&](int satir) {
@@ -999,6 +1115,7 @@ TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
     EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
     EXPECT_EQ(secili(), QStringList{a.kimlik});
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
     // A click on the row on show asks nothing.
     tikla(0);
     EXPECT_EQ(sorulan.size(), 1);
@@ -1031,12 +1148,16 @@ TEST_F(DefterSayfasiSinama, KilitBaskaSurecteykenAramaBeklemez)
     EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n")) << s->liste->item(0)->text().toStdString();
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
-    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: "));
+    // The save's thread finds the lock held in its own time, the search's end aside.
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    ASSERT_TRUE(s->kart->kilit_bekleniyor());
+    EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << s->kart->durum->text().toStdString();
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+    EXPECT_TRUE(s->liste->item(0)->text().startsWith("Ahşap raf\n"));
 
     sahip.kill();
     ASSERT_TRUE(sahip.waitForFinished(20000));
-    QTRY_VERIFY(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(s->liste->item(0)->text().startsWith("Ahşap duvar rafı\n"), sinama::KAYIT_SINIRI_MS);
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
     EXPECT_EQ(kimlik(s->liste->currentItem()), a.kimlik);
 }
@@ -1045,6 +1166,10 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
     const Fikir b = fikir("Bambu tabure", "2026-11-02T10:00:00");
+    // Another program left a without a title, which the notebook refuses to save: a sketch's
+    // file goes into the folder, its record is not written.
+    sinama::yaz(QDir(a.klasor).filePath("fikir.json"),
+                "{\"bicim\": 1, \"baslik\": \"\", \"degisme\": \"2026-11-03T10:00:00\"}");
     auto s = yap();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     QStringList sorulan;
@@ -1053,9 +1178,9 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
     QImage resim(4, 3, QImage::Format_RGB32);
     resim.fill(Qt::red);
     ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
-    // Another writer keeps the notebook's lock: the sketch's file is copied, its record not written.
-    auto kilit = sinama::defteri_kilitle(df->kok);
     s->kart->_eskiz_ekle({kok.dosya("plan.png")});
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
+    EXPECT_EQ(s->kart->durum->text(), "Kaydedilemedi: Fikre bir ad verin.");
     EXPECT_TRUE(QFileInfo::exists(QDir(a.klasor).filePath("eskizler/001.png")));
     EXPECT_EQ(kayit(a)["eskizler"].size(), 0u);
 
@@ -1063,22 +1188,28 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
     // keeps the idea with its sketch.
     s->liste->setCurrentRow(1);
     ASSERT_EQ(sorulan.size(), 1);
-    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
-        << sorulan[0].toStdString();
-    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    EXPECT_EQ(sorulan[0],
+              "Bu fikirdeki değişiklikler kaydedilemedi: Fikre bir ad verin. Devam edilirse kaybolur. Yine de "
+              "devam edilsin mi?");
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->eskizler->count(), 1);
+    ASSERT_TRUE(kaydedilemesin(*s->kart));
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 0u);
 
-    // The lock free: the next way out writes the sketch's record and asks nothing.
-    kilit.reset();
-    df->kilit_bekleme = std::chrono::seconds(30);
-    s->liste->setCurrentRow(1);
-    EXPECT_EQ(sorulan.size(), 1);
-    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
+    // A title given: the next save writes the sketch's record with it, the row shows the
+    // sketch, and leaving asks nothing.
+    sinama::duzenle(s->kart->baslik, "Ahşap raf");
+    s->kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     const Deger eskizler = kayit(a)["eskizler"];
     ASSERT_EQ(eskizler.size(), 1u);
     EXPECT_EQ(eskizler[0]["dosya"], "eskizler/001.png");
     EXPECT_EQ(eskizler[0]["ad"], "plan.png");
+    EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
+    EXPECT_TRUE(s->liste->item(0)->text().endsWith("  ·  1 eskiz")) << s->liste->item(0)->text().toStdString();
+    s->liste->setCurrentRow(1);
+    EXPECT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
 }
 
 TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
@@ -1106,11 +1237,16 @@ TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
     EXPECT_EQ(kimlik(s->liste->currentItem()), c.kimlik);
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
 
-    // A save of the card while the search runs: the list is read after it, and shows it.
+    // A save of the card that lands while the search runs: the list is read after it, and
+    // shows it. The save is written before the window takes any outcome, so it lands before
+    // the search's refill can end, whether or not the scan is done by then.
     s->arama->setText("raf");
     sinama::duzenle(s->kart->baslik, "Bambu raf dolabı");
     s->kart->kaydet();
+    ASSERT_TRUE(isler_bitsin());
+    ASSERT_TRUE(s->aramada());
     s->aramayi_bekle();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kimlikler(*s), (QStringList{c.kimlik, a.kimlik}));
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Bambu raf dolabı\n")) << s->liste->item(0)->text().toStdString();
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
@@ -1135,6 +1271,7 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     s->kart->zamanlayici->setInterval(0);
     sinama::duzenle(s->kart->cevaplar.at("sorun"), "Demleme süresi unutuluyor");
     QTRY_VERIFY(!s->kart->zamanlayici->isActive());
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     ASSERT_EQ(kayit(a)["ihtiyac"].value("sorun", ""), "Demleme süresi unutuluyor");
     EXPECT_EQ(yerlesik(), en_alt);
     s->tazele();
@@ -1158,7 +1295,7 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     // A new idea from the first screen.
     s->yeni_dugme->click();
     s->ilk->baslik->setText("Kapı tutucu");
-    ASSERT_TRUE(s->ilk->kaydet());
+    ASSERT_TRUE(sinama::ilk_kaydet(*s->ilk));
     ASSERT_EQ(s->kart->fikir->baslik(), "Kapı tutucu");
     EXPECT_EQ(yerlesik(), 0);
     EXPECT_TRUE(s->kart->viewport()->geometry().contains(

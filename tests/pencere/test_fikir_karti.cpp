@@ -16,6 +16,37 @@
 
 #include "kr/pencere/bilesen/sayi_dogrulayici.h"
 
+namespace {
+
+// Runs the event loop until no save of the card is on its way: each has landed, failed or
+// found another program's lock held. A failed save stays with its idea (the card is not
+// empty then), so this is the wait for a save meant to fail.
+[[nodiscard]] bool kayit_dursun(p::FikirKarti& kart)
+{
+    return QTest::qWaitFor([&] { return !kart.yolda(); }, sinama::KAYIT_SINIRI_MS) &&
+           (QCoreApplication::sendPostedEvents(), true);
+}
+
+// Another writer let the notebook's lock go: the save that waited for it has landed, and
+// whatever was handed over behind it.
+[[nodiscard]] bool kilit_gelsin(p::FikirKarti& kart)
+{
+    return QTest::qWaitFor([&] { return !kart.kilit_bekleniyor(); }, sinama::KAYIT_SINIRI_MS) &&
+           sinama::kayit_bitsin(kart);
+}
+
+// The program becomes active again after another writer's save, and the card's look at the
+// file has come back. A look already under way may have read the file before that save:
+// it is waited for first, so that the activation's look is one begun after it.
+[[nodiscard]] bool etkinlesince_baksin(p::FikirKarti& kart)
+{
+    if (!sinama::kayit_bitsin(kart)) return false;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    return sinama::kayit_bitsin(kart);
+}
+
+}  // namespace
+
 TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
 {
     EXPECT_FALSE(kart->fikir);
@@ -174,6 +205,7 @@ TEST(SayiDogrulayici, KartinSayiKutusu)
     QTest::keyClicks(kutu("hedef_fiyat"), QStringLiteral("2.499,90"));
     QTest::keyClicks(kutu("adet"), QStringLiteral("12.5"));
     kart.kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(kart));
     const Deger s = kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"];
     EXPECT_EQ(s["butce"]["deger"], 1250000.0);
     EXPECT_EQ(s["hedef_fiyat"]["deger"], 2499.9);
@@ -189,6 +221,7 @@ TEST(SayiDogrulayici, KartinSayiKutusu)
     QTest::keyClicks(kutu("butce"), QStringLiteral("01.000"));
     EXPECT_EQ(kutu("butce")->text(), "01.000");
     kart.kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(kart));
     EXPECT_EQ(kart.durum->text(), "Sayı kaydedilmedi: sayı okunamadı: 01.000");
     EXPECT_EQ(kr::json::oku(QDir(f.klasor).filePath("fikir.json"))["sayilar"]["butce"]["deger"], 1250000.0);
 }
@@ -269,12 +302,13 @@ TEST_F(FikirKartiSinama, IlkGosterimYazmazDegisiklikSonrakiGosterimdeYazilir)
     EXPECT_TRUE(kart->zamanlayici->isActive());
     kart->goster(b);
     EXPECT_FALSE(kart->zamanlayici->isActive());
+    // A's save goes on after B is shown, and its row follows when it lands.
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Yer darlığı");
-    QCoreApplication::processEvents();
     ASSERT_EQ(degisen.size(), 1);
     EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
     EXPECT_EQ(bayt(b), b_once);
-    // The status line starts empty for B, although the flush had just written "Kaydedildi".
+    // The status line stays empty for B, although A's save landed with "Kaydedildi".
     EXPECT_EQ(kart->durum->text(), "");
     EXPECT_EQ(gunluk.say("BİLGİ | Fikir kaydedildi | " + a.kimlik), 1);
 }
@@ -288,8 +322,9 @@ TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
     QTest::keyClicks(kart->cevaplar.at("malzeme"), "ahsap kayin");
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_TRUE(kart->zamanlayici->isActive());
-    QTRY_COMPARE(degisen.size(), 1);
-    QCoreApplication::processEvents();
+    // The timer's save, and then nothing more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !degisen.isEmpty(); }, sinama::KAYIT_SINIRI_MS));
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kayit(*kart->fikir)["ihtiyac"]["malzeme"], "ahsap kayin");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
@@ -297,6 +332,7 @@ TEST_F(FikirKartiSinama, OnDuzenlemeTekKayit)
     // The timer fired once: a save without a change writes nothing and says nothing new.
     kart->durum->clear();
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kart->durum->text(), "");
 }
@@ -309,6 +345,7 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
     kart->anlatim->setPlainText("Not\n\n");
     sinama::duzenle(kart->etiketler, " raf,  Depo , depo,, RAF ");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     const Deger k = kayit(a);
     EXPECT_EQ(k["baslik"], "Yeni başlık sürümü");
     EXPECT_EQ(k["anlatim"], "Not\n\n");
@@ -318,6 +355,7 @@ TEST_F(FikirKartiSinama, BaslikNotEtiketYazilir)
     const QByteArray once = bayt(a);
     sinama::duzenle(kart->baslik, "");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(bayt(a), once);
     EXPECT_EQ(kart->baslik->text(), "");
     EXPECT_EQ(kart->fikir->baslik(), "Yeni başlık sürümü");
@@ -345,6 +383,7 @@ TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
     EXPECT_TRUE(sinama::kelimeler_butun(*kart->anlatim, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
     const QByteArray once = bayt(a);
     kart->goster(b);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(bayt(a), once);
     EXPECT_EQ(kart->anlatim->toPlainText(), "Raf ve kaldıraç");
     EXPECT_EQ(kart->anlatim->wordWrapMode(), olagan);
@@ -353,6 +392,7 @@ TEST_F(FikirKartiSinama, UzunDiziliNotOlduguGibiKalir)
     kart->anlatim->moveCursor(QTextCursor::End);
     QTest::keyClick(kart->anlatim, Qt::Key_X);
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["anlatim"], kr::json::u8(uzun + "x"));
     EXPECT_EQ(df->getir(a.kimlik)->anlatim(), uzun + "x");
 }
@@ -367,6 +407,7 @@ TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // A hand-written 80 shown as 80 and left alone is no change.
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 0);
 
     sinama::duzenle(sayi("adet"), "12,");
@@ -375,6 +416,7 @@ TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
     birim("butce")->setCurrentIndex(1);    // a unit without a number stores nothing
     sinama::duzenle(sayi("agirlik"), "");  // an emptied box removes number and unit
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(degisen.size(), 1);
     Deger s = kayit(a)["sayilar"];
     EXPECT_EQ(s["adet"], (Deger{{"deger", 12.0}, {"birim", "adet"}}));
@@ -390,23 +432,27 @@ TEST_F(FikirKartiSinama, SayilarYazilirVeOkunur)
     EXPECT_EQ(sayi("hedef_fiyat")->text(), "1e-05");
     sinama::duzenle(sayi("hedef_fiyat"), "0,00001");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
 
     // A zero is refused: nothing else changed, so nothing is written and only the warning shows.
     kart->durum->clear();
     sinama::duzenle(sayi("adet"), "0");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kart->durum->text(), "Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0");
     // With another change the rest is written and the warning rides on the status.
     sinama::duzenle(kart->cevaplar.at("sorun"), "x");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 2);
     EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
     EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 12.0);
     // The refused box is tried again, and a good number then goes in.
     sinama::duzenle(sayi("adet"), "7");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["sayilar"]["adet"]["deger"], 7.0);
     EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
 }
@@ -418,6 +464,7 @@ TEST_F(FikirKartiSinama, BirimDegisikligiZamanlayiciyiBaslatir)
     birim("boyut")->setCurrentIndex(1);
     EXPECT_TRUE(kart->zamanlayici->isActive());
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(*kart->fikir)["sayilar"]["boyut"]["birim"], "mm");
 }
 
@@ -447,12 +494,14 @@ TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
     EXPECT_EQ(sayi("adet")->text(), "");
     EXPECT_EQ(birim("adet")->currentData().toString(), "adet");
     kart->goster(b);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(bayt(a), elle);
 
     // An edit elsewhere writes the edit and keeps every untouched record as it was.
     kart->goster(*df->getir(a.kimlik));
     sinama::duzenle(kart->cevaplar.at("malzeme"), "çelik");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     Deger k = kayit(a);
     const Deger once = kr::json::coz(elle.toStdString());
     EXPECT_EQ(k["ihtiyac"]["malzeme"], "çelik");
@@ -466,6 +515,7 @@ TEST_F(FikirKartiSinama, DokunulmayanKayitlarOlduguGibiKalir)
     sinama::duzenle(sayi("agirlik"), "6");
     sinama::duzenle(sayi("boyut"), "");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     k = kayit(a);
     EXPECT_FALSE(k["sayilar"].contains("boyut"));
     EXPECT_EQ(k["sayilar"]["agirlik"], (Deger{{"deger", 6.0}, {"birim", nullptr}}));
@@ -478,10 +528,12 @@ TEST_F(FikirKartiSinama, DuzenlenipGeriAlinanKutuYazilir)
     kart->goster(a);
     sinama::duzenle(kart->cevaplar.at("sorun"), " xy");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "xy");
     // Back to the text first shown: the record follows the box, not the first showing.
     sinama::duzenle(kart->cevaplar.at("sorun"), " x");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "x");
 }
 
@@ -506,8 +558,10 @@ TEST_F(FikirKartiSinama, BilinmeyenAsama)
         EXPECT_EQ(kart->hazirlik->hazirlik_kutusu->count(), 0);
         // A forced save keeps the stored stage; the user's stage click replaces it.
         kart->kaydet(true);
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(kayit(a)["asama"], asama);
         kart->asama_dugmeleri.at(3)->click();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(kayit(a)["asama"], 3);
         EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
     }
@@ -557,12 +611,14 @@ TEST_F(FikirKartiSinama, AsamaTiklamasiHemenYazar)
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // A click on the stage on show writes although nothing changed.
     kart->asama_dugmeleri.at(1)->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     // Text typed just before a click goes with it, and no save follows later.
     sinama::duzenle(kart->cevaplar.at("sorun"), "yazıldı");
     kart->asama_dugmeleri.at(4)->click();
-    EXPECT_EQ(degisen.size(), 2);
     EXPECT_FALSE(kart->zamanlayici->isActive());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(degisen.size(), 2);
     const Deger k = kayit(a);
     EXPECT_EQ(k["asama"], 4);
     EXPECT_EQ(k["ihtiyac"]["sorun"], "yazıldı");
@@ -603,11 +659,15 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
 
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     kart->hazirlik_satirlari[1].kutu->click();
+    // The count follows the tick at once, before the save lands.
+    EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 3 / 4 işaretli");
     const QString bugun = kr::zaman::tarih(QDate::currentDate());
     EXPECT_EQ(kayit(a)["hazirlik"]["ihtiyac-sayilar"], bugun.toStdString());
     kullanici.kutu->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_FALSE(kayit(a)["hazirlik"].contains("ihtiyac-kullanici"));
     EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
 
@@ -617,6 +677,8 @@ TEST_F(FikirKartiSinama, HazirlikListesiVeIsaretler)
     EXPECT_EQ(kart->hazirlik_satirlari.size(), yon->hazirlik(3).size());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(eski.isNull());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(kayit(a)["asama"], 3);
 }
 
 // Showing the idea on show again (the notebook page does at every search key) or another
@@ -645,6 +707,7 @@ TEST_F(FikirKartiSinama, AyniAsamadaHazirlikSatirlariKalir)
     const QByteArray yazilan = bayt(a);
     const long long listeleme = kart->hazirlik->listeleme_sayisi();
     kart->goster(*df->getir(a.kimlik));
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(satirlar(), ilk);
     for (const QPointer<QWidget>& w : ilk) EXPECT_FALSE(w.isNull());
@@ -666,6 +729,7 @@ TEST_F(FikirKartiSinama, AyniAsamadaHazirlikSatirlariKalir)
 
     // A kept row's tick is written as ever.
     kart->hazirlik_satirlari[0].kutu->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(kayit(b)["hazirlik"].contains("ihtiyac-kullanici"));
     EXPECT_EQ(kart->hazirlik->hazirlik_baslik->text(), "Hazırlık listesi — 2 / 4 işaretli");
 }
@@ -729,11 +793,13 @@ TEST_F(FikirKartiSinama, AyniMetinYenidenKonmaz)
     QLineEdit* sorun = kart->cevaplar.at("sorun");
     sorun->insert("yazılan");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(kayit(a)["ihtiyac"]["sorun"], "yazılan");
     sorun->setCursorPosition(2);
     kart->anlatim->moveCursor(QTextCursor::End);
     kart->anlatim->insertPlainText(" daha");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(kayit(a)["anlatim"], "bir not daha");
 
     kart->goster(*df->getir(a.kimlik));
@@ -825,30 +891,49 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
     sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
     kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(kart->kayit()->durum(), p::FikirKaydi::Durum::Basarisiz);
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
     EXPECT_EQ(degisen.size(), 0);
-    // Shown again meanwhile (a refresh of the list does that): the edit stays on the card.
+    // Shown again meanwhile (a refresh of the list does that): the edit stays on the card,
+    // and the save is tried again, failing again while the folder is away.
     kart->goster(a);
+    ASSERT_TRUE(kayit_dursun(*kart));
     EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "önemli");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: "));
     // Back in place: the next save writes again although the record already holds the edit.
     ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "önemli");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
 
-    // A failed flush when another idea is shown stays on the status line of the new one.
+    // The save of an idea left while it is on its way goes on, and when it fails the status
+    // line of the idea shown now says so.
     ASSERT_TRUE(QDir().rename(yer, yer + "-gecici"));
     sinama::duzenle(kart->cevaplar.at("sorun"), "kayboldu mu");
     kart->goster(b);
+    EXPECT_EQ(kart->durum->text(), "");
+    ASSERT_TRUE(kayit_dursun(*kart));
     EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 3);
-    // The pending write left with the idea: B unchanged is not written.
-    kart->kaydet();
     EXPECT_EQ(degisen.size(), 1);
+    // The pending write left with the idea: B unchanged is not written.
+    const QByteArray b_once = bayt(b);
+    kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
+    EXPECT_EQ(degisen.size(), 1);
+    EXPECT_EQ(bayt(b), b_once);
+    // A shown again: its edit came back with it, and the next save writes it.
     ASSERT_TRUE(QDir().rename(yer + "-gecici", yer));
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "kayboldu mu");
+    kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "kayboldu mu");
+    EXPECT_EQ(degisen.size(), 2);
 }
 
 // --- saving over what another writer wrote ---------------------------------------------------
@@ -862,6 +947,7 @@ TEST_F(FikirKartiSinama, KardesProgramaninYazdiklariKayittaKalir)
 
     kart->anlatim->setPlainText("Vidasız.");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     const Deger k = kayit(a);
     kardesinki_durur(k);
     EXPECT_EQ(k["anlatim"], "Vidasız.");
@@ -871,6 +957,7 @@ TEST_F(FikirKartiSinama, KardesProgramaninYazdiklariKayittaKalir)
     EXPECT_EQ(kart->etiketler->text(), "depo");
     EXPECT_EQ(kart->anlatim->toPlainText(), "Vidasız.");
     kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["baslik"], "Duvar rafı");
 }
 
@@ -884,8 +971,11 @@ TEST_F(FikirKartiSinama, IkiKartAyniFikriBirlikteYazar)
 
     sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
     sinama::duzenle(ikinci->cevaplar.at("adet"), "10");
+    // Handed over one after the other, the two saves run in that order.
     kart->kaydet();
     ikinci->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
     Deger k = kayit(a);
     EXPECT_EQ(k["ihtiyac"]["sorun"], "yer yok");
     EXPECT_EQ(k["ihtiyac"]["adet"], "10");
@@ -896,10 +986,13 @@ TEST_F(FikirKartiSinama, IkiKartAyniFikriBirlikteYazar)
     sinama::duzenle(ikinci->baslik, "İkinci");
     kart->kaydet();
     ikinci->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
     EXPECT_EQ(kayit(a)["baslik"], "İkinci");
     // The first card's next save of another member leaves it so, and shows it.
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     k = kayit(a);
     EXPECT_EQ(k["baslik"], "İkinci");
     EXPECT_EQ(k["etiketler"], Deger::array({"duvar"}));
@@ -913,12 +1006,14 @@ TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
     kart->goster(a);
     uye_yaz(a, "k1", 1);
     kart->asama_dugmeleri.at(2)->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["asama"], 2);
     EXPECT_EQ(kayit(a)["k1"], 1);
 
     uye_yaz(a, "k2", 2);
     ASSERT_FALSE(kart->hazirlik_satirlari.empty());
     kart->hazirlik_satirlari.front().kutu->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     Deger k = kayit(a);
     EXPECT_EQ(k["hazirlik"].size(), 1u);
     EXPECT_EQ(k["k1"], 1);
@@ -931,6 +1026,7 @@ TEST_F(FikirKartiSinama, AsamaIsaretVeEskizBirlesir)
     r.fill(Qt::red);
     r.save(kok.dosya("yeni.png"));
     kart->_eskiz_ekle({kok.dosya("yeni.png")});
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     k = kayit(a);
     ASSERT_EQ(k["eskizler"].size(), 2u);
     EXPECT_EQ(k["eskizler"][0]["ad"], "kardes.png");
@@ -965,6 +1061,7 @@ TEST_F(FikirKartiSinama, SekmeNotKutusundanCikar)
     EXPECT_EQ(QApplication::focusWidget(), onceki);
     EXPECT_EQ(p::not_metni(kart->anlatim), "Bir not");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["anlatim"], "Bir not");
 }
 
@@ -984,6 +1081,7 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeKaydiAlir)
     uye_yaz(a, "baslik", "Kardeşin başlığı");
     sinama::duzenle(kart->etiketler, "duvar");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     // The box in use takes the new note with its cursor where it was; so does the title box.
     EXPECT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
     EXPECT_EQ(kart->anlatim->textCursor().position(), 3);
@@ -991,13 +1089,16 @@ TEST_F(FikirKartiSinama, OdaktakiKutuBirlesmedeKaydiAlir)
     // What it shows is the record's, no edit: nothing is written, and the file keeps it.
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 0);
     kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["anlatim"], "kardeşin notu");
     // A shorter text puts the cursor at its end.
     uye_yaz(a, "anlatim", "kı");
     sinama::duzenle(kart->etiketler, "raf");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->anlatim->toPlainText(), "kı");
     EXPECT_EQ(kart->anlatim->textCursor().position(), 2);
 }
@@ -1013,6 +1114,7 @@ TEST_F(FikirKartiSinama, OdaktakiKutuYazilanKalir)
     uye_yaz(a, "sayilar", Deger{{"boyut", {{"deger", 90}, {"birim", "m"}}}});
     sinama::duzenle(kart->etiketler, "raf");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(sayi("boyut")->text(), "90");
     EXPECT_EQ(birim("boyut")->currentData().toString(), "m");
     EXPECT_EQ(kayit(a)["sayilar"]["boyut"]["deger"], 90);
@@ -1025,9 +1127,13 @@ TEST_F(FikirKartiSinama, OdaktakiKutuYazilanKalir)
         kart->baslik->setFocus();
         uye_yaz(a, "baslik", "Kardeşin yeni başlığı");
         sinama::duzenle(kart->baslik, yazilan);
-        if (kaydedilir) kart->kaydet();
+        if (kaydedilir) {
+            kart->kaydet();
+            ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+        }
         sinama::duzenle(kart->etiketler, kaydedilir ? "iki" : "bir");
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         kart->anlatim->setFocus();
         EXPECT_EQ(kart->baslik->text(), yazilan);
         EXPECT_EQ(kayit(a)["baslik"], kaydedilir ? "Köşe rafı" : "Duvar rafı");
@@ -1099,7 +1205,6 @@ protected:
         else
             sinama::duzenle(static_cast<QLineEdit*>(w), metin);
     }
-    static void etkinlesti() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
 };
 
 // "B saves, then A is activated and types at the end of the box": A's box follows the file
@@ -1112,16 +1217,18 @@ TEST_F(IkiKopyaSinama, BKaydederASonraYazar)
         ikinci->goster(*df->getir(f.kimlik));
         yaz(kutu(*ikinci, alan), alan.b);
         ikinci->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
         EXPECT_EQ(yolda(kayit(f), alan.uye), alan.b_deger);
 
-        etkinlesti();
+        ASSERT_TRUE(etkinlesince_baksin(*kart));
         QWidget* k = kutu(*kart, alan);
         ASSERT_EQ(metni(k), alan.b);
         yaz(k, metni(k) + alan.a_ekler);
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
         EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
-        etkinlesti();
+        ASSERT_TRUE(etkinlesince_baksin(*ikinci));
         EXPECT_EQ(metni(kutu(*ikinci, alan)), alan.b + alan.a_ekler);
     }
 }
@@ -1140,15 +1247,17 @@ TEST_F(IkiKopyaSinama, IkisiYazarIkisiKaydeder)
         yaz(kutu(*ikinci, alan), alan.b);
         // Unsaved typing stays when the other copy's save comes in.
         ikinci->kaydet();
-        etkinlesti();
+        ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
+        ASSERT_TRUE(etkinlesince_baksin(*kart));
         EXPECT_EQ(metni(ka), yazilan);
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(yolda(kayit(f), alan.uye), alan.a_deger);
         EXPECT_TRUE(kart->durum->text().contains(" başka bir yerde de değiştirilmişti; son yazılan kaydedildi."))
             << kart->durum->text().toStdString();
         EXPECT_TRUE(kart->durum->text().contains(alan.ad)) << kart->durum->text().toStdString();
         EXPECT_TRUE(ikinci->durum->text().startsWith("Kaydedildi "));
-        etkinlesti();
+        ASSERT_TRUE(etkinlesince_baksin(*ikinci));
         EXPECT_EQ(metni(kutu(*ikinci, alan)), metni(ka));
     }
     EXPECT_EQ(
@@ -1156,11 +1265,14 @@ TEST_F(IkiKopyaSinama, IkisiYazarIkisiKaydeder)
         "“Ürün yaklaşık ne büyüklükte olmalı?” sayısı başka bir yerde de değiştirilmişti; son yazılan kaydedildi.");
 }
 
-// The stage, the marks and the sketches follow the file on activation too.
+// The stage, the marks and the sketches follow the file on activation too, and without one
+// through the card's regular look at the file.
 TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
 {
     kart->goster(*df->getir(f.kimlik));
     ikinci->goster(*df->getir(f.kimlik));
+    // Activation alone brings them: the regular look stays off until the second part.
+    kart->kayit()->izle(0);
     ikinci->asama_dugmeleri.at(3)->click();
     ASSERT_FALSE(ikinci->hazirlik_satirlari.empty());
     ikinci->hazirlik_satirlari.front().kutu->click();
@@ -1168,13 +1280,22 @@ TEST_F(IkiKopyaSinama, AsamaIsaretVeEskizEtkinlesinceGelir)
     r.fill(Qt::red);
     r.save(kok.dosya("yeni.png"));
     ikinci->_eskiz_ekle({kok.dosya("yeni.png")});
+    ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(kart->asama_dugmeleri.at(1)->isChecked());
-    etkinlesti();
+    ASSERT_TRUE(etkinlesince_baksin(*kart));
     EXPECT_TRUE(kart->asama_dugmeleri.at(3)->isChecked());
     ASSERT_FALSE(kart->hazirlik_satirlari.empty());
     EXPECT_TRUE(kart->hazirlik_satirlari.front().kutu->isChecked());
     EXPECT_EQ(kart->eskizler->count(), 1);
     EXPECT_EQ(kr::json::metin(kart->fikir->veri), kr::json::metin(kayit(f)));
+
+    // The regular look: another stage comes in while the program stays inactive.
+    kart->kayit()->izle(p::YOKLAMA_MS);
+    ikinci->asama_dugmeleri.at(5)->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*ikinci));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kart->asama_dugmeleri.at(5)->isChecked(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(kart->asama_dugmeleri.at(4)->objectName(), "gecmis");
 }
 
 // The window comes back to the front: its note box, which had the focus, takes the file's
@@ -1192,7 +1313,7 @@ TEST_F(IkiKopyaSinama, EtkinlesinceImlecYerindeKalir)
     baska.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&baska));
     uye_yaz(f, "anlatim", "eski ve yeni");
-    etkinlesti();
+    ASSERT_TRUE(etkinlesince_baksin(*kart));
     EXPECT_EQ(p::not_metni(kart->anlatim), "eski ve yeni");
     EXPECT_EQ(kart->anlatim->textCursor().position(), 4);
 }
@@ -1207,12 +1328,37 @@ TEST_F(IkiKopyaSinama, BaskaSurecKaydederASonraYazar)
         b.start(KR_FIKIR_YAZICI, {"ayarla", df->kok, f.kimlik, alan.uye, QString::fromStdString(alan.b_deger.dump())});
         ASSERT_TRUE(b.waitForFinished(30000));
         ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
-        etkinlesti();
+        ASSERT_TRUE(etkinlesince_baksin(*kart));
         QWidget* k = kutu(*kart, alan);
         ASSERT_EQ(metni(k), alan.b);
         yaz(k, metni(k) + alan.a_ekler);
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+    }
+}
+
+// The same while the program stays inactive (another window in front, as when the user saves
+// in the other copy): the card's regular look at the file brings B's text into the box before
+// A comes back and types, so that A's save holds both.
+TEST_F(IkiKopyaSinama, BaskaSurecKaydederEtkinlesmedenGelir)
+{
+    for (const auto& alan : IKI_KOPYA_ALANLARI) {
+        SCOPED_TRACE(alan.uye);
+        kart->goster(*df->getir(f.kimlik));
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+        QProcess b;
+        b.start(KR_FIKIR_YAZICI, {"ayarla", df->kok, f.kimlik, alan.uye, QString::fromStdString(alan.b_deger.dump())});
+        ASSERT_TRUE(b.waitForFinished(30000));
+        ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        QWidget* k = kutu(*kart, alan);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return metni(k) == alan.b; }, sinama::KAYIT_SINIRI_MS))
+            << metni(k).toStdString();
+        yaz(k, metni(k) + alan.a_ekler);
+        kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+        EXPECT_EQ(yolda(kayit(f), alan.uye), alan.ikisi);
+        EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     }
 }
 
@@ -1240,6 +1386,7 @@ TEST_F(FikirKartiSinama, OkunamayanFikirDosyasinaKartinKaydiYazilir)
         boz(a);
         sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         // The card's record, whole: its own members and those it read.
         const Deger k = kayit(a);
         EXPECT_EQ(k["baslik"], baslik.toStdString());
@@ -1252,6 +1399,8 @@ TEST_F(FikirKartiSinama, OkunamayanFikirDosyasinaKartinKaydiYazilir)
         // Readable again: the next save merges and says nothing.
         sinama::duzenle(kart->cevaplar.at("sorun"), "hâlâ yer yok");
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+        EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "hâlâ yer yok");
         EXPECT_EQ(gunluk.say("kartın kaydı yazıldı | " + a.kimlik + " · "), 1);
     }
 }
@@ -1263,44 +1412,58 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     QStringList sorulan;
     bool cevap = false;
     kart->sor = sinama::soru_kaydi(sorulan, cevap);
-    // Nothing to write, or a write that works: nothing is asked.
+    // Nothing to write, or a write on its way: nothing is asked, and the write lands.
     EXPECT_TRUE(kart->ayrilabilir());
     sinama::duzenle(kart->baslik, "Duvar rafı");
     EXPECT_TRUE(kart->ayrilabilir());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(kayit(a)["baslik"], "Duvar rafı");
     EXPECT_TRUE(sorulan.isEmpty());
 
-    // Another writer holds the notebook's lock past the wait: the save waits, leaving gives
-    // it one wait more, then asks.
+    // Another writer holds the notebook's lock: the save waits for it. Leaving for another
+    // idea loses nothing (the save goes on behind it) and asks nothing; the program's end
+    // would drop the edit, and asks.
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(kart->kilit_bekleniyor());
     EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
-    EXPECT_FALSE(kart->ayrilabilir());
+    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_TRUE(sorulan.isEmpty());
+    EXPECT_FALSE(kart->ayrilabilir(true));
     ASSERT_EQ(sorulan.size(), 1);
-    EXPECT_TRUE(sorulan[0].startsWith("Bu fikirdeki değişiklikler kaydedilemedi: Kilit beklenirken süre doldu"))
-        << sorulan[0].toStdString();
-    EXPECT_TRUE(sorulan[0].endsWith(". Devam edilirse kaybolur. Yine de devam edilsin mi?"));
+    EXPECT_EQ(sorulan[0],
+              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. Devam edilirse "
+              "kaybolur. Yine de kapatılsın mı?");
     // "Hayır": the edit stays on the card and is written once the lock is free.
     EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
-    EXPECT_FALSE(kart->ayrilabilir(true));
-    EXPECT_TRUE(sorulan[1].endsWith(". Devam edilirse kaybolur. Yine de kapatılsın mı?"));
     EXPECT_TRUE(kart->kilit_bekleniyor());
-    // The lock free: leaving's wait takes it as soon as it comes.
     kilit.reset();
-    df->kilit_bekleme = std::chrono::seconds(30);
-    EXPECT_TRUE(kart->ayrilabilir());
-    df->kilit_bekleme = std::chrono::milliseconds::zero();
+    ASSERT_TRUE(kilit_gelsin(*kart));
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
-    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_TRUE(kart->ayrilabilir(true));
+    EXPECT_EQ(sorulan.size(), 1);
 
-    // "Evet": the edit is let go and never written later.
+    // "Evet": the edit is let go and never written later, also once the lock is free; the
+    // box takes the file's title again.
     kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Unutulan");
+    kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(kart->kilit_bekleniyor());
     cevap = true;
-    EXPECT_TRUE(kart->ayrilabilir());
+    EXPECT_TRUE(kart->ayrilabilir(true));
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_FALSE(kart->kilit_bekleniyor());
+    EXPECT_EQ(kart->durum->text(), "");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
     kilit.reset();
-    kart->kaydet();
+    // A save handed over after it runs after the job given up: once it has landed, that job
+    // has had its turn.
+    kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
 }
@@ -1320,35 +1483,54 @@ TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
     for (const char* metin : {"bir", "iki", "üç"}) {
         sinama::duzenle(kart->cevaplar.at("sorun"), metin);
         kart->kaydet();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
         EXPECT_TRUE(kart->kilit_bekleniyor());
     }
-    // The next keystroke is typed while the save still waits.
+    // The next keystroke is typed while the save still waits, and its autosave joins it.
+    QSignalSpy tetik(kart->zamanlayici, &QTimer::timeout);
     sinama::duzenle(kart->cevaplar.at("sorun"), "dört");
+    ASSERT_TRUE(kart->zamanlayici->isActive());
+    ASSERT_TRUE(tetik.wait(sinama::KAYIT_SINIRI_MS));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_FALSE(kayit(a)["ihtiyac"].contains("sorun"));
     EXPECT_EQ(gunluk.say("Kayıt fikir defterinin kilidini bekliyor | " + a.kimlik), 1);
     EXPECT_EQ(gunluk.say("HATA"), 0);
 
+    // The saves handed over while one waited are written together, once.
     sahip.kill();
     ASSERT_TRUE(sahip.waitForFinished(20000));
-    QTRY_COMPARE(degisen.size(), 1);
+    ASSERT_TRUE(kilit_gelsin(*kart));
+    EXPECT_EQ(degisen.size(), 1);
     EXPECT_FALSE(kart->kilit_bekleniyor());
     EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     EXPECT_FALSE(kart->zamanlayici->isActive());
 
-    // The idea left (its edits let go) while its save waits: the lock, when it comes, writes
-    // nothing.
+    // The idea left while its save waits: the save goes on behind the next idea, its record
+    // kept with the edit, and lands when the lock comes; the page's row follows.
     const Fikir b = fikir("Dolap");
     auto kilit = sinama::defteri_kilitle(df->kok);
-    sinama::duzenle(kart->cevaplar.at("sorun"), "bırakılan");
+    sinama::duzenle(kart->cevaplar.at("sorun"), "bekleyen");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(kart->kilit_bekleniyor());
     kart->goster(b);
+    EXPECT_EQ(kart->fikir->kimlik, b.kimlik);
     EXPECT_FALSE(kart->kilit_bekleniyor());
+    ASSERT_NE(kart->kaydi(a.kimlik), nullptr);
+    Deger arkadaki = kart->kaydi(a.kimlik)->veri.deger();
+    EXPECT_EQ(arkadaki["ihtiyac"]["sorun"], "bekleyen");
+    EXPECT_FALSE(kart->bos());
+    degisen.clear();
     kilit.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "dört");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "bekleyen");
+    ASSERT_EQ(degisen.size(), 1);
+    EXPECT_EQ(degisen[0][0].toString(), a.kimlik);
+    EXPECT_EQ(kart->kaydi(a.kimlik), nullptr);
+    EXPECT_EQ(kart->durum->text(), "");
 }
 
 // --- the status line in view, its warning colour, the scroll position -------------------------
@@ -1424,9 +1606,6 @@ TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
 TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
 {
     const QColor soluk(p::SOLUK), uyari(p::UYARI_RENGI);
-    // A wait given up (the sketch's, the left idea's) takes the lock for a moment once it is
-    // free, and lets it go: the next save here must not meet that moment.
-    const auto kilit_bosalsin = [&] { QTRY_VERIFY(kr::dosya::Kilit::dene(df->kilit_yolu()) != nullptr); };
     const Fikir a = fikir("Raf");
     const Fikir b = fikir("Dolap");
     kart->goster(a);
@@ -1436,10 +1615,11 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Bekleyen");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
     kilit.reset();
-    QTRY_VERIFY(!kart->kilit_bekleniyor());
+    ASSERT_TRUE(kilit_gelsin(*kart));
     EXPECT_EQ(kayit(a)["baslik"], "Bekleyen");
 
     // A failed save (the idea's folder gone): warning colour, also through a save that
@@ -1447,6 +1627,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(kart->baslik, "Köşe rafı");
     kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     // Another message meanwhile keeps the colour: the edit is still not on disk.
@@ -1454,6 +1635,7 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
@@ -1464,39 +1646,46 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(kart->durum->text().endsWith(" · Sayı kaydedilmedi: sayı sıfırdan büyük olmalı: 0"));
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     // The number put right: a save with every number taken restores the colour.
     sinama::duzenle(sayi("adet"), "4");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text().indexOf("Sayı"), -1);
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
 
-    // A sketch whose file went in but whose record did not: a failed save as well.
+    // A sketch whose file went in but whose record did not (another writer emptied the
+    // title, which the notebook refuses): a failed save as well, which the next save ends.
     QImage resim(8, 8, QImage::Format_RGB32);
     resim.fill(Qt::red);
     ASSERT_TRUE(resim.save(kok.dosya("plan.png")));
-    kilit = sinama::defteri_kilitle(df->kok);
+    uye_yaz(a, "baslik", "");
     kart->_eskiz_ekle({kok.dosya("plan.png")});
-    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: Kilit beklenirken"))
-        << kart->durum->text().toStdString();
+    ASSERT_TRUE(kayit_dursun(*kart));
+    EXPECT_EQ(kart->durum->text(), "Kaydedilemedi: Fikre bir ad verin.");
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
-    kilit.reset();
-    kilit_bosalsin();
+    uye_yaz(a, "baslik", "Raf");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
+    ASSERT_EQ(kayit(a)["eskizler"].size(), 1u);
+    EXPECT_EQ(kayit(a)["eskizler"][0]["ad"], "plan.png");
 
-    // The idea left with its save failing: the next idea says so in the warning colour, and
-    // its own first save writes in the normal one.
-    kilit = sinama::defteri_kilitle(df->kok);
+    // The idea left with its save failing (on its way when it was left): the next idea says
+    // so in the warning colour, and its own first save writes in the normal one.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
     sinama::duzenle(kart->baslik, "Kaybolan");
     kart->goster(b);
+    ASSERT_TRUE(kayit_dursun(*kart));
     ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
-    kilit.reset();
-    kilit_bosalsin();
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
     sinama::duzenle(kart->baslik, "Büyük dolap");
     kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
     EXPECT_EQ(yazi_rengi(kart->durum), soluk);
     // A refused number is forgotten with the idea it was typed for.
     sinama::duzenle(sayi("adet"), "0");
@@ -1524,9 +1713,11 @@ TEST_F(FikirKartiSinama, BaskaFikirUsttenAcilirAyniFikirYerindeKalir)
     // Saving, an edit written, another writer's change merged in: the place stays.
     sinama::duzenle(kart->cevaplar.at("sorun"), "yer yok");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(yerlesik(), en_alt);
     uye_yaz(a, "anlatim", "kardeşin notu");
     kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(kart->anlatim->toPlainText(), "kardeşin notu");
     EXPECT_EQ(yerlesik(), en_alt);
     // The same idea shown again (a refresh of the list does that).
@@ -1565,12 +1756,14 @@ TEST_F(FikirKartiSinama, AsamaOklariYalnizcaOdagiTasir)
     const int son = kart->asama_dugmeleri.rbegin()->first;
     for (int i = 0; i < son + 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(son));
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_EQ(bayt(a), once);
     EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(1));
 
     for (int i = son; i > 3; --i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(kayit(a)["asama"], 3);
     EXPECT_EQ(kart->asama_grubu->checkedButton(), kart->asama_dugmeleri.at(3));
@@ -1607,6 +1800,7 @@ TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
     kart->goster(a);
     for (const int asama : {1, 2, 4}) {
         if (asama != 1) kart->asama_dugmeleri.at(asama)->click();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         ASSERT_FALSE(kart->hazirlik_satirlari.empty()) << asama;
@@ -1709,6 +1903,7 @@ TEST_F(FikirKartiSinama, KaydedilemeyenNedenAnlasilir)
         kart->goster(a);
         d.boz(a);
         kart->kaydet();
+        ASSERT_TRUE(kayit_dursun(*kart));
         EXPECT_EQ(kart->durum->text(), "Kaydedilemedi: " + d.neden(a)) << d.ne;
         EXPECT_FALSE(kart->durum->text().contains(".tmp")) << d.ne;
         EXPECT_FALSE(kart->ayrilabilir());

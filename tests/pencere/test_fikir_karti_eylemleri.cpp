@@ -1,5 +1,7 @@
 #include "fikir_karti_sinamasi.h"
 
+#include "kr/kilit.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -72,6 +74,23 @@ protected:
         kart->uyari_goster = [this](const QString& b, const QString& m) { uyarilar.append({b, m}); };
         kart->dosya_sec = [] { return QStringList(); };
     }
+    void TearDown() override
+    {
+        // Nothing handed to a lock file's thread outlives the test: a job left running would
+        // write into the removed folder, or read the guidance data while the program ends.
+        EXPECT_TRUE(hepsi_bitsin());
+    }
+
+    // Runs the events until nothing the card handed over waits or runs, nor any other job of
+    // a lock file's thread (a picture pasted into an idea the card left, the settings' write),
+    // and what they delivered has been handled.
+    bool hepsi_bitsin()
+    {
+        const bool bitti =
+            QTest::qWaitFor([&] { return (!kart || kart->bos()) && kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS);
+        QCoreApplication::sendPostedEvents();
+        return bitti;
+    }
 
     // The checklist row of the item `kimlik`.
     const p::HazirlikSatiri& satir(const QString& kimlik) const
@@ -86,16 +105,33 @@ protected:
     {
         return QDir(f.klasor).filePath("devir/" + urun + ".json");
     }
-    QString kaydedildi() const { return "Kaydedildi " + QTime::currentTime().toString("HH:mm"); }
+    // Whether the status line says "Kaydedildi HH:mm" of a save that landed between `once`
+    // (taken before it was handed over) and now: the minute may turn while it is on its way.
+    ::testing::AssertionResult kaydedildi_der(const QTime& once) const
+    {
+        const QString metin = kart->durum->text();
+        const QString bas = "Kaydedildi ";
+        const QTime saat = QTime::fromString(metin.mid(bas.size()), "HH:mm");
+        const QTime ilk(once.hour(), once.minute());
+        const QTime simdi = QTime::currentTime();
+        // Past midnight the stretch wraps round.
+        const bool icinde = ilk <= simdi ? ilk <= saat && saat <= simdi : ilk <= saat || saat <= simdi;
+        if (metin.startsWith(bas) && saat.isValid() && icinde) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "durum: " << metin.toStdString() << ", kayıt " << ilk.toString("HH:mm").toStdString() << " ile "
+               << simdi.toString("HH:mm").toStdString() << " arasında";
+    }
     static qsizetype eskiz_dosyalari(const Fikir& f)
     {
         return QDir(QDir(f.klasor).filePath("eskizler")).entryList(QDir::Files).size();
     }
-    // The paste key's handler, then the events until its picture's encode has delivered.
+    // The paste key's handler, then the events until its picture's encode has delivered and
+    // the sketch's save has landed.
     void yapistir()
     {
         kart->_yapistir();
         ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     }
     static QString satir_(const QString& urun) { return p::kacis(p::urun_satiri(urun)); }
     // The answer text that a handover file carries for question `soru`.
@@ -185,17 +221,20 @@ TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)
     EXPECT_FALSE(bilgi("ihtiyac-butce").contains(degistir));
     EXPECT_TRUE(bilgi("ihtiyac-butce").endsWith("1 / 2 cevap dolu")) << bilgi("ihtiyac-butce").toStdString();
     EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme);
-    // The save lists it and reads the address, once.
+    // The save lists it and reads the address, once, when it lands.
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains("dovrani\\ klasörü</a> (1 dosya)"))
         << bilgi("ihtiyac-butce").toStdString();
     EXPECT_TRUE(bilgi("ihtiyac-butce").contains(degistir));
     EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 1);
     // A tick and a stage click each list once, the immediate save after them included.
     satir("ihtiyac-butce").kutu->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_TRUE(kayit(a)["hazirlik"].contains("ihtiyac-butce"));
     EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 2);
     kart->asama_dugmeleri.at(3)->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(kayit(a)["asama"], 3);
     EXPECT_EQ(kart->hazirlik->listeleme_sayisi(), listeleme + 3);
 }
@@ -289,15 +328,18 @@ TEST_F(KartEylemleriSinama, BaglantiDilbilgisi)
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // "taslak:" with nothing after it reaches the draft writer as it is, which refuses it.
     kart->hazirlik->_baglanti("taslak:");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · "), 1);
     EXPECT_FALSE(QDir(a.klasor).exists("belgeler"));
     EXPECT_EQ(degisen.size(), 1);  // the idea was saved first
     // "ac" alone: the save, then no program to open.
     kart->durum->clear();
+    const QTime once = QTime::currentTime();
     kart->hazirlik->_baglanti("ac");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 2);
-    EXPECT_EQ(kart->durum->text(), kaydedildi());
+    EXPECT_TRUE(kaydedildi_der(once));
     EXPECT_TRUE(programlar.baslatilan.isEmpty());
 
     // Sub-folders: the sketch folder is the notebook's own, a path is no name.
@@ -361,8 +403,10 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
     sinama::duzenle(kart->cevaplar.at("sorun"), "ekranda kalan");
 
     // With a project option: the product's folder is made and the program gets exactly the
-    // option and the idea's folder.
+    // option and the idea's folder, once the save and the handover file have landed.
     kart->hazirlik->_baglanti("ac:belvani");
+    EXPECT_TRUE(programlar.baslatilan.isEmpty());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(programlar.baslatilan.size(), 1);
     EXPECT_EQ(programlar.baslatilan[0].first, "/opt/Velmora.Belvani/VelmoraBelvani.exe");
     EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
@@ -378,6 +422,7 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
 
     // Without one: no arguments, no folder.
     kart->hazirlik->_baglanti("ac:galvoti");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(programlar.baslatilan.size(), 2);
     EXPECT_EQ(programlar.baslatilan[1].second, QStringList{});
     EXPECT_FALSE(QDir(a.klasor).exists("galvoti"));
@@ -387,18 +432,21 @@ TEST_F(KartEylemleriSinama, MasaustuUrunuAc)
     // A program the last probe did not find: only the save.
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     kart->hazirlik->_baglanti("ac:torendi");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     EXPECT_EQ(programlar.baslatilan.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "torendi")));
 
     // A start that fails: a warning box, the log, and the status as the save left it.
     programlar.baslatma_hatasi = "Dosya bulunamadı: '/opt/Velmora.Galvoti/VelmoraGalvoti.exe'";
+    const QTime once = QTime::currentTime();
     kart->hazirlik->_baglanti("ac:galvoti");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(uyarilar.size(), 1);
     EXPECT_EQ(uyarilar[0].first, kr::AD);
     EXPECT_EQ(uyarilar[0].second, kr::aile::urun_adi("galvoti") + " açılamadı:\n" + *programlar.baslatma_hatasi);
     EXPECT_EQ(gunluk.say("HATA | Program açılamadı | galvoti"), 1);
-    EXPECT_EQ(kart->durum->text(), kaydedildi());
+    EXPECT_TRUE(kaydedildi_der(once));
 }
 
 TEST_F(KartEylemleriSinama, YonetimAdresi)
@@ -407,6 +455,7 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     kart->goster(a);
     // Cancelled: only the save; no handover file, no browser.
     kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(istenen_adresler, QStringList{""});
     EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
     EXPECT_TRUE(acicilar.adresler.isEmpty());
@@ -414,13 +463,16 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     // Refused: said so, nothing stored.
     adres_cevaplari = {QString("firma.ornek.tr")};
     kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text(), "Adres http:// ya da https:// ile başlamalı.");
     EXPECT_FALSE(QFileInfo::exists(kr::ayarlar::yol()));
     EXPECT_TRUE(acicilar.adresler.isEmpty());
 
-    // Stored trimmed, the browser opens it, the status names the file to upload.
+    // Stored trimmed on the settings' thread, the browser opens it, the status names the file
+    // to upload.
     adres_cevaplari = {QString("  https://firma.ornek.tr/yonetim  ")};
     kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(hepsi_bitsin());
     EXPECT_EQ(kr::ayarlar::oku(), (Deger{{"dovrani_adresi", "https://firma.ornek.tr/yonetim"}}));
     EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr/yonetim"});
     EXPECT_TRUE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
@@ -431,6 +483,7 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     EXPECT_TRUE(bilgi("pazar-yonetim").contains("adresi değiştir"));
     // The second time: no question.
     kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(istenen_adresler.size(), 3);
     EXPECT_EQ(acicilar.adresler.size(), 2);
 
@@ -440,8 +493,11 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
     EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "https://firma.ornek.tr/yonetim");
     adres_cevaplari = {QString("http://yeni.ornek.tr")};
     kart->hazirlik->_baglanti("adres:dovrani");
+    // Used at once, said when its write has ended.
     EXPECT_EQ(kr::ayarlar::al("dovrani_adresi"), "http://yeni.ornek.tr");
+    ASSERT_TRUE(hepsi_bitsin());
     EXPECT_EQ(kart->durum->text(), "Adres saklandı.");
+    EXPECT_EQ(kr::ayarlar::oku()["dovrani_adresi"], "http://yeni.ornek.tr");
     // Only the web product has an address.
     kart->hazirlik->_baglanti("adres:belvani");
     EXPECT_EQ(istenen_adresler.size(), 5);
@@ -452,6 +508,7 @@ TEST_F(KartEylemleriSinama, YonetimAdresi)
         acicilar.adresler.clear();
         adres_cevaplari = {std::nullopt};
         kart->hazirlik->_baglanti("ac:dovrani");
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         EXPECT_EQ(istenen_adresler.last(), elle.is_string() ? "file:///etc/passwd" : "") << elle.dump();
         EXPECT_TRUE(acicilar.adresler.isEmpty());
     }
@@ -464,19 +521,32 @@ TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
     sinama::OrtamDegiskeni engel("VQ_KIRESTA_AYAR", kok.dosya("engel/ayarlar.json").toUtf8());
     const Fikir a = fikir("A", Deger{{"asama", 7}});
     kart->goster(a);
-    // Changing it: the failure stays on the status line, and the links are as before.
+    // Changing it: the failure stays on the status line once the write has ended, and the
+    // links are as before.
     adres_cevaplari = {QString("https://firma.ornek.tr")};
     kart->hazirlik->_baglanti("adres:dovrani");
+    ASSERT_TRUE(hepsi_bitsin());
     EXPECT_TRUE(kart->durum->text().startsWith("Adres saklanamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | DOVRANI adresi saklanamadı"), 1);
     EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI adresi girildi"), 1);
     EXPECT_FALSE(bilgi("pazar-yonetim").contains("adresi değiştir"));
-    // "Aç": the typed address is used this time, and asked for again the next.
+    // "Aç": the typed address is used this time, and asked for again the next. The store's
+    // failure is said first: the notebook is held meanwhile, so the save and the handover
+    // file land after it, and the file to upload is what the status line says last.
     adres_cevaplari = {QString("https://firma.ornek.tr")};
-    kart->hazirlik->_baglanti("ac:dovrani");
+    {
+        const auto kilit = sinama::defteri_kilitle(df->kok);
+        kart->hazirlik->_baglanti("ac:dovrani");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return kart->kilit_bekleniyor() && gunluk.say("HATA | DOVRANI adresi saklanamadı") == 2; },
+            sinama::KAYIT_SINIRI_MS));
+        EXPECT_TRUE(acicilar.adresler.isEmpty());
+    }
+    ASSERT_TRUE(hepsi_bitsin());
     EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr"});
     EXPECT_EQ(kart->durum->text(), "Yüklenecek dosya: devir\\dovrani.json (Fırsatlar ▸ KIRESTA devrini al)");
     kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(istenen_adresler.size(), 3);
 }
 
@@ -486,6 +556,7 @@ TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)
     kart->goster(a);
     const QString devir = QDir::toNativeSeparators(QDir(a.klasor).filePath("devir"));
     kart->hazirlik->_baglanti("hazirla:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
     EXPECT_EQ(acicilar.klasorler, QStringList{devir});
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
@@ -493,6 +564,7 @@ TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)
     const QByteArray once = sinama::oku(devir_dosyasi(a, "dovrani"));
     const QDateTime zaman = QFileInfo(devir_dosyasi(a, "dovrani")).lastModified();
     kart->hazirlik->_baglanti("hazirla:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
     EXPECT_EQ(acicilar.klasorler, (QStringList{devir, devir}));
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası güncel | " + a.kimlik + " · dovrani"), 1);
@@ -500,6 +572,7 @@ TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)
     EXPECT_EQ(QFileInfo(devir_dosyasi(a, "dovrani")).lastModified(), zaman);
     // A product that takes no handover file.
     kart->hazirlik->_baglanti("hazirla:kiresta");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text(), "Devir dosyası yazılamadı: Devir dosyası olmayan ürün: 'kiresta'");
     EXPECT_EQ(gunluk.say("HATA | Devir dosyası yazılamadı | " + a.kimlik + " · kiresta"), 1);
     EXPECT_EQ(acicilar.klasorler.size(), 2);
@@ -512,8 +585,12 @@ TEST_F(KartEylemleriSinama, DevirDosyalariKayittaGuncellenir)
     kart->goster(a);
     kart->hazirlik->_baglanti("hazirla:dovrani");
     kart->hazirlik->_baglanti("ac:belvani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(QFileInfo::exists(devir_dosyasi(a, "dovrani")));
+    ASSERT_TRUE(QFileInfo::exists(devir_dosyasi(a, "belvani")));
     sinama::duzenle(kart->cevaplar.at("sorun"), "yeni cevap");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "yeni cevap");
     EXPECT_EQ(cevap(devir_dosyasi(a, "belvani"), "sorun"), "yeni cevap");
     EXPECT_EQ(gunluk.say("Devir dosyası güncellendi | " + a.kimlik + " · dovrani"), 1);
@@ -531,12 +608,15 @@ TEST_F(KartEylemleriSinama, OkunamayanDevirDosyasi)
     // Saves leave it byte for byte and only log it.
     sinama::duzenle(kart->cevaplar.at("sorun"), "x");
     kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), bozuk);
     EXPECT_EQ(gunluk.say("Devir dosyası okunamıyor, güncellenmedi | " + a.kimlik + " · dovrani"), 1);
     EXPECT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
 
-    // A request asks first; No keeps it.
+    // A request asks, once the save has landed and the file was found unreadable; No keeps it.
     kart->hazirlik->_baglanti("hazirla:dovrani");
+    EXPECT_TRUE(sorular_soruldu.isEmpty());
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     ASSERT_EQ(sorular_soruldu.size(), 1);
     EXPECT_TRUE(sorular_soruldu[0].startsWith("dovrani.json okunamıyor: ")) << sorular_soruldu[0].toStdString();
     EXPECT_TRUE(sorular_soruldu[0].endsWith(".\n\nÜstüne yeni devir dosyası yazılsın mı?"));
@@ -545,10 +625,12 @@ TEST_F(KartEylemleriSinama, OkunamayanDevirDosyasi)
     EXPECT_EQ(sinama::oku(devir_dosyasi(a, "dovrani")), bozuk);
     EXPECT_EQ(gunluk.say("UYARI | Devir dosyası okunamıyor, üstüne yazılmadı | " + a.kimlik + " · dovrani"), 1);
     EXPECT_TRUE(acicilar.klasorler.isEmpty());
-    // Yes replaces it with a handover file.
+    // Yes replaces it with a handover file, written on the save's thread again.
     sor_cevaplari = {true};
     kart->hazirlik->_baglanti("hazirla:dovrani");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(sorular_soruldu.size(), 2);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "x");
     EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
     EXPECT_EQ(gunluk.say("BİLGİ | Devir dosyası yazıldı | " + a.kimlik + " · dovrani"), 1);
@@ -561,6 +643,7 @@ TEST_F(KartEylemleriSinama, WordTaslagi)
     sinama::duzenle(kart->cevaplar.at("sorun"), "Ağır kutular rafa çıkmıyor");
     const bool isaretli = satir("ihtiyac-ozeti").kutu->isChecked();
     emit satir("ihtiyac-ozeti").bilgi->linkActivated("taslak:ihtiyac_ozeti");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
 
     const QString gun = kr::zaman::tarih(QDate::currentDate());
     const QString ilk = QDir::toNativeSeparators(QDir(a.klasor).filePath("belgeler/" + gun + "_ihtiyac_ozeti.docx"));
@@ -579,11 +662,13 @@ TEST_F(KartEylemleriSinama, WordTaslagi)
     // The second one of the day gets its own name; nothing is overwritten.
     const QByteArray ilk_bayt = sinama::oku(ilk);
     kart->hazirlik->_baglanti("taslak:ihtiyac_ozeti");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->durum->text(), "Taslak oluşturuldu: " + gun + "_ihtiyac_ozeti_2.docx — doldurulacak yerler sarı");
     EXPECT_EQ(sinama::oku(ilk), ilk_bayt);
     EXPECT_TRUE(bilgi("ihtiyac-ozeti").contains("(2 taslak)"));
     // A template that does not exist.
     kart->hazirlik->_baglanti("taslak:yok_boyle");
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_TRUE(kart->durum->text().startsWith("Taslak oluşturulamadı: ")) << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · yok_boyle"), 1);
     EXPECT_EQ(acicilar.belgeler.size(), 2);
@@ -596,12 +681,14 @@ TEST_F(KartEylemleriSinama, EskizEkle)
     QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
     // No idea: nothing at all.
     kart->_eskiz_ekle({iyi});
+    ASSERT_TRUE(hepsi_bitsin());
     EXPECT_EQ(degisen.size(), 0);
     EXPECT_FALSE(gunluk.icerir("Eskiz"));
 
     const Fikir a = fikir("A");
     kart->goster(a);
     kart->_eskiz_ekle({iyi, kok.dosya("metin.txt"), kok.dosya("yok.png"), iyi});
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 1);
     const Deger eskizler = kayit(a)["eskizler"];
     ASSERT_EQ(eskizler.size(), 2u);
@@ -615,6 +702,7 @@ TEST_F(KartEylemleriSinama, EskizEkle)
 
     // The chooser cancelled: still a refresh and a signal. A drop onto the list adds.
     kart->eskiz_dugmesi->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 2);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(iyi)});
@@ -624,10 +712,12 @@ TEST_F(KartEylemleriSinama, EskizEkle)
     QApplication::sendEvent(kart->eskizler->viewport(), &hareket);
     QDropEvent birak(QPointF(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(kart->eskizler->viewport(), &birak);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(degisen.size(), 3);
     EXPECT_EQ(kart->eskizler->count(), 3);
     kart->dosya_sec = [&] { return QStringList{iyi}; };
     kart->eskiz_dugmesi->click();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->eskizler->count(), 4);
     EXPECT_EQ(kayit(a)["eskizler"][3]["ad"], "iyi.png");
 }
@@ -743,6 +833,7 @@ TEST_F(KartEylemleriSinama, YapistirilanResimYapistirildigiFikreGider)
         // An edit of the card's, saved: the sketch's later save keeps it.
         sinama::duzenle(kart->cevaplar.at("sorun"), "raf düşüyor");
         kart->kaydet(true);
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         QSignalSpy degisen(kart.get(), &p::FikirKarti::degisti);
         sinama::TutulanKodlayici tutulan;
         kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
@@ -756,9 +847,11 @@ TEST_F(KartEylemleriSinama, YapistirilanResimYapistirildigiFikreGider)
         const int once = degisen.size();
         tutulan.birak();
         ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        // Then its save, through the card's or, for an idea left, through the notebook alone.
+        ASSERT_TRUE(hepsi_bitsin());
         EXPECT_EQ(gunluk.say(QString(d.gunluk_satiri).replace("%1", a.kimlik)), 1);
         EXPECT_EQ(degisen.size() - once, d.eklenir ? 1 : 0);
-        if (d.eklenir) {
+        if (d.eklenir && !degisen.isEmpty()) {
             EXPECT_EQ(degisen.last().at(0).toString(), a.kimlik);
         }
         if (QFileInfo::exists(a.klasor)) {
@@ -800,9 +893,11 @@ TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
     sinama::TutulanKodlayici tutulan;
     kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
     kart->_yapistir();
-    // Let go, but its delivery never gets an event loop: the card ends with it queued or running.
+    // Let go, but its delivery never gets an event loop: the card ends with it queued or running,
+    // and hands the picture to the notebook's lock file's thread.
     tutulan.birak();
     kart.reset();
+    ASSERT_TRUE(hepsi_bitsin());
     const Deger k = kayit(a);
     ASSERT_EQ(k["eskizler"].size(), 1u);
     EXPECT_EQ(k["eskizler"][0]["ad"], "pano");
@@ -831,6 +926,7 @@ TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)
     EXPECT_EQ(kart->baslik->text(), "Duvar rafı");
     EXPECT_EQ(kart->etiketler->text(), "depo");
     kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     kardesinki_durur(kayit(a));
 }
 
@@ -855,6 +951,7 @@ TEST_F(KartEylemleriSinama, OkunamayanFikirDosyasinaEskizliKayitYazilir)
         kart->goster(a);
         sinama::yaz(dosya_yolu(a), "{ bozuk");
         ekle();
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
         const Deger k = kayit(a);
         EXPECT_EQ(k["baslik"], baslik.toStdString());
         EXPECT_EQ(k["kardes"], 1);
@@ -875,9 +972,12 @@ TEST_F(KartEylemleriSinama, YapistirmaTusu)
     kart->eskizler->setFocus();
     QTest::keySequence(kart->eskizler, QKeySequence::Paste);
     EXPECT_TRUE(QTest::qWaitFor([&] { return kart->eskizler->count() == 1; }, sinama::KODLAMA_SINIRI_MS));
-    // Elsewhere on the card the key is the box's own.
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    // Elsewhere on the card the key is the box's own: no encode, no sketch.
     kart->cevaplar.at("sorun")->setFocus();
     QTest::keySequence(kart->cevaplar.at("sorun"), QKeySequence::Paste);
+    EXPECT_EQ(kart->png_kodlamalari().suren(), 0);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kart->eskizler->count(), 1);
 }
 
@@ -926,12 +1026,19 @@ TEST_F(KartEylemleriSinama, ProgramFikrinTamKlasorunuAlir)
     programlar.kurulu = {"Velmora.Belvani"};
     auto goreli = std::make_shared<kr::defter::Defter>(QString("goreli"));
     p::FikirKarti w(goreli, yon, programlar.bulucu(), programlar.acici());
+    // Its dialogs answer as the fixture's card's do: none may wait for a user.
+    w.sor = kart->sor;
+    w.adres_iste = kart->adres_iste;
+    w.uyari_goster = kart->uyari_goster;
     Fikir f = goreli->yeni("A");
     f.asama_ayarla(5);
     goreli->kaydet(f);
     w.goster(*goreli->getir(f.kimlik));
     w.hazirlik->_baglanti("ac:belvani");
+    // The save and the handover file land, and the program starts, still in that folder.
+    const bool bitti = sinama::kayit_bitsin(w);
     ASSERT_TRUE(QDir::setCurrent(once));
+    ASSERT_TRUE(bitti);
     ASSERT_EQ(programlar.baslatilan.size(), 1);
     EXPECT_EQ(programlar.baslatilan[0].second,
               (QStringList{"--proje", QDir::toNativeSeparators(QDir(kok.yol()).filePath("goreli/" + f.kimlik))}));

@@ -110,7 +110,7 @@ TEST_F(IlkEkranSinama, BosBaslikReddedilir)
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
     ekran->anlatim->setFocus();
     ekran->baslik->setText(" \t\u00a0 ");
-    EXPECT_FALSE(ekran->kaydet().has_value());
+    EXPECT_FALSE(sinama::ilk_kaydet(*ekran));
     EXPECT_EQ(ekran->ileti->text(), "Fikre bir ad verin.");
     EXPECT_EQ(ekran->ileti->textFormat(), Qt::PlainText);
     EXPECT_TRUE(ekran->baslik->hasFocus());
@@ -125,7 +125,7 @@ TEST_F(IlkEkranSinama, EnterKaydederNotKirpilir)
     ekran->baslik->setText("  Rafa   kendi giden kaldıraç ");
     ekran->anlatim->setPlainText(" \n  \t\n");
     QTest::keyClick(ekran->baslik, Qt::Key_Return);
-    ASSERT_EQ(kaydedilen.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kaydedilen.count() == 1; }, sinama::KAYIT_SINIRI_MS));
     const QString kimlik = kaydedilen.at(0).at(0).toString();
     const auto fikir = df->getir(kimlik);
     ASSERT_TRUE(fikir);
@@ -152,7 +152,7 @@ TEST_F(IlkEkranSinama, UzunDiziliNotOlduguGibiKaydedilir)
     EXPECT_EQ(ekran->anlatim->wordWrapMode(), QTextOption::WrapAnywhere);
     EXPECT_TRUE(sinama::kelimeler_butun(*ekran->anlatim, int(kelimeler.size()), int(kelimeler.size() + dizi.size())));
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
-    ekran->kaydet();
+    (void)sinama::ilk_kaydet(*ekran);
     ASSERT_EQ(kaydedilen.count(), 1);
     EXPECT_EQ(df->getir(kaydedilen.at(0).at(0).toString())->anlatim(), not_);
     ekran->sifirla(true);
@@ -178,7 +178,7 @@ TEST_F(IlkEkranSinama, BekleyenEskizlerVeEksikDosya)
 
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
     ekran->baslik->setText("Kalem");
-    const auto fikir = ekran->kaydet();
+    const auto fikir = sinama::ilk_kaydet(*ekran);
     ASSERT_TRUE(fikir);
     ASSERT_EQ(kaydedilen.count(), 1);
     EXPECT_EQ(df->getir(fikir->kimlik)->eskizler().size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
         {"kaydet",
          [&] {
              ekran->baslik->setText("Kalem");
-             const auto fikir = ekran->kaydet();
+             const auto fikir = sinama::ilk_kaydet(*ekran);
              ASSERT_TRUE(fikir);
              // The idea has its own copy, under the clipboard file's name.
              const auto eskizler = df->getir(fikir->kimlik)->eskizler();
@@ -313,7 +313,7 @@ TEST_F(IlkEkranSinama, PanoKlasoruKayittaSifirlamadaVazgecisteVeKapanistaGider)
     ekran->eskizler->setFocus();
     yapistir();
     ekran->baslik->setText(" ");
-    EXPECT_FALSE(ekran->kaydet());
+    EXPECT_FALSE(sinama::ilk_kaydet(*ekran));
     EXPECT_TRUE(QFileInfo::exists(pano(1)));
     // Nothing else of the temporary folder went with them.
     EXPECT_EQ(QDir(gecici.yol()).entryList({"kiresta_pano*"}, QDir::AllEntries).size(), 1);
@@ -384,7 +384,7 @@ TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)
         pano_resmi();
         ekran->_yapistir();
         ekran->baslik->setText("Kalem");
-        EXPECT_FALSE(ekran->kaydet());
+        EXPECT_FALSE(sinama::ilk_kaydet(*ekran));
         EXPECT_EQ(ekran->ileti->text(), "Panodaki resim ekleniyor…");
         QCoreApplication::processEvents();
         EXPECT_FALSE(QFileInfo::exists(df->kok));
@@ -407,7 +407,7 @@ TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)
     QApplication::clipboard()->setImage(sinama::cok_baytli_pano_resmi());
     ekran->_yapistir();
     ekran->baslik->setText("Fırça");
-    EXPECT_FALSE(ekran->kaydet());
+    EXPECT_FALSE(sinama::ilk_kaydet(*ekran));
     tutulan.birak();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
     EXPECT_EQ(ekran->ileti->text(), "Panodaki resim çok büyük (en çok 64 MB).");
@@ -489,7 +489,7 @@ TEST_F(IlkEkranSinama, FikirKlasoruYapilamazsaKirmiziSatir)
     sinama::yaz(df->kok, "dosya");
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
     ekran->baslik->setText("Kalem");
-    EXPECT_FALSE(ekran->kaydet().has_value());
+    EXPECT_FALSE(sinama::ilk_kaydet(*ekran));
     EXPECT_EQ(kaydedilen.count(), 0);
     EXPECT_FALSE(ekran->ileti->text().isEmpty());
     EXPECT_EQ(gunluk.say("HATA | Fikir oluşturulamadı"), 1);

@@ -303,7 +303,8 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     std::optional<QString> sec = sec_;
     if (!sec)
         if (QListWidgetItem* o = liste->currentItem()) sec = o->data(Qt::UserRole).toString();
-    // What the card holds goes to disk first, so that the scan below reads it.
+    // The card's edits go to its save first; the scan reads the file as it is then, and the
+    // row follows when the save lands.
     kart->kaydet();
     ++_istek;
     _doldur(df->tara(arama->text(), satir_yapici(*_satirci)), sec);
@@ -314,8 +315,8 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     _secilecek = sec;
     if (!_secilecek)
         if (QListWidgetItem* o = liste->currentItem()) _secilecek = o->data(Qt::UserRole).toString();
-    // What the card holds goes to disk first, so that the scan reads it (its save numbers
-    // a new request too, which this one replaces).
+    // The card's edits go to its save first; a save that lands while the search runs starts
+    // it again (_kart_degisti).
     kart->kaydet();
     _tarayici->iste(++_istek, arama->text());
     _sonuc_saati->start();
@@ -600,7 +601,7 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
     else
         f = df->getir(kimlik);
     _taze.reset();
-    if (f) kart->goster(*f);
+    if (f) kart->goster(std::move(*f));
 }
 
 void DefterSayfasi::_satiri_sec(const QString& kimlik)
@@ -613,9 +614,14 @@ void DefterSayfasi::_satiri_sec(const QString& kimlik)
 
 bool DefterSayfasi::kaydet(bool kapanis)
 {
-    if (kapanis) return kart->ayrilabilir(true);
+    if (kapanis) return kart->ayrilabilir(true) && ilk->ayrilabilir(true);
     kart->kaydet();
     return true;
+}
+
+bool DefterSayfasi::kapanis_bekler() const
+{
+    return kart->yolda() || ilk->yaziliyor();
 }
 
 void DefterSayfasi::_kart_degisti(const QString& kimlik)
@@ -626,11 +632,12 @@ void DefterSayfasi::_kart_degisti(const QString& kimlik)
         _tarayici->iste(++_istek, arama->text());
         _sonuc_saati->start();
     }
-    if (!kart->fikir || kart->fikir->kimlik != kimlik) return;
-    // Usually the current row; the idea just left when the card saved it on the way to
-    // another row. Either row keeps its place until the next refresh.
+    // The idea on show, or one left whose save landed later. Either row keeps its place
+    // until the next refresh.
+    const defter::Fikir* f = kart->kaydi(kimlik);
+    if (!f) return;
     SatirOgesi* oge = _havuz.bul(kimlik);
-    if (oge && oge->listWidget() == liste) oge->setText(_satir_metni(*kart->fikir));
+    if (oge && oge->listWidget() == liste) oge->setText(_satir_metni(*f));
 }
 
 }  // namespace kr::pencere

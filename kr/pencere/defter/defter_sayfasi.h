@@ -90,6 +90,9 @@ public:
     // The card saves what it holds (a page switch). With `kapanis` (the program's end) edits
     // that cannot be written are asked about first: false when the user keeps them.
     bool kaydet(bool kapanis = false);
+    // A save of the card or of the first screen is on its way and about to land or to find
+    // the lock held (kayit_durumu_degisti tells when that changes): the program's end waits.
+    bool kapanis_bekler() const;
     // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
     void yeni_fikir();
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of

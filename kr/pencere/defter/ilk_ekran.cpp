@@ -74,9 +74,10 @@ public:
 }  // namespace
 
 IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
-    : QWidget(ust), df(std::move(df_)), _png(std::make_unique<PngKodlamalari>(this))
+    : QWidget(ust), df(std::move(df_)), _teslim(this), _png(std::make_unique<PngKodlamalari>(this))
 {
     dosya_sec = eskiz_secici(this);
+    sor = soru_kutusu(this);
 
     // The card scrolls up and down where the window is too low for it; the buttons and the
     // red message stay below it, always in view, as a dialog keeps its buttons.
@@ -182,7 +183,9 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
     connect(baslik, &QLineEdit::returnPressed, this, korumali([this] { kaydet(); }));
     connect(eskizler, &EskizListesi::birakildi, this, korumali([this](const QStringList& y) { _ekle(y); }));
     connect(ekle, &QPushButton::clicked, this, korumali([this](bool) { _sec(); }));
-    connect(vazgec, &QPushButton::clicked, this, korumali([this](bool) { emit vazgecildi(); }));
+    connect(vazgec, &QPushButton::clicked, this, korumali([this](bool) {
+                if (ayrilabilir()) emit vazgecildi();
+            }));
     connect(kaydet_dugme, &QPushButton::clicked, this, korumali([this](bool) { kaydet(); }));
 
     auto* yapistir = new QShortcut(QKeySequence::Paste, this);
@@ -199,7 +202,11 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
     });
 }
 
-IlkEkran::~IlkEkran() = default;
+IlkEkran::~IlkEkran()
+{
+    // A save on its way goes on (the program's end waits for it); its outcome comes no more.
+    _teslim.kapat();
+}
 
 bool IlkEkran::eventFilter(QObject* nesne, QEvent* olay)
 {
@@ -277,7 +284,7 @@ std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
     // A folder of this screen's own, which no other user can read or place a file in.
     if (!_pano) {
         auto klasor =
-            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kiresta_pano-XXXXXX")));
+            std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kiresta_pano-XXXXXX")));
         if (!klasor->isValid()) {
             gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), klasor->errorString());
             ileti->setText(hata_basi + klasor->errorString());
@@ -339,41 +346,125 @@ void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt)
     }
 }
 
-std::optional<defter::Fikir> IlkEkran::kaydet()
+void IlkEkran::kaydet()
 {
+    if (_yolda) return;
     // The pictures pasted for it come first; the save follows the last of them.
     if (_kodlanan > 0) {
         _kaydet_bekliyor = true;
         ileti->setText(PANO_EKLENIYOR);
-        return std::nullopt;
+        return;
     }
-    std::optional<defter::Fikir> fikir;
-    auto olusturulamadi = [this](const Hata& e) {
-        // The disk's refusal is the user's to see, not only the log's; the notebook's own
-        // refusal (an empty title) is the user's alone.
-        if (!dynamic_cast<const defter::DefterHatasi*>(&e)) gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
-        ileti->setText(e.mesaj());
-        baslik->setFocus();
+    // A title the notebook refuses is refused here, before anything is made on the disk.
+    try {
+        (void)defter::Defter::baslik_temizle(baslik->text());
+    } catch (const defter::DefterHatasi& e) {
+        _kaydedilemedi(kayit_hatasi(e));
+        return;
+    }
+    const QString baslik_ = baslik->text();
+    const QString not_ = metin::kirp(not_metni(anlatim));
+    const QStringList eskizler_ = bekleyen;
+    auto bilet = std::make_shared<kilit::Bilet>();
+    const Teslimat t = _teslim;
+    kilit::Is is;
+    is.bilet = bilet;
+    is.bekliyor = [t, this] {
+        t([this] {
+            if (!_yolda) return;
+            _yolda->bekliyor = true;
+            emit kayit_durumu_degisti();
+            ileti->setText(QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…"));
+            // What would be typed now would not be in the idea the save makes.
+            baslik->setReadOnly(true);
+            anlatim->setReadOnly(true);
+        });
     };
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { fikir = df->yeni(baslik->text(), metin::kirp(not_metni(anlatim))); }, olusturulamadi))
-        return std::nullopt;
-
-    QStringList kusurlar;
-    for (const auto& yol : bekleyen) {
-        (void)yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] { (void)df->eskiz_ekle(*fikir, yol); },
-            [&](const Hata& e) { kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj(); });
+    is.olmadi = [t, this](const DosyaHatasi& e) {
+        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
+        t([this, h = kayit_hatasi(e)] { _kaydedilemedi(h); });
+    };
+    // The notebook's root is made before its lock file is opened in it.
+    is.hazirla = [d = *df]() mutable { (void)d.hazirla(); };
+    // The pasted pictures' folder stays while the save copies from it.
+    is.calis = [t, this, d = *df, baslik_, not_, eskizler_, pano = _pano](const kilit::Kilit* kilit) mutable {
+        std::optional<defter::Fikir> fikir;
+        try {
+            fikir = d.yeni(baslik_, not_, std::nullopt, kilit);
+        } catch (const std::exception& e) {
+            // The disk's refusal is the user's to see, not only the log's; the notebook's own
+            // refusal (an empty title) is the user's alone.
+            if (!dynamic_cast<const defter::DefterHatasi*>(&e))
+                gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
+            t([this, h = kayit_hatasi(e)] { _kaydedilemedi(h); });
+            return;
+        }
+        QStringList kusurlar;
+        for (const QString& yol : eskizler_) {
+            try {
+                (void)d.eskiz_ekle(*fikir, yol, nullptr, nullptr, kilit);
+            } catch (const std::exception& e) {
+                kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + hata_mesaji(e);
+            }
+        }
+        gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
+                                                               QString::number(eskizler_.size() - kusurlar.size()) +
+                                                               QStringLiteral(" eskiz"));
+        for (const QString& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+        t([this, kimlik = fikir->kimlik] { _kaydedildi(kimlik); });
+    };
+    _yolda = Yolda{bilet, false};
+    try {
+        yurutucu->gonder(df->kilit_yolu(), std::move(is));
+    } catch (const DosyaHatasi& e) {
+        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
+        _kaydedilemedi(kayit_hatasi(e));
     }
-    gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
-                                                           QString::number(bekleyen.size() - kusurlar.size()) +
-                                                           QStringLiteral(" eskiz"));
-    for (const auto& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+}
+
+void IlkEkran::_yolda_bitti()
+{
+    const bool vardi = _yolda.has_value();
+    _yolda.reset();
+    if (vardi) emit kayit_durumu_degisti();
+    baslik->setReadOnly(false);
+    anlatim->setReadOnly(false);
+    if (ileti->text().startsWith(QStringLiteral("Kaydedilmeyi bekliyor: "))) ileti->clear();
+}
+
+void IlkEkran::_kaydedilemedi(const KayitHatasi& hata)
+{
+    _yolda_bitti();
+    ileti->setText(hata.mesaj);
+    baslik->setFocus();
+}
+
+void IlkEkran::_kaydedildi(const QString& kimlik)
+{
+    _yolda_bitti();
     // The idea holds its own copies now.
     _yeni_tur();
     _pano.reset();
-    emit kaydedildi(fikir->kimlik);
-    return fikir;
+    emit kaydedildi(kimlik);
+}
+
+bool IlkEkran::ayrilabilir(bool kapanis)
+{
+    if (!_yolda) return true;
+    // Running: it lands in a moment, and the new idea then opens. At the end the program
+    // waits for it.
+    if (!_yolda->bekliyor) return kapanis;
+    const QString soru = QStringLiteral("Yeni fikir kaydedilemedi: ") + BEKLEME_NEDENI +
+                         QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
+                         (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("vazgeçilsin mi?"));
+    if (!sor(soru)) return false;
+    // Landed meanwhile (the question ran the event loop): the new idea opens instead.
+    if (!_yolda) return kapanis;
+    // Begun already: it lands as it comes.
+    if (!_yolda->bilet->birak()) return kapanis;
+    gunluk::uyari(QStringLiteral("Kaydedilmeyi bekleyen yeni fikir bırakıldı"));
+    _yolda_bitti();
+    return true;
 }
 
 }  // namespace kr::pencere

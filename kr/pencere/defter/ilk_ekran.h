@@ -1,6 +1,7 @@
 // The first screen: a new idea's title, short note and sketches (chosen, dropped or pasted).
-// Until "Kaydet" the sketches are only pending paths; then the notebook creates the idea,
-// copies them in and the screen announces the new idea's folder name.
+// Until "Kaydet" the sketches are only pending paths; then the notebook creates the idea and
+// copies them in, on the notebook lock's thread (the window never waits for it), and the
+// screen announces the new idea's folder name when it has landed.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "kr/pencere/kart/fikir_kaydi.h"
 
 class QLabel;
 class QLineEdit;
@@ -46,17 +49,32 @@ public:
     // The family slogan under the card; none when the registry gives none.
     QLabel* slogan = nullptr;
 
-    // The sketch file dialog: the chosen paths, none when cancelled. Tests replace it.
+    // The sketch file dialog: the chosen paths, none when cancelled; the Yes/No question
+    // before a waiting save is given up. Tests replace them.
     std::function<QStringList()> dosya_sec;
+    std::function<bool(const QString& metin)> sor;
+    // Where the save's work runs; tests hand in their own.
+    Yurutucu* yurutucu = &varsayilan_yurutucu();
 
     // Empties the screen; "Vazgeç" is shown only when `vazgecilebilir`.
     void sifirla(bool vazgecilebilir);
     // The private folder (the owner's alone) that holds the pasted pictures until the idea is
     // saved, the screen reset or left, or the program ends; empty while there is none.
     QString pano_klasoru() const;
-    // Creates the idea with the pending sketches; none when it could not be created (the
-    // reason is in the red message line).
-    std::optional<defter::Fikir> kaydet();
+    // Hands the idea with the pending sketches to the notebook's thread; `kaydedildi` comes
+    // when it has landed, else the reason is in the red message line. While it waits for
+    // another program's lock the line says so and the boxes take no typing; a second
+    // "Kaydet" does nothing more.
+    void kaydet();
+    // True while a save is on its way; `yaziliyor` while it has not found the lock held by
+    // another program either (it lands or says it waits in a moment).
+    bool kaydediliyor() const { return _yolda.has_value(); }
+    bool yaziliyor() const { return _yolda && !_yolda->bekliyor; }
+    // Whether the screen may be left ("Vazgeç", or the program's end with `kapanis`): while
+    // its save waits for another program's lock it asks through `sor` whether to give the new
+    // idea up. A save running is let finish (at the end the program waits for it); "Vazgeç"
+    // then waits for it too.
+    bool ayrilabilir(bool kapanis = false);
     void _ekle(const QStringList& yollar);
     void _sec();
     // Image files join the pending list at once; an image is encoded on a thread and its file
@@ -69,6 +87,8 @@ public:
 
 signals:
     void kaydedildi(const QString& kimlik);
+    // kaydediliyor() or yaziliyor() changed.
+    void kayit_durumu_degisti();
     void vazgecildi();
 
 protected:
@@ -81,8 +101,21 @@ private:
     void _yapistirilan_geldi(unsigned tur, const QByteArray& bayt);
     // A new idea begins (reset, left, saved): pictures still encoded for the last one are dropped.
     void _yeni_tur();
+    // A save's outcome: the idea made, or why not.
+    void _kaydedildi(const QString& kimlik);
+    void _kaydedilemedi(const KayitHatasi& hata);
+    void _yolda_bitti();
 
-    std::unique_ptr<QTemporaryDir> _pano;
+    // The save on its way: its ticket (to give it up) and whether it waits for the lock.
+    struct Yolda {
+        std::shared_ptr<kilit::Bilet> bilet;
+        bool bekliyor = false;
+    };
+    std::optional<Yolda> _yolda;
+    Teslimat _teslim;
+
+    // Shared with a save on its way, which copies from it.
+    std::shared_ptr<QTemporaryDir> _pano;
     // The scrolled part: the card and the slogan, above the buttons and the message.
     DikeyKaydirma* _kaydirma = nullptr;
     // The new idea's round, its pictures still encoded, and a save that waits for them.

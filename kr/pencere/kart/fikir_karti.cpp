@@ -45,6 +45,7 @@
 #include "kr/pencere/bilesen/akis_duzeni.h"
 #include "kr/pencere/diyaloglar.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
+#include "kr/pencere/kart/urun_eylemleri.h"
 #include "kr/pencere/hata_yakala.h"
 #include "kr/pencere/kacis.h"
 #include "kr/pencere/bilesen/not_kutusu.h"
@@ -56,12 +57,17 @@
 #include "kr/yonlendirme.h"
 #include "kr/zaman.h"
 
-// The card's product actions (checklist links, opening products, handover files, drafts and
-// the management address) are in fikir_karti_urunler.cpp.
-
 namespace kr::pencere {
 
 namespace {
+
+// The page's row follows sketch adding: chosen or dropped files whatever came of them (an
+// empty choice too), a pasted picture once it was added.
+bool eskizle_degisti(const std::vector<EskizSonucu>& sonuclar)
+{
+    return sonuclar.empty() || std::any_of(sonuclar.begin(), sonuclar.end(),
+                                           [](const EskizSonucu& s) { return !s.kaynak.isEmpty() || !s.hata; });
+}
 
 // A stage button. The sheet makes the checked one's text bold but sizes buttons for the
 // normal weight; room for the bold text keeps it from being cut when the stage changes.
@@ -141,22 +147,6 @@ void not_basa(QPlainTextEdit* kutu)
     kutu->horizontalScrollBar()->setValue(0);
 }
 
-// Every save of the card (its boxes, stage, marks and sketches) that found the idea's file
-// missing or unreadable wrote the card's record whole: the log says so.
-void okunamadiysa_gunlukle(const defter::Kayit& kayit, const QString& kimlik)
-{
-    if (!kayit.birlesti)
-        gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
-                      kimlik + QStringLiteral(" · ") + kayit.neden);
-}
-
-// A sketch whose file is in the folder but whose record could not be written: a failed save,
-// shown as one, which the next save or leaving the idea tries again.
-class EskizKaydiKaldi : public defter::DefterHatasi {
-public:
-    using DefterHatasi::DefterHatasi;
-};
-
 // The status line while a pasted picture is encoded.
 const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
 
@@ -165,26 +155,11 @@ void pano_eklenemedi(const QString& neden)
     gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + neden);
 }
 
-// A pasted picture for the idea `kimlik`, which the card has left (or is ending): added
-// through the notebook alone, which merges only the sketch's record into the idea's file.
-// What goes wrong goes to the log. True when it was added.
-bool pano_eskizi_defterle(defter::Defter& df, const QString& kimlik, const QByteArray& bayt)
+// The leave question's reason: a sentence of its own ends with its own period.
+QString nedensiz_nokta(QString neden)
 {
-    std::optional<defter::Fikir> f = df.getir(kimlik);
-    if (!f) {
-        pano_eklenemedi(kimlik + QStringLiteral(" · fikir bulunamadı"));
-        return false;
-    }
-    defter::Kayit sonuc;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>(
-            [&] {
-                (void)df.eskiz_ekle_veri(*f, bayt, QStringLiteral(".png"), QStringLiteral("pano"), nullptr, &sonuc);
-            },
-            [&](const Hata& e) { pano_eklenemedi(kimlik + QStringLiteral(" · ") + e.mesaj()); }))
-        return false;
-    okunamadiysa_gunlukle(sonuc, kimlik);
-    gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), kimlik);
-    return true;
+    if (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
+    return neden;
 }
 
 }  // namespace
@@ -197,7 +172,6 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
       _veri(kart_verisi_oku(*yon_)),
       df(std::move(df_)),
       yon(yon_),
-      acici(acici_ ? std::move(acici_) : kurulu::varsayilan_acici()),
       hazirlik(new HazirlikListesi(df, _veri, bulucu_ ? std::move(bulucu_) : kurulu::varsayilan_bulucu(),
                                    {.fikir = [this] { return fikir ? &*fikir : nullptr; },
                                     .cevaplar =
@@ -210,9 +184,25 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
                                    this)),
       hazirlik_satirlari(hazirlik->satirlar),
       _tablo(_veri),
+      _teslim(this),
       _png(std::make_unique<PngKodlamalari>(this))
 {
     _diyaloglari_kur();
+    urunler = new UrunEylemleri(df, yon, hazirlik, acici_ ? std::move(acici_) : kurulu::varsayilan_acici(),
+                                {.fikir = [this] { return fikir ? &*fikir : nullptr; },
+                                 .kayit = [this] { return _kayit.get(); },
+                                 .kaydet = [this] { kaydet(true); },
+                                 .bildir =
+                                     [this](const QString& metin, bool uyari) {
+                                         durum->setText(metin);
+                                         _durum_uyarisi(uyari);
+                                         _eylem_durumu = true;
+                                     },
+                                 .tazele = [this] { _listeyi_tazele(); },
+                                 .sor = [this](const QString& metin) { return sor(metin); },
+                                 .adres_iste = [this](const QString& mevcut) { return adres_iste(mevcut); },
+                                 .uyari_goster = [this](const QString& b, const QString& m) { uyari_goster(b, m); }},
+                                this);
 
     auto* zemin = new QWidget;
     zemin->setObjectName(QStringLiteral("zemin"));
@@ -238,7 +228,12 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
                 }));
 }
 
-FikirKarti::~FikirKarti() = default;
+FikirKarti::~FikirKarti()
+{
+    // The saves on their way go on and write what they carry (the program's end waits for
+    // them); nothing of theirs reaches the card any more.
+    _teslim.kapat();
+}
 
 void FikirKarti::resizeEvent(QResizeEvent* olay)
 {
@@ -333,11 +328,6 @@ void FikirKarti::_asamalar_kur(QVBoxLayout* duzen)
     ad->addSpacing(6);
     hazirlik->sekme_oncesi = asama_dugmeleri.empty() ? nullptr : asama_dugmeleri.rbegin()->second;
     connect(hazirlik, &HazirlikListesi::isaretlendi, this, &FikirKarti::_hazirlik_isaretlendi);
-    connect(hazirlik, &HazirlikListesi::taslak_istendi, this, &FikirKarti::_taslak_olustur);
-    connect(hazirlik, &HazirlikListesi::ac_istendi, this, &FikirKarti::_urun_ac);
-    connect(hazirlik, &HazirlikListesi::hazirla_istendi, this, &FikirKarti::_hazirla);
-    connect(hazirlik, &HazirlikListesi::adres_istendi, this, &FikirKarti::_adres_degistir);
-    connect(hazirlik, &HazirlikListesi::klasor_istendi, this, &FikirKarti::_klasor_ac);
     ad->addWidget(hazirlik);
     duzen->addWidget(asama_kutusu);
 
@@ -479,22 +469,33 @@ QWidget* FikirKarti::_soru_kutusu(const KartVerisi::Soru& s)
 
 // --- showing an idea -------------------------------------------------------------------
 
-void FikirKarti::goster(const defter::Fikir& yeni)
+void FikirKarti::goster(defter::Fikir yeni)
 {
     kaydet();
-    // The idea on show, shown again while its save fails: the card keeps the user's edits
-    // (the file holds older content) and its status line says that the save failed.
-    if (_kayit_bekliyor && fikir && fikir->kimlik == yeni.kimlik) return;
-    // What failed for the idea that leaves is said on the card it leaves for; its pending
-    // write goes with it (the idea is read again from its file when it is shown again).
-    const QString onceki_hata = _kayit_bekliyor ? _kayit_hatasi : QString();
-    _kayit_bekliyor = false;
-    _bekleyis.reset();
     const bool baska = !fikir || fikir->kimlik != yeni.kimlik;
-    _doldur(yeni, !baska);
-    if (!onceki_hata.isEmpty()) {
-        durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + onceki_hata);
-        _durum_uyarisi(true);
+    // The idea on show, shown again while its save is on its way or failed: the card keeps
+    // the user's edits (the file holds older content), and looks at the file for what
+    // another writer saved since.
+    if (!baska && _kayit && !_kayit->bos()) {
+        _kayit->yokla();
+        return;
+    }
+    if (baska && _kayit && !_kayit->bos()) _arkaya_al();
+    // Left while its save was on its way, and still on it: its record comes back with the
+    // edits it carries, and the file is looked at for what came meanwhile.
+    const auto arkada =
+        std::find_if(_arkada.begin(), _arkada.end(), [&](const Arkadaki& a) { return a.fikir->kimlik == yeni.kimlik; });
+    if (arkada != _arkada.end()) {
+        std::unique_ptr<defter::Fikir> geri = std::move(arkada->fikir);
+        std::unique_ptr<FikirKaydi> kayit = std::move(arkada->kayit);
+        _arkada.erase(arkada);
+        _doldur(std::move(*geri), !baska);
+        _kaydi_kur(std::move(kayit));
+        _kayit->yokla();
+        _durum_degisti();
+    } else {
+        _doldur(std::move(yeni), !baska);
+        _kaydi_kur(nullptr);
     }
     // Another idea opens at its title, never at the place the one before was left; the same
     // idea shown again (a refresh) stays where the user is.
@@ -504,10 +505,10 @@ void FikirKarti::goster(const defter::Fikir& yeni)
     }
 }
 
-void FikirKarti::_doldur(const defter::Fikir& yeni, bool ayni_fikir)
+void FikirKarti::_doldur(defter::Fikir yeni, bool ayni_fikir)
 {
-    fikir = yeni;
-    _tablo.okundu(fikir->veri.deger());
+    if (!ayni_fikir) urunler->fikir_degisti();
+    fikir = std::move(yeni);
     // Nothing below throws: a fill that stopped halfway would leave the previous idea's
     // values in boxes that the next save writes into this one.
     const QScopedValueRollback dolum(_yukleniyor, true);
@@ -520,39 +521,157 @@ void FikirKarti::_doldur(const defter::Fikir& yeni, bool ayni_fikir)
     if (!ayrinti_kimlikleri.isEmpty()) ayrinti_dugme->setChecked(_ayrinti_sayaci() > 0);
     if (!durum->text().isEmpty()) durum->clear();
     _durum_uyarisi(false);
+    _eylem_durumu = false;
+}
+
+void FikirKarti::_kaydi_kur(std::unique_ptr<FikirKaydi> kayit)
+{
+    // The save it replaces had nothing on its way (else it went to the background): its
+    // jobs, a look at most, end without it.
+    _kayit.reset();
+    if (!kayit) kayit = std::make_unique<FikirKaydi>(*df, *fikir, *yurutucu, yon);
+    _kayit = std::move(kayit);
+    FikirKaydi* k = _kayit.get();
+    // One kept while its idea was away is told of its idea's card anew.
+    disconnect(k, nullptr, this, nullptr);
+    k->kayda_bagla(&*fikir);
+    connect(k, &FikirKaydi::kaydedildi, this, korumali([this](const FikirKaydi::Sonuc& s) { _kaydedildi(s); }));
+    connect(k, &FikirKaydi::kaydedilemedi, this,
+            korumali([this](const KayitHatasi& h, const QString& uyari) { _kaydedilemedi(h, uyari); }));
+    connect(k, &FikirKaydi::durum_degisti, this, korumali([this] { _durum_degisti(); }));
+    connect(k, &FikirKaydi::durum_degisti, this, &FikirKarti::kayit_durumu_degisti);
+    connect(k, &FikirKaydi::eskizler_geldi, this,
+            korumali([this](const std::vector<EskizSonucu>& s) { _eskizler_geldi(s); }));
+    connect(k, &FikirKaydi::dosyadan_geldi, this, korumali([this] {
+                _kayittan_goster(false);
+                _listeyi_tazele();
+                emit degisti(fikir->kimlik);
+            }));
+    // The question a product action may ask runs its own event loop: asked after the save's
+    // signal has ended.
+    connect(k, &FikirKaydi::devir_geldi, this, [this](const QString& urun, const DevirSonucu& s) {
+        QMetaObject::invokeMethod(this, korumali([this, urun, s] { urunler->devir_geldi(urun, s); }),
+                                  Qt::QueuedConnection);
+    });
+    connect(k, &FikirKaydi::bosaldi, this, [this] { _bos_mu_bak(); });
+    k->izle(YOKLAMA_MS);
+}
+
+void FikirKarti::_arkaya_al()
+{
+    FikirKaydi* k = _kayit.get();
+    k->izle(0);
+    disconnect(k, nullptr, this, nullptr);
+    Arkadaki a{std::make_unique<defter::Fikir>(std::move(*fikir)), std::move(_kayit)};
+    a.kayit->kayda_bagla(a.fikir.get());
+    const QString kimlik = a.fikir->kimlik;
+    // The page's row follows what lands; a failure is said on the card, whatever idea it shows.
+    connect(k, &FikirKaydi::kaydedildi, this, [this, kimlik](const FikirKaydi::Sonuc&) { emit degisti(kimlik); });
+    connect(k, &FikirKaydi::eskizler_geldi, this, [this, kimlik](const std::vector<EskizSonucu>& s) {
+        if (eskizle_degisti(s)) emit degisti(kimlik);
+    });
+    connect(k, &FikirKaydi::kaydedilemedi, this, [this](const KayitHatasi& h, const QString&) {
+        durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + h.mesaj);
+        _durum_uyarisi(true);
+    });
+    connect(k, &FikirKaydi::bosaldi, this, [this] { _bos_mu_bak(); });
+    connect(k, &FikirKaydi::durum_degisti, this, &FikirKarti::kayit_durumu_degisti);
+    _arkada.push_back(std::move(a));
+}
+
+void FikirKarti::_bos_mu_bak()
+{
+    // Dropped after its signal has ended, unless it took work again meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            std::erase_if(_arkada, [](const Arkadaki& a) { return a.kayit->bos(); });
+            if (bos()) emit bosaldi();
+        },
+        Qt::QueuedConnection);
+}
+
+bool FikirKarti::kilit_bekleniyor() const
+{
+    return _kayit && _kayit->durum() == FikirKaydi::Durum::KilitBekleniyor;
+}
+
+bool FikirKarti::yolda() const
+{
+    const auto yaziliyor = [](const FikirKaydi& k) { return k.durum() == FikirKaydi::Durum::Yaziliyor; };
+    return (_kayit && yaziliyor(*_kayit)) ||
+           std::any_of(_arkada.begin(), _arkada.end(), [&](const Arkadaki& a) { return yaziliyor(*a.kayit); });
+}
+
+bool FikirKarti::bos() const
+{
+    return (!_kayit || _kayit->bos()) && _arkada.empty();
+}
+
+const defter::Fikir* FikirKarti::kaydi(const QString& kimlik) const
+{
+    if (fikir && fikir->kimlik == kimlik) return &*fikir;
+    for (const Arkadaki& a : _arkada)
+        if (a.fikir->kimlik == kimlik) return a.fikir.get();
+    return nullptr;
+}
+
+std::optional<QString> FikirKarti::_birakma_nedeni(bool kapanis) const
+{
+    const auto neden = [kapanis](const FikirKaydi& k) -> std::optional<QString> {
+        switch (k.durum()) {
+            case FikirKaydi::Durum::Basarisiz:
+                return k.hata() ? k.hata()->mesaj : QString();
+            case FikirKaydi::Durum::KilitBekleniyor:
+                // Left for another idea, the save goes on waiting; at the end it would not.
+                if (kapanis) return BEKLEME_NEDENI;
+                return std::nullopt;
+            case FikirKaydi::Durum::Yaziliyor:
+                // A failed save tried again (the card's own kaydet() before leaving, too) may
+                // well fail again: until it lands, the failure stands.
+                if (k.hata()) return k.hata()->mesaj;
+                return std::nullopt;
+            case FikirKaydi::Durum::Kaydedildi:
+                return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    if (_kayit)
+        if (std::optional<QString> n = neden(*_kayit)) return n;
+    if (kapanis)
+        for (const Arkadaki& a : _arkada)
+            if (std::optional<QString> n = neden(*a.kayit)) return n;
+    return std::nullopt;
 }
 
 bool FikirKarti::ayrilabilir(bool kapanis)
 {
     kaydet();
-    if (_bekleyis) {
-        // The save waits for another program's lock: leaving gives it one wait more.
-        std::unique_ptr<dosya::Kilit> kilit = _bekleyis->bekle(df->kilit_bekleme);
-        _bekleyis.reset();
-        if (kilit)
-            _yaz(std::move(kilit), _tablo.yaz(*fikir, _kutu_metinleri()));
-        else
-            _kayit_hatasi = QStringLiteral("Kilit beklenirken süre doldu");
-    }
-    if (!_kayit_bekliyor) return true;
-    // The edits could not be written, also on this second try: leaving drops them, so the
-    // user decides; "Hayır" keeps the idea and its edits on the card.
-    // A reason that is a sentence of its own ends with its own period.
-    QString neden = _kayit_hatasi;
-    if (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
-    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + neden +
+    const std::optional<QString> neden = _birakma_nedeni(kapanis);
+    if (!neden) return true;
+    // The edits could not be written, or at the end still wait for another program: leaving
+    // drops them, so the user decides; "Hayır" keeps the idea and its edits on the card.
+    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + nedensiz_nokta(*neden) +
                          QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
                          (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
-    if (!sor(soru)) {
-        // Kept: a save that waited for the lock waits again, and lands when it comes.
-        if (_kayit_hatasi == QStringLiteral("Kilit beklenirken süre doldu")) kaydet(true);
-        return false;
-    }
-    // Let go: the card shows the idea as it was last read, so that nothing writes the edits
-    // later behind the user's back.
+    if (!sor(soru)) return false;
+    // The question's event loop may have let the save land meanwhile.
+    if (!_birakma_nedeni(kapanis)) return true;
+    // Let go: nothing writes the edits later behind the user's back. The card's record keeps
+    // them until the idea is read again; a new save starts from it, with a look at the file.
     gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), fikir->kimlik);
-    _kayit_bekliyor = false;
-    _doldur(defter::Fikir(fikir->kimlik, _tablo.okunan(), fikir->klasor));
+    if (kapanis) {
+        for (Arkadaki& a : _arkada) (void)a.kayit->birak();
+        _arkada.clear();
+    }
+    if (_kayit) {
+        (void)_kayit->birak();
+        _kaydi_kur(nullptr);
+        _kayit->yokla();
+    }
+    if (!durum->text().isEmpty()) durum->clear();
+    _durum_uyarisi(false);
+    if (bos()) emit bosaldi();
     return true;
 }
 
@@ -564,6 +683,26 @@ std::optional<long long> FikirKarti::_kayitli_asama() const
         // A stored stage that is no number shows as unknown and stays as stored.
         return std::nullopt;
     }
+}
+
+QLineEdit* FikirKarti::_satir_kutusu(const KartAlani& a) const
+{
+    switch (a.tur) {
+        case KartAlani::Tur::Baslik:
+            return baslik;
+        case KartAlani::Tur::Etiketler:
+            return etiketler;
+        case KartAlani::Tur::Cevap:
+            return cevaplar.at(a.kimlik);
+        case KartAlani::Tur::Sayi:
+            return sayilar.at(a.kimlik).sayi;
+        case KartAlani::Tur::Not:
+        case KartAlani::Tur::Asama:
+        case KartAlani::Tur::Hazirlik:
+        case KartAlani::Tur::Eskizler:
+            return nullptr;
+    }
+    return nullptr;
 }
 
 std::vector<KutuMetni> FikirKarti::_kutu_metinleri() const
@@ -589,8 +728,11 @@ std::vector<KutuMetni> FikirKarti::_kutu_metinleri() const
                 kutular.push_back({k.sayi->text(), k.birim->currentData().toString()});
                 break;
             }
-            default:
+            case KartAlani::Tur::Asama:
+            case KartAlani::Tur::Hazirlik:
+            case KartAlani::Tur::Eskizler:
                 kutular.push_back({});
+                break;
         }
     }
     return kutular;
@@ -609,13 +751,8 @@ void FikirKarti::_kayittan_goster(bool hepsi, bool temiz)
         const KartAlani& a = alanlar[i];
         if (a.tur == KartAlani::Tur::Not && odakta == anlatim)
             odak = {{i, anlatim->textCursor().position()}};
-        else if (a.kutu() && a.tur != KartAlani::Tur::Not) {
-            QLineEdit* kutu = a.tur == KartAlani::Tur::Baslik      ? baslik
-                              : a.tur == KartAlani::Tur::Etiketler ? etiketler
-                              : a.tur == KartAlani::Tur::Cevap     ? cevaplar.at(a.kimlik)
-                                                                   : sayilar.at(a.kimlik).sayi;
-            if (odakta == kutu) odak = {{i, kutu->cursorPosition()}};
-        }
+        else if (QLineEdit* kutu = _satir_kutusu(a); kutu && odakta == kutu)
+            odak = {{i, kutu->cursorPosition()}};
     }
     bool asama = false;
     bool eskiz = false;
@@ -673,23 +810,6 @@ void FikirKarti::_kayittan_goster(bool hepsi, bool temiz)
     if (eskiz) _eskizleri_goster();
 }
 
-void FikirKarti::_dosyadan_oku()
-{
-    std::optional<json::Deger> dosyadaki;
-    try {
-        dosyadaki = json::nesne_oku(dosya::birlestir(fikir->klasor, defter::DOSYA));
-    } catch (const Hata&) {
-        // Gone or unreadable: the next save tells; the card keeps what it shows.
-        return;
-    }
-    if (json::esit(*dosyadaki, _tablo.okunan())) return;
-    // Another writer's changes join the card's record as a save's merge would bring them;
-    // the file as read now is the base of the card's next save.
-    fikir->veri = defter::birlestir(_tablo.okunan(), fikir->veri.deger(), *dosyadaki);
-    _tablo.okundu(std::move(*dosyadaki));
-    _kayittan_goster(false);
-}
-
 bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
 {
     // A new text or font changes the strip's height: its layout asks for a new size first.
@@ -701,98 +821,63 @@ bool FikirKarti::eventFilter(QObject* nesne, QEvent* olay)
 
 void FikirKarti::kaydet(bool hemen)
 {
-    zamanlayici->stop();
-    if (!fikir || _yukleniyor) return;
-    defter::Fikir& f = *fikir;
+    _kaydet(hemen, {}, true);
+}
 
-    const json::Deger once = f.veri.deger();
-    const QString uyari = _tablo.yaz(f, _kutu_metinleri());
-    if (!hemen && !_kayit_bekliyor && json::esit(once, f.veri.deger())) {
-        if (!uyari.isEmpty()) {
-            durum->setText(uyari);
+void FikirKarti::_kaydet(bool hemen, std::vector<Degisiklik> ek, bool listele)
+{
+    zamanlayici->stop();
+    if (!fikir || _yukleniyor || !_kayit) return;
+    KayitIstegi istek = _tablo.yaz(*fikir, _kutu_metinleri());
+    for (Degisiklik& d : ek) istek.degisiklikler.push_back(std::move(d));
+    istek.listele = listele;
+    istek.zorla = hemen;
+    // Nothing changed and nothing failed before: nothing is written, but a refused number says so.
+    if (!hemen && istek.bos() && _kayit->durum() != FikirKaydi::Durum::Basarisiz) {
+        if (!istek.uyari.isEmpty()) {
+            durum->setText(istek.uyari);
             _durum_uyarisi(true);
         }
         return;
     }
-    // Pending until the write succeeds, also when an error this card does not handle stops it.
-    _kayit_bekliyor = true;
-    // A save already waits for the lock: it writes the record as it stands when the lock comes.
-    if (_bekleyis) return _beklemede_goster(uyari);
-    std::unique_ptr<dosya::Kilit> kilit;
-    if (!yakala<DosyaHatasi>([&] { kilit = dosya::Kilit::dene(df->kilit_yolu()); },
-                             [&](const Hata& e) { _kaydedilemedi(e); }))
-        return;
-    if (kilit) return _yaz(std::move(kilit), uyari);
-    // Another program holds the lock: a thread waits for it, and the window goes on.
-    const QString kimlik = f.kimlik;
-    const auto teslim = [this, kimlik](std::unique_ptr<dosya::Kilit> k) {
-        korumali([&] { _kilit_geldi(std::move(k), kimlik); })();
-    };
-    if (!yakala<DosyaHatasi>(
-            [&] { _bekleyis = std::make_unique<dosya::KilitBekleyisi>(df->kilit_yolu(), this, teslim); },
-            [&](const Hata& e) { _kaydedilemedi(e); }))
-        return;
-    gunluk::seyrek(QStringLiteral("Kayıt fikir defterinin kilidini bekliyor"), kimlik);
-    _kayit_hatasi = BEKLEME_NEDENI;
-    _beklemede_goster(uyari);
+    _son_uyari = istek.uyari;
+    _eylem_durumu = false;
+    _kayit->kaydet(std::move(istek));
 }
 
-void FikirKarti::_beklemede_goster(const QString& uyari)
+void FikirKarti::_durum_degisti()
 {
+    if (!_kayit || _kayit->durum() != FikirKaydi::Durum::KilitBekleniyor) return;
     QString metin = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
+    if (!_son_uyari.isEmpty()) metin += QStringLiteral(" · ") + _son_uyari;
+    durum->setText(metin);
+    _durum_uyarisi(!_son_uyari.isEmpty());
+}
+
+void FikirKarti::_kaydedilemedi(const KayitHatasi& hata, const QString& uyari)
+{
+    QString metin = QStringLiteral("Kaydedilemedi: ") + hata.mesaj;
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);
-    _durum_uyarisi(!uyari.isEmpty());
-}
-
-void FikirKarti::_kaydedilemedi(const Hata& e)
-{
-    gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, fikir->kimlik);
-    _kayit_hatasi = e.mesaj();
-    durum->setText(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
     _durum_uyarisi(true);
 }
 
-void FikirKarti::_kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik)
+void FikirKarti::_kaydedildi(const FikirKaydi::Sonuc& sonuc)
 {
-    _bekleyis.reset();
-    // The idea the save waited for has left the card (its edits let go): the lock goes back.
-    if (!fikir || fikir->kimlik != kimlik || !_kayit_bekliyor) return;
-    // The system's lock call failed: a save of its own meets the failure with its reason.
-    if (!kilit) return kaydet(true);
-    zamanlayici->stop();
-    _yaz(std::move(kilit), _tablo.yaz(*fikir, _kutu_metinleri()));
-}
-
-void FikirKarti::_yaz(std::unique_ptr<dosya::Kilit> kilit, const QString& uyari)
-{
-    defter::Fikir& f = *fikir;
-    const json::Deger benim = f.veri.deger();
-    defter::Kayit kayit;
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { kayit = df->guncelle(f, _tablo.okunan(), *kilit); },
-                                                   [&](const Hata& e) { _kaydedilemedi(e); }))
-        return;
-    // The handover files follow under the same lock: taking it again could wait on the GUI
-    // thread for another writer that got in between.
-    _devir_guncelle(kilit.get());
-    kilit.reset();
-    _kayit_bekliyor = false;
-    const QStringList cakisan = kayit.dosyadaki ? _tablo.cakisanlar(benim, *kayit.dosyadaki) : QStringList();
-    _tablo.kaydedildi();
-    _tablo.okundu(f.veri.deger());
-    okunamadiysa_gunlukle(kayit, f.kimlik);
     _kayittan_goster(false);
-    gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), f.kimlik);
-    QString metin = cakisan.isEmpty() ? QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5)
-                                      : KartDurumu::cakisma_metni(cakisan);
-    if (!cakisan.isEmpty())
-        gunluk::uyari(QStringLiteral("Başka bir yerde de değiştirilen alan kaydedildi"),
-                      f.kimlik + QStringLiteral(" · ") + cakisan.join(QStringLiteral(", ")));
-    if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
-    durum->setText(metin);
-    _durum_uyarisi(!uyari.isEmpty() || !cakisan.isEmpty());
-    _listeyi_tazele(_kayitta_listele);
-    emit degisti(f.kimlik);
+    QString metin = sonuc.cakisanlar.isEmpty()
+                        ? QStringLiteral("Kaydedildi ") + zaman::saat(QTime::currentTime()).left(5)
+                        : KartDurumu::cakisma_metni(sonuc.cakisanlar);
+    if (!sonuc.uyari.isEmpty()) metin += QStringLiteral(" · ") + sonuc.uyari;
+    // A save behind it still waits for the lock: the status line keeps saying so.
+    if (_kayit->durum() == FikirKaydi::Durum::KilitBekleniyor) {
+        _durum_degisti();
+    } else if (!_eylem_durumu) {
+        durum->setText(metin);
+        _durum_uyarisi(!sonuc.uyari.isEmpty() || !sonuc.cakisanlar.isEmpty());
+    }
+    _listeyi_tazele(sonuc.listele);
+    emit degisti(fikir->kimlik);
 }
 
 // --- stage view and checklist ------------------------------------------------------------
@@ -847,8 +932,8 @@ void FikirKarti::_degisiklik()
 void FikirKarti::_etkinlesti()
 {
     // Another copy of the program or a sibling may have written the idea meanwhile: what
-    // the user has not typed over follows the file.
-    if (fikir && !_yukleniyor) _dosyadan_oku();
+    // the user has not typed over follows the file (looked at also while inactive).
+    if (_kayit) _kayit->yokla();
     hazirlik->_kurulu_yokla();
     _listeyi_tazele();
 }
@@ -875,8 +960,7 @@ void FikirKarti::_asama_secildi(int no)
     _asama_goster(no);
     _tablo.cizildi(KartAlani::Tur::Asama, fikir->veri.deger());
     // The new rows were listed just now: the save does not list them again.
-    const QScopedValueRollback bir_kez(_kayitta_listele, false);
-    kaydet(true);
+    _kaydet(true, {degisiklik(fikir->veri.deger(), "asama")}, false);
 }
 
 void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
@@ -886,8 +970,7 @@ void FikirKarti::_hazirlik_isaretlendi(const QString& kimlik, bool acik)
     _tablo.cizildi(KartAlani::Tur::Hazirlik, fikir->veri.deger());
     _listeyi_tazele();
     // A tick changes no folder: the save after it does not list them again.
-    const QScopedValueRollback bir_kez(_kayitta_listele, false);
-    kaydet(true);
+    _kaydet(true, {degisiklik(fikir->veri.deger(), "hazirlik", json::u8(kimlik))}, false);
 }
 
 // --- sketches ----------------------------------------------------------------------------
@@ -918,48 +1001,23 @@ void FikirKarti::_eskiz_sec()
 
 void FikirKarti::_eskiz_ekle(const QStringList& yollar)
 {
-    if (!fikir) return;
-    for (const QString& yol : yollar) {
-        auto eklenemedi = [&](const Hata& e) {
-            gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
-                          defter::dosya_adi(yol) + QStringLiteral(": ") + e.mesaj());
-            durum->setText(e.mesaj());
-            if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
-        };
-        if (yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet(yol, nullptr); }, eklenemedi))
-            gunluk::bilgi(QStringLiteral("Eskiz eklendi"), fikir->kimlik);
-    }
-    _kayittan_goster(false);
-    _devir_guncelle();
-    emit degisti(fikir->kimlik);
+    // An empty list (the chooser cancelled) still refreshes the list and the handover files.
+    if (!fikir || !_kayit) return;
+    _kayit->eskiz_ekle(yollar);
 }
 
-json::Deger FikirKarti::_eskiz_kaydet(const QString& yol, const QByteArray* bayt)
+void FikirKarti::_eskizler_geldi(const std::vector<EskizSonucu>& sonuclar)
 {
-    // The sketch's save carries the card's record with it, merged over the file like any
-    // save of the card: the record held in memory then is the one on disk.
-    const json::Deger once = fikir->veri.deger();
-    defter::Kayit sonuc;
-    json::Deger kayit;
-    try {
-        kayit = bayt ? df->eskiz_ekle_veri(*fikir, *bayt, QStringLiteral(".png"), QStringLiteral("pano"),
-                                           &_tablo.okunan(), &sonuc)
-                     : df->eskiz_ekle(*fikir, yol, &_tablo.okunan(), &sonuc);
-    } catch (const Hata& e) {
-        // Refused after the sketch's record joined the card's (its file stays in the folder):
-        // an unsaved edit like a failed save of the boxes, which leaving tries again and asks about.
-        if (!json::esit(once, fikir->veri.deger())) {
-            _kayit_bekliyor = true;
-            _kayit_hatasi = e.mesaj();
-            throw EskizKaydiKaldi(QStringLiteral("Kaydedilemedi: ") + e.mesaj());
-        }
-        throw;
+    if (durum->text() == PANO_EKLENIYOR) durum->clear();
+    _kayittan_goster(false);
+    for (const EskizSonucu& s : sonuclar) {
+        if (!s.hata) continue;
+        // A sketch whose file is in the folder but whose record could not be written: a
+        // failed save, which the next save or leaving the idea tries again.
+        durum->setText(s.kaydi_kaldi ? QStringLiteral("Kaydedilemedi: ") + s.hata->mesaj : s.hata->mesaj);
+        _durum_uyarisi(s.kaydi_kaldi);
     }
-    _tablo.kaydedildi();
-    _tablo.okundu(fikir->veri.deger());
-    _kayit_bekliyor = false;
-    okunamadiysa_gunlukle(sonuc, fikir->kimlik);
-    return kayit;
+    if (eskizle_degisti(sonuclar)) emit degisti(fikir->kimlik);
 }
 
 void FikirKarti::_yapistir()
@@ -984,29 +1042,24 @@ void FikirKarti::_yapistir()
     _durum_uyarisi(false);
     _png->baslat(
         resim->resim, [this, kimlik](const QByteArray& bayt) { _yapistirilan_geldi(kimlik, bayt); },
-        [df = df, kimlik](const QByteArray& bayt) { (void)pano_eskizi_defterle(*df, kimlik, bayt); });
+        // The card's end: the picture goes to its idea through the notebook alone.
+        [df = df, y = yurutucu, kimlik](const QByteArray& bayt) {
+            ayrilmis_fikre_yapistir(*y, *df, kimlik, bayt, Teslimat(nullptr), {});
+        });
 }
 
 void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt)
 {
-    // The card left the idea: the picture goes to it without the card's record.
-    if (!fikir || fikir->kimlik != kimlik) {
-        if (pano_eskizi_defterle(*df, kimlik, bayt)) emit degisti(kimlik);
-        return;
-    }
+    if (fikir && fikir->kimlik == kimlik && _kayit) return _kayit->eskiz_yapistir(bayt);
+    // Left while its save is on its way: through that save, which holds its record.
+    for (Arkadaki& a : _arkada)
+        if (a.fikir->kimlik == kimlik) return a.kayit->eskiz_yapistir(bayt);
+    // Else through the notebook alone, which merges only the sketch's record into the file.
     if (durum->text() == PANO_EKLENIYOR) durum->clear();
-    // Image data that is no image gives empty bytes, which the notebook refuses with its message.
-    auto eklenemedi = [&](const Hata& e) {
-        pano_eklenemedi(e.mesaj());
-        durum->setText(e.mesaj());
-        if (dynamic_cast<const EskizKaydiKaldi*>(&e)) _durum_uyarisi(true);
-    };
-    if (!yakala<defter::DefterHatasi, DosyaHatasi>([&] { (void)_eskiz_kaydet({}, &bayt); }, eklenemedi)) return;
-    gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), fikir->kimlik);
-    _kayittan_goster(false);
-    _devir_guncelle();
-    // The notebook page's row counts the sketches: it follows a pasted one too.
-    emit degisti(fikir->kimlik);
+    ayrilmis_fikre_yapistir(*yurutucu, *df, kimlik, bayt, _teslim,
+                            [this, kimlik](const std::optional<KayitHatasi>& hata) {
+                                if (!hata) emit degisti(kimlik);
+                            });
 }
 
 }  // namespace kr::pencere

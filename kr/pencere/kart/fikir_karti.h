@@ -1,6 +1,7 @@
 // The idea card: the editor of the idea on show, with its answers, stage view, preparation
-// checklist (HazirlikListesi), sketches and the product actions the checklist's links ask
-// for; it saves through the notebook with autosave.
+// checklist (HazirlikListesi) and sketches; the product actions its checklist's links ask for
+// are UrunEylemleri's. It saves through the idea's save (FikirKaydi) with autosave: the card
+// hands over what changed and shows what comes back, and never waits for the disk.
 // Showing an idea only fills widgets built once from the guidance data, and never throws
 // midway: what the card cannot show (an unknown stage, a sketch record without a file, a
 // stored number that is no number) shows as unknown or is left out, and stays in the file.
@@ -24,6 +25,7 @@
 #include "kr/json.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
+#include "kr/pencere/kart/fikir_kaydi.h"
 #include "kr/pencere/kart/hazirlik_listesi.h"
 #include "kr/pencere/kart/kart_durumu.h"
 #include "kr/pencere/kart/kart_verisi.h"
@@ -43,15 +45,12 @@ class QVBoxLayout;
 namespace kr::yonlendirme {
 class Yonlendirme;
 }
-namespace kr::dosya {
-class Kilit;
-class KilitBekleyisi;
-}  // namespace kr::dosya
 
 namespace kr::pencere {
 
 class EskizListesi;
 class PngKodlamalari;
+class UrunEylemleri;
 
 // The number box and the unit box beside the answer of a question that defines a number.
 struct SayiKutusu {
@@ -59,8 +58,8 @@ struct SayiKutusu {
     QComboBox* birim = nullptr;  // item 0 "birim" carries no data; the others a unit key
 };
 
-// Why a save waits, as the status line says it.
-inline const QString BEKLEME_NEDENI = QStringLiteral("fikir defterine başka bir program yazıyor");
+// How often the idea's file is looked at for another writer's save.
+inline constexpr int YOKLAMA_MS = 250;
 
 class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
@@ -77,7 +76,8 @@ public:
 
     std::shared_ptr<defter::Defter> df;
     const yonlendirme::Yonlendirme* yon = nullptr;
-    kurulu::Acici acici;
+    // Where the saves' work runs; tests hand in their own before the first idea.
+    Yurutucu* yurutucu = &varsayilan_yurutucu();
 
     // The idea on show; none until the first `goster`, and never none again after it.
     std::optional<defter::Fikir> fikir;
@@ -116,6 +116,8 @@ public:
     QFrame* durum_seridi = nullptr;
     // Single-shot autosave timer; every `kaydet` stops it.
     QTimer* zamanlayici = nullptr;
+    // The product actions of the checklist's links.
+    UrunEylemleri* urunler = nullptr;
 
     // The card's dialogs; tests replace them. Yes/no before overwriting an unreadable
     // handover file (true for Yes); the firm's management address (none when cancelled);
@@ -126,21 +128,34 @@ public:
     std::function<void(const QString& baslik, const QString& metin)> uyari_goster;
 
     // Saves the idea on show (see kaydet), then fills every widget from `fikir`. The idea on
-    // show whose save still fails is not filled again: its edits stay on the card. Another
-    // idea than the one on show opens at the card's top; the same idea keeps its place.
-    void goster(const defter::Fikir& fikir);
-    // Whether the card may leave the idea on show (for another idea, the first screen or the
-    // program's end, `kapanis`): it saves first; when the idea's edits cannot be written it
-    // asks through `sor` whether to go on without them.
+    // show whose save is still on its way or failed is not filled again: its edits stay on the
+    // card, and its file is looked at for other writers' saves. An idea left while its save
+    // is on its way goes on saving; shown again before that ends, it comes back with its
+    // edits instead of `fikir`. Another idea than the one on show opens at the card's top;
+    // the same idea keeps its place.
+    void goster(defter::Fikir fikir);
+    // Whether the card may leave the idea on show (for another idea, the first screen, or the
+    // program's end with `kapanis`): it saves first. When a save failed, or at the end while
+    // another program holds the notebook's lock, it asks through `sor` whether to go on
+    // without the edits, with the reason the status line gives.
     bool ayrilabilir(bool kapanis = false);
-    // Writes what the user changed on the card into the idea on show and saves it when that
-    // changed the idea, when an earlier save failed, or always with `hemen`. A refused number
-    // and a failed write are reported in `durum` (and the log); other errors reach the caller.
-    // While another program holds the notebook's lock the save waits for it on a thread and
-    // lands when it comes (`degisti`); the call itself never waits.
+    // Writes what the user changed on the card into the idea on show and hands it to the
+    // save when that changed the idea, when an earlier save failed, or always with `hemen`.
+    // A refused number and a failed write are reported in `durum` (and the log). The save
+    // lands when its turn and the notebook's lock come (`degisti`); the call never waits.
     void kaydet(bool hemen = false);
-    // True while a save waits for the notebook's lock.
-    bool kilit_bekleniyor() const { return _bekleyis != nullptr; }
+    // The save of the idea on show; none before the first idea.
+    FikirKaydi* kayit() const { return _kayit.get(); }
+    // True while a save of the idea on show waits for another program's lock.
+    bool kilit_bekleniyor() const;
+    // Nothing of any idea the card showed waits, runs or failed.
+    bool bos() const;
+    // A save of an idea the card holds is handed over and has neither landed nor found the
+    // lock held by another program (it will do one or the other in a moment).
+    bool yolda() const;
+    // The record of the idea `kimlik` as the card holds it: the one on show, or one left
+    // whose save is on its way; none for another.
+    const defter::Fikir* kaydi(const QString& kimlik) const;
 
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
@@ -151,19 +166,25 @@ public:
     // record holds, since a fill cut short would leave another idea's values on the card.
     void _asama_goster(std::optional<long long> no);
 
-    // Adding sketch files (each failure logged and shown, the rest still added); the paste
-    // key on the list (image files, else an image as PNG). A pasted image is encoded on a
-    // thread and joins the idea it was pasted into when its bytes come: through the card while
-    // that idea is on show, else through the notebook alone (an idea gone: a line in the log).
-    // The card's end waits for the encodes still running and adds their pictures so.
+    // Adding sketch files (each failure logged and shown, the rest still added) through the
+    // idea's save; the paste key on the list (image files, else an image as PNG). A pasted
+    // image is encoded on a thread and joins the idea it was pasted into when its bytes come:
+    // through the idea's save while the card holds it, else through the notebook alone on the
+    // lock file's thread (an idea gone: a line in the log). The card's end waits for the
+    // encodes still running and adds their pictures so.
     void _eskiz_ekle(const QStringList& yollar);
     void _yapistir();
     // The pasted pictures' encodes; the tests hold their encoder.
     PngKodlamalari& png_kodlamalari() { return *_png; }
 
 signals:
-    // The idea on show (its folder name) was saved, or sketches were added to it.
+    // An idea's save landed (the one on show, or one left while its save was on its way),
+    // sketches were added to it, or another writer's save came into the one on show.
     void degisti(const QString& kimlik);
+    // bos() became true.
+    void bosaldi();
+    // The state of a save of an idea the card holds changed (see yolda()).
+    void kayit_durumu_degisti();
 
 protected:
     // The viewport's resizes (the card's own, a scroll bar shown or hidden) and the status
@@ -188,37 +209,12 @@ private:
     void _listeyi_tazele(bool klasorleri_say = true);
 
     // Sketches: the thumbnails of the idea on show (run inside `goster`, see above), the
-    // file chooser, and one sketch added (a file, or PNG bytes when `bayt` is given) by a
-    // save of the card.
+    // file chooser, the outcome of sketches added, and a pasted picture's PNG bytes, come for
+    // the idea `kimlik`.
     void _eskizleri_goster();
     void _eskiz_sec();
-    json::Deger _eskiz_kaydet(const QString& yol, const QByteArray* bayt);
-    // A pasted picture's PNG bytes, come for the idea `kimlik`.
+    void _eskizler_geldi(const std::vector<EskizSonucu>& sonuclar);
     void _yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt);
-
-    // The product actions the checklist's links ask for; each saves first.
-    // "Aç": saves, writes the handover file, then opens the web product at the firm's address
-    // or starts the installed program (with the idea's folder when it takes a project).
-    void _urun_ac(const QString& urun);
-    // Saves, writes the handover file and opens its folder.
-    void _hazirla(const QString& urun);
-    // Asks for the web product's address again; any other product has none.
-    void _adres_degistir(const QString& urun);
-    // Opens the idea's sub-folder `ad`, made when missing.
-    void _klasor_ac(const QString& ad);
-    // Saves, writes a new Word draft of template `kimlik` and opens it.
-    void _taslak_olustur(const QString& kimlik);
-    // The product's handover file written for the idea on show: its path, or none when it
-    // was not written (the reason is in `durum`). An existing file that cannot be read is
-    // replaced only when the user says yes to `sor`.
-    std::optional<QString> _devir_yaz(const QString& urun);
-    // Refreshes the idea's handover files that exist; problems go to the log only. Under the
-    // notebook's lock `tutulan` when the caller holds it, else one taken for it.
-    void _devir_guncelle(const dosya::Kilit* tutulan = nullptr);
-    // The firm's management address: the stored one when it is a web address, else (and
-    // always with `yeniden_sor`) the one the user enters now, checked and stored (also used
-    // when storing fails); "" when there is none.
-    QString _dovrani_adresi(bool yeniden_sor = false);
 
     // The builders of the card's sections, top to bottom, each adding to the card's layout.
     void _baslik_kur(QVBoxLayout* duzen);
@@ -231,16 +227,26 @@ private:
 
     // Makes `yeni` the idea on show and fills every widget from it; writes nothing. With
     // `ayni_fikir` (the idea on show, shown again) a box whose text stays keeps its undo.
-    void _doldur(const defter::Fikir& yeni, bool ayni_fikir = false);
-    // The save's parts: the status line of a save that waits for the lock, of one that
-    // failed, the lock's arrival for the idea `kimlik`, and the merge and replace under the
-    // held lock.
-    void _beklemede_goster(const QString& uyari);
-    void _kaydedilemedi(const Hata& e);
-    void _kilit_geldi(std::unique_ptr<dosya::Kilit> kilit, const QString& kimlik);
-    void _yaz(std::unique_ptr<dosya::Kilit> kilit, const QString& uyari);
+    void _doldur(defter::Fikir yeni, bool ayni_fikir = false);
+    // The save of the idea on show: a new one for `fikir`, or one kept while its idea was away.
+    void _kaydi_kur(std::unique_ptr<FikirKaydi> kayit);
+    // Hands the boxes' changes and `ek` (the stage's or a mark's, drawn already) to the save.
+    void _kaydet(bool hemen, std::vector<Degisiklik> ek, bool listele);
+    // The save's outcomes for the idea on show.
+    void _kaydedildi(const FikirKaydi::Sonuc& sonuc);
+    void _kaydedilemedi(const KayitHatasi& hata, const QString& uyari);
+    void _durum_degisti();
+    // The idea on show leaves while its save is on its way: it goes on in the background.
+    void _arkaya_al();
+    // Why the save of the idea on show cannot go on now (failed, or waits at the end for
+    // another program's lock); none when leaving loses nothing.
+    std::optional<QString> _birakma_nedeni(bool kapanis) const;
+    void _bos_mu_bak();
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
+    // A field's one-line box (the number's, for a number); none for the note and the fields
+    // without a box.
+    QLineEdit* _satir_kutusu(const KartAlani& alan) const;
     // What each field's box holds now, in the order of `_tablo`'s rows.
     std::vector<KutuMetni> _kutu_metinleri() const;
     // Shows `fikir`'s record as `_tablo` says: every field with `hepsi`, else the fields whose
@@ -248,26 +254,29 @@ private:
     // the sketches are drawn again only when they changed.
     // With `temiz` every box is given its text anew, its undo cleared.
     void _kayittan_goster(bool hepsi, bool temiz = false);
-    // Reads the idea's file again and shows what another writer changed in it since.
-    void _dosyadan_oku();
-    // `_dovrani_adresi` with whether a newly entered address was stored.
-    std::pair<QString, bool> _adres_al(bool yeniden_sor);
     // Sizes the viewport's bottom margin to the status strip and puts the strip there.
     void _durum_yerlestir();
     // The status line's colour: the warning colour from a failed save or a refused number
     // until the next save that writes with every number taken; the muted one otherwise.
     void _durum_uyarisi(bool uyari);
 
-    // False while a save follows a listing of the rows that nothing since can have changed
-    // (a checklist tick, a stage click): that save recounts the answers only.
-    bool _kayitta_listele = true;
-    // The fields' edit state and the record last read or written (see KartDurumu).
+    // The fields' edit state (see KartDurumu).
     KartDurumu _tablo;
-    // The save waiting for the notebook's lock, which another program holds.
-    std::unique_ptr<dosya::KilitBekleyisi> _bekleyis;
-    // An earlier save of the idea on show failed or waits: the next `kaydet` writes again.
-    bool _kayit_bekliyor = false;
-    QString _kayit_hatasi;
+    // The save of the idea on show.
+    std::unique_ptr<FikirKaydi> _kayit;
+    // Ideas left while their save was on its way, with their records, until it ends.
+    struct Arkadaki {
+        std::unique_ptr<defter::Fikir> fikir;
+        std::unique_ptr<FikirKaydi> kayit;
+    };
+    std::vector<Arkadaki> _arkada;
+    // The refused number's message of the last save handed over, shown while it waits.
+    QString _son_uyari;
+    // A product action's outcome is on the status line, said after the save it handed over:
+    // that save's "Kaydedildi" leaves it there. The next save handed over takes the line back.
+    bool _eylem_durumu = false;
+    // A pasted picture for an idea left comes back here, unless the card is gone.
+    Teslimat _teslim;
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
     // Last: destroyed first, while what its encodes' pictures need is still there.
