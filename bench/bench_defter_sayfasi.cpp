@@ -737,7 +737,7 @@ int main(int argc, char** argv)
     // The other copy holding the notebook's lock for the lock benchmarks.
     if (argc == 3 && std::strcmp(argv[1], "--kilitle") == 0) {
         QCoreApplication cekirdek(argc, argv);
-        const kr::dosya::Kilit kilit(kr::dosya::birlestir(QString::fromLocal8Bit(argv[2]), kr::defter::KILIT_DOSYASI),
+        const kr::kilit::Kilit kilit(kr::dosya::birlestir(QString::fromLocal8Bit(argv[2]), kr::defter::KILIT_DOSYASI),
                                      std::chrono::seconds(10));
         std::puts("kilitli");
         std::fflush(stdout);

@@ -7,7 +7,13 @@
 //                     (Defter::guncelle: the lock, the read and parse of the file, the merge,
 //                     the object written, the replace) and the record kept as the new base;
 //   yerine_yazma      the replace alone (temporary file, synced, renamed over, folder synced)
-//                     of the bytes the save writes.
+//                     of the bytes the save writes;
+//   kart_kaydi_gui    the GUI thread's share of the idea card's save of one edit of the note:
+//                     the CPU time the GUI thread spends from the edit through handing the
+//                     save over to the save's result shown on the card (the read, merge and
+//                     replace run on the lock file's thread meanwhile, while the GUI thread
+//                     sleeps in its event loop). Its ratio to cozumleme's CPU time is the one
+//                     that matters.
 // Each runs on a notebook in memory (/bellek: tmpfs, where a sync costs nothing) and on the
 // disk (/disk), so that the disk's sync is timed apart: kart_kaydi/bellek is the save without
 // it, yerine_yazma/disk what the disk adds. kart_kaydi_sira_degismis: the sibling wrote its
@@ -17,9 +23,18 @@
 // --benchmark_repetitions=5 (or more); the ratios are printed at the end, from the medians.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -30,12 +45,19 @@
 #include "kr/defter.h"
 #include "kr/dosya.h"
 #include "kr/json.h"
+#include "kr/kilit.h"
+#include "kr/kurulu.h"
+#include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/uygulama.h"
+#include "kr/yonlendirme.h"
 
 namespace {
 
 using kr::json::Deger;
 
 constexpr int UYE_SAYISI = 200000;
+constexpr int GUI_KAYITLARI = 20;  // saves timed in each repetition of kart_kaydi_gui
 
 // The idea as the sibling program wrote it: its own members first (numbers, texts and small
 // objects), then the idea's known ones; `ters`: its members in reverse order.
@@ -150,6 +172,51 @@ void kart_kaydi(benchmark::State& durum, bool bellekte, bool ters)
         durum.SkipWithError("birleşen kayıtta üyeler eksik");
 }
 
+// The calling thread's CPU time, in seconds.
+double iplik_suresi()
+{
+#ifdef _WIN32
+    FILETIME olusma, bitis, cekirdek, kullanici;
+    GetThreadTimes(GetCurrentThread(), &olusma, &bitis, &cekirdek, &kullanici);
+    const auto sn = [](const FILETIME& f) {
+        return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) * 1e-7;
+    };
+    return sn(cekirdek) + sn(kullanici);
+#else
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#endif
+}
+
+void kart_kaydi_gui(benchmark::State& durum)
+{
+    Ortam& o = ortam(true);
+    o.dosyayi_koy(false);
+    auto df = std::make_shared<kr::defter::Defter>(o.klasor.path());
+    std::optional<kr::defter::Fikir> f = df->getir(QStringLiteral("fikir"));
+    if (!f) return durum.SkipWithError("fikir okunamadı");
+    kr::pencere::FikirKarti kart(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
+    kart.goster(std::move(*f));
+    // Only the save is timed: no look at the file for other writers comes in between.
+    kart.kayit()->izle(0);
+    QEventLoop dongu;
+    QObject::connect(&kart, &kr::pencere::FikirKarti::degisti, &dongu, &QEventLoop::quit);
+    int n = 0;
+    for (auto _ : durum) {
+        // As the sibling wrote it, untimed: each save merges its 200,000 members again.
+        o.dosyayi_koy(false);
+        const double bas = iplik_suresi();
+        kart.anlatim->setPlainText(QStringLiteral("Düzenleme %1").arg(++n));
+        kart.kaydet();
+        dongu.exec();
+        durum.SetIterationTime(iplik_suresi() - bas);
+    }
+    if (!kart.bos() ||
+        kart.fikir->veri.deger().size() != static_cast<std::size_t>(UYE_SAYISI) + kr::defter::_ALANLAR.size())
+        durum.SkipWithError("kayıt yerine oturmadı");
+}
+
 void yerine_yazma(benchmark::State& durum, bool bellekte)
 {
     Ortam& o = ortam(bellekte);
@@ -165,9 +232,9 @@ public:
     {
         for (const Run& k : kosular) {
             if (k.error_occurred) continue;
-            const bool ilk = k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str());
+            const bool ilk = k.run_type == Run::RT_Iteration && !_sureler.count(k.run_name.str());
             if (ilk || (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median"))
-                sureler_[k.run_name.str()] = {ms(k, k.GetAdjustedRealTime()), ms(k, k.GetAdjustedCPUTime())};
+                _sureler[k.run_name.str()] = {ms(k, k.GetAdjustedRealTime()), ms(k, k.GetAdjustedCPUTime())};
         }
         ConsoleReporter::ReportRuns(kosular);
     }
@@ -178,6 +245,9 @@ public:
         if (!coz) return;
         std::printf("\nOranlar (ortanca süreler; bir json::coz %.1f ms, işlemci zamanı %.1f ms):\n", coz->first,
                     coz->second);
+        if (const auto t = sure("kart_kaydi_gui/bellek"))
+            std::printf("  %-32s %8.2f ms  %6.3f kat (işlemci zamanına)\n", "kart_kaydi_gui/bellek", t->first,
+                        t->first / coz->second);
         for (const char* ad : {"kart_kaydi/bellek", "kart_kaydi_sira_degismis/bellek", "kart_kaydi/disk",
                                "kart_kaydi_sira_degismis/disk", "yerine_yazma/bellek", "yerine_yazma/disk"})
             if (const auto t = sure(ad))
@@ -195,16 +265,21 @@ private:
     static double ms(const Run& k, double t) { return t / benchmark::GetTimeUnitMultiplier(k.time_unit) * 1e3; }
     std::optional<Sure> sure(const std::string& ad) const
     {
-        const auto it = sureler_.find(ad + "/real_time");
-        return it == sureler_.end() ? std::nullopt : std::optional<Sure>(it->second);
+        for (const std::string& tur :
+             {std::string("/real_time"), "/iterations:" + std::to_string(GUI_KAYITLARI) + "/manual_time"})
+            if (const auto it = _sureler.find(ad + tur); it != _sureler.end()) return it->second;
+        return std::nullopt;
     }
-    std::map<std::string, Sure> sureler_;
+    std::map<std::string, Sure> _sureler;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qt_argc = 1;
+    kr::pencere::Uygulama uygulama(qt_argc, argv);
     const auto ayarla = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
     ayarla(benchmark::RegisterBenchmark("cozumleme", cozumleme));
     for (bool bellekte : {true, false}) {
@@ -213,6 +288,12 @@ int main(int argc, char** argv)
         ayarla(benchmark::RegisterBenchmark(("kart_kaydi_sira_degismis" + yer).c_str(), kart_kaydi, bellekte, true));
         ayarla(benchmark::RegisterBenchmark(("yerine_yazma" + yer).c_str(), yerine_yazma, bellekte));
     }
+    // A fixed count: the GUI thread's share is a small part of each save's run, and the library
+    // would otherwise run saves until that share alone added up to its minimum time.
+    benchmark::RegisterBenchmark("kart_kaydi_gui/bellek", kart_kaydi_gui)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(GUI_KAYITLARI);
     // The files are made before any timing starts.
     for (bool bellekte : {true, false}) (void)ortam(bellekte);
     std::printf("%d üyeli fikir: %.1f MB JSON\n", UYE_SAYISI, ortam(true).bayt[false].size() / 1e6);
@@ -220,5 +301,6 @@ int main(int argc, char** argv)
     Oranlar rapor;
     benchmark::RunSpecifiedBenchmarks(&rapor);
     benchmark::Shutdown();
+    kr::kilit::bitir(std::chrono::minutes(1));
     return 0;
 }
