@@ -24,9 +24,11 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-# --- packages: the native ones (Qt's host tools, the sources' versions) and our own -------
-bash scripts/deps.sh derleme libgtest-dev libbenchmark-dev libtiff-dev libwebp-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 fonts-wine \
-  dpkg-dev zip
+# --- packages: the recipe's (the sources' versions, the cross tools) and our own ---------
+# The recipe's list is the one the toolchain's key reads: installed here before the key is
+# first read, so that it never changes after the first install.
+read -r -a TARIF_PAKETLERI <<<"$(bash scripts/windows_arac.sh paketler)"
+bash scripts/deps.sh derleme "${TARIF_PAKETLERI[@]}" python3 wine wine64 fonts-wine dpkg-dev zip
 
 # --- the toolchain --------------------------------------------------------------------------
 if ! bash scripts/windows_arac.sh hazir; then
@@ -64,7 +66,7 @@ DERLEME=$CIKTI/derleme
 cmake -S . -B "$DERLEME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$KOK/cmake/mingw-w64.cmake" -DKR_MINGW_KOK="$ARAC" \
   -DCMAKE_PREFIX_PATH="$ARAC" -DICU_ROOT="$ARAC" -Dnlohmann_json_DIR="$JSON/share/cmake/nlohmann_json" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$(bash scripts/windows_arac.sh qt-cmake)" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKR_TESTS=ON -DKR_BENCH=ON >"$CIKTI/yapilandirma.log"
 # The users' platform scans with simdjson as the native build does.
 grep -q 'notebook scan with simdjson' "$CIKTI/yapilandirma.log" ||
@@ -92,7 +94,10 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 export WINEQT_QPA_PLATFORM=offscreen
 export WINEQT_FORCE_STDERR_LOGGING=1
 export WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
-DLL_YOLLARI=("$ARAC/bin" "$ARAC/lib" "/usr/lib/gcc/$HEDEF/12-posix" "/usr/$HEDEF/lib")
+# The C++ runtime's DLLs, where the installed cross compiler keeps them.
+GCC_DLL=$("$HEDEF-g++-posix" -print-file-name=libstdc++-6.dll)
+[ -f "$GCC_DLL" ] || { echo "HATA: $HEDEF-g++-posix libstdc++-6.dll'yi bulamadı" >&2; exit 1; }
+DLL_YOLLARI=("$ARAC/bin" "$ARAC/lib" "$(dirname "$GCC_DLL")" "/usr/$HEDEF/lib")
 WINEPATH=$(IFS=';'; echo "${DLL_YOLLARI[*]}")
 export WINEPATH
 

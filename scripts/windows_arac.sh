@@ -6,6 +6,9 @@
 #
 #   windows_arac.sh yol     prints the toolchain's folder
 #   windows_arac.sh hazir   succeeds when that folder is built
+#   windows_arac.sh paketler  prints the packages the recipe builds from and with, to be
+#                           installed before the key is read
+#   windows_arac.sh qt-cmake  prints the host Qt's CMake folder
 #   windows_arac.sh yap     builds it unless it is there
 #
 # The folder's name carries a hash of this recipe's commands, the project's CMake toolchain
@@ -38,6 +41,15 @@ ARAC_PAKETLERI=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-d
 
 surum() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null || echo "$1=yok"; }
 
+# The host Qt's CMake packages (Qt's host tools are found through them), where the installed
+# qt6-base-dev put them.
+qt_cmake() {
+  local dosya
+  dosya=$(dpkg-query -L qt6-base-dev 2>/dev/null | grep -m1 '/cmake/Qt6/Qt6Config\.cmake$') ||
+    { echo "qt6-base-dev kurulu değil: Qt'nin CMake paketleri bulunamadı" >&2; return 1; }
+  dirname "$(dirname "$dosya")"
+}
+
 # Raised by hand whenever a change of the recipe must build the toolchain anew even though
 # its commands read the same (a flag a package's own build reads from the environment, say).
 TARIF_SURUMU=1
@@ -60,8 +72,10 @@ YOL=$ONBELLEK/mingw-$(anahtar)
 case "${1:-}" in
   yol) echo "$YOL"; exit 0 ;;
   hazir) [ -d "$YOL" ] && [ ! -L "$YOL" ] && [ -f "$YOL/.tamam" ]; exit $? ;;
+  paketler) echo "${KAYNAK_PAKETLERI[*]} ${ARAC_PAKETLERI[*]}"; exit 0 ;;
+  qt-cmake) qt_cmake; exit $? ;;
   yap) ;;
-  *) echo "kullanım: $0 yol|hazir|yap" >&2; exit 2 ;;
+  *) echo "kullanım: $0 yol|hazir|paketler|qt-cmake|yap" >&2; exit 2 ;;
 esac
 
 if [ -f "$YOL/.tamam" ]; then
@@ -134,6 +148,7 @@ for k in "$QT_KAYNAK" "$QTRESIM_KAYNAK" "$ICU_KAYNAK" "$ZIP_KAYNAK" "$SIMDJSON_K
   [ -d "$k" ] || { echo "kaynak bulunamadı: $k" >&2; exit 1; }
 done
 
+QT_CMAKE=$(qt_cmake)
 CMAKE_CAPRAZ=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$KOK/cmake/mingw-w64.cmake"
   -DKR_MINGW_KOK="$SAHNE$YOL" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$YOL")
 kur() { DESTDIR=$SAHNE cmake --install "$1"; }
@@ -209,7 +224,7 @@ kayitla webp kur "$YAPIM/webp"
 # plugin needs the dynamic-GL features off as well.
 adim "Qt (qtbase)"
 kayitla qt cmake -S "$QT_KAYNAK" -B "$YAPIM/qt" "${CMAKE_CAPRAZ[@]}" -DBUILD_SHARED_LIBS=ON \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$QT_CMAKE" \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
   -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF \
   -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
@@ -228,7 +243,7 @@ kayitla qt kur "$YAPIM/qt"
 adim "Qt (qtimageformats)"
 kayitla qtresim cmake -S "$QTRESIM_KAYNAK" -B "$YAPIM/qtresim" "${CMAKE_CAPRAZ[@]}" \
   -DQt6_DIR="$SAHNE$YOL/lib/cmake/Qt6" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$QT_CMAKE" \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
   -DFEATURE_tiff=ON -DFEATURE_system_tiff=ON -DFEATURE_webp=ON -DFEATURE_system_webp=ON \
   -DFEATURE_jasper=OFF -DFEATURE_mng=OFF -DCMAKE_DISABLE_FIND_PACKAGE_WebP=ON
