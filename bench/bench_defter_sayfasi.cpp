@@ -71,6 +71,7 @@
 
 #include "kati_taban.h"
 #include "kr/defter.h"
+#include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter/defter_sayfasi.h"
@@ -166,11 +167,62 @@ void baslangic_taramasi(benchmark::State& durum)
 {
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
     const kr::defter::SatirYapici satir = p::satir_yapici(p::SatirYazici(kr::yonlendirme::ortak()));
+    kr::defter::TaramaSureleri sureler;
+    kr::defter::tarama_sureleri(&sureler);
     for (auto _ : durum) {
         kr::defter::Tarama t = df.tara(QString(), satir);
         if (t.fikirler.size() != durum.range(0) || !t.secilen) durum.SkipWithError("tarama eksik");
         durum.PauseTiming();
         t = {};
+        durum.ResumeTiming();
+    }
+    kr::defter::tarama_sureleri(nullptr);
+    // Its parts, the serial ones on the calling thread: the listing, the gather with the sort,
+    // and the results moved out with the scan's own entries freed.
+    const auto ms = [&](std::int64_t ns) {
+        return benchmark::Counter(static_cast<double>(ns) / 1e6 / std::max(1, sureler.tarama));
+    };
+    durum.counters["listeleme_ms"] = ms(sureler.listeleme);
+    durum.counters["okuma_ms"] = ms(sureler.okuma);
+    durum.counters["toplama_ms"] = ms(sureler.toplama);
+    durum.counters["dizme_ms"] = ms(sureler.dizme);
+}
+
+// What the serial part is weighed against: as many ideas' listed values (a folder name, a
+// summary and a row text, as long as the generated ones) moved into a std::vector each, the
+// values made and freed outside the timing.
+void tasima_tabani(benchmark::State& durum)
+{
+    const auto n = static_cast<std::size_t>(durum.range(0));
+    for (auto _ : durum) {
+        durum.PauseTiming();
+        std::vector<kr::defter::Listelenen> kaynak;
+        std::vector<QString> satirlar;
+        kaynak.reserve(n);
+        satirlar.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            kaynak.push_back({QStringLiteral("2026-05-01_ahsap-masa-ve-sandalye-takimi-%1").arg(i),
+                              {QStringLiteral("Ahşap masa ve sandalye takımı %1").arg(i), 3,
+                               QStringLiteral("2026-05-01T10:00:00"), 2}});
+            satirlar.push_back(kaynak.back().ozet.baslik +
+                               QStringLiteral("\n3 · Tasarım ve çizim  ·  01.05.2026  ·  2 eskiz"));
+        }
+        durum.ResumeTiming();
+        std::vector<kr::defter::Listelenen> v;
+        std::vector<QString> r;
+        v.reserve(n);
+        r.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            v.push_back(std::move(kaynak[i]));
+            r.push_back(std::move(satirlar[i]));
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(r.data());
+        durum.PauseTiming();
+        v = {};
+        r = {};
+        kaynak = {};
+        satirlar = {};
         durum.ResumeTiming();
     }
 }
@@ -883,12 +935,10 @@ public:
                 sureler_[k.run_name.str()] = ms(k);
             if (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median") {
                 sureler_[k.run_name.str()] = ms(k);
-                if (const auto d = k.counters.find("dizilim_ms"); d != k.counters.end())
-                    sayaclar_[k.run_name.str()] = d->second.value;
+                for (const auto& [ad, deger] : k.counters) sayaclar_[{k.run_name.str(), ad}] = deger.value;
             }
-            if (k.run_type == Run::RT_Iteration && !sayaclar_.count(k.run_name.str()))
-                if (const auto d = k.counters.find("dizilim_ms"); d != k.counters.end())
-                    sayaclar_[k.run_name.str()] = d->second.value;
+            if (k.run_type == Run::RT_Iteration)
+                for (const auto& [ad, deger] : k.counters) sayaclar_.try_emplace({k.run_name.str(), ad}, deger.value);
         }
         ConsoleReporter::ReportRuns(kosular);
     }
@@ -914,16 +964,29 @@ public:
             const std::string n = "/" + std::to_string(adet);
             const auto kati = sure("kati_taban" + n + "/0/real_time");
             if (!kati) continue;
-            if (const auto t = sure("baslangic_taramasi" + n + "/real_time"))
+            if (const auto t = sure("baslangic_taramasi" + n + "/real_time")) {
+                const std::string ad = "baslangic_taramasi" + n + "/real_time";
                 std::printf("  başlangıç taraması: %d fikirde %.1f ms, kati_taban%s/0'ın %.2f katı (hedef ≤ 1.5)\n",
                             adet, *t, n.c_str(), *t / *kati);
+                const double sirali = sayac(ad, "listeleme_ms") + sayac(ad, "toplama_ms") + sayac(ad, "dizme_ms");
+                std::printf(
+                    "    sıralı kısmı %.1f ms: listeleme %.1f, toplama ve sıralama %.1f, dizme ve bırakma %.1f "
+                    "(iş parçacıkları %.1f ms)",
+                    sirali, sayac(ad, "listeleme_ms"), sayac(ad, "toplama_ms"), sayac(ad, "dizme_ms"),
+                    sayac(ad, "okuma_ms"));
+                if (const auto tb = sure("tasima_tabani" + n + "/real_time"))
+                    std::printf("; %d değerin std::vector'a taşınması %.1f ms, toplama ile dizme onun %.2f katı", adet,
+                                *tb, (sayac(ad, "toplama_ms") + sayac(ad, "dizme_ms")) / *tb);
+                std::printf("\n");
+            }
             const auto bos = sure("boyamaya_kadar/0/manual_time");
             if (const auto t = sure("boyamaya_kadar" + n + "/manual_time"); t && bos)
                 std::printf(
                     "  ilk boyamaya kadar: %d fikrin payı %.1f ms, kati_taban%s/0'ın %.2f katı (hedef ≤ 3); ilk "
                     "dizilim %.1f ms, açılışın %%%.0f'i\n",
-                    adet, *t - *bos, n.c_str(), (*t - *bos) / *kati, sayac("boyamaya_kadar" + n + "/manual_time"),
-                    100 * sayac("boyamaya_kadar" + n + "/manual_time") / *t);
+                    adet, *t - *bos, n.c_str(), (*t - *bos) / *kati,
+                    sayac("boyamaya_kadar" + n + "/manual_time", "dizilim_ms"),
+                    100 * sayac("boyamaya_kadar" + n + "/manual_time", "dizilim_ms") / *t);
         }
         for (int adet : {10000, 50000})
             if (const auto t = sure("satir_tiklama/" + std::to_string(adet) + "/real_time"))
@@ -978,13 +1041,14 @@ private:
         const auto it = sureler_.find(ad);
         return it == sureler_.end() ? std::nullopt : std::optional<double>(it->second);
     }
-    double sayac(const std::string& ad) const
+    // A counter of a benchmark (the median's, when there are repetitions).
+    double sayac(const std::string& ad, const std::string& sayac_adi) const
     {
-        const auto it = sayaclar_.find(ad);
+        const auto it = sayaclar_.find({ad, sayac_adi});
         return it == sayaclar_.end() ? 0 : it->second;
     }
     std::map<std::string, double> sureler_;
-    std::map<std::string, double> sayaclar_;  // the list's first layout, ms
+    std::map<std::pair<std::string, std::string>, double> sayaclar_;
 };
 
 }  // namespace
@@ -1002,6 +1066,7 @@ void kaydet(int en_cok)
     const std::vector<int> arama_boyu = {1000, 10000, 50000, 100000};
     ekle("tarama", tarama, arama_boyu)->UseRealTime();
     ekle("baslangic_taramasi", baslangic_taramasi, {10000, 50000, 100000})->UseRealTime();
+    ekle("tasima_tabani", tasima_tabani, {10000, 50000, 100000})->UseRealTime();
     ekle("tazele", tazele, {1000, 10000})->UseRealTime();
     ekle("arama_tusu", arama_tusu, arama_boyu)->UseRealTime();
     ekle("arama_temizle", arama_temizle, arama_boyu)->UseRealTime();

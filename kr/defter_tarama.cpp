@@ -10,6 +10,7 @@
 // summaries and rows.
 #include "kr/defter_tarama.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ namespace {
 // 0: one thread per core, up to EN_COK_ISCI.
 std::atomic<unsigned> istenen_iscisi{0};
 std::atomic<bool> hizli_okuyucu_acik{true};
+std::atomic<TaramaSureleri*> olcum{nullptr};
 // Threads pay off only for many ideas: each takes at least this many.
 constexpr std::size_t ISCI_BASINA = 64;
 // The entries a thread takes at a time.
@@ -127,7 +129,7 @@ public:
     Girdiler(const Girdiler&) = delete;
     Girdiler& operator=(const Girdiler&) = delete;
 
-    Girdi& yap(std::size_t i) { return *new (g_ + i) Girdi(); }
+    Girdi& yap(std::size_t i) { return *new (g_ + i) Girdi; }
     // The slots below `yapilan` are made: the rest are made now (a scan given up leaves some).
     void tamamla(std::size_t yapilan)
     {
@@ -524,6 +526,29 @@ void calis(Is& is, Isci& isci) noexcept
     }
 }
 
+// Adds the time since its last look to a part of the scan, while the benchmarks ask for it.
+class Olcer {
+public:
+    Olcer() : sureler_(olcum.load())
+    {
+        if (sureler_) saat_.start();
+    }
+    void operator()(std::int64_t TaramaSureleri::*parca)
+    {
+        if (!sureler_) return;
+        sureler_->*parca += saat_.nsecsElapsed();
+        saat_.restart();
+    }
+    void son()
+    {
+        if (sureler_) ++sureler_->tarama;
+    }
+
+private:
+    TaramaSureleri* const sureler_;
+    QElapsedTimer saat_;
+};
+
 // Asks the cache for what the listing reads next, a few ideas ahead: it takes them from the
 // entries in sorted order, which no prefetcher foresees.
 inline void onceden_al(const Girdi& g)
@@ -542,14 +567,14 @@ inline void onceden_al(const Girdi& g)
 // the whole record of `sec` or the first one. It reads nothing but the notebook's folder, so
 // it may run on any thread. Once `vazgec` is set the workers stop and what is given is only
 // part of it.
-Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, QList<Fikir>* kayitlar,
-              const std::atomic<bool>* vazgec = nullptr, const SatirYapici* satir = nullptr,
-              const QString* sec = nullptr)
+Tarama tarama_(Olcer& olc, const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, QList<Fikir>* kayitlar,
+               const std::atomic<bool>* vazgec, const SatirYapici* satir, const QString* sec)
 {
     Tarama sonuc;
     if (!QFileInfo(kok).isDir()) return sonuc;
     const dosya::AltDosyaOkuyucu okuyucu(kok);
     const std::vector<Ad> adlar = okuyucu.adlar();
+    olc(&TaramaSureleri::listeleme);
     Girdiler girdiler(adlar.size());
     std::vector<std::optional<Fikir>> butunler;
     if (kayitlar) butunler.resize(adlar.size());
@@ -586,6 +611,7 @@ Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yaln
     calis(is, isciler[0]);
     for (auto& t : iplikler) t.join();
     girdiler.tamamla(std::min(is.sira.load(), girdiler.size()));
+    olc(&TaramaSureleri::okuma);
 
     // In listing order, as one thread would have met them; the sort compares the first
     // sixteen bytes of the change times held here, and the entries only on a tie.
@@ -613,6 +639,7 @@ Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yaln
         if (a.on[1] != b.on[1]) return a.on[1] > b.on[1];
         return once(is, a.i, b.i);
     });
+    olc(&TaramaSureleri::toplama);
     constexpr std::size_t ONDEN = 8;
     if (kayitlar) {
         kayitlar->reserve(static_cast<qsizetype>(alinan.size()));
@@ -645,6 +672,18 @@ Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yaln
         sonuc.fikirler.append(Listelenen{std::move(g.kimlik), std::move(g.ozet)});
     }
     return sonuc;
+}
+
+Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, QList<Fikir>* kayitlar,
+              const std::atomic<bool>* vazgec = nullptr, const SatirYapici* satir = nullptr,
+              const QString* sec = nullptr)
+{
+    Olcer olc;
+    Tarama t = tarama_(olc, kok, sorgu, yalniz, kayitlar, vazgec, satir, sec);
+    // The results moved out, and the scan's own entries and names freed.
+    olc(&TaramaSureleri::dizme);
+    olc.son();
+    return t;
 }
 
 }  // namespace
@@ -691,6 +730,11 @@ void tarama_iscileri(unsigned sayi)
 void tarama_hizli_okuyucu(bool acik)
 {
     hizli_okuyucu_acik = acik;
+}
+
+void tarama_sureleri(TaramaSureleri* sureler)
+{
+    olcum = sureler;
 }
 
 QList<Fikir> Defter::fikirler()
