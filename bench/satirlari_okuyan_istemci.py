@@ -3,6 +3,7 @@
 # fills it, as a screen reader or an automation client walks a list. The argument is the process
 # id of the program; it reads until it is ended. For bench_defter_sayfasi's real-window
 # measures: KR_ERISILEBILIRLIK_ISTEMCISI=bench/satirlari_okuyan_istemci.py
+import signal
 import sys
 import time
 
@@ -34,43 +35,66 @@ def listeler(nesne, derinlik=0):
     return bulunan
 
 
+def uygulamasi(pid):
+    masaustu = Atspi.get_desktop(0)
+    for i in range(masaustu.get_child_count()):
+        a = masaustu.get_child_at_index(i)
+        try:
+            if a is not None and a.get_process_id() == pid:
+                return a
+        except Exception:
+            pass
+    return None
+
+
 def main():
     pid = int(sys.argv[1])
     okunan = 0
+
+    def bitir(*_):
+        # How many rows it read, so that a run shows the client was at work.
+        print(f"istemci: {okunan} satır okundu", file=sys.stderr, flush=True)
+        sys.exit(0)
+
+    signal.signal(signal.SIGTERM, bitir)
+    liste = None
     bas = 0
     while True:
-        masaustu = Atspi.get_desktop(0)
-        uygulama = None
-        for i in range(masaustu.get_child_count()):
-            a = masaustu.get_child_at_index(i)
-            try:
-                if a is not None and a.get_process_id() == pid:
-                    uygulama = a
-            except Exception:
-                pass
-        if uygulama is None:
-            time.sleep(0.05)
-            continue
-        # The list with the most rows is the idea list (the side menu has four).
-        for liste in listeler(uygulama):
-            try:
-                n = liste.get_child_count()
-            except Exception:
-                continue
-            if n < 10:
-                continue
-            # A window of rows from where the last one ended, their names and states.
-            if bas >= n:
-                bas = 0
-            for i in range(bas, min(n, bas + 100)):
+        if liste is None:
+            uygulama = uygulamasi(pid)
+            # The list with the most rows is the idea list (the side menu has four).
+            adaylar = []
+            for aday in listeler(uygulama) if uygulama is not None else []:
                 try:
-                    satir = liste.get_child_at_index(i)
-                    satir.get_name()
-                    satir.get_state_set()
-                    okunan += 1
+                    adaylar.append((aday.get_child_count(), aday))
                 except Exception:
                     pass
-            bas += 100
+            adaylar = [a for a in adaylar if a[0] >= 10]
+            if not adaylar:
+                time.sleep(0.02)
+                continue
+            liste = max(adaylar, key=lambda a: a[0])[1]
+        try:
+            n = liste.get_child_count()
+        except Exception:
+            liste = None
+            continue
+        if n < 10:
+            liste = None
+            continue
+        # A window of rows from where the last one ended, their names and states.
+        if bas >= n:
+            bas = 0
+        for i in range(bas, min(n, bas + 100)):
+            try:
+                satir = liste.get_child_at_index(i)
+                satir.get_name()
+                satir.get_state_set()
+                okunan += 1
+            except Exception:
+                liste = None
+                break
+        bas += 100
 
 
 if __name__ == "__main__":

@@ -152,8 +152,6 @@ struct Aday {
     FikirVerisi veri;
 };
 
-struct Isci;
-
 // What every thread of one scan reads, and the results it fills.
 struct Is {
     const QString& kok;
