@@ -4,6 +4,10 @@
 //                empty notebook and on 1,000 to 50,000 ideas: the notebook's cost is the
 //                difference to the empty one;
 //   ilk_boyama   the same with --ekran-goruntusu, which also paints the window once;
+//   boyamaya_kadar the program's start until the window's first paint is done (on screen when
+//                the platform has one), the first layout of the list timed apart (`dizilim_ms`);
+//   baslangic_taramasi the start's own scan alone: every idea's summary and row text, the first
+//                idea's whole record;
 //   satir_tiklama a click on a row until the card shows its idea (satir_tiklama_boyama: and
 //                has painted it);
 //   tazele, arama_tusu, arama_temizle  a refresh of the list, one keystroke in the search box
@@ -25,10 +29,21 @@
 // left the resident size (--bellek-yok skips it;
 // --bellek-olc N measures N alone), and what giving freed memory back costs; at 50,000 too.
 // --en-cok N keeps the run to the notebooks of at most N ideas (the largest is 100,000).
+// After the entries, unless --gercek-yok is given, the start to the first paint and a broad key
+// are measured in child processes on three platforms in shuffled rounds (--gercek-tur N, 5
+// unless given): offscreen, and in a real X server (an Xvfb of the run's own) with Qt's
+// accessibility off and on (a session bus of the run's own with the accessibility bus, and
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as a screen reader switches it on); with
+// KR_ERISILEBILIRLIK_ISTEMCISI naming a program, that program runs beside the accessible
+// window as a fourth, with the child's process id as its argument (a client that reads the
+// list's rows, say).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +58,7 @@
 #include <QTextCursor>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +71,7 @@
 
 #include "kati_taban.h"
 #include "kr/defter.h"
+#include "kr/defter_ic.h"
 #include "kr/dosya.h"
 #include "kr/pencere/ana_pencere.h"
 #include "kr/pencere/defter/defter_sayfasi.h"
@@ -84,11 +101,15 @@ QString defter_klasoru(int adet)
     return adet == 0 ? bos.path() : bench::ornek_defter(adet);
 }
 
+std::unique_ptr<p::DefterSayfasi> sayfa(const QString& kok)
+{
+    return std::make_unique<p::DefterSayfasi>(std::make_shared<kr::defter::Defter>(kok), &kr::yonlendirme::ortak(),
+                                              kr::kurulu::hic_bulmayan(), kr::kurulu::hic_acmayan());
+}
+
 std::unique_ptr<p::DefterSayfasi> sayfa(int adet)
 {
-    return std::make_unique<p::DefterSayfasi>(std::make_shared<kr::defter::Defter>(bench::ornek_defter(adet)),
-                                              &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
-                                              kr::kurulu::hic_acmayan());
+    return sayfa(bench::ornek_defter(adet));
 }
 
 // The page shown as the window shows it (size and style sheet), so that every refill lays the
@@ -138,6 +159,72 @@ void tarama(benchmark::State& durum)
 {
     kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
     for (auto _ : durum) benchmark::DoNotOptimize(df.fikirler().size());
+}
+
+// The start's own scan, as the program's start makes it (velmora_kiresta.cpp); the result is
+// dropped outside the timing, as the start keeps it.
+void baslangic_taramasi(benchmark::State& durum)
+{
+    kr::defter::Defter df(bench::ornek_defter(static_cast<int>(durum.range(0))));
+    const kr::defter::SatirYapici satir = p::satir_yapici(p::SatirYazici(kr::yonlendirme::ortak()));
+    kr::defter::TaramaSureleri sureler;
+    kr::defter::tarama_sureleri(&sureler);
+    for (auto _ : durum) {
+        kr::defter::Tarama t = df.tara(QString(), satir);
+        if (t.fikirler.size() != durum.range(0) || !t.secilen) durum.SkipWithError("tarama eksik");
+        durum.PauseTiming();
+        t = {};
+        durum.ResumeTiming();
+    }
+    kr::defter::tarama_sureleri(nullptr);
+    // Its parts, the serial ones on the calling thread: the listing, the gather with the sort,
+    // and the results moved out with the scan's own entries freed.
+    const auto ms = [&](std::int64_t ns) {
+        return benchmark::Counter(static_cast<double>(ns) / 1e6 / std::max(1, sureler.tarama));
+    };
+    durum.counters["listeleme_ms"] = ms(sureler.listeleme);
+    durum.counters["okuma_ms"] = ms(sureler.okuma);
+    durum.counters["toplama_ms"] = ms(sureler.toplama);
+    durum.counters["dizme_ms"] = ms(sureler.dizme);
+}
+
+// What the serial part is weighed against: as many ideas' listed values (a folder name, a
+// summary and a row text, as long as the generated ones) moved into a std::vector each, the
+// values made and freed outside the timing.
+void tasima_tabani(benchmark::State& durum)
+{
+    const auto n = static_cast<std::size_t>(durum.range(0));
+    for (auto _ : durum) {
+        durum.PauseTiming();
+        std::vector<kr::defter::Listelenen> kaynak;
+        std::vector<QString> satirlar;
+        kaynak.reserve(n);
+        satirlar.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            kaynak.push_back({QStringLiteral("2026-05-01_ahsap-masa-ve-sandalye-takimi-%1").arg(i),
+                              {QStringLiteral("Ahşap masa ve sandalye takımı %1").arg(i), 3,
+                               QStringLiteral("2026-05-01T10:00:00"), 2}});
+            satirlar.push_back(kaynak.back().ozet.baslik +
+                               QStringLiteral("\n3 · Tasarım ve çizim  ·  01.05.2026  ·  2 eskiz"));
+        }
+        durum.ResumeTiming();
+        std::vector<kr::defter::Listelenen> v;
+        std::vector<QString> r;
+        v.reserve(n);
+        r.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            v.push_back(std::move(kaynak[i]));
+            r.push_back(std::move(satirlar[i]));
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(r.data());
+        durum.PauseTiming();
+        v = {};
+        r = {};
+        kaynak = {};
+        satirlar = {};
+        durum.ResumeTiming();
+    }
 }
 
 void tazele(benchmark::State& durum)
@@ -461,6 +548,79 @@ void program(benchmark::State& durum, const QStringList& ek)
     }
 }
 
+// The clock of one start, from its making until the first paint of a window is done: the
+// first widget's paint posts a word, which comes once that paint (the whole window's, and its
+// flush to the screen) is over; the word then ends the program's event loop. The list's
+// layouts until then are read from the list.
+class IlkBoyamaSaati : public QObject {
+public:
+    IlkBoyamaSaati()
+    {
+        qApp->installEventFilter(this);
+        saat_.start();
+    }
+    ~IlkBoyamaSaati() override { qApp->removeEventFilter(this); }
+    std::optional<double> ms;  // the start to the first paint
+    double dizilim_ms = 0;     // of which the list's layouts
+    int satir = -1;            // the list's rows then
+
+protected:
+    bool eventFilter(QObject* o, QEvent* olay) override
+    {
+        if (!boyandi_ && olay->type() == QEvent::Paint && o->isWidgetType()) {
+            boyandi_ = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return false;
+    }
+    bool event(QEvent* olay) override
+    {
+        if (olay->type() != QEvent::User) return QObject::event(olay);
+        ms = static_cast<double>(saat_.nsecsElapsed()) / 1e6;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = dynamic_cast<p::FikirListesi*>(w->findChild<QListWidget*>(QStringLiteral("fikirler")))) {
+                dizilim_ms = static_cast<double>(l->dizilim_suresi()) / 1e6;
+                satir = l->count();
+            }
+        // Queued: the paint may come before the program's loop runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QElapsedTimer saat_;
+    bool boyandi_ = false;
+};
+
+// One start of the program on the notebook `kok` until its first paint: its time and
+// that of the list's layouts in it; false when the program failed.
+bool bir_baslangic(const QString& kok, double& ms, double& dizilim_ms)
+{
+    IlkBoyamaSaati saat;
+    const int kod = velmora_kiresta::main(QStringList{QStringLiteral("--defter"), kok});
+    // Every start installs Qt's catalogue once more: the next start begins without it.
+    qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+    if (kod != 0 || !saat.ms) return false;
+    ms = *saat.ms;
+    dizilim_ms = saat.dizilim_ms;
+    return true;
+}
+
+void boyamaya_kadar(benchmark::State& durum)
+{
+    double dizilim = 0;
+    for (auto _ : durum) {
+        double ms = 0, d = 0;
+        if (!bir_baslangic(defter_klasoru(static_cast<int>(durum.range(0))), ms, d)) {
+            durum.SkipWithError("program boyamadan bitti");
+            break;
+        }
+        durum.SetIterationTime(ms / 1e3);
+        dizilim += d;
+    }
+    durum.counters["dizilim_ms"] = benchmark::Counter(dizilim, benchmark::Counter::kAvgIterations);
+}
+
 void acilis(benchmark::State& durum)
 {
     program(durum, {QStringLiteral("--cik")});
@@ -597,6 +757,172 @@ int bellek_olc(int adet)
     return 0;
 }
 
+// A child's measures on the platform its environment gives: a start on the empty notebook
+// first (what every first start in a process pays), then the start on the notebook `kok` to its
+// first paint, and with `genis` three broad keys on the page shown as a window (their median).
+int pencere_olc(const QString& kok, bool genis)
+{
+    double ms = 0, dizilim = 0;
+    if (!bir_baslangic(defter_klasoru(0), ms, dizilim) || !bir_baslangic(kok, ms, dizilim)) return 1;
+    std::printf("boyama %.3f %.3f\n", ms, dizilim);
+    if (genis) {
+        auto s = sayfa(kok);
+        s->setStyleSheet(p::STIL);
+        s->resize(1090, 780);
+        s->show();
+        if (!QTest::qWaitForWindowExposed(s.get())) return 1;
+        QCoreApplication::processEvents();
+        std::vector<double> sureler;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer saat;
+            saat.start();
+            s->arama->setText(GENIS);
+            aramayi_goster(*s);
+            sureler.push_back(static_cast<double>(saat.nsecsElapsed()) / 1e6);
+            s->arama->setText(QString());
+            aramayi_goster(*s);
+        }
+        std::sort(sureler.begin(), sureler.end());
+        std::printf("genis %.3f\n", sureler[1]);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+double ortanca(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A program this run starts and ends, its first line of output read (a display number, a
+// bus's address).
+class Yardimci {
+public:
+    Yardimci(const QString& program, const QStringList& argumanlar)
+    {
+        if (program.isEmpty()) return;
+        surec_.start(program, argumanlar);
+        if (surec_.waitForStarted(10000) && surec_.waitForReadyRead(20000)) satir_ = surec_.readLine().trimmed();
+    }
+    ~Yardimci()
+    {
+        if (surec_.state() == QProcess::NotRunning) return;
+        surec_.terminate();
+        if (!surec_.waitForFinished(5000)) surec_.kill();
+        surec_.waitForFinished(5000);
+    }
+    const QString& satir() const { return satir_; }
+
+private:
+    QProcess surec_;
+    QString satir_;
+};
+
+// The start to the first paint, and a broad key at 100,000 ideas, on each platform in child
+// processes, in shuffled rounds; printed as medians and ratios to offscreen.
+void gercek_pencere(int tur, int en_cok)
+{
+    const Yardimci x(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const Yardimci yol(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (x.satir().isEmpty()) {
+        std::printf("\nGerçek pencere: Xvfb yok ya da başlamadı, ölçülmedi\n");
+        return;
+    }
+    struct Kip {
+        const char* ad;
+        QProcessEnvironment ortam;
+        QString istemci;
+    };
+    QProcessEnvironment taban = QProcessEnvironment::systemEnvironment();
+    taban.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    if (!yol.satir().isEmpty()) taban.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), yol.satir());
+    std::vector<Kip> kipler;
+    QProcessEnvironment e = taban;
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kipler.push_back({"ekran dışı", e, {}});
+    e = taban;
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    e.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + x.satir());
+    kipler.push_back({"X, erişilebilirlik kapalı", e, {}});
+    e.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    kipler.push_back({"X, erişilebilirlik açık", e, {}});
+    const QString istemci = qEnvironmentVariable("KR_ERISILEBILIRLIK_ISTEMCISI");
+    if (!istemci.isEmpty()) kipler.push_back({"X, erişilebilirlik açık, satırları okuyan istemciyle", e, istemci});
+
+    std::vector<int> adetler;
+    for (int adet : {10000, 50000, 100000})
+        if (adet <= en_cok) adetler.push_back(adet);
+    // [kip][adet]: the starts, their layouts, the broad keys
+    std::map<std::pair<std::size_t, int>, std::vector<double>> boyama, dizilim, genis;
+    std::vector<std::size_t> sira(kipler.size());
+    for (std::size_t i = 0; i < sira.size(); ++i) sira[i] = i;
+    for (int t = 0; t < tur; ++t)
+        for (int adet : adetler) {
+            std::shuffle(sira.begin(), sira.end(), *QRandomGenerator::global());
+            for (std::size_t k : sira) {
+                QProcess cocuk;
+                cocuk.setProcessEnvironment(kipler[k].ortam);
+                QStringList arg{QStringLiteral("--pencere-olc"), bench::ornek_defter(adet)};
+                if (adet == 100000) arg << QStringLiteral("--genis");
+                cocuk.start(QCoreApplication::applicationFilePath(), arg);
+                cocuk.waitForStarted(20000);
+                std::unique_ptr<QProcess> okuyan;
+                if (!kipler[k].istemci.isEmpty()) {
+                    okuyan = std::make_unique<QProcess>();
+                    okuyan->setProcessEnvironment(kipler[k].ortam);
+                    okuyan->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                    okuyan->start(kipler[k].istemci, {QString::number(cocuk.processId())});
+                }
+                cocuk.waitForFinished(900000);
+                if (okuyan) {
+                    okuyan->terminate();
+                    if (!okuyan->waitForFinished(5000)) okuyan->kill();
+                }
+                for (const QByteArray& satir : cocuk.readAllStandardOutput().split('\n')) {
+                    const QList<QByteArray> p = satir.split(' ');
+                    if (p.size() == 3 && p[0] == "boyama") {
+                        boyama[{k, adet}].push_back(p[1].toDouble());
+                        dizilim[{k, adet}].push_back(p[2].toDouble());
+                    } else if (p.size() == 2 && p[0] == "genis") {
+                        genis[{k, adet}].push_back(p[1].toDouble());
+                    }
+                }
+                if (cocuk.exitCode() != 0)
+                    std::printf("  %s, %d fikir: ölçüm başarısız (%d)\n", kipler[k].ad, adet, cocuk.exitCode());
+            }
+        }
+    std::printf("\nGerçek pencere (Xvfb), %d tur, ortancalar; ekran dışının katı:\n", tur);
+    for (int adet : adetler) {
+        const double taban_ms = ortanca(boyama[{0, adet}]);
+        for (std::size_t k = 0; k < kipler.size(); ++k) {
+            const double ms = ortanca(boyama[{k, adet}]);
+            const double d = ortanca(dizilim[{k, adet}]);
+            std::printf("  ilk boyamaya kadar, %s: %d fikirde %.1f ms (ilk dizilim %.1f ms, %%%.0f)", kipler[k].ad,
+                        adet, ms, d, ms > 0 ? 100 * d / ms : 0);
+            if (k > 0 && taban_ms > 0)
+                std::printf(", ekran dışının %.2f katı%s", ms / taban_ms, k == 2 ? " (hedef ≤ 1.3)" : "");
+            std::printf("\n");
+        }
+        if (genis.count({0, adet})) {
+            const double taban_tus = ortanca(genis[{0, adet}]);
+            for (std::size_t k = 0; k < kipler.size(); ++k)
+                if (const double ms = ortanca(genis[{k, adet}]); ms > 0)
+                    std::printf("  geniş tuş, %s: %d fikirde %.1f ms%s\n", kipler[k].ad, adet, ms,
+                                k > 0 && taban_tus > 0
+                                    ? (", ekran dışının " + QString::number(ms / taban_tus, 'f', 2).toStdString() +
+                                       " katı (hedef ≤ 1.3)")
+                                          .c_str()
+                                    : "");
+        }
+    }
+}
+
 // Collects each benchmark's real time (the median of repetitions, when there are some) and
 // prints the ratios at the end.
 class Oranlar : public benchmark::ConsoleReporter {
@@ -607,7 +933,12 @@ public:
             if (k.error_occurred) continue;
             if (k.run_type == Run::RT_Iteration && !sureler_.count(k.run_name.str()))
                 sureler_[k.run_name.str()] = ms(k);
-            if (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median") sureler_[k.run_name.str()] = ms(k);
+            if (k.run_type == Run::RT_Aggregate && k.aggregate_name == "median") {
+                sureler_[k.run_name.str()] = ms(k);
+                for (const auto& [ad, deger] : k.counters) sayaclar_[{k.run_name.str(), ad}] = deger.value;
+            }
+            if (k.run_type == Run::RT_Iteration)
+                for (const auto& [ad, deger] : k.counters) sayaclar_.try_emplace({k.run_name.str(), ad}, deger.value);
         }
         ConsoleReporter::ReportRuns(kosular);
     }
@@ -628,6 +959,34 @@ public:
                                 std::string(tur) == "acilis" ? " (hedef ≤ 3)" : "");
                 std::printf("\n");
             }
+        }
+        for (int adet : {10000, 50000, 100000}) {
+            const std::string n = "/" + std::to_string(adet);
+            const auto kati = sure("kati_taban" + n + "/0/real_time");
+            if (!kati) continue;
+            if (const auto t = sure("baslangic_taramasi" + n + "/real_time")) {
+                const std::string ad = "baslangic_taramasi" + n + "/real_time";
+                std::printf("  başlangıç taraması: %d fikirde %.1f ms, kati_taban%s/0'ın %.2f katı (hedef ≤ 1.5)\n",
+                            adet, *t, n.c_str(), *t / *kati);
+                const double sirali = sayac(ad, "listeleme_ms") + sayac(ad, "toplama_ms") + sayac(ad, "dizme_ms");
+                std::printf(
+                    "    sıralı kısmı %.1f ms: listeleme %.1f, toplama ve sıralama %.1f, dizme ve bırakma %.1f "
+                    "(iş parçacıkları %.1f ms)",
+                    sirali, sayac(ad, "listeleme_ms"), sayac(ad, "toplama_ms"), sayac(ad, "dizme_ms"),
+                    sayac(ad, "okuma_ms"));
+                if (const auto tb = sure("tasima_tabani" + n + "/real_time"))
+                    std::printf("; %d değerin std::vector'a taşınması %.1f ms, toplama ile dizme onun %.2f katı", adet,
+                                *tb, (sayac(ad, "toplama_ms") + sayac(ad, "dizme_ms")) / *tb);
+                std::printf("\n");
+            }
+            const auto bos = sure("boyamaya_kadar/0/manual_time");
+            if (const auto t = sure("boyamaya_kadar" + n + "/manual_time"); t && bos)
+                std::printf(
+                    "  ilk boyamaya kadar: %d fikrin payı %.1f ms, kati_taban%s/0'ın %.2f katı (hedef ≤ 3); ilk "
+                    "dizilim %.1f ms, açılışın %%%.0f'i\n",
+                    adet, *t - *bos, n.c_str(), (*t - *bos) / *kati,
+                    sayac("boyamaya_kadar" + n + "/manual_time", "dizilim_ms"),
+                    100 * sayac("boyamaya_kadar" + n + "/manual_time", "dizilim_ms") / *t);
         }
         for (int adet : {10000, 50000})
             if (const auto t = sure("satir_tiklama/" + std::to_string(adet) + "/real_time"))
@@ -682,7 +1041,14 @@ private:
         const auto it = sureler_.find(ad);
         return it == sureler_.end() ? std::nullopt : std::optional<double>(it->second);
     }
+    // A counter of a benchmark (the median's, when there are repetitions).
+    double sayac(const std::string& ad, const std::string& sayac_adi) const
+    {
+        const auto it = sayaclar_.find({ad, sayac_adi});
+        return it == sayaclar_.end() ? 0 : it->second;
+    }
     std::map<std::string, double> sureler_;
+    std::map<std::pair<std::string, std::string>, double> sayaclar_;
 };
 
 }  // namespace
@@ -699,6 +1065,8 @@ void kaydet(int en_cok)
     };
     const std::vector<int> arama_boyu = {1000, 10000, 50000, 100000};
     ekle("tarama", tarama, arama_boyu)->UseRealTime();
+    ekle("baslangic_taramasi", baslangic_taramasi, {10000, 50000, 100000})->UseRealTime();
+    ekle("tasima_tabani", tasima_tabani, {10000, 50000, 100000})->UseRealTime();
     ekle("tazele", tazele, {1000, 10000})->UseRealTime();
     ekle("arama_tusu", arama_tusu, arama_boyu)->UseRealTime();
     ekle("arama_temizle", arama_temizle, arama_boyu)->UseRealTime();
@@ -725,6 +1093,7 @@ void kaydet(int en_cok)
 #endif
     ekle("acilis", acilis, {0, 1000, 10000, 50000, 100000})->UseRealTime();
     ekle("ilk_boyama", ilk_boyama, {0, 10000, 50000})->UseRealTime();
+    ekle("boyamaya_kadar", boyamaya_kadar, {0, 10000, 50000, 100000})->UseManualTime();
     ekle("satir_tiklama", satir_tiklama, {10000, 50000})->UseRealTime();
     ekle("satir_tiklama_boyama", satir_tiklama_boyama, {10000, 50000})->UseRealTime();
 }
@@ -744,15 +1113,29 @@ int main(int argc, char** argv)
         for (;;) QThread::sleep(1);
     }
     int en_cok = 100000;
+    std::optional<QString> pencere_koku;
+    bool genis = false, gercek = true;
+    int tur = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bellek-yok") == 0) bellek = false;
         if (std::strcmp(argv[i], "--bellek-olc") == 0 && i + 1 < argc) yalniz_bellek = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--en-cok") == 0 && i + 1 < argc) en_cok = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--pencere-olc") == 0 && i + 1 < argc)
+            pencere_koku = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--genis") == 0) genis = true;
+        if (std::strcmp(argv[i], "--gercek-yok") == 0) gercek = false;
+        if (std::strcmp(argv[i], "--gercek-tur") == 0 && i + 1 < argc) tur = std::atoi(argv[i + 1]);
     }
     int qt_argc = 1;
     p::Uygulama uygulama(qt_argc, argv);
     velmora_kiresta::surec_argumanlari_ayarla({argv[0]});
     if (yalniz_bellek) return bellek_olc(*yalniz_bellek);
+    if (pencere_koku) {
+        QTemporaryDir gunluk;
+        qputenv("VQ_KIRESTA_GUNLUK", gunluk.filePath(QStringLiteral("gunluk")).toUtf8());
+        qputenv("VQ_KIRESTA_AYAR", gunluk.filePath(QStringLiteral("ayarlar.json")).toUtf8());
+        return pencere_olc(*pencere_koku, genis);
+    }
 
     // The notebooks are generated before any timing starts; the memory is measured in a
     // process of its own, which nothing before it has shaped.
@@ -775,5 +1158,9 @@ int main(int argc, char** argv)
     Oranlar rapor;
     benchmark::RunSpecifiedBenchmarks(&rapor);
     benchmark::Shutdown();
+    if (gercek) {
+        gercek_pencere(tur, en_cok);
+        std::printf("  makinenin yükü: %s\n", Oranlar::yuk().c_str());
+    }
     return 0;
 }

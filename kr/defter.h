@@ -256,14 +256,32 @@ FikirOzeti ozet(const Fikir& fikir);
 // are), with no shared object and no GUI class.
 using SatirYapici = std::function<QString(const FikirOzeti&)>;
 
+// An idea as the window's scan lists it: its folder name and its summary, not the content of
+// its file, which a listing of many ideas would only copy to drop (the one idea the window
+// shows comes whole, as Tarama::secilen).
+struct Listelenen {
+    QString kimlik;
+    FikirOzeti ozet;
+    QString baslik() const { return ozet.baslik; }
+};
+inline const FikirOzeti& ozet(const Listelenen& l)
+{
+    return l.ozet;
+}
+
 // What one scan gives: the ideas of a search, and how many readable ideas the notebook holds.
-// `Defter::tara` also gives each idea's summary, in the ideas' order, read on the scan's
-// threads (from the parse where every member it needs is of the plain kind, else from a tree
-// of the file); given a row maker, also each idea's row text, made on the same threads.
+// `Defter::tara` gives each idea's summary, in the ideas' order, read on the scan's threads
+// (from the parse where every member it needs is of the plain kind, else from a tree of the
+// file); given a row maker, also each idea's row text, made on the same threads. Of one idea
+// only it gives the whole record: the one the caller will show, so that it reads no file.
 struct Tarama {
-    QList<Fikir> fikirler;
+    QList<Listelenen> fikirler;
+    // Without a row maker, the ideas' summaries once more, for a caller that makes the rows.
     QList<FikirOzeti> ozetler;
     QList<QString> satirlar;  // empty without a row maker
+    // The idea asked for by name when the search lists it, else the first idea listed; none
+    // when the search lists none.
+    std::optional<Fikir> secilen;
     qsizetype toplam = 0;
     // The idea files the scan could not read: (path, message).
     QList<QPair<QString, QString>> bozuklar;
@@ -288,9 +306,10 @@ public:
     // what a scan would give for it. `bozuklar` then tells of that file only.
     std::optional<Fikir> getir(const QString& kimlik);
     QList<Fikir> ara(const QString& sorgu);
-    // `ara(sorgu)`, the ideas' summaries and the number of readable ideas (`fikirler().size()`)
-    // from one scan; given a row maker, the rows' texts too.
-    Tarama tara(const QString& sorgu, const SatirYapici& satir = {});
+    // What `ara(sorgu)` lists, as summaries, and the number of readable ideas
+    // (`fikirler().size()`) from one scan; given a row maker, the rows' texts too. The whole
+    // record comes of the idea named `sec` when listed, else of the first one listed.
+    Tarama tara(const QString& sorgu, const SatirYapici& satir = {}, const std::optional<QString>& sec = {});
     // Every writing call takes the notebook's lock, waiting kilit_bekleme at most, unless the
     // caller holds it already and gives it as `tutulan` (the lock file's own thread, whose
     // work runs under a lock it took).

@@ -4,9 +4,13 @@
 // nothing, write nothing and touch nothing of the calling thread but their own slots of the
 // result. Records keep the file's bytes and build their object when first used; what the
 // scan itself needs (the change time, the search text, the list's summaries) it reads from
-// simdjson's parse, and from the record's tree for every file simdjson reads otherwise.
+// simdjson's parse, and from the record's tree for every file simdjson reads otherwise. The
+// window's scan (tara) keeps no record but the one it hands over whole: each thread keeps
+// the bytes of the newest idea it met (and of the one asked for), the others only their
+// summaries and rows.
 #include "kr/defter_tarama.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -39,6 +44,7 @@ namespace {
 // 0: one thread per core, up to EN_COK_ISCI.
 std::atomic<unsigned> istenen_iscisi{0};
 std::atomic<bool> hizli_okuyucu_acik{true};
+std::atomic<TaramaSureleri*> olcum{nullptr};
 // Threads pay off only for many ideas: each takes at least this many.
 constexpr std::size_t ISCI_BASINA = 64;
 // The entries a thread takes at a time.
@@ -60,42 +66,90 @@ public:
         if (s.size() <= sizeof kisa_) {
             std::memcpy(kisa_, s.data(), s.size());
             n_ = static_cast<std::uint8_t>(s.size());
+            uzun_.reset();
         } else {
-            uzun_.assign(s);
+            uzun_ = std::make_unique<std::string>(s);
             n_ = UZUN;
         }
     }
-    std::string_view metin() const { return n_ == UZUN ? std::string_view(uzun_) : std::string_view(kisa_, n_); }
+    std::string_view metin() const { return n_ == UZUN ? std::string_view(*uzun_) : std::string_view(kisa_, n_); }
 
 private:
     static constexpr std::uint8_t UZUN = 0xFF;
     char kisa_[23];
     std::uint8_t n_ = 0;
-    std::string uzun_;
+    std::unique_ptr<std::string> uzun_;  // one pointer in the entry: a long key is rare
 };
 
-// The first eight bytes of a text as a number that orders as the bytes do (unsigned, the
-// missing ones as zero): most comparisons of the sort end with it.
-std::uint64_t on_ek(std::string_view s)
+// Eight bytes of a text from `bas` on as a number that orders as the bytes do (unsigned, the
+// missing ones as zero): most comparisons of the sort end with the first two.
+std::uint64_t on_ek(std::string_view s, std::size_t bas)
 {
     std::uint64_t n = 0;
-    for (std::size_t i = 0; i < 8; ++i) n = (n << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    for (std::size_t i = bas; i < bas + 8; ++i) n = (n << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
     return n;
 }
 
-// The scan's result for one entry of the root.
+// What few entries have: an unreadable idea file, or an error of another kind.
+struct Sorun {
+    QString yol, mesaj;
+    std::exception_ptr beklenmeyen;  // raised in listing order
+};
+
+// The scan's result for one entry of the root. The gather walks every entry and the listing
+// takes the ideas from theirs in sorted order: it is kept small, the rare and the large
+// (an error, a whole record) beside it.
 struct Girdi {
     enum class Tur : std::uint8_t { Yok, Bozuk, Fikir };
+    Anahtar degisme;  // the change time, UTF-8: the sort key
     Tur tur = Tur::Yok;
-    QString yol, mesaj;              // an unreadable idea file
-    std::optional<Fikir> fikir;      // an idea that goes into the result
-    std::optional<FikirOzeti> ozet;  // its summary (tara)
-    QString satir;                   // its row text, when the scan has a row maker
-    Anahtar degisme;                 // its change time, UTF-8: the sort key
+    bool alindi = false;  // the idea goes into the result
+    std::unique_ptr<Sorun> sorun;
+    QString kimlik;   // the folder name, of an idea
+    FikirOzeti ozet;  // its summary (tara)
+    QString satir;    // its row text, when the scan has a row maker
 #ifdef Q_OS_WIN
     std::string ad;  // its folder name in UTF-8, the second sort key (elsewhere the listed name)
 #endif
-    std::exception_ptr beklenmeyen;  // an error of another kind, raised in listing order
+};
+
+// The entries' slots, each made by the thread that fills it, so that their memory is first
+// touched there, on all threads at once, rather than all of it on the calling thread first.
+class Girdiler {
+public:
+    explicit Girdiler(std::size_t n)
+        : n_(n), g_(static_cast<Girdi*>(::operator new(std::max<std::size_t>(n, 1) * sizeof(Girdi))))
+    {
+    }
+    ~Girdiler()
+    {
+        for (std::size_t i = 0; i < yapilan_; ++i) g_[i].~Girdi();
+        ::operator delete(g_);
+    }
+    Girdiler(const Girdiler&) = delete;
+    Girdiler& operator=(const Girdiler&) = delete;
+
+    Girdi& yap(std::size_t i) { return *new (g_ + i) Girdi; }
+    // The slots below `yapilan` are made: the rest are made now (a scan given up leaves some).
+    void tamamla(std::size_t yapilan)
+    {
+        for (std::size_t i = yapilan; i < n_; ++i) yap(i);
+        yapilan_ = n_;
+    }
+    Girdi& operator[](std::size_t i) { return g_[i]; }
+    const Girdi& operator[](std::size_t i) const { return g_[i]; }
+    std::size_t size() const { return n_; }
+
+private:
+    std::size_t n_;
+    std::size_t yapilan_ = 0;
+    Girdi* g_;
+};
+
+// The whole record of one idea, kept by a thread of the window's scan.
+struct Aday {
+    std::size_t i;
+    FikirVerisi veri;
 };
 
 // What every thread of one scan reads, and the results it fills.
@@ -105,22 +159,42 @@ struct Is {
     const std::vector<Ad>& adlar;
     const Ad dosya_adi;
     const metin::Sorgu* sorgu;  // none: every idea
-    const QString* yalniz;      // only this idea's record is made (getir)
-    const bool ozetli;          // the ideas' summaries are wanted (tara)
-    std::vector<Girdi>& girdiler;
+    const QString* yalniz;      // only this idea is taken (getir)
+    const bool ozetli;          // the ideas' summaries are wanted, and one whole record (tara)
+    Girdiler& girdiler;
+    // The ideas' whole records, by entry (fikirler, ara, getir); none: only summaries.
+    std::vector<std::optional<Fikir>>* kayitlar = nullptr;
+    const QString* sec = nullptr;               // the idea whose whole record is wanted (tara)
     const std::atomic<bool>* vazgec = nullptr;  // set: the scan's result is no longer wanted
     std::atomic<std::size_t> sira{0};
     // The row makers, one a thread, copied before the threads start; empty: no rows' texts.
     std::vector<SatirYapici>* satircilar = nullptr;
 };
 
-// What one thread keeps from one idea file to the next.
+// Whether the idea of entry `a` comes before that of `b` in the scan's order: newest change
+// first, ties by folder name descending, compared as UTF-8 bytes, which is the order of the
+// code points.
+bool once(const Is& is, std::size_t a, std::size_t b)
+{
+    const int d = is.girdiler[a].degisme.metin().compare(is.girdiler[b].degisme.metin());
+    if (d != 0) return d > 0;
+#ifdef Q_OS_WIN
+    return is.girdiler[a].ad > is.girdiler[b].ad;
+#else
+    return is.adlar[a] > is.adlar[b];
+#endif
+}
+
+// What one thread keeps from one idea file to the next: one read buffer, one parser.
 struct Isci {
     std::vector<char> tampon;
     metin::HizliKatlama katlama;
     std::vector<std::string_view> parcalar;  // the pieces of one search text
     std::string metin;                       // the same joined, for the full fold
     const SatirYapici* satir = nullptr;      // this thread's own row maker, when there is one
+    // The window's scan: the whole record of the newest idea this thread took, and of the one
+    // asked for by name.
+    std::optional<Aday> en_yeni, istenen;
 #if KR_SIMDJSON
     simdjson::dom::parser ayristirici;
     // False when the parser could not get its memory: the reference reader reads all then.
@@ -133,34 +207,71 @@ Ad dosya_adi()
     return dosya::fsyol(DOSYA).native();
 }
 
-// Whether the idea goes into the result, and its record when it does.
-void al(const Is& is, Girdi& g, const QString& ad, bool eslesti, const std::function<Fikir()>& kayit)
+// The idea's folder, joined when first needed: for a whole record, and for its file's name
+// in an error.
+class Klasor {
+public:
+    Klasor(const QString& kok, const QString& kimlik) : kok_(kok), kimlik_(kimlik) {}
+    const QString& operator()() const
+    {
+        if (yol_.isNull()) yol_ = dosya::birlestir(kok_, kimlik_);
+        return yol_;
+    }
+
+private:
+    const QString& kok_;
+    const QString& kimlik_;
+    mutable QString yol_;
+};
+
+// Marks an idea of the root, and whether it goes into the result.
+bool al(const Is& is, Girdi& g, bool eslesti)
 {
     g.tur = Girdi::Tur::Fikir;
-    if (!eslesti || (is.yalniz && *is.yalniz != ad)) return;
-    g.fikir.emplace(kayit());
+    if (!eslesti || (is.yalniz && *is.yalniz != g.kimlik)) return false;
+    g.alindi = true;
 #ifdef Q_OS_WIN
-    g.ad = ad.toStdString();
+    g.ad = g.kimlik.toStdString();
 #endif
+    return true;
 }
 
-// The summary and the row text of an idea taken into the result, on the worker's thread.
-void ozetle(const Is& is, const Isci& isci, Girdi& g)
+// The window's scan keeps the whole record of the idea of entry `i` when it may be the one
+// handed over: the one asked for by name, or the newest this thread took so far (the first of
+// the result is the newest of the threads' newest). `veri` makes it, only then.
+template <class Veri>
+void aday(const Is& is, Isci& isci, std::size_t i, Veri&& veri)
 {
-    if (!is.ozetli || !g.fikir) return;
-    if (!g.ozet) g.ozet = ozet(*g.fikir);
-    if (isci.satir) g.satir = (*isci.satir)(*g.ozet);
+    if (is.sec && is.girdiler[i].kimlik == *is.sec)
+        isci.istenen.emplace(Aday{i, veri()});
+    else if (!isci.en_yeni || once(is, i, isci.en_yeni->i))
+        isci.en_yeni.emplace(Aday{i, veri()});
+}
+
+// The summary (when not given) and the row text of an idea taken into the result, on the
+// worker's thread.
+void ozetle(Isci& isci, Girdi& g, const Fikir* kayit)
+{
+    if (kayit) g.ozet = ozet(*kayit);
+    if (isci.satir) g.satir = (*isci.satir)(g.ozet);
 }
 
 // An idea from the object the reference reader built.
-void agactan(const Is& is, const Isci& isci, Girdi& g, const QString& ad, const QString& klasor, Deger d)
+void agactan(const Is& is, Isci& isci, std::size_t i, const Klasor& klasor, Deger d)
 {
     if (!d.is_object()) throw BicimHatasi(QStringLiteral("nesne değil"));
-    Fikir f(ad, std::move(d), klasor);
+    Girdi& g = is.girdiler[i];
+    Fikir f(g.kimlik, std::move(d), QString());
     g.degisme.ata(json::u8(f.degisme()));
-    const bool eslesti = !is.sorgu || is.sorgu->eslesir(f.aranan_metin());
-    al(is, g, ad, eslesti, [&] { return std::move(f); });
-    ozetle(is, isci, g);
+    if (!al(is, g, !is.sorgu || is.sorgu->eslesir(f.aranan_metin()))) return;
+    if (is.ozetli) {
+        ozetle(isci, g, &f);
+        aday(is, isci, i, [&] { return std::move(f.veri); });
+    }
+    if (is.kayitlar) {
+        f.klasor = klasor();
+        (*is.kayitlar)[i].emplace(std::move(f));
+    }
 }
 
 #if KR_SIMDJSON
@@ -276,7 +387,7 @@ std::optional<FikirOzeti> hizli_ozet(const sj::element* baslik, const sj::elemen
 // An idea straight from simdjson's parse, without a tree. False when the file needs the tree
 // to be read as the record reads it: a member the scan reads is there twice (the record keeps
 // the last value), or the search reads a member that is no text.
-bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& klasor, const sj::object& nesne,
+bool hizli_oku(const Is& is, Isci& isci, std::size_t i, const Klasor& klasor, const sj::object& nesne,
                std::string_view bayt)
 {
     enum { DEGISME, BASLIK, ANLATIM, ETIKETLER, IHTIYAC, ASAMA, ESKIZLER, UYE_SAYISI };
@@ -285,41 +396,50 @@ bool hizli_oku(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QStr
     sj::element uyeler[UYE_SAYISI];
     bool var[UYE_SAYISI] = {};
     for (const auto [anahtar, deger] : nesne)
-        for (int i = 0; i < UYE_SAYISI; ++i)
-            if (anahtar == ADLAR[i]) {
-                if (var[i]) return false;
-                var[i] = true;
-                uyeler[i] = deger;
+        for (int k = 0; k < UYE_SAYISI; ++k)
+            if (anahtar == ADLAR[k]) {
+                if (var[k]) return false;
+                var[k] = true;
+                uyeler[k] = deger;
                 break;
             }
-    const auto uye = [&](int i) { return var[i] ? &uyeler[i] : nullptr; };
+    const auto uye = [&](int k) { return var[k] ? &uyeler[k] : nullptr; };
 
     bool eslesti = true;
     if (is.sorgu) {
         if (!arama_parcalari(isci.parcalar, uye(BASLIK), uye(ANLATIM), uye(ETIKETLER), uye(IHTIYAC))) return false;
         eslesti = eslesir(*is.sorgu, isci);
     }
+    Girdi& g = is.girdiler[i];
     std::string_view degisme;
     if (var[DEGISME] && uyeler[DEGISME].get_string().get(degisme) == simdjson::SUCCESS) g.degisme.ata(degisme);
-    al(is, g, ad, eslesti, [&] {
-        // The record's own copy of the bytes, with the room simdjson reads ahead into.
-        QByteArray kopya(static_cast<qsizetype>(bayt.size() + json::DOLGU), Qt::Uninitialized);
-        std::memcpy(kopya.data(), bayt.data(), bayt.size());
-        kopya.resize(static_cast<qsizetype>(bayt.size()));
-        return Fikir(ad, FikirVerisi::bayttan(std::move(kopya)), klasor);
-    });
-    if (is.ozetli && g.fikir) {
-        g.ozet = hizli_ozet(uye(BASLIK), uye(ASAMA), uye(DEGISME), uye(ESKIZLER));
-        // The record's tree, built here by the reference reader: built later it would take a
-        // parser on the thread that reads it.
-        if (!g.ozet) g.fikir.emplace(ad, json::coz(bayt), klasor);
-        ozetle(is, isci, g);
+    if (!al(is, g, eslesti)) return true;
+    // A record's own copy of the bytes, with the room simdjson reads ahead into.
+    const auto kopya = [&] {
+        QByteArray k(static_cast<qsizetype>(bayt.size() + json::DOLGU), Qt::Uninitialized);
+        std::memcpy(k.data(), bayt.data(), bayt.size());
+        k.resize(static_cast<qsizetype>(bayt.size()));
+        return FikirVerisi::bayttan(std::move(k));
+    };
+    if (is.ozetli) {
+        if (auto o = hizli_ozet(uye(BASLIK), uye(ASAMA), uye(DEGISME), uye(ESKIZLER))) {
+            g.ozet = std::move(*o);
+            ozetle(isci, g, nullptr);
+            aday(is, isci, i, kopya);
+        } else {
+            // The summary from the record's tree, built here by the reference reader: built
+            // later it would take a parser on the thread that reads it.
+            Fikir f(g.kimlik, json::coz(bayt), QString());
+            ozetle(isci, g, &f);
+            aday(is, isci, i, [&] { return std::move(f.veri); });
+        }
     }
+    if (is.kayitlar) (*is.kayitlar)[i].emplace(g.kimlik, kopya(), klasor());
     return true;
 }
 #endif
 
-void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& klasor, std::string_view bayt)
+void coz(const Is& is, Isci& isci, std::size_t i, const Klasor& klasor, std::string_view bayt)
 {
 #if KR_SIMDJSON
     sj::element kok;
@@ -327,14 +447,12 @@ void coz(const Is& is, Isci& isci, Girdi& g, const QString& ad, const QString& k
     if (hizli_okuyucu_acik && isci.hazir &&
         isci.ayristirici.parse(bayt.data(), bayt.size(), false).get(kok) == simdjson::SUCCESS &&
         kok.get_object().get(nesne) == simdjson::SUCCESS) {
-        if (hizli_oku(is, isci, g, ad, klasor, nesne, bayt)) return;
+        if (hizli_oku(is, isci, i, klasor, nesne, bayt)) return;
     }
-#else
-    (void)isci;
 #endif
     // Whatever the quick read leaves (no object, or a member it does not take as it stands):
     // the reference reader says what it is, on the worker's own stack.
-    agactan(is, isci, g, ad, klasor, json::coz(bayt));
+    agactan(is, isci, i, klasor, json::coz(bayt));
 }
 
 // An entry whose name is no valid text cannot be listed: it would not turn back into the same
@@ -353,33 +471,42 @@ std::optional<QPair<QString, QString>> adi_bozuk(const QString& kok, const fs::p
         QStringLiteral("Klasör adı geçerli bir metin değil (UTF-8); klasörü yeniden adlandırın")};
 }
 
+// An entry whose file cannot be read, with nothing else of it kept.
+void bozuk(Girdi& g, QString yol, QString mesaj)
+{
+    g = Girdi{};
+    g.tur = Girdi::Tur::Bozuk;
+    g.sorun = std::make_unique<Sorun>(Sorun{std::move(yol), std::move(mesaj), nullptr});
+}
+
 void isle(const Is& is, Isci& isci, std::size_t i)
 {
-    Girdi& g = is.girdiler[i];
+    Girdi& g = is.girdiler.yap(i);
     const Ad& ham = is.adlar[i];
-    const auto ad = dosya::kesin_ad(ham);
+    auto ad = dosya::kesin_ad(ham);
     if (!ad) {
-        if (const auto kayit = adi_bozuk(is.kok, is.okuyucu.klasor(), ham))
-            g = Girdi{Girdi::Tur::Bozuk, kayit->first, kayit->second};
+        if (auto kayit = adi_bozuk(is.kok, is.okuyucu.klasor(), ham))
+            bozuk(g, std::move(kayit->first), std::move(kayit->second));
         return;
     }
-    const QString klasor = dosya::birlestir(is.kok, *ad);
-    const auto yol = [&] { return dosya::birlestir(klasor, DOSYA); };
+    g.kimlik = std::move(*ad);
+    const Klasor klasor(is.kok, g.kimlik);
+    const auto yol = [&] { return dosya::birlestir(klasor(), DOSYA); };
     try {
         // No regular fikir.json there means no idea, silently.
         const auto n = is.okuyucu.oku(ham, is.dosya_adi, yol, isci.tampon, json::DOLGU);
-        if (n) coz(is, isci, g, *ad, klasor, std::string_view(isci.tampon.data(), *n));
+        if (n) coz(is, isci, i, klasor, std::string_view(isci.tampon.data(), *n));
     } catch (const DosyaHatasi& e) {
-        g = Girdi{Girdi::Tur::Bozuk, yol(), e.mesaj()};
+        bozuk(g, yol(), e.mesaj());
+        if (is.kayitlar) (*is.kayitlar)[i].reset();
     } catch (const BicimHatasi& e) {
-        g = Girdi{Girdi::Tur::Bozuk, yol(), e.mesaj()};
+        bozuk(g, yol(), e.mesaj());
+        if (is.kayitlar) (*is.kayitlar)[i].reset();
     }
 }
 
-void calis(Is& is, std::size_t no) noexcept
+void calis(Is& is, Isci& isci) noexcept
 {
-    Isci isci;
-    if (is.satircilar && no < is.satircilar->size()) isci.satir = &(*is.satircilar)[no];
     const std::size_t n = is.adlar.size();
     for (;;) {
         if (is.vazgec && is.vazgec->load(std::memory_order_relaxed)) return;
@@ -389,84 +516,172 @@ void calis(Is& is, std::size_t no) noexcept
             try {
                 isle(is, isci, i);
             } catch (...) {
-                is.girdiler[i].beklenmeyen = std::current_exception();
+                Girdi& g = is.girdiler[i];
+                if (!g.sorun) g.sorun = std::make_unique<Sorun>();
+                g.sorun->beklenmeyen = std::current_exception();
             }
         }
     }
 }
 
+// Adds the time since its last look to a part of the scan, while the benchmarks ask for it.
+class Olcer {
+public:
+    Olcer() : sureler_(olcum.load())
+    {
+        if (sureler_) saat_.start();
+    }
+    void operator()(std::int64_t TaramaSureleri::*parca)
+    {
+        if (!sureler_) return;
+        sureler_->*parca += saat_.nsecsElapsed();
+        saat_.restart();
+    }
+    void son()
+    {
+        if (sureler_) ++sureler_->tarama;
+    }
+
+private:
+    TaramaSureleri* const sureler_;
+    QElapsedTimer saat_;
+};
+
+// Asks the cache for what the listing reads next, a few ideas ahead: it takes them from the
+// entries in sorted order, which no prefetcher foresees.
+inline void onceden_al(const Girdi& g)
+{
+#if defined(__GNUC__)
+    const char* p = reinterpret_cast<const char*>(&g);
+    for (std::size_t k = 0; k < sizeof(Girdi); k += 64) __builtin_prefetch(p + k);
+#else
+    (void)g;
+#endif
+}
+
 // The scan behind every listing: the ideas `sorgu` matches (every idea without one), of
-// these only `yalniz` when given, newest change first, and the unreadable idea files. It
-// reads nothing but the notebook's folder, so it may run on any thread. Once `vazgec` is
-// set the workers stop and what is given is only part of it.
-Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, bool ozetli = false,
-              const std::atomic<bool>* vazgec = nullptr, const SatirYapici* satir = nullptr)
+// these only `yalniz` when given, newest change first, and the unreadable idea files; with
+// `kayitlar` their whole records there, else (`ozetli`) their summaries in the result and
+// the whole record of `sec` or the first one. It reads nothing but the notebook's folder, so
+// it may run on any thread. Once `vazgec` is set the workers stop and what is given is only
+// part of it.
+Tarama tarama_(Olcer& olc, const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, QList<Fikir>* kayitlar,
+               const std::atomic<bool>* vazgec, const SatirYapici* satir, const QString* sec)
 {
     Tarama sonuc;
     if (!QFileInfo(kok).isDir()) return sonuc;
     const dosya::AltDosyaOkuyucu okuyucu(kok);
     const std::vector<Ad> adlar = okuyucu.adlar();
-    std::vector<Girdi> girdiler(adlar.size());
-    Is is{kok,    okuyucu, adlar,    dosya_adi(), sorgu && !sorgu->hepsi() ? sorgu : nullptr,
-          yalniz, ozetli,  girdiler, vazgec};
+    olc(&TaramaSureleri::listeleme);
+    Girdiler girdiler(adlar.size());
+    std::vector<std::optional<Fikir>> butunler;
+    if (kayitlar) butunler.resize(adlar.size());
+    Is is{kok,
+          okuyucu,
+          adlar,
+          dosya_adi(),
+          sorgu && !sorgu->hepsi() ? sorgu : nullptr,
+          yalniz,
+          !kayitlar,
+          girdiler,
+          kayitlar ? &butunler : nullptr,
+          sec,
+          vazgec};
 
     std::vector<std::thread> iplikler;
-    const unsigned isciler = isci_sayisi(adlar.size());
+    const unsigned sayi = isci_sayisi(adlar.size());
     // Each thread's row maker, copied here so that no thread touches another's.
     std::vector<SatirYapici> satircilar;
-    if (ozetli && satir && *satir) {
-        satircilar.assign(isciler, *satir);
+    if (is.ozetli && satir && *satir) {
+        satircilar.assign(sayi, *satir);
         is.satircilar = &satircilar;
     }
-    for (unsigned k = 1; k < isciler; ++k) {
+    std::vector<Isci> isciler(sayi);
+    for (unsigned k = 0; k < sayi; ++k)
+        if (is.satircilar) isciler[k].satir = &satircilar[k];
+    for (unsigned k = 1; k < sayi; ++k) {
         try {
-            iplikler.emplace_back(calis, std::ref(is), std::size_t{k});
+            iplikler.emplace_back(calis, std::ref(is), std::ref(isciler[k]));
         } catch (const std::system_error&) {
             break;  // no more threads to be had: those there are do the work
         }
     }
-    calis(is, 0);
+    calis(is, isciler[0]);
     for (auto& t : iplikler) t.join();
+    girdiler.tamamla(std::min(is.sira.load(), girdiler.size()));
+    olc(&TaramaSureleri::okuma);
 
-    // In listing order, as one thread would have met them.
+    // In listing order, as one thread would have met them; the sort compares the first
+    // sixteen bytes of the change times held here, and the entries only on a tie.
     struct Sira {
-        std::uint64_t on;
+        std::uint64_t on[2];
         std::size_t i;
     };
     std::vector<Sira> alinan;
+    alinan.reserve(girdiler.size());
     for (std::size_t i = 0; i < girdiler.size(); ++i) {
-        Girdi& g = girdiler[i];
-        if (g.beklenmeyen) std::rethrow_exception(g.beklenmeyen);
-        if (g.tur == Girdi::Tur::Bozuk) sonuc.bozuklar.append({g.yol, g.mesaj});
+        const Girdi& g = girdiler[i];
+        if (g.sorun) {
+            if (g.sorun->beklenmeyen) std::rethrow_exception(g.sorun->beklenmeyen);
+            sonuc.bozuklar.append({g.sorun->yol, g.sorun->mesaj});
+        }
         if (g.tur != Girdi::Tur::Fikir) continue;
         ++sonuc.toplam;
-        if (g.fikir) alinan.push_back({on_ek(g.degisme.metin()), i});
+        if (g.alindi) {
+            const std::string_view d = g.degisme.metin();
+            alinan.push_back({{on_ek(d, 0), on_ek(d, 8)}, i});
+        }
     }
-    // Newest change first, ties by folder name descending: compared as UTF-8 bytes, which is
-    // the order of the code points.
-    const auto ad = [&](std::size_t i) -> std::string_view {
-#ifdef Q_OS_WIN
-        return girdiler[i].ad;
-#else
-        return adlar[i];
-#endif
-    };
     std::sort(alinan.begin(), alinan.end(), [&](const Sira& a, const Sira& b) {
-        if (a.on != b.on) return a.on > b.on;
-        const int d = girdiler[a.i].degisme.metin().compare(girdiler[b.i].degisme.metin());
-        if (d != 0) return d > 0;
-        return ad(a.i) > ad(b.i);
+        if (a.on[0] != b.on[0]) return a.on[0] > b.on[0];
+        if (a.on[1] != b.on[1]) return a.on[1] > b.on[1];
+        return once(is, a.i, b.i);
     });
+    olc(&TaramaSureleri::toplama);
+    constexpr std::size_t ONDEN = 8;
+    if (kayitlar) {
+        kayitlar->reserve(static_cast<qsizetype>(alinan.size()));
+        for (const Sira& s : alinan) kayitlar->append(std::move(*butunler[s.i]));
+        return sonuc;
+    }
+    // The one idea handed over whole: the one asked for when it is listed, else the first.
+    std::optional<Aday> secilen;
+    for (Isci& c : isciler)
+        if (c.istenen) secilen = std::move(c.istenen);
+    if (!secilen)
+        for (Isci& c : isciler)
+            if (c.en_yeni && (!secilen || once(is, c.en_yeni->i, secilen->i))) secilen = std::move(c.en_yeni);
+    if (secilen) {
+        const QString& ad = girdiler[secilen->i].kimlik;
+        sonuc.secilen.emplace(ad, std::move(secilen->veri), dosya::birlestir(kok, ad));
+    }
     sonuc.fikirler.reserve(static_cast<qsizetype>(alinan.size()));
-    if (ozetli) sonuc.ozetler.reserve(static_cast<qsizetype>(alinan.size()));
-    if (is.satircilar) sonuc.satirlar.reserve(static_cast<qsizetype>(alinan.size()));
-    for (const Sira& s : alinan) {
-        Girdi& g = girdiler[s.i];
-        if (ozetli) sonuc.ozetler.append(g.ozet ? std::move(*g.ozet) : ozet(*g.fikir));
-        if (is.satircilar) sonuc.satirlar.append(std::move(g.satir));
-        sonuc.fikirler.append(std::move(*g.fikir));
+    if (is.satircilar)
+        sonuc.satirlar.reserve(static_cast<qsizetype>(alinan.size()));
+    else
+        sonuc.ozetler.reserve(static_cast<qsizetype>(alinan.size()));
+    for (std::size_t k = 0; k < alinan.size(); ++k) {
+        if (k + ONDEN < alinan.size()) onceden_al(girdiler[alinan[k + ONDEN].i]);
+        Girdi& g = girdiler[alinan[k].i];
+        if (is.satircilar)
+            sonuc.satirlar.append(std::move(g.satir));
+        else
+            sonuc.ozetler.append(g.ozet);
+        sonuc.fikirler.append(Listelenen{std::move(g.kimlik), std::move(g.ozet)});
     }
     return sonuc;
+}
+
+Tarama tarama(const QString& kok, const metin::Sorgu* sorgu, const QString* yalniz, QList<Fikir>* kayitlar,
+              const std::atomic<bool>* vazgec = nullptr, const SatirYapici* satir = nullptr,
+              const QString* sec = nullptr)
+{
+    Olcer olc;
+    Tarama t = tarama_(olc, kok, sorgu, yalniz, kayitlar, vazgec, satir, sec);
+    // The results moved out, and the scan's own entries and names freed.
+    olc(&TaramaSureleri::dizme);
+    olc.son();
+    return t;
 }
 
 }  // namespace
@@ -515,11 +730,16 @@ void tarama_hizli_okuyucu(bool acik)
     hizli_okuyucu_acik = acik;
 }
 
+void tarama_sureleri(TaramaSureleri* sureler)
+{
+    olcum = sureler;
+}
+
 QList<Fikir> Defter::fikirler()
 {
-    Tarama t = tarama(kok, nullptr, nullptr);
-    bozuklar = std::move(t.bozuklar);
-    return std::move(t.fikirler);
+    QList<Fikir> sonuc;
+    bozuklar = tarama(kok, nullptr, nullptr, &sonuc).bozuklar;
+    return sonuc;
 }
 
 std::optional<Fikir> Defter::getir(const QString& kimlik)
@@ -533,34 +753,37 @@ std::optional<Fikir> Defter::getir(const QString& kimlik)
     const dosya::AltDosyaOkuyucu okuyucu(kok);
     std::vector<Ad> adlar{ad.native()};
     if (!okuyucu.adiyla_var_mi(adlar.front()) || dosya::kesin_ad(adlar.front()) != kimlik) return std::nullopt;
-    std::vector<Girdi> girdiler(1);
-    const Is is{kok, okuyucu, adlar, dosya_adi(), nullptr, &kimlik, false, girdiler};
+    Girdiler girdiler(1);
+    std::vector<std::optional<Fikir>> kayit(1);
+    const Is is{kok, okuyucu, adlar, dosya_adi(), nullptr, &kimlik, false, girdiler, &kayit};
     Isci isci;
     isle(is, isci, 0);
-    Girdi& g = girdiler.front();
-    if (g.tur == Girdi::Tur::Bozuk) bozuklar.append({g.yol, g.mesaj});
-    return std::move(g.fikir);
+    girdiler.tamamla(1);
+    const Girdi& g = girdiler[0];
+    if (g.sorun) bozuklar.append({g.sorun->yol, g.sorun->mesaj});
+    return std::move(kayit.front());
 }
 
 QList<Fikir> Defter::ara(const QString& sorgu)
 {
     const metin::Sorgu s(sorgu);
-    Tarama t = tarama(kok, &s, nullptr);
-    bozuklar = std::move(t.bozuklar);
-    return std::move(t.fikirler);
+    QList<Fikir> sonuc;
+    bozuklar = tarama(kok, &s, nullptr, &sonuc).bozuklar;
+    return sonuc;
 }
 
-Tarama Defter::tara(const QString& sorgu, const SatirYapici& satir)
+Tarama Defter::tara(const QString& sorgu, const SatirYapici& satir, const std::optional<QString>& sec)
 {
-    Tarama t = defter::tara(kok, sorgu, nullptr, satir);
+    Tarama t = defter::tara(kok, sorgu, nullptr, satir, sec);
     bozuklar = t.bozuklar;
     return t;
 }
 
-Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec, const SatirYapici& satir)
+Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec, const SatirYapici& satir,
+            const std::optional<QString>& sec)
 {
     const metin::Sorgu s(sorgu);
-    return tarama(kok, &s, nullptr, true, vazgec, &satir);
+    return tarama(kok, &s, nullptr, nullptr, vazgec, &satir, sec ? &*sec : nullptr);
 }
 
 ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir, std::function<void()> hazir)
@@ -579,11 +802,11 @@ ArkaTarayici::~ArkaTarayici()
     _ip.join();
 }
 
-void ArkaTarayici::iste(std::uint64_t no, const QString& sorgu)
+void ArkaTarayici::iste(std::uint64_t no, const QString& sorgu, const std::optional<QString>& sec)
 {
     {
         const std::lock_guard<std::mutex> kilit(_mutex);
-        _istek = Istek{no, sorgu};
+        _istek = Istek{no, sorgu, sec};
         _son = no;
         _hazir.reset();
         _vazgec = true;  // the running scan's result would be dropped: it stops
@@ -660,7 +883,7 @@ void ArkaTarayici::_calis() noexcept
         kilit.unlock();
         Sonuc s{is.no, {}, nullptr};
         try {
-            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec, _satir);
+            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec, _satir, is.sec);
         } catch (...) {
             s.hata = std::current_exception();
         }

@@ -21,7 +21,7 @@ namespace kr::defter {
 // `Defter::tara` of the notebook rooted at `kok`, touching no notebook object: for a scan on a
 // thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
 Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr,
-            const SatirYapici& satir = {});
+            const SatirYapici& satir = {}, const std::optional<QString>& sec = {});
 
 // Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
 // request replaces the one not yet begun and stops a running one (its result would be
@@ -44,8 +44,9 @@ public:
     ArkaTarayici(const ArkaTarayici&) = delete;
     ArkaTarayici& operator=(const ArkaTarayici&) = delete;
 
-    // A scan of `sorgu` numbered `no`; numbers grow with each request.
-    void iste(std::uint64_t no, const QString& sorgu);
+    // A scan of `sorgu` numbered `no`, whose whole record is that of `sec` (see Defter::tara);
+    // numbers grow with each request.
+    void iste(std::uint64_t no, const QString& sorgu, const std::optional<QString>& sec = {});
     // The newest request's result once it is done; none before, and none for an older one.
     std::optional<Sonuc> al();
     // Drops the waiting request and the result not yet collected, and stops the running scan
@@ -63,6 +64,7 @@ private:
     struct Istek {
         std::uint64_t no;
         QString sorgu;
+        std::optional<QString> sec;
     };
     void _calis() noexcept;
 

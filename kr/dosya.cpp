@@ -155,8 +155,11 @@ std::optional<QString> kesin_ad(const platform::KlasorOkuyucu::Ad& ad)
 #ifdef Q_OS_WIN
     return kesin_qyol(std::filesystem::path(ad));
 #else
-    // The bytes turn back into themselves exactly when they are UTF-8.
+    // The bytes turn back into themselves exactly when they are UTF-8. Bytes that are not
+    // come out as U+FFFD: without one the name is good, and only a name with one (in its own
+    // right or not) is written back to be compared.
     QString metin = QString::fromUtf8(ad.data(), static_cast<qsizetype>(ad.size()));
+    if (!metin.contains(QChar::ReplacementCharacter)) return metin;
     const QByteArray geri = metin.toUtf8();
     if (std::string_view(geri.constData(), static_cast<std::size_t>(geri.size())) == std::string_view(ad)) return metin;
     return std::nullopt;

@@ -1682,7 +1682,8 @@ TEST(Defter, BaglantiOlanAltKlasorKullanilmaz)
 
 namespace {
 
-QStringList kimlikler(const QList<Fikir>& liste)
+template <class Kayit>
+QStringList kimlikler(const QList<Kayit>& liste)
 {
     QStringList s;
     for (const auto& f : liste) s << f.kimlik;
@@ -1976,6 +1977,77 @@ TEST(Tarama, SatirMetinleriIscilerdeKendiKopyalariylaYapilir)
         EXPECT_TRUE(kr::defter::tara(kok, QString()).satirlar.isEmpty());
     }
     tarama_iscileri(0);
+}
+
+TEST(Tarama, YalnizcaGosterilecekFikriButunVerir)
+{
+    // The window's scan lists summaries and hands one idea over whole, as a look-up reads it:
+    // the one asked for by name when the search lists it, else the first one listed; none when
+    // nothing is listed. The same through the background scanner.
+    sinama::GeciciKlasor k;
+    const QString kok = karisik_defter(k);
+    QList<QPair<QString, QString>> bozuklar;
+    const QList<Fikir> referans = _referans_fikirler(kok, bozuklar);
+    ASSERT_GT(referans.size(), 300);
+    Defter df(kok);
+    // None asked, a name not there, the first and the last idea, one the search below hides, and
+    // one whose summary takes the record's tree (a stage written as text).
+    std::vector<std::optional<QString>> istenenler{std::nullopt, QStringLiteral("yok"), referans.front().kimlik,
+                                                   referans.back().kimlik};
+    const QStringList ahsap = kimlikler(df.ara(QStringLiteral("ahşap")));
+    for (const Fikir& f : referans)
+        if (!ahsap.contains(f.kimlik)) {
+            istenenler.push_back(f.kimlik);
+            break;
+        }
+    for (const Fikir& f : referans)
+        if (f.veri.contains("asama") && f.veri["asama"].is_string()) {
+            istenenler.push_back(f.kimlik);
+            break;
+        }
+    ASSERT_EQ(istenenler.size(), 6u);
+    const auto denetle = [&](const Tarama& t, const QStringList& listelenen, const std::optional<QString>& sec) {
+        ASSERT_EQ(kimlikler(t.fikirler), listelenen);
+        if (listelenen.isEmpty()) {
+            EXPECT_FALSE(t.secilen);
+            return;
+        }
+        const QString beklenen = sec && listelenen.contains(*sec) ? *sec : listelenen.front();
+        ASSERT_TRUE(t.secilen) << beklenen.toStdString();
+        EXPECT_EQ(t.secilen->kimlik, beklenen);
+        EXPECT_EQ(ozet(*t.secilen), t.ozetler[listelenen.indexOf(beklenen)]) << beklenen.toStdString();
+        const auto r = df.getir(beklenen);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(t.secilen->klasor, r->klasor);
+        EXPECT_EQ(kr::json::metin(dosya_nesnesi(*t.secilen)), kr::json::metin(dosya_nesnesi(*r)))
+            << beklenen.toStdString();
+    };
+    for (unsigned is : {1u, 4u}) {
+        SCOPED_TRACE(is);
+        tarama_iscileri(is);
+        for (const QString& sorgu : {QString(), QStringLiteral("ahşap"), QStringLiteral("bulunmayan kelime")}) {
+            SCOPED_TRACE(sorgu.toStdString());
+            const QStringList listelenen = sorgu.isEmpty() ? kimlikler(referans) : kimlikler(df.ara(sorgu));
+            // One thread: the plainest asks only.
+            for (const auto& sec : is == 1
+                                       ? std::vector<std::optional<QString>>(istenenler.begin(), istenenler.begin() + 2)
+                                       : istenenler) {
+                SCOPED_TRACE(sec.value_or(QStringLiteral("(yok)")).toStdString());
+                denetle(df.tara(sorgu, {}, sec), listelenen, sec);
+            }
+        }
+    }
+    tarama_iscileri(0);
+    kr::defter::ArkaTarayici t(kok);
+    const QString sec = referans[7].kimlik;
+    t.iste(1, QString(), sec);
+    std::optional<kr::defter::ArkaTarayici::Sonuc> s;
+    for (int i = 0; i < 6000 && !s; ++i) {
+        s = t.al();
+        if (!s) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(s);
+    denetle(s->tarama, kimlikler(referans), sec);
 }
 
 TEST(Tarama, KayitNesnesiniIlkKullanildigindaKurarGorunmeden)

@@ -307,7 +307,7 @@ void DefterSayfasi::tazele(const std::optional<QString>& sec_)
     // row follows when the save lands.
     kart->kaydet();
     ++_istek;
-    _doldur(df->tara(arama->text(), satir_yapici(*_satirci)), sec);
+    _doldur(df->tara(arama->text(), satir_yapici(*_satirci), sec), sec);
 }
 
 void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
@@ -318,7 +318,7 @@ void DefterSayfasi::_aramaya_basla(const std::optional<QString>& sec)
     // The card's edits go to its save first; a save that lands while the search runs starts
     // it again (_kart_degisti).
     kart->kaydet();
-    _tarayici->iste(++_istek, arama->text());
+    _tarayici->iste(++_istek, arama->text(), _secilecek);
     _sonuc_saati->start();
 }
 
@@ -459,7 +459,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
         // The rows in the new order: the kept row of each idea, its text rewritten only when it
         // changed (so it is measured again); a new row for an idea not met before.
         if (d.adim == 0) {
-            const QList<defter::Fikir>& bulunan = d.tarama.fikirler;
+            const QList<defter::Listelenen>& bulunan = d.tarama.fikirler;
             const bool hazir = d.tarama.satirlar.size() == bulunan.size();
             if (d.satirlar.empty()) {
                 d.satirlar.reserve(static_cast<std::size_t>(bulunan.size()));
@@ -468,8 +468,8 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
             QString yapilan;
             for (qsizetype i = d.yer; i < bulunan.size(); ++i) {
                 if (i > d.yer && vakit_doldu(i)) return sonraki_dilim(i);
-                const defter::Fikir& f = bulunan[i];
-                if (!hazir) yapilan = _satir_metni(d.tarama.ozetler[i]);
+                const defter::Listelenen& f = bulunan[i];
+                if (!hazir) yapilan = _satir_metni(bulunan[i].ozet);
                 const QString& metin = hazir ? d.tarama.satirlar[i] : yapilan;
                 const std::uint64_t ozet = SatirHavuzu::ozet(f.kimlik);
                 SatirOgesi* oge = _havuz.bul(f.kimlik, ozet);
@@ -486,7 +486,9 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
             }
             if (!bulunan.isEmpty()) {
                 if (d.secilen < 0) d.secilen = 0;
-                d.secilen_fikir = std::move(d.tarama.fikirler[d.secilen]);
+                // The scan read the chosen idea whole for the card (else the card reads it).
+                if (d.tarama.secilen && d.tarama.secilen->kimlik == bulunan[d.secilen].kimlik)
+                    d.secilen_fikir = std::move(d.tarama.secilen);
             }
             // An unfiltered scan lists every idea: rows of ideas gone from the notebook go too.
             _tarayici->cope_at(std::exchange(d.tarama, {}));
@@ -629,7 +631,7 @@ void DefterSayfasi::_kart_degisti(const QString& kimlik)
     if (_taze && _taze->kimlik == kimlik) _taze.reset();
     // A search on its way read the notebook before this save: it starts again.
     if (aramada()) {
-        _tarayici->iste(++_istek, arama->text());
+        _tarayici->iste(++_istek, arama->text(), _secilecek);
         _sonuc_saati->start();
     }
     // The idea on show, or one left whose save landed later. Either row keeps its place

@@ -1,6 +1,7 @@
 #include "kr/pencere/defter/fikir_listesi.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -431,6 +432,8 @@ void FikirListesi::doItemsLayout()
     const bool tasar = count() * en_az > maximumViewportSize().height();
     setVerticalScrollBarPolicy(tasar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const int genislik = viewport()->width();
+    QElapsedTimer saat;
+    saat.start();
     ++_dizilim;
     QListWidget::doItemsLayout();
     // The bar came or went after all: the rows are wrapped anew at once, not 100 ms later
@@ -439,6 +442,7 @@ void FikirListesi::doItemsLayout()
         ++_dizilim;
         QListWidget::doItemsLayout();
     }
+    _dizilim_ns += saat.nsecsElapsed();
 }
 
 void FikirListesi::dizmeyi_beklet(bool beklet)

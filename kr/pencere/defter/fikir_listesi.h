@@ -75,6 +75,8 @@ public:
     long long olculen_satir() const;
     long long stille_olculen_satir() const;
     int dizilim_sayisi() const { return _dizilim; }
+    // The time those layouts took, in nanoseconds.
+    qint64 dizilim_suresi() const { return _dizilim_ns; }
 
     // The row of `sira`, or at row `r`, when it is one of ours.
     SatirOgesi* satir(const QModelIndex& sira) const { return _bizim(itemFromIndex(sira)); }
@@ -90,6 +92,7 @@ private:
     }
     SatirTemsilcisi* _temsilci;
     int _dizilim = 0;
+    qint64 _dizilim_ns = 0;
     bool _beklet = false;
     bool _bekleyen = false;  // a layout asked for while held
 };
