@@ -618,6 +618,13 @@ bool DefterSayfasi::kaydet(bool kapanis)
     return true;
 }
 
+bool DefterSayfasi::kapanabilir(std::function<void()> sonra)
+{
+    if (kart->kapanabilir(std::move(sonra))) return true;
+    setCurrentWidget(gorunum);
+    return false;
+}
+
 void DefterSayfasi::_kart_degisti(const QString& kimlik)
 {
     if (_taze && _taze->kimlik == kimlik) _taze.reset();

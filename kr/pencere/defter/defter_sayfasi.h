@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +91,9 @@ public:
     // The card saves what it holds (a page switch). With `kapanis` (the program's end) edits
     // that cannot be written are asked about first: false when the user keeps them.
     bool kaydet(bool kapanis = false);
+    // The window's end: false while pictures pasted on the card are still added (the card in
+    // view says so), and `sonra` is called once they have landed.
+    bool kapanabilir(std::function<void()> sonra);
     // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
     void yeni_fikir();
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of

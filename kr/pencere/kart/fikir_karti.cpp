@@ -157,8 +157,9 @@ public:
     using DefterHatasi::DefterHatasi;
 };
 
-// The status line while a pasted picture is encoded.
+// The status line while a pasted picture is encoded, and while the window waits for them to close.
 const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
+const QString PANO_KAPANIS = QStringLiteral("Yapıştırılan resimler ekleniyor; bitince pencere kapanacak…");
 
 void pano_eklenemedi(const QString& neden)
 {
@@ -987,6 +988,18 @@ void FikirKarti::_yapistir()
         [df = df, kimlik](const QByteArray& bayt) { (void)pano_eskizi_defterle(*df, kimlik, bayt); });
 }
 
+bool FikirKarti::kapanabilir(std::function<void()> sonra)
+{
+    if (_png->suren() == 0) return true;
+    durum->setText(PANO_KAPANIS);
+    _durum_uyarisi(false);
+    // A picture refused meanwhile leaves its reason in place of the notice: the window stays.
+    _png->bitince([this, sonra = std::move(sonra)] {
+        if (durum->text() == PANO_KAPANIS) sonra();
+    });
+    return false;
+}
+
 void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt)
 {
     // The card left the idea: the picture goes to it without the card's record.
@@ -994,7 +1007,7 @@ void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& ba
         if (pano_eskizi_defterle(*df, kimlik, bayt)) emit degisti(kimlik);
         return;
     }
-    if (durum->text() == PANO_EKLENIYOR) durum->clear();
+    if (durum->text() == PANO_EKLENIYOR && _png->suren() == 0) durum->clear();
     // Image data that is no image gives empty bytes, which the notebook refuses with its message.
     auto eklenemedi = [&](const Hata& e) {
         pano_eklenemedi(e.mesaj());

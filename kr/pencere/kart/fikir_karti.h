@@ -141,6 +141,10 @@ public:
     void kaydet(bool hemen = false);
     // True while a save waits for the notebook's lock.
     bool kilit_bekleniyor() const { return _bekleyis != nullptr; }
+    // The window's end: true when no pasted picture is still encoded or waiting its turn; else
+    // the status line says they are being added and `sonra` is called once the last has landed,
+    // unless one could not be added (its reason then stays on the status line).
+    bool kapanabilir(std::function<void()> sonra);
 
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
