@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QThread>
+#include <QTimerEvent>
 #include <QUrl>
 #include <QtMath>
 
@@ -42,6 +44,8 @@ EskizListesi::EskizListesi(QWidget* ust) : QListWidget(ust)
     // list's own flag no longer reaches it once set: switch it on there directly.
     viewport()->setAcceptDrops(true);
     _havuz.setMaxThreadCount(ESZAMANLI_KUCUK_RESIM);
+    // Where the system has it (Windows), the window's thread comes before the thumbnails'.
+    _havuz.setThreadPriority(QThread::LowPriority);
     connect(this, &QListWidget::itemDoubleClicked, this, korumali([](QListWidgetItem* oge) {
                 // Something there that is no regular file (a pipe, a device, a socket) is not
                 // handed on: the desktop's program would hang on it as a thumbnail would. The
@@ -164,7 +168,7 @@ void EskizListesi::doldur(const QList<QPair<QString, QString>>& yollar_adlar)
         addItem(_oge_yap(yollar_adlar[i].first, yollar_adlar[i].second, o));
         _ogeler.push_back(o);
     }
-    _yurut();
+    _yurutmeyi_iste();
 }
 
 void EskizListesi::ekle(const QString& yol, const QString& ad)
@@ -176,7 +180,7 @@ void EskizListesi::ekle(const QString& yol, const QString& ad)
     Oge o{_damga(yol)};
     addItem(_oge_yap(yol, ad, o));
     _ogeler.push_back(o);
-    _yurut();
+    _yurutmeyi_iste();
 }
 
 bool EskizListesi::resim_bekliyor() const
@@ -267,6 +271,18 @@ void EskizListesi::_yurut()
             QMetaObject::invokeMethod(this, korumali([this, is, resim] { _geldi(is, resim); }), Qt::QueuedConnection);
         });
     }
+}
+
+void EskizListesi::_yurutmeyi_iste()
+{
+    if (!_sira.empty() && !_baslatma.isActive()) _baslatma.start(KUCUK_RESIM_BEKLEMESI_MS, this);
+}
+
+void EskizListesi::timerEvent(QTimerEvent* olay)
+{
+    if (olay->timerId() != _baslatma.timerId()) return QListWidget::timerEvent(olay);
+    _baslatma.stop();
+    _yurut();
 }
 
 void EskizListesi::_geldi(const Is& is, const QImage& resim)

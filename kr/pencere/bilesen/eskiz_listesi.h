@@ -5,6 +5,7 @@
 // files that changed since theirs was made; the lists share what they made within the run.
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QIcon>
 #include <QList>
@@ -26,6 +27,9 @@ namespace kr::pencere {
 inline constexpr qint64 KUCUK_RESIM_BELLEGI = 32 * 1024 * 1024;
 // How many thumbnails one list makes at once, each on a thread of its pool.
 inline constexpr int ESZAMANLI_KUCUK_RESIM = 2;
+// How long after its items are made a list starts making their thumbnails: time enough for
+// the window to lay out and paint them.
+inline constexpr int KUCUK_RESIM_BEKLEMESI_MS = 25;
 
 class EskizListesi : public QListWidget {
     Q_OBJECT
@@ -58,6 +62,7 @@ signals:
     void resimler_hazir();
 
 protected:
+    void timerEvent(QTimerEvent* olay) override;
     void dragEnterEvent(QDragEnterEvent* olay) override;
     void dragMoveEvent(QDragMoveEvent* olay) override;
     void dropEvent(QDropEvent* olay) override;
@@ -96,6 +101,10 @@ private:
     void _simgeleri_olcule();
     // Starts what waits while fewer than ESZAMANLI_KUCUK_RESIM run.
     void _yurut();
+    // The same a moment later: the showing the new items belong to (its layout, its paint)
+    // has the processor first.
+    void _yurutmeyi_iste();
+    QBasicTimer _baslatma;
     // A thumbnail made (null: it could not be), on the GUI thread.
     void _geldi(const Is& is, const QImage& resim);
     // The thumbnails kept for the next showing, shared by the lists (GUI thread only).
