@@ -212,6 +212,8 @@ QListWidgetItem* EskizListesi::_oge_yap(const QString& yol, const QString& ad, O
 
 int EskizListesi::_kenar() const
 {
+    // An icon picks its pixmap by device pixels: one of this side is drawn unscaled at the
+    // icon's size on the screen's scale, and fitted to that size where it is measured.
     return qCeil(KUCUK_RESIM * devicePixelRatioF());
 }
 
@@ -221,7 +223,6 @@ QIcon kare(int kenar, const QColor& renk)
 {
     QPixmap p(kenar, kenar);
     p.fill(renk);
-    p.setDevicePixelRatio(static_cast<qreal>(kenar) / KUCUK_RESIM);
     return QIcon(p);
 }
 
