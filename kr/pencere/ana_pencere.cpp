@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -205,6 +206,17 @@ void AnaPencere::showEvent(QShowEvent* olay)
 void AnaPencere::closeEvent(QCloseEvent* olay)
 {
     _kapanis_bekliyor = false;
+    // Pictures pasted on the card land first, the card in view saying so; then the window
+    // closes itself, once the last landing's own work is done.
+    const auto kapat = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    };
+    if (!defter_sayfasi->kapanabilir(kapat)) {
+        if (sayfalar->currentWidget() != defter_sayfasi) sayfa_sec(SAYFALAR.front());
+        olay->ignore();
+        return;
+    }
     if (!_kart_kaydet(true)) {
         olay->ignore();
         return;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "kr/alan.h"
 #include "kr/defter.h"
@@ -179,8 +180,15 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok)
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
 {
     if (!mime) return std::nullopt;
-    const auto buyuk = [](QSize boy) { return static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL; };
-    const PanoResmi cok_buyuk{{}, QStringLiteral("Panodaki resim çok büyük (en çok 33 megapiksel).")};
+    // Why a picture of this size is refused; empty when it is taken.
+    const auto neden = [](QSize boy) {
+        if (static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL)
+            return QStringLiteral("Panodaki resim çok büyük (en çok 33 megapiksel).");
+        // Within the pixels, but a row or a column longer than the encoder writes.
+        if (boy.width() > EN_UZUN_PANO_KENARI || boy.height() > EN_UZUN_PANO_KENARI)
+            return QStringLiteral("Panodaki resim bu boyutta kaydedilemez (bir kenarı en çok 1.000.000 piksel).");
+        return QString();
+    };
     // Another program's image arrives encoded: its header tells the size, and only an image
     // within the limit is decoded.
     for (const QString& bicim : mime->formats()) {
@@ -189,23 +197,33 @@ std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
         QBuffer tampon(&bayt);
         QImageReader okuyucu(&tampon);
         if (!okuyucu.canRead()) continue;
-        if (buyuk(okuyucu.size())) return cok_buyuk;
+        if (QString hata = neden(okuyucu.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata)};
         QImage resim;
         if (okuyucu.read(&resim)) return PanoResmi{resim, {}};
     }
     // This program's own clipboard holds the decoded image itself.
     if (!mime->hasImage()) return std::nullopt;
     const QImage resim = qvariant_cast<QImage>(mime->imageData());
-    if (buyuk(resim.size())) return cok_buyuk;
+    if (QString hata = neden(resim.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata)};
     return PanoResmi{resim, {}};
 }
 
-PngKodlamalari::PngKodlamalari(QObject* baglam) : _baglam(baglam) {}
+PngKodlamalari::PngKodlamalari(QObject* baglam) : _isler(std::make_shared<Isler>(Isler{baglam, {}, {}})) {}
 
 PngKodlamalari::~PngKodlamalari()
 {
+    _isler->bitince = {};
     for (Is& is : _isler->liste) {
-        if (is.ip.joinable()) is.ip.join();
+        if (is.basladi) {
+            if (is.ip.joinable()) is.ip.join();
+        } else if (is.kapanista) {
+            // Its turn had not come: encoded here, while those still running go on.
+            try {
+                is.bayt = is.kodla ? is.kodla(is.resim) : png_bayt(is.resim);
+            } catch (...) {
+                is.bayt.clear();
+            }
+        }
         if (is.kapanista) korumali([&] { is.kapanista(is.bayt); })();
     }
 }
@@ -213,43 +231,96 @@ PngKodlamalari::~PngKodlamalari()
 void PngKodlamalari::baslat(const QImage& resim, Teslim teslim, Teslim kapanista)
 {
     Is& is = _isler->liste.emplace_back();
+    is.resim = resim;
+    is.kodla = kodlayici;
     is.teslim = std::move(teslim);
     is.kapanista = std::move(kapanista);
-    Is* const isp = &is;  // a list keeps its elements in place
-    std::weak_ptr<Isler> zayif = _isler;
-    // Assigned before the GUI thread can run the delivery, which is queued to this thread.
     try {
-        is.ip = std::thread([isp, zayif = std::move(zayif), resim, kodla = kodlayici, baglam = _baglam] {
-            QByteArray bayt;
-            try {
-                bayt = kodla ? kodla(resim) : png_bayt(resim);
-            } catch (...) {
-                bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
-            }
-            isp->bayt = std::move(bayt);
-            QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
-                                          const std::shared_ptr<Isler> isler = zayif.lock();
-                                          if (!isler) return;
-                                          const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
-                                                                      [isp](const Is& i) { return &i == isp; });
-                                          if (o == isler->liste.end()) return;
-                                          o->ip.join();  // it ends right after queueing this
-                                          const Teslim teslim = std::move(o->teslim);
-                                          const QByteArray bayt = std::move(o->bayt);
-                                          isler->liste.erase(o);
-                                          teslim(bayt);
-                                      }),
-                                      Qt::QueuedConnection);
-        });
+        _yurut(_isler);
     } catch (...) {
-        _isler->liste.pop_back();  // no thread to be had: nothing started
-        throw;
+        // No thread to be had while none runs: nothing started, and nothing would start it.
+        if (!_isler->liste.back().basladi && kodlanan() == 0) {
+            _isler->liste.pop_back();
+            throw;
+        }
+    }
+}
+
+void PngKodlamalari::_yurut(const std::shared_ptr<Isler>& isler)
+{
+    qsizetype calisan = 0;
+    for (const Is& is : isler->liste) calisan += is.basladi ? 1 : 0;
+    for (Is& is : isler->liste) {
+        if (calisan >= EN_COK_KODLAMA) break;
+        if (is.basladi) continue;
+        Is* const isp = &is;  // a list keeps its elements in place
+        std::weak_ptr<Isler> zayif = isler;
+        // Assigned before the GUI thread can run the delivery, which is queued to this thread.
+        is.ip =
+            std::thread([isp, zayif = std::move(zayif), resim = is.resim, kodla = is.kodla, baglam = isler->baglam] {
+                QByteArray bayt;
+                try {
+                    bayt = kodla ? kodla(resim) : png_bayt(resim);
+                } catch (...) {
+                    bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
+                }
+                isp->bayt = std::move(bayt);
+                QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
+                                              const std::shared_ptr<Isler> isler = zayif.lock();
+                                              if (!isler) return;
+                                              const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
+                                                                          [isp](const Is& i) { return &i == isp; });
+                                              if (o == isler->liste.end()) return;
+                                              o->ip.join();  // it ends right after queueing this
+                                              const Teslim teslim = std::move(o->teslim);
+                                              const QByteArray bayt = std::move(o->bayt);
+                                              isler->liste.erase(o);
+                                              // The next one's turn, before this one lands.
+                                              korumali([&] { _yurut(isler); })();
+                                              korumali([&] { teslim(bayt); })();
+                                              if (isler->liste.empty() && isler->bitince) {
+                                                  const std::function<void()> bitti = std::move(isler->bitince);
+                                                  isler->bitince = {};
+                                                  bitti();
+                                              }
+                                          }),
+                                          Qt::QueuedConnection);
+            });
+        // Its pixels go with its thread: a waiting picture is the only copy kept here.
+        is.resim = QImage();
+        is.basladi = true;
+        ++calisan;
     }
 }
 
 qsizetype PngKodlamalari::suren() const
 {
     return static_cast<qsizetype>(_isler->liste.size());
+}
+
+qsizetype PngKodlamalari::kodlanan() const
+{
+    return std::count_if(_isler->liste.begin(), _isler->liste.end(), [](const Is& is) { return is.basladi; });
+}
+
+void PngKodlamalari::siradakileri_birak()
+{
+    _isler->liste.remove_if([](const Is& is) { return !is.basladi; });
+    if (_isler->liste.empty() && _isler->bitince) {
+        const std::function<void()> bitti = std::move(_isler->bitince);
+        _isler->bitince = {};
+        bitti();
+    }
+}
+
+void PngKodlamalari::bitince(std::function<void()> is)
+{
+    if (_isler->liste.empty()) {
+        _isler->bitince = {};
+        if (is) is();
+        return;
+    }
+    _isler->bitince = std::move(is);
 }
 
 }  // namespace kr::pencere

@@ -73,22 +73,32 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
 // The largest clipboard image taken as a sketch, in pixels: a whole 8K screen (7680 x 4320).
 // Its encode takes up to about three seconds (bench_pano), on a thread of its own (PngKodlamalari).
 inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 7680 * 4320;
+// The longest side the PNG encoder writes (libpng's limit on a row and on the rows).
+inline constexpr int EN_UZUN_PANO_KENARI = 1'000'000;
 // The image of pasted data: the image, or why it is refused (`hata`, for the user: one above
-// EN_BUYUK_PANO_PIKSEL, judged from the encoded image's header before it is decoded); none
-// when the data holds no image.
+// EN_BUYUK_PANO_PIKSEL or with a side above EN_UZUN_PANO_KENARI, judged from the encoded
+// image's header before it is decoded); none when the data holds no image. Every image taken
+// encodes as PNG.
 struct PanoResmi {
     QImage resim;
     QString hata;
 };
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime);
 
-// The PNG encodes of pasted pictures, each on a thread of its own, so that a large picture
-// never holds the window. An encode's bytes (empty when it failed) go to its `teslim` on the
-// thread of `baglam`, queued through its event loop, in the order the encodes end. Made, used
-// and destroyed on the thread of `baglam`, which outlives it (a member of it, declared last).
-// Destroying it waits for the encodes still running (a few seconds at most at the clipboard's
-// limit) and hands the bytes of each one not yet delivered to its `kapanista` there and then
-// (none: they are dropped); their queued deliveries are dropped.
+// How many pasted pictures are encoded at once: each takes up to a few hundred megabytes at
+// the clipboard's limit (its pixels, the PNG and the encoder's rows).
+inline constexpr int EN_COK_KODLAMA = 2;
+
+// The PNG encodes of pasted pictures, off the GUI thread, so that a large picture never holds
+// the window: at most EN_COK_KODLAMA at once, each on a thread of its own, the others waiting
+// their turn in the order pasted. An encode's bytes (empty when it failed) go to its `teslim` on
+// the thread of `baglam`, queued through its event loop, in the order the encodes end. Made,
+// used and destroyed on the thread of `baglam`, which outlives it (a member of it, declared
+// last). Destroying it waits for the encodes still running (a few seconds at most at the
+// clipboard's limit), encodes those still waiting that have a `kapanista`, and hands the bytes
+// of each one not yet delivered to its `kapanista` there and then, in the order pasted (none:
+// they are dropped); their queued deliveries are dropped. An owner that can still tell the
+// user waits for `bitince` first.
 class PngKodlamalari {
 public:
     using Kodlayici = std::function<QByteArray(const QImage&)>;
@@ -99,26 +109,40 @@ public:
     PngKodlamalari(const PngKodlamalari&) = delete;
     PngKodlamalari& operator=(const PngKodlamalari&) = delete;
 
-    // Starts encoding a copy of `resim` (Qt's images share their pixels between threads safely).
+    // Encodes a copy of `resim` (Qt's images share their pixels between threads safely) now,
+    // or when its turn comes.
     void baslat(const QImage& resim, Teslim teslim, Teslim kapanista = {});
-    // How many encodes have not delivered their bytes yet.
+    // How many encodes have not delivered their bytes yet, the waiting ones included.
     qsizetype suren() const;
+    // How many are being encoded now.
+    qsizetype kodlanan() const;
+    // Drops the encodes whose turn has not come: they deliver nothing.
+    void siradakileri_birak();
+    // Calls `is` on the thread of `baglam` once every encode has delivered (at once when none
+    // is left); a later call takes the place of an earlier one not yet made.
+    void bitince(std::function<void()> is);
 
     // The encoder, called on an encode's thread; empty: png_bayt. The tests hold it.
     Kodlayici kodlayici;
 
 private:
     struct Is {
+        QImage resim;  // until its encode starts
+        Kodlayici kodla;
         std::thread ip;
+        bool basladi = false;
         QByteArray bayt;  // written by the thread before it queues the delivery
         Teslim teslim, kapanista;
     };
     struct Isler {
-        std::list<Is> liste;
+        QObject* baglam;
+        std::list<Is> liste;  // in the order pasted
+        std::function<void()> bitince;
     };
-    QObject* _baglam;
+    // Starts the waiting encodes while fewer than EN_COK_KODLAMA run.
+    static void _yurut(const std::shared_ptr<Isler>& isler);
     // Shared with the queued deliveries, which find it gone once this object is.
-    std::shared_ptr<Isler> _isler = std::make_shared<Isler>();
+    std::shared_ptr<Isler> _isler;
 };
 
 }  // namespace kr::pencere

@@ -5,12 +5,15 @@
 #include <QTest>
 
 #include "kr/pencere/acicilar.h"
+#include "kr/pencere/bilesen/eskiz_listesi.h"
+#include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -23,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTest>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -42,6 +46,33 @@ QImage gurultu_resmi(int genislik, int yukseklik)
         for (int x = 0; x < genislik; ++x) satir[x] |= 0xff000000u;  // opaque, as the format wants
     }
     return r;
+}
+
+bool resimleri_bekle(const kr::pencere::EskizListesi& liste)
+{
+    return QTest::qWaitFor([&] { return !liste.resim_bekliyor(); }, KODLAMA_SINIRI_MS);
+}
+
+QString kucuk_resim(const kr::pencere::EskizListesi& liste, int satir)
+{
+    const QImage r = liste.item(satir)->icon().pixmap(liste.iconSize()).toImage();
+    if (r.isNull()) return QStringLiteral("yok");
+    const QColor orta = r.pixelColor(r.width() / 2, r.height() / 2);
+    const QColor zemin = liste.viewport()->palette().color(liste.viewport()->backgroundRole());
+    const bool duz = r.size() == liste.iconSize() && r.pixelColor(0, 0) == orta &&
+                     r.pixelColor(r.width() - 1, r.height() - 1) == orta;
+    if (duz && orta == zemin) return QStringLiteral("yer");
+    if (duz && orta == QColor(kr::pencere::CIZGI)) return QStringLiteral("gri");
+    const auto kanal = [](int k) { return std::min(255, (k + 0x20) / 0x40 * 0x40); };
+    return QStringLiteral("%1x%2 ").arg(r.width()).arg(r.height()) +
+           QColor(kanal(orta.red()), kanal(orta.green()), kanal(orta.blue())).name();
+}
+
+QStringList kucuk_resimler(const kr::pencere::EskizListesi& liste)
+{
+    QStringList s;
+    for (int i = 0; i < liste.count(); ++i) s << kucuk_resim(liste, i);
+    return s;
 }
 
 struct TutulanKodlayici::Durum {

@@ -35,6 +35,10 @@ class QScrollBar;
 class QTextEdit;
 class QWidget;
 
+namespace kr::pencere {
+class EskizListesi;
+}
+
 namespace sinama {
 
 // A picture of random pixels, which PNG cannot compress: about three bytes per pixel.
@@ -59,6 +63,16 @@ bool kayit_bitsin(kr::pencere::FikirKarti& kart);
 // How long a test lets a picture's encode take at most before it fails: only a bound for a
 // hung encode, far above what any takes (a few seconds at the clipboard's limit).
 inline constexpr int KODLAMA_SINIRI_MS = 120000;
+
+// Processes events until every thumbnail of `liste` is in; false only when the bound for a hung
+// decode passed (KODLAMA_SINIRI_MS).
+bool resimleri_bekle(const kr::pencere::EskizListesi& liste);
+// What a sketch list's item shows: "yer" (the plain square of the list's background), "gri"
+// (a picture that could not be made), else the thumbnail's size and the colour at its middle,
+// as "150x75 #0000ff" (each channel rounded to a multiple of 0x40, so that JPEG's small shifts
+// read the same).
+QString kucuk_resim(const kr::pencere::EskizListesi& liste, int satir);
+QStringList kucuk_resimler(const kr::pencere::EskizListesi& liste);
 
 // A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt.
 // The encodes keep what they wait on: destroying this lets them all go.

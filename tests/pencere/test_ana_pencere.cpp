@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include "kr/pencere/defter/ilk_ekran.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/sayfalar/yol_haritasi.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/veri.h"
 #include "kr/yonlendirme.h"
 #include "pencere_yardimci.h"
@@ -243,7 +245,8 @@ TEST_F(AnaPencereSinama, KarttakiBaslikSayfaDegisinceVeKapanirkenKaydedilir)
     w->show();
     w->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, sinama::KAYIT_SINIRI_MS));
-    EXPECT_TRUE(kart->bos());
+    // (A look at the file for other writers may still run: it writes nothing.)
+    EXPECT_FALSE(kart->yolda());
     EXPECT_EQ(dosyadaki_baslik(f), "Kapanmadan");
     EXPECT_FALSE(gunluk.icerir("Beklenmeyen hata"));
 }
@@ -292,6 +295,33 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     kilit.reset();
     ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
     EXPECT_EQ(dosyadaki_baslik(f), "Raf");
+}
+
+// Closing while pictures pasted on the card are still encoded: the window stays, the card in
+// view saying so, and closes itself once they have landed in the idea.
+TEST_F(AnaPencereSinama, KapanisYapistirilanResimleriBekler)
+{
+    const kr::defter::Fikir f = df->yeni("Raf");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    sinama::TutulanKodlayici tutulan;
+    kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    QImage r(8, 5, QImage::Format_RGB32);
+    r.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(r);
+    for (int i = 0; i < 3; ++i) kart->_yapistir();
+    w->sayfa_sec("Aile Kapısı");
+    w->show();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->sayfalar->currentWidget(), w->defter_sayfasi);
+    EXPECT_EQ(w->defter_sayfasi->currentWidget(), w->defter_sayfasi->gorunum);
+    EXPECT_EQ(kart->durum->text(), "Yapıştırılan resimler ekleniyor; bitince pencere kapanacak…");
+    tutulan.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_EQ(df->getir(f.kimlik)->eskizler().size(), 3u);
+    EXPECT_FALSE(gunluk.icerir("Beklenmeyen hata"));
 }
 
 TEST_F(AnaPencereSinama, BosDefterdeBaslikKutusuOdakta)

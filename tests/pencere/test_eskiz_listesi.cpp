@@ -86,6 +86,7 @@ TEST(EskizListesi, DoldurKucukResimlerVeYerTutucu)
     sinama::yaz(bozuk, "resim değil");
     p::EskizListesi l;
     l.doldur({{genis, "genis.png"}, {kucuk, "kroki.png"}, {bozuk, "bozuk.png"}, {k.dosya("yok.jpg"), "yok.jpg"}});
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
     ASSERT_EQ(l.count(), 4);
     const auto boyut = [&](int i) { return l.item(i)->icon().pixmap(QSize(150, 150)).size(); };
     EXPECT_EQ(boyut(0), QSize(150, 75));
@@ -132,6 +133,7 @@ TEST(EskizListesi, AyniEskizlerOlduguGibiKalir)
     };
     const auto boyut = [&](int i) { return l.item(i)->icon().pixmap(QSize(150, 150)).size(); };
     l.doldur(liste);
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
     isaretle();
     l.setCurrentRow(1);
     l.doldur(liste);
@@ -146,6 +148,7 @@ TEST(EskizListesi, AyniEskizlerOlduguGibiKalir)
     ASSERT_TRUE(dosya.setFileTime(once.addSecs(5), QFileDevice::FileModificationTime));
     dosya.close();
     l.doldur(liste);
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
     EXPECT_EQ(eskiler(), (QList<int>{-1, -1, -1}));
     EXPECT_EQ(boyut(0), QSize(75, 150));
     EXPECT_EQ(l.item(0)->data(Qt::UserRole).toString(), bir);
@@ -163,6 +166,7 @@ TEST(EskizListesi, AyniEskizlerOlduguGibiKalir)
     EXPECT_EQ(l.item(2)->icon().pixmap(QSize(150, 150)).toImage().pixelColor(75, 75), QColor(p::CIZGI));
     resim_yaz(k, "yok.png", {40, 40});
     l.doldur(liste);
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
     EXPECT_EQ(eskiler(), (QList<int>{-1, -1, -1}));
     EXPECT_EQ(l.item(2)->icon().pixmap(QSize(150, 150)).toImage().pixelColor(75, 75), QColor(Qt::blue));
 
@@ -179,6 +183,35 @@ TEST(EskizListesi, AyniEskizlerOlduguGibiKalir)
             EXPECT_EQ(l.item(i)->data(Qt::UserRole).toString(), baska[i].first);
         }
     }
+}
+
+// One sketch added: its item comes at the end, its thumbnail made alone; the others stay as
+// they were, and filling the list with the sketches it now shows keeps them all.
+TEST(EskizListesi, EklenenTekOgeDigerleriniBozmaz)
+{
+    sinama::GeciciKlasor k;
+    const QString bir = resim_yaz(k, "bir.png", {600, 300});
+    const QString iki = resim_yaz(k, "iki.png", {40, 40});
+    p::EskizListesi l;
+    l.doldur({{bir, "bir"}});
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
+    l.item(0)->setData(Qt::UserRole + 7, "ilk");
+    l.setCurrentRow(0);
+    l.ekle(iki, "iki");
+    ASSERT_EQ(l.count(), 2);
+    EXPECT_EQ(l.item(1)->text(), "iki");
+    EXPECT_EQ(l.item(1)->data(Qt::UserRole).toString(), iki);
+    EXPECT_EQ(l.item(1)->toolTip(), "iki\nAçmak için çift tıklayın");
+    EXPECT_EQ(sinama::kucuk_resimler(l), (QStringList{"150x75 #0000ff", "yer"}));
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
+    EXPECT_EQ(sinama::kucuk_resimler(l), (QStringList{"150x75 #0000ff", "150x150 #0000ff"}));
+    l.doldur({{bir, "bir"}, {iki, "iki"}});
+    EXPECT_EQ(l.item(0)->data(Qt::UserRole + 7).toString(), "ilk");
+    EXPECT_EQ(l.currentRow(), 0);
+    // A missing one is grey at once: there is nothing to read.
+    l.ekle(k.dosya("yok.png"), "yok");
+    EXPECT_EQ(sinama::kucuk_resim(l, 2), "gri");
+    EXPECT_FALSE(l.resim_bekliyor());
 }
 
 // Every kind of picture the notebook takes as a sketch shows as a thumbnail: the program
@@ -203,6 +236,7 @@ TEST(EskizListesi, DefterinAldigiHerTurdeResimGosterilir)
     }
     p::EskizListesi l;
     l.doldur(eskizler);
+    ASSERT_TRUE(sinama::resimleri_bekle(l));
     ASSERT_EQ(l.count(), eskizler.size());
     for (int i = 0; i < l.count(); ++i) {
         const QImage kucuk = l.item(i)->icon().pixmap(QSize(150, 150)).toImage();
@@ -247,7 +281,10 @@ TEST(EskizListesi, NormalOlmayanEskizBeklemedenGriKalirVeAcilmaz)
     const QString gercek = resim_yaz(k, "gercek.png", {40, 40});
     ogeler.append({gercek, "gercek.png"});
     p::EskizListesi l;
-    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] { l.doldur(ogeler); }));
+    EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] {
+        l.doldur(ogeler);
+        ASSERT_TRUE(sinama::resimleri_bekle(l));
+    }));
     ASSERT_EQ(l.count(), ogeler.size());
     sinama::AdresAlici alici;
     QDesktopServices::setUrlHandler("file", &alici, "ac");

@@ -871,6 +871,80 @@ TEST_F(FikirKartiSinama, EskizKayitlari)
     EXPECT_EQ(kart->eskizler->item(1)->text(), "eskizler/002.png");
 }
 
+// An idea of ten photo-sized pictures shows its sketches' names at once, each picture in a
+// plain square of the list's background until its thumbnail is made off the GUI thread; shown
+// again after another idea, only the file that changed is read again.
+TEST_F(FikirKartiSinama, BuyukResimlerAdlariylaHemenResimleriSonra)
+{
+    Fikir a = fikir("Raf");
+    const QStringList renkler{"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#ff00ff",
+                              "#00ffff", "#800000", "#008000", "#000080", "#808000"};
+    Deger kayitlar = Deger::array();
+    QStringList adlar, beklenen;
+    for (int i = 0; i < renkler.size(); ++i) {
+        QImage r(4000, 3000, QImage::Format_RGB32);
+        r.fill(QColor(renkler[i]));
+        const QString dosya = QStringLiteral("eskizler/%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(r.save(QDir(a.klasor).filePath(dosya), "JPEG"));
+        adlar << QStringLiteral("foto %1.jpg").arg(i + 1);
+        kayitlar.push_back(Deger{{"dosya", dosya.toStdString()}, {"ad", adlar.last().toStdString()}});
+        beklenen << "150x112 " + renkler[i];
+    }
+    a.veri["eskizler"] = kayitlar;
+    df->kaydet(a);
+    const Fikir b = fikir("Tabure");
+    const auto metinler = [&] {
+        QStringList s;
+        for (int i = 0; i < kart->eskizler->count(); ++i) s << kart->eskizler->item(i)->text();
+        return s;
+    };
+
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_EQ(metinler(), adlar);
+    EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), QStringList(10, "yer"));
+    EXPECT_TRUE(kart->eskizler->resim_bekliyor());
+    QSignalSpy hazir(kart->eskizler, &p::EskizListesi::resimler_hazir);
+    ASSERT_TRUE(sinama::resimleri_bekle(*kart->eskizler));
+    EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), beklenen);
+    EXPECT_EQ(hazir.size(), 1);
+
+    // The fifth picture is another one now; the nine others hold what no reader takes, at the
+    // size and time they had, so that a thumbnail made of them again would be grey.
+    for (int i = 0; i < renkler.size(); ++i) {
+        const QString yol =
+            QDir(a.klasor).filePath(QStringLiteral("eskizler/%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0')));
+        const QDateTime zaman = QFileInfo(yol).lastModified();
+        if (i == 4) {
+            QImage r(3000, 4000, QImage::Format_RGB32);
+            r.fill(Qt::black);
+            ASSERT_TRUE(r.save(yol, "JPEG"));
+        } else {
+            sinama::yaz(yol, QByteArray(QFileInfo(yol).size(), 'x'));
+        }
+        QFile dosya(yol);
+        ASSERT_TRUE(dosya.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(dosya.setFileTime(i == 4 ? zaman.addSecs(5) : zaman, QFileDevice::FileModificationTime));
+    }
+    kart->goster(b);
+    EXPECT_EQ(kart->eskizler->count(), 0);
+    kart->goster(*df->getir(a.kimlik));
+    beklenen[4] = "yer";
+    EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), beklenen);
+    ASSERT_TRUE(sinama::resimleri_bekle(*kart->eskizler));
+    beklenen[4] = "112x150 #000000";
+    EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), beklenen);
+    EXPECT_EQ(metinler(), adlar);
+
+    // A card that goes while its thumbnails are being made waits for those that run, and none
+    // reaches it once it is gone.
+    p::EskizListesi::onbellegi_bosalt();
+    kart->goster(b);
+    kart->goster(*df->getir(a.kimlik));
+    EXPECT_TRUE(kart->eskizler->resim_bekliyor());
+    kart.reset();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(FikirKartiSinama, KlasorDugmesi)
 {
     const sinama::Acicilar acicilar;

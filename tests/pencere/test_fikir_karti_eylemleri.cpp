@@ -882,6 +882,98 @@ TEST_F(KartEylemleriSinama, YapistirilanResimYapistirildigiFikreGider)
     }
 }
 
+// What the card's sketches show right after each of these and once the work is done, and
+// whether the window's end waits for it: a picture whose thumbnail is not made yet, one that
+// cannot be made, a file changed since its thumbnail was made (shown again after another
+// idea), and three pictures pasted, one beyond the encodes at once, when the window closes.
+TEST_F(KartEylemleriSinama, EskizResimleriVeKapanis)
+{
+    const auto eskizli = [&](const QString& baslik, const QByteArray& bayt) {
+        Fikir a = fikir(baslik);
+        sinama::yaz(QDir(a.klasor).filePath("eskizler/001.png"), bayt);
+        a.veri["eskizler"] = Deger::array({Deger{{"dosya", "eskizler/001.png"}, {"ad", "ön.png"}}});
+        df->kaydet(a);
+        return *df->getir(a.kimlik);
+    };
+    const auto resim = [](QSize boy, QColor renk) {
+        QImage r(boy, QImage::Format_RGB32);
+        r.fill(renk);
+        return p::png_bayt(r);
+    };
+    const QString kapanis = "Yapıştırılan resimler ekleniyor; bitince pencere kapanacak…";
+    struct Durum {
+        const char* ad;
+        std::function<void(const QString& ad)> eylem;
+        QStringList hemen, sonra;
+        qsizetype yapistirilan;  // pastes that have not landed right after
+    };
+    const Durum tablo[] = {
+        {"yapılmamış",
+         [&](const QString& ad) {
+             kart->goster(eskizli(ad, resim({60, 30}, Qt::blue)));
+         },
+         {"yer"},
+         {"150x75 #0000ff"},
+         0},
+        {"yapılamayan", [&](const QString& ad) { kart->goster(eskizli(ad, "resim değil")); }, {"yer"}, {"gri"}, 0},
+        {"değişen",
+         [&](const QString& ad) {
+             const Fikir a = eskizli(ad, resim({60, 30}, Qt::blue));
+             kart->goster(a);
+             ASSERT_TRUE(sinama::resimleri_bekle(*kart->eskizler));
+             kart->goster(fikir(ad + " başka"));
+             const QString yol = QDir(a.klasor).filePath("eskizler/001.png");
+             const QDateTime once = QFileInfo(yol).lastModified();
+             sinama::yaz(yol, resim({30, 60}, Qt::red));
+             QFile dosya(yol);
+             ASSERT_TRUE(dosya.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(dosya.setFileTime(once.addSecs(5), QFileDevice::FileModificationTime));
+             dosya.close();
+             kart->goster(*df->getir(a.kimlik));
+         },
+         {"yer"},
+         {"75x150 #ff0000"},
+         0},
+        {"kapanışta yapıştırılan",
+         [&](const QString& ad) {
+             kart->goster(fikir(ad));
+             QImage r(8, 5, QImage::Format_RGB32);
+             r.fill(Qt::green);
+             QGuiApplication::clipboard()->setImage(r);
+             for (int i = 0; i < 3; ++i) kart->_yapistir();
+         },
+         {},
+         {"150x93 #00ff00", "150x93 #00ff00", "150x93 #00ff00"},
+         3},
+    };
+    for (const auto& d : tablo) {
+        SCOPED_TRACE(d.ad);
+        sinama::TutulanKodlayici tutulan;
+        kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        d.eylem(QString::fromUtf8(d.ad));
+        EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), d.hemen);
+        EXPECT_EQ(kart->png_kodlamalari().suren(), d.yapistirilan);
+        EXPECT_EQ(kart->png_kodlamalari().kodlanan(), std::min<qsizetype>(d.yapistirilan, p::EN_COK_KODLAMA));
+        // Thumbnails keep no window open; pictures pasted do, until they have landed.
+        int kapandi = 0;
+        EXPECT_EQ(kart->kapanabilir([&] { ++kapandi; }), d.yapistirilan == 0);
+        if (d.yapistirilan > 0) {
+            EXPECT_EQ(kart->durum->text(), kapanis);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(kapandi, 0);
+        }
+        tutulan.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        // Encoded, each picture's record lands through the save.
+        ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+        ASSERT_TRUE(sinama::resimleri_bekle(*kart->eskizler));
+        EXPECT_EQ(sinama::kucuk_resimler(*kart->eskizler), d.sonra);
+        EXPECT_EQ(kapandi, d.yapistirilan > 0 ? 1 : 0);
+        EXPECT_EQ(kart->fikir->eskizler().size(), static_cast<std::size_t>(d.sonra.size()));
+        EXPECT_EQ(kayit(*kart->fikir)["eskizler"].size(), static_cast<std::size_t>(d.sonra.size()));
+    }
+}
+
 // The card's end waits for an encode still running and adds its picture through the notebook.
 TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
 {

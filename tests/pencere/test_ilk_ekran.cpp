@@ -372,6 +372,46 @@ TEST_F(IlkEkranSinama, PanoResmiKodlanirkenEkranDegisir)
     EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
 }
 
+// Three pictures pasted at once: two are encoded, the third waits its turn, and the message line
+// says a picture is being prepared until the last has joined. A reset drops the one waiting.
+TEST_F(IlkEkranSinama, UcYapistirmaSirayla)
+{
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    pano_resmi();
+    {
+        sinama::TutulanKodlayici tutulan;
+        ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+        for (int i = 0; i < 3; ++i) ekran->_yapistir();
+        EXPECT_EQ(ekran->png_kodlamalari().suren(), 3);
+        EXPECT_EQ(ekran->png_kodlamalari().kodlanan(), 2);
+        tutulan.birak();
+        QStringList arada;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const bool bitti = ekran->png_kodlamalari().suren() == 0;
+                if (!bitti) arada << ekran->ileti->text();
+                return bitti;
+            },
+            sinama::KODLAMA_SINIRI_MS));
+        arada.removeDuplicates();
+        EXPECT_EQ(arada, QStringList{"Panodaki resim ekleniyor…"});
+        EXPECT_EQ(ekran->ileti->text(), "");
+        EXPECT_EQ(ekran->bekleyen.size(), 3);
+    }
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    sinama::TutulanKodlayici tutulan;
+    ekran->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    for (int i = 0; i < 3; ++i) ekran->_yapistir();
+    ekran->sifirla(true);
+    EXPECT_EQ(ekran->png_kodlamalari().suren(), 2);
+    tutulan.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
+}
+
 // "Kaydet" while a picture is encoded: the idea is made once the picture has joined, with it.
 // A picture refused when its encode ends stops that save; the red line says why.
 TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QDataStream>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -340,11 +341,19 @@ TEST(Etiket, ZenginEtiketinBaglantilariWebKapisindan)
 TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
 {
     const QString cok_buyuk = "Panodaki resim çok büyük (en çok 33 megapiksel).";
+    const QString uzun = "Panodaki resim bu boyutta kaydedilemez (bir kenarı en çok 1.000.000 piksel).";
+    const auto cozulmus = [](int genislik, int yukseklik) {
+        return [=] {
+            auto* m = new QMimeData;
+            m->setImageData(QImage(genislik, yukseklik, QImage::Format_Mono));
+            return m;
+        };
+    };
     struct Durum {
         const char* ad;
         std::function<QMimeData*()> yap;
-        QSize boy;  // the image taken; 0 x 0 when refused
-        bool reddedilir;
+        QSize boy;      // the image taken; 0 x 0 when refused
+        QString neden;  // why it is refused; empty when taken
     };
     const Durum tablo[] = {
         // Another program's image arrives encoded: its header alone decides.
@@ -359,7 +368,23 @@ TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
              return m;
          },
          {0, 0},
-         true},
+         cok_buyuk},
+        // A row longer than PNG takes, in a format that has it: the header of a BMP file.
+        {"kodlu 1000001x1",
+         [] {
+             auto* m = new QMimeData;
+             QByteArray b;
+             QDataStream s(&b, QIODevice::WriteOnly);
+             s.setByteOrder(QDataStream::LittleEndian);
+             s.writeRawData("BM", 2);
+             s << quint32(54) << quint16(0) << quint16(0) << quint32(54) << quint32(40) << qint32(1000001) << qint32(1)
+               << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(2835) << qint32(2835) << quint32(0)
+               << quint32(0);
+             m->setData("image/bmp", b);
+             return m;
+         },
+         {0, 0},
+         uzun},
         {"kodlu küçük",
          [] {
              auto* m = new QMimeData;
@@ -367,40 +392,29 @@ TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
              return m;
          },
          {6, 4},
-         false},
-        // This program's own clipboard holds a decoded image; the limit, a whole 8K screen, is
-        // inclusive.
-        {"çözülmüş 7681x4320",
-         [] {
-             auto* m = new QMimeData;
-             m->setImageData(QImage(7681, 4320, QImage::Format_Mono));
-             return m;
-         },
-         {0, 0},
-         true},
-        {"çözülmüş 4320x7681",
-         [] {
-             auto* m = new QMimeData;
-             m->setImageData(QImage(4320, 7681, QImage::Format_Mono));
-             return m;
-         },
-         {0, 0},
-         true},
-        {"çözülmüş 7680x4320",
-         [] {
-             auto* m = new QMimeData;
-             m->setImageData(QImage(7680, 4320, QImage::Format_Mono));
-             return m;
-         },
-         {7680, 4320},
-         false},
+         {}},
+        // This program's own clipboard holds a decoded image; the limits, a whole 8K screen and
+        // the encoder's longest row and column, are inclusive.
+        {"çözülmüş 7681x4320", cozulmus(7681, 4320), {0, 0}, cok_buyuk},
+        {"çözülmüş 4320x7681", cozulmus(4320, 7681), {0, 0}, cok_buyuk},
+        {"çözülmüş 7680x4320", cozulmus(7680, 4320), {7680, 4320}, {}},
+        // As many pixels as a whole 8K screen, in one row: more than the encoder writes.
+        {"çözülmüş 33177600x1", cozulmus(33177600, 1), {0, 0}, uzun},
+        {"çözülmüş 1000001x1", cozulmus(1000001, 1), {0, 0}, uzun},
+        {"çözülmüş 1x1000001", cozulmus(1, 1000001), {0, 0}, uzun},
+        {"çözülmüş 1000000x33", cozulmus(1000000, 33), {1000000, 33}, {}},
+        {"çözülmüş 33x1000000", cozulmus(33, 1000000), {33, 1000000}, {}},
     };
     for (const auto& d : tablo) {
         std::unique_ptr<QMimeData> m(d.yap());
         const std::optional<p::PanoResmi> r = p::pano_resmi(m.get());
         ASSERT_TRUE(r) << d.ad;
-        EXPECT_EQ(r->hata, d.reddedilir ? cok_buyuk : QString()) << d.ad;
+        EXPECT_EQ(r->hata, d.neden) << d.ad;
         EXPECT_EQ(r->resim.size(), d.boy) << d.ad;
+        // Every picture taken encodes.
+        if (d.neden.isEmpty()) {
+            EXPECT_FALSE(p::png_bayt(r->resim).isEmpty()) << d.ad;
+        }
     }
     QMimeData yazi;
     yazi.setText("yalnız yazı");

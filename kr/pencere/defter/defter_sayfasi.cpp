@@ -626,6 +626,13 @@ bool DefterSayfasi::kapanis_bekler() const
     return kart->yolda() || ilk->yaziliyor();
 }
 
+bool DefterSayfasi::kapanabilir(std::function<void()> sonra)
+{
+    if (kart->kapanabilir(std::move(sonra))) return true;
+    setCurrentWidget(gorunum);
+    return false;
+}
+
 void DefterSayfasi::_kart_degisti(const QString& kimlik)
 {
     if (_taze && _taze->kimlik == kimlik) _taze.reset();

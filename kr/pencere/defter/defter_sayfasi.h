@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,6 +94,9 @@ public:
     // A save of the card or of the first screen is on its way and about to land or to find
     // the lock held (kayit_durumu_degisti tells when that changes): the program's end waits.
     bool kapanis_bekler() const;
+    // The window's end: false while pictures pasted on the card are still added (the card in
+    // view says so), and `sonra` is called once they have landed.
+    bool kapanabilir(std::function<void()> sonra);
     // "+ Yeni fikir": the card saves, then the first screen opens with "Vazgeç".
     void yeni_fikir();
     // Rebuilds the list from a fresh scan filtered by the search text and makes the row of

@@ -239,6 +239,7 @@ void IlkEkran::_yeni_tur()
 {
     ++_tur;
     _kodlanan = 0;
+    _png->siradakileri_birak();
     _kaydet_bekliyor = false;
     if (ileti->text() == PANO_EKLENIYOR) ileti->clear();
 }
@@ -335,7 +336,7 @@ void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt)
     // Pasted for a new idea that was reset or left since: its private folder went with it.
     if (tur != _tur) return;
     --_kodlanan;
-    if (ileti->text() == PANO_EKLENIYOR) ileti->clear();
+    if (ileti->text() == PANO_EKLENIYOR && _kodlanan == 0) ileti->clear();
     if (auto yol = _pano_resmi_yaz(bayt))
         _ekle({*yol});
     else

@@ -147,8 +147,9 @@ void not_basa(QPlainTextEdit* kutu)
     kutu->horizontalScrollBar()->setValue(0);
 }
 
-// The status line while a pasted picture is encoded.
+// The status line while a pasted picture is encoded, and while the window waits for them to close.
 const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
+const QString PANO_KAPANIS = QStringLiteral("Yapıştırılan resimler ekleniyor; bitince pencere kapanacak…");
 
 void pano_eklenemedi(const QString& neden)
 {
@@ -1008,7 +1009,7 @@ void FikirKarti::_eskiz_ekle(const QStringList& yollar)
 
 void FikirKarti::_eskizler_geldi(const std::vector<EskizSonucu>& sonuclar)
 {
-    if (durum->text() == PANO_EKLENIYOR) durum->clear();
+    if (durum->text() == PANO_EKLENIYOR && _png->suren() == 0) durum->clear();
     _kayittan_goster(false);
     for (const EskizSonucu& s : sonuclar) {
         if (!s.hata) continue;
@@ -1048,6 +1049,18 @@ void FikirKarti::_yapistir()
         });
 }
 
+bool FikirKarti::kapanabilir(std::function<void()> sonra)
+{
+    if (_png->suren() == 0) return true;
+    durum->setText(PANO_KAPANIS);
+    _durum_uyarisi(false);
+    // A picture refused meanwhile leaves its reason in place of the notice: the window stays.
+    _png->bitince([this, sonra = std::move(sonra)] {
+        if (durum->text() == PANO_KAPANIS) sonra();
+    });
+    return false;
+}
+
 void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt)
 {
     if (fikir && fikir->kimlik == kimlik && _kayit) return _kayit->eskiz_yapistir(bayt);
@@ -1055,7 +1068,7 @@ void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& ba
     for (Arkadaki& a : _arkada)
         if (a.fikir->kimlik == kimlik) return a.kayit->eskiz_yapistir(bayt);
     // Else through the notebook alone, which merges only the sketch's record into the file.
-    if (durum->text() == PANO_EKLENIYOR) durum->clear();
+    if (durum->text() == PANO_EKLENIYOR && _png->suren() == 0) durum->clear();
     ayrilmis_fikre_yapistir(*yurutucu, *df, kimlik, bayt, _teslim,
                             [this, kimlik](const std::optional<KayitHatasi>& hata) {
                                 if (!hata) emit degisti(kimlik);

@@ -156,6 +156,10 @@ public:
     // The record of the idea `kimlik` as the card holds it: the one on show, or one left
     // whose save is on its way; none for another.
     const defter::Fikir* kaydi(const QString& kimlik) const;
+    // The window's end: true when no pasted picture is still encoded or waiting its turn; else
+    // the status line says they are being added and `sonra` is called once the last has landed,
+    // unless one could not be added (its reason then stays on the status line).
+    bool kapanabilir(std::function<void()> sonra);
 
     // What follows stays public for the tests, which drive the card's parts one by one; the
     // pages and the smoke test use only what stands above.
