@@ -276,6 +276,10 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
+    // The user goes on with the new idea on the card: the focus goes from the first screen to
+    // the card's title box, where Qt would pass it to the first link of the list view.
+    const QWidget* odak = window()->focusWidget();
+    const bool ilkteydi = !odak || ilk->isAncestorOf(odak);
     {
         // The refresh below scans the emptied box once; clearing it starts no search of its own.
         const QScopedValueRollback temizlik(_arama_temizleniyor, true);
@@ -283,6 +287,7 @@ void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
     }
     tazele(kimlik);
     setCurrentWidget(gorunum);
+    if (ilkteydi) kart->baslik->setFocus(Qt::OtherFocusReason);
 }
 
 QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
@@ -470,7 +475,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 const defter::Fikir& f = bulunan[i];
                 if (!hazir) yapilan = _satir_metni(d.tarama.ozetler[i]);
                 const QString& metin = hazir ? d.tarama.satirlar[i] : yapilan;
-                const std::uint64_t ozet = SatirHavuzu::ozet(f.kimlik);
+                const std::uint64_t ozet = _havuz.ozet(f.kimlik);
                 SatirOgesi* oge = _havuz.bul(f.kimlik, ozet);
                 if (!oge) {
                     oge = new SatirOgesi(f.kimlik, metin);
