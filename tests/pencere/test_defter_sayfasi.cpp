@@ -1173,7 +1173,7 @@ TEST(SatirHavuzu, AdlaBulurAyniOzetteAdlariAyirir)
     p::SatirHavuzu havuz;
     const auto ekle = [&](const QString& ad, std::optional<std::uint64_t> ozet = std::nullopt) {
         satirlar.push_back(std::make_unique<p::SatirOgesi>(ad, ad + QStringLiteral("\nsatır")));
-        havuz.ekle(satirlar.back().get(), ozet.value_or(p::SatirHavuzu::ozet(ad)));
+        havuz.ekle(satirlar.back().get(), ozet.value_or(havuz.ozet(ad)));
         return satirlar.back().get();
     };
     p::SatirOgesi* a = ekle(QStringLiteral("2026-01-01_a"), 7);
@@ -1195,4 +1195,43 @@ TEST(SatirHavuzu, AdlaBulurAyniOzetteAdlariAyirir)
     std::size_t sayilan = 0;
     havuz.her_biri([&](p::SatirOgesi*) { ++sayilan; });
     EXPECT_EQ(sayilan, havuz.size());
+}
+
+TEST(SatirHavuzu, CakisanAdlarTohumlaDagilir)
+{
+    // Folder names made so that the plain FNV-1a hashes of all of them share their low 17
+    // bits (the last two letters chosen for it): with any seed a row is found within a few
+    // probes, not at the end of one run of all the rows.
+    constexpr std::uint64_t CARPAN = 1099511628211ull;
+    std::uint64_t ters = CARPAN;  // the multiplier's inverse modulo 2^64, by Newton's steps
+    for (int i = 0; i < 5; ++i) ters *= 2 - CARPAN * ters;
+    ASSERT_EQ(CARPAN * ters, 1u);
+    constexpr std::uint64_t MASKE = (1u << 17) - 1, HEDEF = 0x1B2C3;
+    const std::uint64_t gereken = (HEDEF * ters) & MASKE;  // the state before the last step
+    const auto adim = [](std::uint64_t h, char16_t c) { return (h ^ c) * CARPAN; };
+    QStringList adlar;
+    for (int i = 0; adlar.size() < 3000; ++i) {
+        const QString bas = QStringLiteral("2026-01-01_fikir-%1-").arg(i);
+        const std::uint64_t h = p::kisa_ozet(bas);
+        for (char16_t c = u'a'; c <= u'z'; ++c) {
+            const std::uint64_t once = adim(h, c);
+            if (((once ^ gereken) >> 16 & 1) != 0) continue;
+            const auto son = static_cast<char16_t>((once ^ gereken) & 0xFFFF);
+            adlar << bas + QChar(c) + QChar(son);
+            break;
+        }
+    }
+    for (const QString& ad : adlar) ASSERT_EQ(p::kisa_ozet(ad) & MASKE, HEDEF) << ad.toStdString();
+
+    for (const std::uint64_t tohum : {0ull, 0x9E3779B97F4A7C15ull, 0x0123456789ABCDEFull}) {
+        SCOPED_TRACE(tohum);
+        std::vector<std::unique_ptr<p::SatirOgesi>> satirlar;
+        p::SatirHavuzu havuz(tohum);
+        for (const QString& ad : adlar) {
+            satirlar.push_back(std::make_unique<p::SatirOgesi>(ad, ad));
+            havuz.ekle(satirlar.back().get(), havuz.ozet(ad));
+        }
+        EXPECT_LE(havuz.en_uzun_yoklama(), 40u);
+        for (const auto& o : satirlar) ASSERT_EQ(havuz.bul(o->kimlik()), o.get());
+    }
 }

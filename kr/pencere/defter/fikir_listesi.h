@@ -15,10 +15,10 @@ namespace kr::pencere {
 class SatirTemsilcisi;
 
 // FNV-1a over UTF-16 units: for the short names and words the list looks up many times over,
-// where Qt's string hash costs more than the rest of a look-up.
-inline std::uint64_t kisa_ozet(QStringView s) noexcept
+// where Qt's string hash costs more than the rest of a look-up. `tohum` changes its start.
+inline std::uint64_t kisa_ozet(QStringView s, std::uint64_t tohum = 0) noexcept
 {
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = 14695981039346656037ull ^ tohum;
     for (const QChar c : s) {
         h ^= c.unicode();
         h *= 1099511628211ull;
