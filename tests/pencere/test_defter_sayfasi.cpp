@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -816,6 +818,89 @@ TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
     }
     // Most rows were measured from their words, not by the style.
     EXPECT_LT(liste->stille_olculen_satir() * 2, liste->olculen_satir());
+}
+
+TEST_F(DefterSayfasiSinama, EskizSayisiSozcugundenAyrilmaz)
+{
+    // A row's second line wraps, and at some widths its plain text would break between the
+    // sketch count and "eskiz": as painted they stay on one line, while the row's text keeps
+    // its plain blank; and each row is as high as the style measures the text it paints.
+    const char* basliklar[] = {"Raf", "Katlanır bahçe sandalyesi", "WWW MMM"};
+    int n = 0;
+    for (const char* b : basliklar)
+        for (const int eskiz : {1, 7, 12}) {
+            Deger kayit{
+                {"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
+            for (int i = 0; i < eskiz; ++i) kayit["eskizler"].push_back(Deger{{"dosya", "eskizler/x.png"}});
+            sinama::yaz(QDir(df->kok).filePath(QStringLiteral("e%1/fikir.json").arg(n++)),
+                        QByteArray::fromStdString(kayit.dump()));
+        }
+    auto s = yap();
+    s->setStyleSheet(p::STIL);
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->liste->count(), n);
+    auto* temsilci = qobject_cast<QStyledItemDelegate*>(s->liste->itemDelegate());
+    ASSERT_TRUE(temsilci);
+    const QLocale yerel;
+    // The lines of `metin` wrapped at `genislik`, as the style wraps an item's text.
+    const auto satirlar = [&](const QString& metin, int genislik) {
+        QString duz = metin;
+        duz.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout dizgi(duz, s->liste->font());
+        QTextOption secenek;
+        secenek.setWrapMode(QTextOption::WordWrap);
+        dizgi.setTextOption(secenek);
+        QStringList sonuc;
+        dizgi.beginLayout();
+        for (QTextLine l = dizgi.createLine(); l.isValid(); l = dizgi.createLine()) {
+            l.setLineWidth(genislik);
+            sonuc << duz.mid(l.textStart(), l.textLength());
+        }
+        dizgi.endLayout();
+        return sonuc;
+    };
+    const auto bolunur = [](const QStringList& s) {
+        for (const QString& l : s)
+            if (l.startsWith("eskiz")) return true;
+        return false;
+    };
+    int bolunecekti = 0;
+    for (int i = 0; i < s->liste->count(); ++i) {
+        QListWidgetItem* o = s->liste->item(i);
+        ASSERT_TRUE(o->text().endsWith(" eskiz")) << o->text().toStdString();
+        const QString boyanan = temsilci->displayText(o->data(Qt::DisplayRole), yerel);
+        for (int genislik = 60; genislik <= 400; ++genislik) {
+            if (bolunur(satirlar(o->text(), genislik))) ++bolunecekti;
+            EXPECT_FALSE(bolunur(satirlar(boyanan, genislik))) << o->text().toStdString() << " " << genislik;
+        }
+    }
+    ASSERT_GT(bolunecekti, 0);
+
+    // The heights, as the style measures the painted text at the width it gets.
+    struct Boyanan : QStyledItemDelegate {
+        const QStyledItemDelegate* liste;
+        QString displayText(const QVariant& d, const QLocale& y) const override { return liste->displayText(d, y); }
+    } stil;
+    stil.liste = temsilci;
+    for (int genislik : {150, 170, 200, 230, 260, 300}) {
+        SCOPED_TRACE(genislik);
+        s->liste->setFixedWidth(genislik);
+        QCoreApplication::processEvents();
+        s->liste->doItemsLayout();
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.rect =
+            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 100000);
+        for (int i = 0; i < s->liste->count(); ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
+                      stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height())
+                << s->liste->item(i)->text().toStdString();
+    }
 }
 
 TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)

@@ -93,7 +93,8 @@ private:
         if (c >= SINIR) return false;
         if (sade_[c] < 0) {
             const QChar q(c);
-            bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7").contains(q);
+            // A no-break space holds a word together as a letter does.
+            bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7\u00A0").contains(q);
             // A character from another font would give its line that font's height.
             sade_[c] = uygun && ham_.supportsCharacter(q) ? 1 : 0;
         }
@@ -219,6 +220,19 @@ private:
     std::map<int, QHash<QString, int>> sinirdakiler_;  // by line width
 };
 
+// A row as it is painted: the last blank, between a count and its word ("· 1 eskiz"), does
+// not break. The row's own text keeps its plain blank.
+QString boyanan(const QString& metin)
+{
+    const qsizetype bosluk = metin.lastIndexOf(u' ');
+    if (bosluk <= 0 || !metin.at(bosluk - 1).isDigit() || bosluk + 1 == metin.size()) return metin;
+    for (qsizetype i = bosluk + 1; i < metin.size(); ++i)
+        if (metin.at(i) == u'\n' || metin.at(i) == QChar::LineSeparator) return metin;
+    QString s = metin;
+    s[bosluk] = QChar::Nbsp;
+    return s;
+}
+
 }  // namespace
 
 // Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
@@ -251,7 +265,8 @@ public:
             return *dar_secenek;
         };
         Durum& d = bulunan ? const_cast<Durum&>(*bulunan) : durum(dar(), sira);
-        const QString metin = oge ? oge->metin() : sira.data(Qt::DisplayRole).toString();
+        // Measured as painted.
+        const QString metin = boyanan(oge ? oge->metin() : sira.data(Qt::DisplayRole).toString());
         // Our rows keep their own heights, the last two widths' (with and without the scroll
         // bar); other rows are kept by their text.
         const auto kayit = [&](int h) {
@@ -291,6 +306,11 @@ public:
             }
         if (!yukseklik) yukseklik = stille(dar(), sira);
         return kayit(*yukseklik);
+    }
+
+    QString displayText(const QVariant& deger, const QLocale& yerel) const override
+    {
+        return boyanan(QStyledItemDelegate::displayText(deger, yerel));
     }
 
     // The style or the font changed: every kept measure goes.
