@@ -598,6 +598,88 @@ TEST_F(DefterSayfasiSinama, AramaninListesiDilimDilimDolar)
     EXPECT_GT(s->liste->visualItemRect(ilk[5]).top(), s->liste->visualItemRect(ilk[4]).top());
 }
 
+TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
+{
+    // With one-row slices, a click on a painted row, or a Down key, at each turn of a search's
+    // refill: the card shows that row's idea at once, and when the refill is done that row is
+    // current and shown; a row the new result does not list gives way to its first row.
+    const Fikir a = fikir("Ahşap raf", "2026-11-06T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-05T10:00:00");
+    const Fikir c = fikir("Ahşap tabure", "2026-11-04T10:00:00");
+    const Fikir d = fikir("Cam vazo", "2026-11-03T10:00:00");
+    const Fikir e = fikir("Ahşap kutu", "2026-11-02T10:00:00");
+    fikir("Çelik raf", "2026-11-01T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    s->dilimi_ayarla(0, 1);
+    struct Durum {
+        const char* ne;
+        const char* once;   // the search the painted list shows
+        const char* sonra;  // the search whose refill runs
+        QString gecerli;    // the current row's idea before
+        bool tik;           // a click on the painted row of `hedef`; else a Down key
+        QString hedef;      // the idea clicked or moved to
+        QString sonunda;    // the idea current and shown when the refill is done
+    };
+    const Durum durumlar[] = {
+        {"tık, listelenir", "", "ahşap", a.kimlik, true, c.kimlik, c.kimlik},
+        {"tık, listelenmez", "", "ahşap", a.kimlik, true, b.kimlik, a.kimlik},
+        {"tık, satırlar gelirken", "ahşap", "", a.kimlik, true, e.kimlik, e.kimlik},
+        {"aşağı, listelenir", "", "ahşap", d.kimlik, false, e.kimlik, e.kimlik},
+        {"aşağı, listelenmez", "", "ahşap", c.kimlik, false, d.kimlik, a.kimlik},
+        {"aşağı, satırlar gelirken", "ahşap", "", a.kimlik, false, c.kimlik, c.kimlik},
+    };
+    const auto satiri = [&](const QString& k) -> QListWidgetItem* {
+        for (int i = 0; i < s->liste->count(); ++i)
+            if (kimlik(s->liste->item(i)) == k) return s->liste->item(i);
+        return nullptr;
+    };
+    for (const Durum& du : durumlar) {
+        SCOPED_TRACE(du.ne);
+        int tur = 0;
+        for (;; ++tur) {
+            SCOPED_TRACE(tur);
+            s->arama->setText(du.once);
+            s->aramayi_bekle();
+            ASSERT_NE(satiri(du.gecerli), nullptr);
+            s->liste->setCurrentItem(satiri(du.gecerli));
+            ASSERT_EQ(s->kart->fikir->kimlik, du.gecerli);
+            QCoreApplication::processEvents();
+            s->liste->viewport()->repaint();
+            ASSERT_NE(satiri(du.hedef), nullptr);
+            const QPoint yer = s->liste->visualItemRect(satiri(du.hedef)).center();
+
+            // The action at the `tur`th turn of the event loop while the refill holds the list.
+            int goruldu = 0;
+            std::optional<QString> hemen;
+            QTimer saat;
+            saat.setInterval(0);
+            QObject::connect(&saat, &QTimer::timeout, [&] {
+                if (hemen || !s->aramada() || s->liste->viewport()->updatesEnabled()) return;
+                if (goruldu++ < tur) return;
+                if (du.tik)
+                    QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
+                else
+                    QTest::keyClick(s->liste, Qt::Key_Down);
+                hemen = s->kart->fikir ? s->kart->fikir->kimlik : QString();
+            });
+            saat.start();
+            s->arama->setText(du.sonra);
+            s->aramayi_bekle();
+            saat.stop();
+            if (!hemen) break;  // past the refill's last turn
+            EXPECT_EQ(*hemen, du.hedef);
+            EXPECT_EQ(kimlik(s->liste->currentItem()), du.sonunda);
+            EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{s->liste->currentItem()});
+            ASSERT_TRUE(s->kart->fikir);
+            EXPECT_EQ(s->kart->fikir->kimlik, du.sonunda);
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(tur, 3);
+    }
+}
+
 TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
 {
     const Fikir a = fikir("Yazıyla", "2026-11-03T10:00:00", Deger{{"asama", "iki"}});

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -146,6 +147,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) {
                 if (!_arama_temizleniyor) _aramaya_basla();
             }));
+    liste->installEventFilter(this);
     liste->viewport()->installEventFilter(this);
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
@@ -216,6 +218,16 @@ bool DefterSayfasi::event(QEvent* olay)
 
 bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
 {
+    // While a refill holds the list, its rows are half taken out and in under the rows still
+    // painted: a key that moves the current row goes by the painted ones.
+    if (nesne == liste && olay->type() == QEvent::KeyPress && _dolum && _liste->resim_var()) {
+        const auto* tus = static_cast<QKeyEvent*>(olay);
+        if (!(tus->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            if (const std::optional<QString> k = _liste->resimde_git(tus->key())) {
+                korumali([&] { _dolarken_sec(*k); })();
+                return true;
+            }
+    }
     // A click on another idea's row asks the card before the list handles it: Qt's mouse
     // handling selects the clicked row after the current one has changed, so a row put back
     // from inside that change would stay unhighlighted while the clicked one shows chosen.
@@ -223,6 +235,15 @@ bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
         const QEvent::Type tur = olay->type();
         if (tur == QEvent::MouseButtonPress || tur == QEvent::MouseButtonDblClick) {
             const auto* fare = static_cast<QMouseEvent*>(olay);
+            // During a refill the click goes to the row painted where it is, not to the list.
+            if (_dolum && _liste->resim_var()) {
+                liste->setFocus(Qt::MouseFocusReason);
+                _basma_yutuldu = true;
+                if (fare->button() == Qt::LeftButton)
+                    if (const std::optional<QString> k = _liste->resimdeki(fare->position().toPoint()))
+                        korumali([&] { _dolarken_sec(*k); })();
+                return true;
+            }
             QListWidgetItem* oge = liste->itemAt(fare->position().toPoint());
             _basma_yutuldu = false;
             if (oge && kart->fikir && oge->data(Qt::UserRole).toString() != kart->fikir->kimlik) {
@@ -403,7 +424,7 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
     _dolum->hepsi_listeli = sorgu.isEmpty();
     _dolum->tarama = std::move(tarama);
     // The list is laid out once, when the refill is done; till then it shows the rows it had.
-    _liste->dizmeyi_beklet(true);
+    _liste->dizmeyi_beklet(true, parcali);
     _dolumu_surdur(!parcali);
 }
 
@@ -560,6 +581,11 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     _liste->dizmeyi_beklet(false);
     _bellek->start();
     sayi->setText(son.sayac);
+    // A row clicked or moved to meanwhile is the one chosen; not listed, the first row is.
+    if (son.secim_degisti && !son.satirlar.empty()) {
+        const SatirOgesi* o = _havuz.bul(*son.sec);
+        son.secilen = o && o->dolum == son.no ? o->yer : 0;
+    }
     if (son.secilen < 0) return;
 
     SatirOgesi* oge = son.satirlar[son.secilen];
@@ -606,6 +632,27 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
         f = df->getir(kimlik);
     _taze.reset();
     if (f) kart->goster(*f);
+}
+
+void DefterSayfasi::_dolarken_sec(const QString& kimlik)
+{
+    // Edits the card could not write are asked about first; kept, the card stays.
+    if (kart->fikir && kart->fikir->kimlik != kimlik && !kart->ayrilabilir()) return;
+    // The question ran the event loop, which may have ended the refill: the list is whole.
+    if (!_dolum) {
+        SatirOgesi* oge = _havuz.bul(kimlik);
+        if (oge && oge->listWidget() == liste) liste->setCurrentItem(oge);
+        return;
+    }
+    _liste->resimde_sec(kimlik);
+    // The refill ends on this row when it lists it, and so does one that takes over from it
+    // (the card's save below starts the scan again when it writes).
+    _dolum->sec = kimlik;
+    _dolum->secim_degisti = true;
+    _secilecek = kimlik;
+    kart->kaydet();
+    if (kart->fikir && kart->fikir->kimlik == kimlik) return;
+    if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(*f);
 }
 
 void DefterSayfasi::_satiri_sec(const QString& kimlik)

@@ -461,15 +461,102 @@ void FikirListesi::doItemsLayout()
     }
 }
 
-void FikirListesi::dizmeyi_beklet(bool beklet)
+void FikirListesi::dizmeyi_beklet(bool beklet, bool resimli)
 {
     if (_beklet == beklet) return;
+    // Before the hold: what is on screen is the list as laid out now.
+    if (beklet && resimli && !_resim && isVisible()) _resmi_al();
     _beklet = beklet;
     viewport()->setUpdatesEnabled(!beklet);
     if (!beklet && _bekleyen) {
         _bekleyen = false;
         scheduleDelayedItemsLayout();
     }
+}
+
+void FikirListesi::_resmi_al()
+{
+    Resim r;
+    const int n = count();
+    r.sira.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        QListWidgetItem* o = item(i);
+        const SatirOgesi* s = _bizim(o);
+        r.sira.push_back(s ? s->kimlik() : o->data(Qt::UserRole).toString());
+    }
+    r.gecerli = currentRow();
+    const QRect gorunum = viewport()->rect();
+    // The first row in view, below whatever margin the view has above it.
+    QModelIndex ilk;
+    for (int y = 0; n > 0 && y <= gorunum.bottom() && !ilk.isValid(); y += 2)
+        ilk = indexAt(QPoint(gorunum.center().x(), y));
+    for (QModelIndex i = ilk; i.isValid(); i = model()->index(i.row() + 1, 0)) {
+        const QRect yer = visualRect(i);
+        if (yer.top() > gorunum.bottom()) break;
+        r.gorunen.emplace_back(yer, i.row());
+    }
+    _resim = std::move(r);
+}
+
+std::optional<QString> FikirListesi::resimdeki(const QPoint& nokta) const
+{
+    if (_resim)
+        for (const auto& [yer, sira] : _resim->gorunen)
+            if (yer.contains(nokta)) return _resim->sira[static_cast<std::size_t>(sira)];
+    return std::nullopt;
+}
+
+std::optional<QString> FikirListesi::resimde_git(int tus)
+{
+    if (!_resim || _resim->sira.empty()) return std::nullopt;
+    const auto n = static_cast<qsizetype>(_resim->sira.size());
+    const qsizetype sayfa = std::max<qsizetype>(1, static_cast<qsizetype>(_resim->gorunen.size()) - 1);
+    const qsizetype g = _resim->gecerli;
+    qsizetype yeni = 0;
+    switch (tus) {
+        case Qt::Key_Down:
+            yeni = g < 0 ? 0 : g + 1;
+            break;
+        case Qt::Key_Up:
+            yeni = g < 0 ? 0 : g - 1;
+            break;
+        case Qt::Key_PageDown:
+            yeni = g < 0 ? 0 : g + sayfa;
+            break;
+        case Qt::Key_PageUp:
+            yeni = g < 0 ? 0 : g - sayfa;
+            break;
+        case Qt::Key_Home:
+            yeni = 0;
+            break;
+        case Qt::Key_End:
+            yeni = n - 1;
+            break;
+        default:
+            return std::nullopt;
+    }
+    _resim->gecerli = std::clamp<qsizetype>(yeni, 0, n - 1);
+    return _resim->sira[static_cast<std::size_t>(_resim->gecerli)];
+}
+
+void FikirListesi::resimde_sec(const QString& kimlik)
+{
+    if (!_resim) return;
+    for (const auto& [yer, sira] : _resim->gorunen)
+        if (_resim->sira[static_cast<std::size_t>(sira)] == kimlik) _resim->gecerli = sira;
+}
+
+bool FikirListesi::viewportEvent(QEvent* olay)
+{
+    // Painted again: what is on screen is the list itself.
+    if (olay->type() == QEvent::Paint && !_beklet) _resim.reset();
+    return QListWidget::viewportEvent(olay);
+}
+
+void FikirListesi::hideEvent(QHideEvent* olay)
+{
+    _resim.reset();
+    QListWidget::hideEvent(olay);
 }
 
 long long FikirListesi::olculen_satir() const

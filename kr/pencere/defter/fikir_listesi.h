@@ -6,9 +6,14 @@
 #pragma once
 
 #include <QListWidget>
+#include <QRect>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kr::pencere {
 
@@ -66,8 +71,21 @@ public:
     // Lays the rows out when the list is on screen; a hidden list only notes that it must.
     void doItemsLayout() override;
     // While held, the rows are not laid out and the rows on screen stay painted as they were:
-    // a refill done in slices between events lays the list out once, when it lets go.
-    void dizmeyi_beklet(bool beklet);
+    // a refill done in slices between events lays the list out once, when it lets go. With
+    // `resimli` the rows as painted are noted first (see below), unless they are noted already.
+    void dizmeyi_beklet(bool beklet, bool resimli = false);
+
+    // The rows as the list last painted them, noted when a hold began: where a click or a key
+    // goes while the rows themselves are half taken out and in. Kept through holds that follow
+    // one another unpainted; gone once the list paints again or is hidden.
+    bool resim_var() const { return _resim.has_value(); }
+    // The folder name of the row painted at `nokta` of the viewport; none where no row is.
+    std::optional<QString> resimdeki(const QPoint& nokta) const;
+    // The painted rows' current row moved by the key `tus` (the arrows up and down, Home,
+    // End, Page Up and Page Down), and its folder name; none for another key or no rows.
+    std::optional<QString> resimde_git(int tus);
+    // The row of `kimlik` in view becomes the painted rows' current one.
+    void resimde_sec(const QString& kimlik);
 
     // Rows measured so far (heights not taken from the kept ones), of those the ones the style
     // measured (checks of the quick way included), and the layouts of all rows: for the tests
@@ -82,6 +100,8 @@ public:
 
 protected:
     bool event(QEvent* olay) override;
+    bool viewportEvent(QEvent* olay) override;
+    void hideEvent(QHideEvent* olay) override;
 
 private:
     static SatirOgesi* _bizim(QListWidgetItem* oge)
@@ -92,6 +112,14 @@ private:
     int _dizilim = 0;
     bool _beklet = false;
     bool _bekleyen = false;  // a layout asked for while held
+    struct Resim {
+        std::vector<QString> sira;  // the rows' folder names, in order
+        // The rows in view: where each stood in the viewport, and its place in `sira`.
+        std::vector<std::pair<QRect, qsizetype>> gorunen;
+        qsizetype gecerli = -1;  // the current row's place
+    };
+    std::optional<Resim> _resim;
+    void _resmi_al();
 };
 
 }  // namespace kr::pencere
