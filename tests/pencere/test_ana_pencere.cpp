@@ -336,8 +336,8 @@ TEST_F(AnaPencereSinama, DoluDefterdeYeniFikirBaslikKutusunaOdaklanir)
 }
 
 // Return on the first screen saves the new idea and shows it on the card, whose title box has
-// the focus: the next keys go on with the idea. From the first screen of an empty notebook
-// and from "+ Yeni fikir" alike.
+// the focus: the next keys go on with the title, at its end. From the first screen of an
+// empty notebook and from "+ Yeni fikir" alike.
 TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
 {
     auto w = yap();
@@ -349,15 +349,14 @@ TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
         if (ds->currentWidget() != ds->ilk) ds->yeni_dugme->click();
         ASSERT_EQ(ds->currentWidget(), ds->ilk);
         ASSERT_EQ(QApplication::focusWidget(), ds->ilk->baslik);
-        QTest::keyClicks(ds->ilk->baslik, QString::fromUtf8(baslik));
+        QTest::keyClicks(ds->ilk->baslik, baslik);
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
         ASSERT_EQ(ds->currentWidget(), ds->gorunum);
         ASSERT_TRUE(ds->kart->fikir);
-        EXPECT_EQ(ds->kart->fikir->baslik(), QString::fromUtf8(baslik));
+        EXPECT_EQ(ds->kart->fikir->baslik(), baslik);
         EXPECT_EQ(QApplication::focusWidget(), ds->kart->baslik);
-        QTest::keyClick(w->windowHandle(), Qt::Key_End);
         QTest::keyClick(w->windowHandle(), 'x');
-        EXPECT_EQ(ds->kart->baslik->text(), QString::fromUtf8(baslik) + "x");
+        EXPECT_EQ(ds->kart->baslik->text(), QString(baslik) + "x");
     }
 }
 

@@ -308,7 +308,11 @@ void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
     }
     tazele(kimlik);
     setCurrentWidget(gorunum);
-    if (ilkteydi) kart->baslik->setFocus(Qt::OtherFocusReason);
+    if (ilkteydi) {
+        // At the end of the title, where the typing on the first screen stopped.
+        kart->baslik->end(false);
+        kart->baslik->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
