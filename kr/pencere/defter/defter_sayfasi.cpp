@@ -223,8 +223,10 @@ bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
     if (nesne == liste && olay->type() == QEvent::KeyPress && _dolum && _liste->resim_var()) {
         const auto* tus = static_cast<QKeyEvent*>(olay);
         if (!(tus->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            if (const std::optional<QString> k = _liste->resimde_git(tus->key())) {
-                korumali([&] { _dolarken_sec(*k); })();
+            if (const auto satir = _liste->resimde_git(tus->key())) {
+                korumali([&] {
+                    if (_dolarken_sec(satir->kimlik)) _liste->resimde_sec(satir->sira);
+                })();
                 return true;
             }
     }
@@ -240,8 +242,10 @@ bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
                 liste->setFocus(Qt::MouseFocusReason);
                 _basma_yutuldu = true;
                 if (fare->button() == Qt::LeftButton)
-                    if (const std::optional<QString> k = _liste->resimdeki(fare->position().toPoint()))
-                        korumali([&] { _dolarken_sec(*k); })();
+                    if (const auto satir = _liste->resimdeki(fare->position().toPoint()))
+                        korumali([&] {
+                            if (_dolarken_sec(satir->kimlik)) _liste->resimde_sec(satir->sira);
+                        })();
                 return true;
             }
             QListWidgetItem* oge = liste->itemAt(fare->position().toPoint());
@@ -638,25 +642,25 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
     if (f) kart->goster(*f);
 }
 
-void DefterSayfasi::_dolarken_sec(const QString& kimlik)
+bool DefterSayfasi::_dolarken_sec(const QString& kimlik)
 {
     // Edits the card could not write are asked about first; kept, the card stays.
-    if (kart->fikir && kart->fikir->kimlik != kimlik && !kart->ayrilabilir()) return;
+    if (kart->fikir && kart->fikir->kimlik != kimlik && !kart->ayrilabilir()) return false;
     // The question ran the event loop, which may have ended the refill: the list is whole.
     if (!_dolum) {
         SatirOgesi* oge = _havuz.bul(kimlik);
         if (oge && oge->listWidget() == liste) liste->setCurrentItem(oge);
-        return;
+        return true;
     }
-    _liste->resimde_sec(kimlik);
     // The refill ends on this row when it lists it, and so does one that takes over from it
     // (the card's save below starts the scan again when it writes).
     _dolum->sec = kimlik;
     _dolum->secim_degisti = true;
     _secilecek = kimlik;
     kart->kaydet();
-    if (kart->fikir && kart->fikir->kimlik == kimlik) return;
+    if (kart->fikir && kart->fikir->kimlik == kimlik) return true;
     if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(*f);
+    return true;
 }
 
 void DefterSayfasi::_satiri_sec(const QString& kimlik)

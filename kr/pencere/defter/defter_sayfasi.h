@@ -131,8 +131,9 @@ private:
     // Makes the row of `kimlik` current without showing it again (none when not listed).
     void _satiri_sec(const QString& kimlik);
     // A row clicked or moved to while a refill holds the list: its idea goes on the card at
-    // once (the card saving first), and the refill ends on its row.
-    void _dolarken_sec(const QString& kimlik);
+    // once (the card saving first), and the refill ends on its row. False when the card kept
+    // its idea (edits it could not write, which the user keeps).
+    bool _dolarken_sec(const QString& kimlik);
     // Chooses the start page by the scan `tarama` of the empty search text.
     void _basla(defter::Tarama tarama);
     // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele:

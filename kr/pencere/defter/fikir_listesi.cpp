@@ -478,12 +478,7 @@ void FikirListesi::_resmi_al()
 {
     Resim r;
     const int n = count();
-    r.sira.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        QListWidgetItem* o = item(i);
-        const SatirOgesi* s = _bizim(o);
-        r.sira.push_back(s ? s->kimlik() : o->data(Qt::UserRole).toString());
-    }
+    r.adet = n;
     r.gecerli = currentRow();
     const QRect gorunum = viewport()->rect();
     // The first row in view, below whatever margin the view has above it.
@@ -495,21 +490,37 @@ void FikirListesi::_resmi_al()
         if (yer.top() > gorunum.bottom()) break;
         r.gorunen.emplace_back(yer, i.row());
     }
+    // A few pages about the view and the current row, and the list's ends (Home, End).
+    const qsizetype pay = std::max<qsizetype>(32, 2 * static_cast<qsizetype>(r.gorunen.size()));
+    const auto al = [&](qsizetype bas, qsizetype son) {
+        for (qsizetype i = std::max<qsizetype>(0, bas); i <= std::min<qsizetype>(n - 1, son); ++i)
+            if (!r.satirlar.count(i)) {
+                QListWidgetItem* o = item(static_cast<int>(i));
+                const SatirOgesi* s = _bizim(o);
+                r.satirlar.emplace(i, s ? s->kimlik() : o->data(Qt::UserRole).toString());
+            }
+    };
+    if (!r.gorunen.empty()) al(r.gorunen.front().second - pay, r.gorunen.back().second + pay);
+    if (r.gecerli >= 0) al(r.gecerli - pay, r.gecerli + pay);
+    al(0, pay);
+    al(n - 1 - pay, n - 1);
     _resim = std::move(r);
 }
 
-std::optional<QString> FikirListesi::resimdeki(const QPoint& nokta) const
+std::optional<FikirListesi::ResimSatiri> FikirListesi::resimdeki(const QPoint& nokta) const
 {
     if (_resim)
         for (const auto& [yer, sira] : _resim->gorunen)
-            if (yer.contains(nokta)) return _resim->sira[static_cast<std::size_t>(sira)];
+            if (yer.contains(nokta))
+                if (const auto it = _resim->satirlar.find(sira); it != _resim->satirlar.end())
+                    return ResimSatiri{it->second, sira};
     return std::nullopt;
 }
 
-std::optional<QString> FikirListesi::resimde_git(int tus)
+std::optional<FikirListesi::ResimSatiri> FikirListesi::resimde_git(int tus) const
 {
-    if (!_resim || _resim->sira.empty()) return std::nullopt;
-    const auto n = static_cast<qsizetype>(_resim->sira.size());
+    if (!_resim || _resim->satirlar.empty()) return std::nullopt;
+    const qsizetype n = _resim->adet;
     const qsizetype sayfa = std::max<qsizetype>(1, static_cast<qsizetype>(_resim->gorunen.size()) - 1);
     const qsizetype g = _resim->gecerli;
     qsizetype yeni = 0;
@@ -535,15 +546,26 @@ std::optional<QString> FikirListesi::resimde_git(int tus)
         default:
             return std::nullopt;
     }
-    _resim->gecerli = std::clamp<qsizetype>(yeni, 0, n - 1);
-    return _resim->sira[static_cast<std::size_t>(_resim->gecerli)];
+    yeni = std::clamp<qsizetype>(yeni, 0, n - 1);
+    const auto& satirlar = _resim->satirlar;
+    auto it = satirlar.find(yeni);
+    // Beyond the rows noted (keys held down through a long refill), the move stops at the last
+    // one noted on the way.
+    if (it == satirlar.end()) {
+        if (yeni > g) {
+            it = satirlar.upper_bound(yeni);
+            if (it != satirlar.begin()) --it;
+        } else {
+            it = satirlar.lower_bound(yeni);
+            if (it == satirlar.end()) --it;
+        }
+    }
+    return ResimSatiri{it->second, it->first};
 }
 
-void FikirListesi::resimde_sec(const QString& kimlik)
+void FikirListesi::resimde_sec(qsizetype sira)
 {
-    if (!_resim) return;
-    for (const auto& [yer, sira] : _resim->gorunen)
-        if (_resim->sira[static_cast<std::size_t>(sira)] == kimlik) _resim->gecerli = sira;
+    if (_resim && _resim->satirlar.count(sira)) _resim->gecerli = sira;
 }
 
 bool FikirListesi::viewportEvent(QEvent* olay)

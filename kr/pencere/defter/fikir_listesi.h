@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -79,13 +80,18 @@ public:
     // goes while the rows themselves are half taken out and in. Kept through holds that follow
     // one another unpainted; gone once the list paints again or is hidden.
     bool resim_var() const { return _resim.has_value(); }
-    // The folder name of the row painted at `nokta` of the viewport; none where no row is.
-    std::optional<QString> resimdeki(const QPoint& nokta) const;
-    // The painted rows' current row moved by the key `tus` (the arrows up and down, Home,
-    // End, Page Up and Page Down), and its folder name; none for another key or no rows.
-    std::optional<QString> resimde_git(int tus);
-    // The row of `kimlik` in view becomes the painted rows' current one.
-    void resimde_sec(const QString& kimlik);
+    // A painted row: its folder name and its place among the painted rows.
+    struct ResimSatiri {
+        QString kimlik;
+        qsizetype sira;
+    };
+    // The row painted at `nokta` of the viewport; none where no row is.
+    std::optional<ResimSatiri> resimdeki(const QPoint& nokta) const;
+    // The row the key `tus` moves to from the painted rows' current one (the arrows up and
+    // down, Home, End, Page Up and Page Down); none for another key or no rows.
+    std::optional<ResimSatiri> resimde_git(int tus) const;
+    // The painted row at `sira` becomes the current one, from which the next key moves.
+    void resimde_sec(qsizetype sira);
 
     // Rows measured so far (heights not taken from the kept ones), of those the ones the style
     // measured (checks of the quick way included), and the layouts of all rows: for the tests
@@ -113,8 +119,12 @@ private:
     bool _beklet = false;
     bool _bekleyen = false;  // a layout asked for while held
     struct Resim {
-        std::vector<QString> sira;  // the rows' folder names, in order
-        // The rows in view: where each stood in the viewport, and its place in `sira`.
+        qsizetype adet = 0;  // the rows painted
+        // The folder names of the rows a key can reach by their places: those around the view
+        // and around the current row, the first and the last ones. Noting all would walk a
+        // long list at the moment a key may be waiting to be painted.
+        std::map<qsizetype, QString> satirlar;
+        // The rows in view: where each stood in the viewport, and its place.
         std::vector<std::pair<QRect, qsizetype>> gorunen;
         qsizetype gecerli = -1;  // the current row's place
     };
