@@ -1,6 +1,7 @@
 #include "kr/pencere/yardimcilar.h"
 
 #include <QBuffer>
+#include <QFocusEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
 
@@ -55,6 +58,28 @@ protected:
     {
         if (!sonraki && hasSelectedText() && selectionStart() == 0) return QWidget::focusNextPrevChild(false);
         return QLabel::focusNextPrevChild(sonraki);
+    }
+    // Reached by Tab, Qt's label takes a stop of its own that shows nothing before its first
+    // link: here the first link (the last one, by Shift+Tab) is framed at once.
+    void focusInEvent(QFocusEvent* olay) override
+    {
+        QLabel::focusInEvent(olay);
+        const bool ileri = olay->reason() == Qt::TabFocusReason;
+        if (!ileri && olay->reason() != Qt::BacktabFocusReason) return;
+        QTextDocument belge;
+        belge.setHtml(text());
+        if (!baglanti_var(belge)) return;
+        setSelection(ileri ? 0 : belge.characterCount() - 1, 0);
+        (void)QLabel::focusNextPrevChild(ileri);
+    }
+
+private:
+    static bool baglanti_var(const QTextDocument& belge)
+    {
+        for (QTextBlock b = belge.begin(); b.isValid(); b = b.next())
+            for (auto p = b.begin(); !p.atEnd(); ++p)
+                if (p.fragment().charFormat().isAnchor()) return true;
+        return false;
     }
 };
 

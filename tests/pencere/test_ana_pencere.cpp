@@ -356,6 +356,31 @@ TEST_F(AnaPencereSinama, DoluDefterdeYeniFikirBaslikKutusunaOdaklanir)
     EXPECT_EQ(w->defter_sayfasi->ilk->baslik->text(), "Kapi");
 }
 
+// Return on the first screen saves the new idea and shows it on the card, whose title box has
+// the focus: the next keys go on with the title, at its end. From the first screen of an
+// empty notebook and from "+ Yeni fikir" alike.
+TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
+{
+    auto w = yap();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    p::DefterSayfasi* ds = w->defter_sayfasi;
+    for (const char* baslik : {"Raf", "Kapi"}) {
+        SCOPED_TRACE(baslik);
+        if (ds->currentWidget() != ds->ilk) ds->yeni_dugme->click();
+        ASSERT_EQ(ds->currentWidget(), ds->ilk);
+        ASSERT_EQ(QApplication::focusWidget(), ds->ilk->baslik);
+        QTest::keyClicks(ds->ilk->baslik, baslik);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        ASSERT_EQ(ds->currentWidget(), ds->gorunum);
+        ASSERT_TRUE(ds->kart->fikir);
+        EXPECT_EQ(ds->kart->fikir->baslik(), baslik);
+        EXPECT_EQ(QApplication::focusWidget(), ds->kart->baslik);
+        QTest::keyClick(w->windowHandle(), 'x');
+        EXPECT_EQ(ds->kart->baslik->text(), QString(baslik) + "x");
+    }
+}
+
 // The first geometry on screens of several sizes, scalings and taskbar places (free areas
 // in logical pixels): 1280 × 820 in each direction where it fits with the frame, else the
 // free area less the frame and a margin; with its frame it lies inside the area, centred.

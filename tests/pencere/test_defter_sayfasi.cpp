@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -625,6 +627,88 @@ TEST_F(DefterSayfasiSinama, AramaninListesiDilimDilimDolar)
     EXPECT_GT(s->liste->visualItemRect(ilk[5]).top(), s->liste->visualItemRect(ilk[4]).top());
 }
 
+TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
+{
+    // With one-row slices, a click on a painted row, or a Down key, at each turn of a search's
+    // refill: the card shows that row's idea at once, and when the refill is done that row is
+    // current and shown; a row the new result does not list gives way to its first row.
+    const Fikir a = fikir("Ahşap raf", "2026-11-06T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-05T10:00:00");
+    const Fikir c = fikir("Ahşap tabure", "2026-11-04T10:00:00");
+    const Fikir d = fikir("Cam vazo", "2026-11-03T10:00:00");
+    const Fikir e = fikir("Ahşap kutu", "2026-11-02T10:00:00");
+    fikir("Çelik raf", "2026-11-01T10:00:00");
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    s->dilimi_ayarla(0, 1);
+    struct Durum {
+        const char* ne;
+        const char* once;   // the search the painted list shows
+        const char* sonra;  // the search whose refill runs
+        QString gecerli;    // the current row's idea before
+        bool tik;           // a click on the painted row of `hedef`; else a Down key
+        QString hedef;      // the idea clicked or moved to
+        QString sonunda;    // the idea current and shown when the refill is done
+    };
+    const Durum durumlar[] = {
+        {"tık, listelenir", "", "ahşap", a.kimlik, true, c.kimlik, c.kimlik},
+        {"tık, listelenmez", "", "ahşap", a.kimlik, true, b.kimlik, a.kimlik},
+        {"tık, satırlar gelirken", "ahşap", "", a.kimlik, true, e.kimlik, e.kimlik},
+        {"aşağı, listelenir", "", "ahşap", d.kimlik, false, e.kimlik, e.kimlik},
+        {"aşağı, listelenmez", "", "ahşap", c.kimlik, false, d.kimlik, a.kimlik},
+        {"aşağı, satırlar gelirken", "ahşap", "", a.kimlik, false, c.kimlik, c.kimlik},
+    };
+    const auto satiri = [&](const QString& k) -> QListWidgetItem* {
+        for (int i = 0; i < s->liste->count(); ++i)
+            if (kimlik(s->liste->item(i)) == k) return s->liste->item(i);
+        return nullptr;
+    };
+    for (const Durum& du : durumlar) {
+        SCOPED_TRACE(du.ne);
+        int tur = 0;
+        for (;; ++tur) {
+            SCOPED_TRACE(tur);
+            s->arama->setText(du.once);
+            s->aramayi_bekle();
+            ASSERT_NE(satiri(du.gecerli), nullptr);
+            s->liste->setCurrentItem(satiri(du.gecerli));
+            ASSERT_EQ(s->kart->fikir->kimlik, du.gecerli);
+            QCoreApplication::processEvents();
+            s->liste->viewport()->repaint();
+            ASSERT_NE(satiri(du.hedef), nullptr);
+            const QPoint yer = s->liste->visualItemRect(satiri(du.hedef)).center();
+
+            // The action at the `tur`th turn of the event loop while the refill holds the list.
+            int goruldu = 0;
+            std::optional<QString> hemen;
+            QTimer saat;
+            saat.setInterval(0);
+            QObject::connect(&saat, &QTimer::timeout, [&] {
+                if (hemen || !s->aramada() || s->liste->viewport()->updatesEnabled()) return;
+                if (goruldu++ < tur) return;
+                if (du.tik)
+                    QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
+                else
+                    QTest::keyClick(s->liste, Qt::Key_Down);
+                hemen = s->kart->fikir ? s->kart->fikir->kimlik : QString();
+            });
+            saat.start();
+            s->arama->setText(du.sonra);
+            s->aramayi_bekle();
+            saat.stop();
+            if (!hemen) break;  // past the refill's last turn
+            EXPECT_EQ(*hemen, du.hedef);
+            EXPECT_EQ(kimlik(s->liste->currentItem()), du.sonunda);
+            EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{s->liste->currentItem()});
+            ASSERT_TRUE(s->kart->fikir);
+            EXPECT_EQ(s->kart->fikir->kimlik, du.sonunda);
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(tur, 3);
+    }
+}
+
 TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
 {
     const Fikir a = fikir("Yazıyla", "2026-11-03T10:00:00", Deger{{"asama", "iki"}});
@@ -846,6 +930,89 @@ TEST_F(DefterSayfasiSinama, SatirlarKisaltilmadanSarilir)
     }
     // Most rows were measured from their words, not by the style.
     EXPECT_LT(liste->stille_olculen_satir() * 2, liste->olculen_satir());
+}
+
+TEST_F(DefterSayfasiSinama, EskizSayisiSozcugundenAyrilmaz)
+{
+    // A row's second line wraps, and at some widths its plain text would break between the
+    // sketch count and "eskiz": as painted they stay on one line, while the row's text keeps
+    // its plain blank; and each row is as high as the style measures the text it paints.
+    const char* basliklar[] = {"Raf", "Katlanır bahçe sandalyesi", "WWW MMM"};
+    int n = 0;
+    for (const char* b : basliklar)
+        for (const int eskiz : {1, 7, 12}) {
+            Deger kayit{
+                {"baslik", b}, {"asama", 1 + n % 7}, {"eskizler", Deger::array()}, {"degisme", "2026-01-01T10:00:00"}};
+            for (int i = 0; i < eskiz; ++i) kayit["eskizler"].push_back(Deger{{"dosya", "eskizler/x.png"}});
+            sinama::yaz(QDir(df->kok).filePath(QStringLiteral("e%1/fikir.json").arg(n++)),
+                        QByteArray::fromStdString(kayit.dump()));
+        }
+    auto s = yap();
+    s->setStyleSheet(p::STIL);
+    s->resize(900, 600);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    ASSERT_EQ(s->liste->count(), n);
+    auto* temsilci = qobject_cast<QStyledItemDelegate*>(s->liste->itemDelegate());
+    ASSERT_TRUE(temsilci);
+    const QLocale yerel;
+    // The lines of `metin` wrapped at `genislik`, as the style wraps an item's text.
+    const auto satirlar = [&](const QString& metin, int genislik) {
+        QString duz = metin;
+        duz.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout dizgi(duz, s->liste->font());
+        QTextOption secenek;
+        secenek.setWrapMode(QTextOption::WordWrap);
+        dizgi.setTextOption(secenek);
+        QStringList sonuc;
+        dizgi.beginLayout();
+        for (QTextLine l = dizgi.createLine(); l.isValid(); l = dizgi.createLine()) {
+            l.setLineWidth(genislik);
+            sonuc << duz.mid(l.textStart(), l.textLength());
+        }
+        dizgi.endLayout();
+        return sonuc;
+    };
+    const auto bolunur = [](const QStringList& s) {
+        for (const QString& l : s)
+            if (l.startsWith("eskiz")) return true;
+        return false;
+    };
+    int bolunecekti = 0;
+    for (int i = 0; i < s->liste->count(); ++i) {
+        QListWidgetItem* o = s->liste->item(i);
+        ASSERT_TRUE(o->text().endsWith(" eskiz")) << o->text().toStdString();
+        const QString boyanan = temsilci->displayText(o->data(Qt::DisplayRole), yerel);
+        for (int genislik = 60; genislik <= 400; ++genislik) {
+            if (bolunur(satirlar(o->text(), genislik))) ++bolunecekti;
+            EXPECT_FALSE(bolunur(satirlar(boyanan, genislik))) << o->text().toStdString() << " " << genislik;
+        }
+    }
+    ASSERT_GT(bolunecekti, 0);
+
+    // The heights, as the style measures the painted text at the width it gets.
+    struct Boyanan : QStyledItemDelegate {
+        const QStyledItemDelegate* liste;
+        QString displayText(const QVariant& d, const QLocale& y) const override { return liste->displayText(d, y); }
+    } stil;
+    stil.liste = temsilci;
+    for (int genislik : {150, 170, 200, 230, 260, 300}) {
+        SCOPED_TRACE(genislik);
+        s->liste->setFixedWidth(genislik);
+        QCoreApplication::processEvents();
+        s->liste->doItemsLayout();
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(s->liste);
+        secenek.widget = s->liste;
+        secenek.font = s->liste->font();
+        secenek.features = QStyleOptionViewItem::WrapText;
+        secenek.rect =
+            QRect(0, 0, s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI, 100000);
+        for (int i = 0; i < s->liste->count(); ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
+                      stil.sizeHint(secenek, s->liste->model()->index(i, 0)).height())
+                << s->liste->item(i)->text().toStdString();
+    }
 }
 
 TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
@@ -1310,7 +1477,7 @@ TEST(SatirHavuzu, AdlaBulurAyniOzetteAdlariAyirir)
     p::SatirHavuzu havuz;
     const auto ekle = [&](const QString& ad, std::optional<std::uint64_t> ozet = std::nullopt) {
         satirlar.push_back(std::make_unique<p::SatirOgesi>(ad, ad + QStringLiteral("\nsatır")));
-        havuz.ekle(satirlar.back().get(), ozet.value_or(p::SatirHavuzu::ozet(ad)));
+        havuz.ekle(satirlar.back().get(), ozet.value_or(havuz.ozet(ad)));
         return satirlar.back().get();
     };
     p::SatirOgesi* a = ekle(QStringLiteral("2026-01-01_a"), 7);
@@ -1332,4 +1499,43 @@ TEST(SatirHavuzu, AdlaBulurAyniOzetteAdlariAyirir)
     std::size_t sayilan = 0;
     havuz.her_biri([&](p::SatirOgesi*) { ++sayilan; });
     EXPECT_EQ(sayilan, havuz.size());
+}
+
+TEST(SatirHavuzu, CakisanAdlarTohumlaDagilir)
+{
+    // Folder names made so that the plain FNV-1a hashes of all of them share their low 17
+    // bits (the last two letters chosen for it): with any seed a row is found within a few
+    // probes, not at the end of one run of all the rows.
+    constexpr std::uint64_t CARPAN = 1099511628211ull;
+    std::uint64_t ters = CARPAN;  // the multiplier's inverse modulo 2^64, by Newton's steps
+    for (int i = 0; i < 5; ++i) ters *= 2 - CARPAN * ters;
+    ASSERT_EQ(CARPAN * ters, 1u);
+    constexpr std::uint64_t MASKE = (1u << 17) - 1, HEDEF = 0x1B2C3;
+    const std::uint64_t gereken = (HEDEF * ters) & MASKE;  // the state before the last step
+    const auto adim = [](std::uint64_t h, char16_t c) { return (h ^ c) * CARPAN; };
+    QStringList adlar;
+    for (int i = 0; adlar.size() < 3000; ++i) {
+        const QString bas = QStringLiteral("2026-01-01_fikir-%1-").arg(i);
+        const std::uint64_t h = p::kisa_ozet(bas);
+        for (char16_t c = u'a'; c <= u'z'; ++c) {
+            const std::uint64_t once = adim(h, c);
+            if (((once ^ gereken) >> 16 & 1) != 0) continue;
+            const auto son = static_cast<char16_t>((once ^ gereken) & 0xFFFF);
+            adlar << bas + QChar(c) + QChar(son);
+            break;
+        }
+    }
+    for (const QString& ad : adlar) ASSERT_EQ(p::kisa_ozet(ad) & MASKE, HEDEF) << ad.toStdString();
+
+    for (const std::uint64_t tohum : {0ull, 0x9E3779B97F4A7C15ull, 0x0123456789ABCDEFull}) {
+        SCOPED_TRACE(tohum);
+        std::vector<std::unique_ptr<p::SatirOgesi>> satirlar;
+        p::SatirHavuzu havuz(tohum);
+        for (const QString& ad : adlar) {
+            satirlar.push_back(std::make_unique<p::SatirOgesi>(ad, ad));
+            havuz.ekle(satirlar.back().get(), havuz.ozet(ad));
+        }
+        EXPECT_LE(havuz.en_uzun_yoklama(), 40u);
+        for (const auto& o : satirlar) ASSERT_EQ(havuz.bul(o->kimlik()), o.get());
+    }
 }

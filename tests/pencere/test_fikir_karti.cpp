@@ -1863,9 +1863,10 @@ QList<QWidget*> sekme_yolu(QWidget* bas, QWidget* son, bool geri)
 
 }  // namespace
 
-// Tab and Shift+Tab go through every line of the checklist, those that begin with a link
-// ("TÜRKPATENT …") too, and out of it at both ends; the rows rebuilt for another stage keep
-// their place in the order, right after the stage buttons, as they are shown.
+// Tab and Shift+Tab go through every line of the checklist that holds a link, those that
+// begin with one ("TÜRKPATENT …") too, and out of it at both ends, to the checked stage on
+// the way back; the rows rebuilt for another stage keep their place in the order, right after
+// the stage buttons, as they are shown.
 TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
 {
     const Fikir a = fikir("Raf");
@@ -1882,13 +1883,13 @@ TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
         bool bag_basta = false;
         for (const auto& s : kart->hazirlik_satirlari) {
             satirlar << s.kutu;
-            if (s.bilgi->isVisible()) satirlar << s.bilgi;
+            if (s.bilgi->isVisible() && s.bilgi->text().contains("<a ")) satirlar << s.bilgi;
             bag_basta = bag_basta || s.bilgi->text().startsWith("<a ");
         }
         if (asama == 1) {
             EXPECT_TRUE(bag_basta) << "a line that begins with a link";
         }
-        QWidget* dugme = kart->asama_dugmeleri.rbegin()->second;
+        QWidget* dugme = kart->asama_dugmeleri.at(asama);
         QList<QWidget*> ileri = satirlar;
         ileri << kart->anlatim;
         EXPECT_EQ(sekme_yolu(dugme, kart->anlatim, false), ileri) << asama;
@@ -1896,6 +1897,113 @@ TEST_F(FikirKartiSinama, HazirlikSatirlariSekmeSirasinda)
         geri << dugme;
         EXPECT_EQ(sekme_yolu(kart->anlatim, dugme, true), geri) << asama;
     }
+}
+
+// Every Tab stop of the checklist shows where the focus is, both ways: the box its frame, an
+// information line each of its links in turn (at once the first, or coming back the last);
+// a line without a link takes no stop. Each stop changes the row on screen from what it is
+// without the focus and from the stop before.
+TEST_F(FikirKartiSinama, HazirlikDuraklariGorunur)
+{
+    kart->resize(900, 800);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    struct Tur {
+        const char* ne;
+        int asama;
+        const char* madde;
+        std::function<bool(const QString&)> bicim;  // what the row's line is like
+        int duraklar;                               // the box's and one per link
+    };
+    const Tur turler[] = {
+        {"yalnız kutu", 1, "fikir-yaz", [](const QString& t) { return t.isEmpty(); }, 1},
+        {"düz satır", 2, "ihtiyac-kullanici",
+         [](const QString& t) { return t.endsWith(" cevap dolu") && !t.contains("<a "); }, 1},
+        {"bağlantıyla başlayan", 2, "ihtiyac-ozeti",
+         [](const QString& t) { return t.startsWith("<a ") && t.count("<a ") == 1; }, 2},
+        {"içinde bağlantılar", 2, "ihtiyac-butce",
+         [](const QString& t) { return !t.startsWith("<a ") && t.count("<a ") == 3; }, 4},
+    };
+    // The widget next to `w` in the Tab order.
+    const auto yaninda = [](QWidget* w, bool ileri) -> QWidget* {
+        do w = ileri ? w->nextInFocusChain() : w->previousInFocusChain();
+        while (!((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()));
+        return w;
+    };
+    for (const Tur& t : turler) {
+        SCOPED_TRACE(t.ne);
+        kart->goster(fikir("Raf", Deger{{"asama", t.asama}}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        const p::HazirlikSatiri* satir = nullptr;
+        for (const auto& s : kart->hazirlik_satirlari)
+            if (s.madde["kimlik"] == t.madde) satir = &s;
+        ASSERT_NE(satir, nullptr);
+        ASSERT_TRUE(t.bicim(satir->bilgi->isVisible() ? satir->bilgi->text() : QString()))
+            << satir->bilgi->text().toStdString();
+        QWidget* alan = satir->kutu->parentWidget();
+        const auto resim = [&] { return alan->grab().toImage(); };
+        const auto icinde = [&](QWidget* w) { return w == satir->kutu || w == satir->bilgi; };
+        kart->baslik->setFocus();
+        const QImage odaksiz = resim();
+        for (const bool ileri : {true, false}) {
+            SCOPED_TRACE(ileri ? "Tab" : "Shift+Tab");
+            // The focus on the widget beside the row as if it had come from the far side.
+            yaninda(ileri ? static_cast<QWidget*>(satir->kutu) : satir->bilgi, !ileri)
+                ->setFocus(ileri ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            QImage onceki = odaksiz;
+            int duraklar = 0;
+            for (int i = 0; i < 20; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, ileri ? Qt::NoModifier : Qt::ShiftModifier);
+                if (!icinde(QApplication::focusWidget())) break;
+                ++duraklar;
+                const QImage simdi = resim();
+                EXPECT_TRUE(simdi != odaksiz) << "stop " << duraklar << " shows nothing";
+                EXPECT_TRUE(simdi != onceki) << "stop " << duraklar << " looks as the one before";
+                onceki = simdi;
+            }
+            EXPECT_EQ(duraklar, t.duraklar);
+            // Out at the other end, to the widget beside the row.
+            EXPECT_EQ(QApplication::focusWidget(),
+                      yaninda(ileri ? static_cast<QWidget*>(satir->bilgi) : satir->kutu, ileri));
+        }
+    }
+}
+
+// Tab from the title box reaches the stage row at the checked stage, and Shift+Tab from the
+// checklist comes back to it; from a button the arrows reached, Tab and Shift+Tab leave the
+// row too. A stage chosen becomes the row's stop.
+TEST_F(FikirKartiSinama, SekmeSeciliAsamaya)
+{
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kart.get()));
+    const auto tab = [](bool ileri = true) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, ileri ? Qt::NoModifier : Qt::ShiftModifier);
+        return QApplication::focusWidget();
+    };
+    for (const int asama : {1, 4, 7}) {
+        SCOPED_TRACE(asama);
+        kart->goster(fikir("Raf", Deger{{"asama", asama}}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QPushButton* secili = kart->asama_dugmeleri.at(asama);
+        QWidget* ilk_satir = kart->hazirlik_satirlari.front().kutu;
+        kart->baslik->setFocus();
+        EXPECT_EQ(tab(), secili);
+        EXPECT_EQ(tab(), ilk_satir);
+        EXPECT_EQ(tab(false), secili);
+        EXPECT_EQ(tab(false), kart->baslik);
+
+        for (const bool ileri : {true, false}) {
+            secili->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(secili, asama == 7 ? Qt::Key_Left : Qt::Key_Right);
+            ASSERT_EQ(QApplication::focusWidget(), kart->asama_dugmeleri.at(asama == 7 ? 6 : asama + 1));
+            EXPECT_EQ(tab(ileri), ileri ? ilk_satir : static_cast<QWidget*>(kart->baslik)) << ileri;
+        }
+    }
+    QTest::mouseClick(kart->asama_dugmeleri.at(3), Qt::LeftButton);
+    kart->baslik->setFocus();
+    EXPECT_EQ(tab(), kart->asama_dugmeleri.at(3));
 }
 
 // A long title shows its beginning when an idea is shown, not its end where setText leaves

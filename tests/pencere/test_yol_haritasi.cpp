@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "kr/aile.h"
 #include "kr/hatalar.h"
 #include "kr/json.h"
+#include "kr/pencere/bilesen/dikey_kaydirma.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"
 #include "kr/pencere/sayfalar/yol_haritasi.h"
@@ -106,10 +109,10 @@ struct Bolum {
     QList<QStringList> kartlar;
 };
 
-Bolum bolum_oku(QScrollArea* alan)
+Bolum bolum_oku(QWidget* bolum)
 {
     Bolum b;
-    for (QWidget* w : ogeler(alan->widget()->layout())) {
+    for (QWidget* w : ogeler(bolum->layout())) {
         b.ust << gorunen(w);
         if (w->objectName() == QLatin1String("kart")) {
             QStringList k;
@@ -200,8 +203,9 @@ TEST_F(YolHaritasiSinama, KapilarSabitSiradaIlkiSecili)
     ASSERT_EQ(s->yigin->count(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s->yigin->widget(i), s->bolumler.at(sira[i]));
 
-    // The header, then the gate row with the buttons in that order, then the stack.
-    auto* duzen = s->layout();
+    // The header, then the gate row with the buttons in that order, then the stack, in the
+    // page's one scroll view.
+    auto* duzen = s->kaydirma->widget()->layout();
     const QList<QWidget*> ust = ogeler(duzen);
     ASSERT_EQ(ust.size(), 4);
     EXPECT_EQ(gorunen(ust[0]), "Yol &lt;Haritası&gt;");
@@ -261,10 +265,10 @@ TEST_F(YolHaritasiSinama, NotlarYoksaEtiketYok)
     Deger d = kr::json::coz(YONLENDIRME);
     d["sayfa"].erase("kapsam_notu");
     auto s = yap(kr::json::metin(d).c_str());
-    EXPECT_EQ(ogeler(s->layout()).size(), 3);
+    EXPECT_EQ(ogeler(s->kaydirma->widget()->layout()).size(), 3);
     d["sayfa"]["kapsam_notu"] = kr::json::coz(R"({"tr": ""})");
     s = yap(kr::json::metin(d).c_str());
-    EXPECT_EQ(ogeler(s->layout()).size(), 3);
+    EXPECT_EQ(ogeler(s->kaydirma->widget()->layout()).size(), 3);
     // The setup gate's status note is empty: only title and introduction above the boxes.
     const Bolum kurulum = bolum_oku(s->bolumler.at("kurulum"));
     EXPECT_EQ(kurulum.ust.mid(0, 3), (QStringList{"Programların kurulumu", "Kutular", "<QFrame>"}));
@@ -287,7 +291,7 @@ TEST_F(YolHaritasiSinama, FikirKapisi)
     EXPECT_EQ(b.kartlar, beklenen);
 
     // The transition button selects the target gate and shows it from its top.
-    QPushButton* gecis = s->bolumler.at("fikir")->widget()->findChildren<QPushButton*>().at(0);
+    QPushButton* gecis = s->bolumler.at("fikir")->findChildren<QPushButton*>().at(0);
     QTest::mouseClick(gecis, Qt::LeftButton);
     EXPECT_TRUE(s->dugmeler.at("asamalar")->isChecked());
     EXPECT_FALSE(s->dugmeler.at("fikir")->isChecked());
@@ -369,33 +373,76 @@ TEST_F(YolHaritasiSinama, HangisiKapisi)
 
 TEST_F(YolHaritasiSinama, KapiDugmeleriVeKaydirma)
 {
+    // A gate's button shows its section from the top of the page, the button of the gate on
+    // show too; the page scrolls as far as the section on show reaches, not the longest one.
     auto s = yap();
     s->resize(700, 330);
     s->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
-    QScrollBar* fikir = s->bolumler.at("fikir")->verticalScrollBar();
-    QScrollBar* kurulum = s->bolumler.at("kurulum")->verticalScrollBar();
-    ASSERT_GT(fikir->maximum(), 0);
-    fikir->setValue(fikir->maximum());
-    const int konum = fikir->value();
+    QScrollBar* cubuk = s->kaydirma->verticalScrollBar();
+    const auto sona = [&] {
+        QApplication::processEvents();
+        cubuk->setValue(cubuk->maximum());
+        return cubuk->maximum();
+    };
+    ASSERT_GT(sona(), 0);
 
     QTest::mouseClick(s->dugmeler.at("kurulum"), Qt::LeftButton);
     EXPECT_TRUE(s->dugmeler.at("kurulum")->isChecked());
     EXPECT_FALSE(s->dugmeler.at("fikir")->isChecked());
     EXPECT_EQ(s->yigin->currentWidget(), s->bolumler.at("kurulum"));
-    EXPECT_EQ(kurulum->value(), 0);
-    EXPECT_EQ(fikir->value(), konum);  // the section left keeps its place
-
-    // The button of the gate on show stays selected and takes the section back to its top.
-    ASSERT_GT(kurulum->maximum(), 0);
-    kurulum->setValue(kurulum->maximum());
+    EXPECT_EQ(cubuk->value(), 0);
+    const int kurulum = sona();
+    ASSERT_GT(kurulum, 0);
     QTest::mouseClick(s->dugmeler.at("kurulum"), Qt::LeftButton);
     EXPECT_TRUE(s->dugmeler.at("kurulum")->isChecked());
-    EXPECT_EQ(kurulum->value(), 0);
+    EXPECT_EQ(cubuk->value(), 0);
 
-    QTest::mouseClick(s->dugmeler.at("fikir"), Qt::LeftButton);
-    EXPECT_EQ(fikir->value(), 0);
-    EXPECT_EQ(s->yigin->currentWidget(), s->bolumler.at("fikir"));
+    // Each section's last card is in view at the page's end, and the end is no further.
+    for (const char* k : {"fikir", "kurulum", "asamalar", "hangisi"}) {
+        SCOPED_TRACE(k);
+        s->goster(k);
+        EXPECT_EQ(cubuk->value(), 0);
+        sona();
+        const QList<QFrame*> kartlar = s->bolumler.at(k)->findChildren<QFrame*>("kart");
+        ASSERT_FALSE(kartlar.isEmpty());
+        const QWidget* gorunum = s->kaydirma->viewport();
+        const QRect son(kartlar.last()->mapTo(gorunum, QPoint(0, 0)), kartlar.last()->size());
+        EXPECT_TRUE(gorunum->rect().contains(son)) << son.top() << " " << son.bottom();
+        if (cubuk->maximum() > 0) {
+            EXPECT_LE(gorunum->height() - son.bottom(), 60);
+        }
+    }
+    EXPECT_EQ(s->yigin->currentWidget(), s->bolumler.at("hangisi"));
+}
+
+TEST_F(YolHaritasiSinama, SayfaTekParcaKayar)
+{
+    // On a low page one view scrolls, and it holds the page's title as well as the section's
+    // last card: no view scrolls inside another, whichever gate is shown.
+    auto s = yap();
+    s->resize(700, 330);
+    s->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.get()));
+    QLabel* baslik = nullptr;
+    for (QLabel* l : s->findChildren<QLabel*>())
+        if (l->text() == "Yol &lt;Haritası&gt;") baslik = l;
+    ASSERT_NE(baslik, nullptr);
+    for (const auto& [kimlik, dugme] : s->dugmeler) {
+        SCOPED_TRACE(kimlik.toStdString());
+        QTest::mouseClick(dugme, Qt::LeftButton);
+        QApplication::processEvents();
+        QList<QAbstractScrollArea*> kayan;
+        for (QAbstractScrollArea* a : s->findChildren<QAbstractScrollArea*>())
+            if (a->verticalScrollBar()->maximum() > 0) kayan << a;
+        if (kimlik == "fikir") {
+            ASSERT_EQ(kayan.size(), 1);
+        }
+        ASSERT_LE(kayan.size(), 1);
+        if (kayan.isEmpty()) continue;
+        EXPECT_TRUE(kayan[0]->isAncestorOf(baslik));
+        EXPECT_TRUE(kayan[0]->isAncestorOf(s->bolumler.at(kimlik)->findChildren<QFrame*>("kart").last()));
+    }
 }
 
 TEST_F(YolHaritasiSinama, BaglantiEtiketinCagirdigiTarayici)
@@ -449,5 +496,5 @@ TEST_F(YolHaritasiSinama, GercekVeriIleAsamaBasliklari)
         EXPECT_TRUE(metinler.contains(baslik)) << baslik.toStdString();
     }
     // The stage that leads to the stage table has its button.
-    EXPECT_EQ(s.bolumler.at("fikir")->widget()->findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(s.bolumler.at("fikir")->findChildren<QPushButton*>().size(), 1);
 }

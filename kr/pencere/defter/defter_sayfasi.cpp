@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -146,6 +147,7 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     connect(arama, &QLineEdit::textChanged, this, korumali([this](const QString&) {
                 if (!_arama_temizleniyor) _aramaya_basla();
             }));
+    liste->installEventFilter(this);
     liste->viewport()->installEventFilter(this);
     connect(liste, &QListWidget::currentItemChanged, this,
             korumali([this](QListWidgetItem* oge, QListWidgetItem*) { _secildi(oge); }));
@@ -216,6 +218,18 @@ bool DefterSayfasi::event(QEvent* olay)
 
 bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
 {
+    // While a refill holds the list, its rows are half taken out and in under the rows still
+    // painted: a key that moves the current row goes by the painted ones.
+    if (nesne == liste && olay->type() == QEvent::KeyPress && _dolum && _liste->resim_var()) {
+        const auto* tus = static_cast<QKeyEvent*>(olay);
+        if (!(tus->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            if (const auto satir = _liste->resimde_git(tus->key())) {
+                korumali([&] {
+                    if (_dolarken_sec(satir->kimlik)) _liste->resimde_sec(satir->sira);
+                })();
+                return true;
+            }
+    }
     // A click on another idea's row asks the card before the list handles it: Qt's mouse
     // handling selects the clicked row after the current one has changed, so a row put back
     // from inside that change would stay unhighlighted while the clicked one shows chosen.
@@ -223,6 +237,17 @@ bool DefterSayfasi::eventFilter(QObject* nesne, QEvent* olay)
         const QEvent::Type tur = olay->type();
         if (tur == QEvent::MouseButtonPress || tur == QEvent::MouseButtonDblClick) {
             const auto* fare = static_cast<QMouseEvent*>(olay);
+            // During a refill the click goes to the row painted where it is, not to the list.
+            if (_dolum && _liste->resim_var()) {
+                liste->setFocus(Qt::MouseFocusReason);
+                _basma_yutuldu = true;
+                if (fare->button() == Qt::LeftButton)
+                    if (const auto satir = _liste->resimdeki(fare->position().toPoint()))
+                        korumali([&] {
+                            if (_dolarken_sec(satir->kimlik)) _liste->resimde_sec(satir->sira);
+                        })();
+                return true;
+            }
             QListWidgetItem* oge = liste->itemAt(fare->position().toPoint());
             _basma_yutuldu = false;
             if (oge && kart->fikir && oge->data(Qt::UserRole).toString() != kart->fikir->kimlik) {
@@ -276,6 +301,10 @@ void DefterSayfasi::_vazgecildi()
 
 void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
 {
+    // The user goes on with the new idea on the card: the focus goes from the first screen to
+    // the card's title box, where Qt would pass it to the first link of the list view.
+    const QWidget* odak = window()->focusWidget();
+    const bool ilkteydi = !odak || ilk->isAncestorOf(odak);
     {
         // The refresh below scans the emptied box once; clearing it starts no search of its own.
         const QScopedValueRollback temizlik(_arama_temizleniyor, true);
@@ -283,6 +312,11 @@ void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
     }
     tazele(kimlik);
     setCurrentWidget(gorunum);
+    if (ilkteydi) {
+        // At the end of the title, where the typing on the first screen stopped.
+        kart->baslik->end(false);
+        kart->baslik->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString DefterSayfasi::_satir_metni(const defter::Fikir& f) const
@@ -399,7 +433,7 @@ void DefterSayfasi::_doldur(defter::Tarama tarama, const std::optional<QString>&
     _dolum->hepsi_listeli = sorgu.isEmpty();
     _dolum->tarama = std::move(tarama);
     // The list is laid out once, when the refill is done; till then it shows the rows it had.
-    _liste->dizmeyi_beklet(true);
+    _liste->dizmeyi_beklet(true, parcali);
     _dolumu_surdur(!parcali);
 }
 
@@ -471,7 +505,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
                 const defter::Listelenen& f = bulunan[i];
                 if (!hazir) yapilan = _satir_metni(bulunan[i].ozet);
                 const QString& metin = hazir ? d.tarama.satirlar[i] : yapilan;
-                const std::uint64_t ozet = SatirHavuzu::ozet(f.kimlik);
+                const std::uint64_t ozet = _havuz.ozet(f.kimlik);
                 SatirOgesi* oge = _havuz.bul(f.kimlik, ozet);
                 if (!oge) {
                     oge = new SatirOgesi(f.kimlik, metin);
@@ -558,6 +592,11 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     _liste->dizmeyi_beklet(false);
     _bellek->start();
     sayi->setText(son.sayac);
+    // A row clicked or moved to meanwhile is the one chosen; not listed, the first row is.
+    if (son.secim_degisti && !son.satirlar.empty()) {
+        const SatirOgesi* o = _havuz.bul(*son.sec);
+        son.secilen = o && o->dolum == son.no ? o->yer : 0;
+    }
     if (son.secilen < 0) return;
 
     SatirOgesi* oge = son.satirlar[son.secilen];
@@ -604,6 +643,27 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
         f = df->getir(kimlik);
     _taze.reset();
     if (f) kart->goster(std::move(*f));
+}
+
+bool DefterSayfasi::_dolarken_sec(const QString& kimlik)
+{
+    // Edits the card could not write are asked about first; kept, the card stays.
+    if (kart->fikir && kart->fikir->kimlik != kimlik && !kart->ayrilabilir()) return false;
+    // The question ran the event loop, which may have ended the refill: the list is whole.
+    if (!_dolum) {
+        SatirOgesi* oge = _havuz.bul(kimlik);
+        if (oge && oge->listWidget() == liste) liste->setCurrentItem(oge);
+        return true;
+    }
+    // The refill ends on this row when it lists it, and so does one that takes over from it
+    // (the card's save below starts the scan again when it writes).
+    _dolum->sec = kimlik;
+    _dolum->secim_degisti = true;
+    _secilecek = kimlik;
+    kart->kaydet();
+    if (kart->fikir && kart->fikir->kimlik == kimlik) return true;
+    if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(*f);
+    return true;
 }
 
 void DefterSayfasi::_satiri_sec(const QString& kimlik)

@@ -137,6 +137,10 @@ private:
     void _kart_degisti(const QString& kimlik);
     // Makes the row of `kimlik` current without showing it again (none when not listed).
     void _satiri_sec(const QString& kimlik);
+    // A row clicked or moved to while a refill holds the list: its idea goes on the card at
+    // once (the card saving first), and the refill ends on its row. False when the card kept
+    // its idea (edits it could not write, which the user keeps).
+    bool _dolarken_sec(const QString& kimlik);
     // Chooses the start page by the scan `tarama` of the empty search text.
     void _basla(defter::Tarama tarama);
     // The list, counter and card from the scan `tarama` of the search text, `sec` as in tazele:
@@ -164,6 +168,7 @@ private:
         bool sirali = true;           // ... and whether they are in order so far
         int adim = 0;                 // 0: rows made, 1: rows out, 2: rows moved, 3: rows in, 4: done
         qsizetype yer = 0;            // the next row of the step
+        bool secim_degisti = false;   // `sec` is a row clicked or moved to meanwhile
     };
     std::optional<Dolum> _dolum;
     // The refill's next slice is asked for by a posted event, which first has the window

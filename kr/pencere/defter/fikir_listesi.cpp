@@ -94,7 +94,8 @@ private:
         if (c >= SINIR) return false;
         if (sade_[c] < 0) {
             const QChar q(c);
-            bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7").contains(q);
+            // A no-break space holds a word together as a letter does.
+            bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7\u00A0").contains(q);
             // A character from another font would give its line that font's height.
             sade_[c] = uygun && ham_.supportsCharacter(q) ? 1 : 0;
         }
@@ -220,6 +221,19 @@ private:
     std::map<int, QHash<QString, int>> sinirdakiler_;  // by line width
 };
 
+// A row as it is painted: the last blank, between a count and its word ("· 1 eskiz"), does
+// not break. The row's own text keeps its plain blank.
+QString boyanan(const QString& metin)
+{
+    const qsizetype bosluk = metin.lastIndexOf(u' ');
+    if (bosluk <= 0 || !metin.at(bosluk - 1).isDigit() || bosluk + 1 == metin.size()) return metin;
+    for (qsizetype i = bosluk + 1; i < metin.size(); ++i)
+        if (metin.at(i) == u'\n' || metin.at(i) == QChar::LineSeparator) return metin;
+    QString s = metin;
+    s[bosluk] = QChar::Nbsp;
+    return s;
+}
+
 }  // namespace
 
 // Qt wraps a row's text for its size at the row's full width, before the style sheet's padding
@@ -252,7 +266,8 @@ public:
             return *dar_secenek;
         };
         Durum& d = bulunan ? const_cast<Durum&>(*bulunan) : durum(dar(), sira);
-        const QString metin = oge ? oge->metin() : sira.data(Qt::DisplayRole).toString();
+        // Measured as painted.
+        const QString metin = boyanan(oge ? oge->metin() : sira.data(Qt::DisplayRole).toString());
         // Our rows keep their own heights, the last two widths' (with and without the scroll
         // bar); other rows are kept by their text.
         const auto kayit = [&](int h) {
@@ -292,6 +307,11 @@ public:
             }
         if (!yukseklik) yukseklik = stille(dar(), sira);
         return kayit(*yukseklik);
+    }
+
+    QString displayText(const QVariant& deger, const QLocale& yerel) const override
+    {
+        return boyanan(QStyledItemDelegate::displayText(deger, yerel));
     }
 
     // The style or the font changed: every kept measure goes.
@@ -445,15 +465,124 @@ void FikirListesi::doItemsLayout()
     _dizilim_ns += saat.nsecsElapsed();
 }
 
-void FikirListesi::dizmeyi_beklet(bool beklet)
+void FikirListesi::dizmeyi_beklet(bool beklet, bool resimli)
 {
     if (_beklet == beklet) return;
+    // Before the hold: what is on screen is the list as laid out now.
+    if (beklet && resimli && !_resim && isVisible()) _resmi_al();
     _beklet = beklet;
     viewport()->setUpdatesEnabled(!beklet);
     if (!beklet && _bekleyen) {
         _bekleyen = false;
         scheduleDelayedItemsLayout();
     }
+}
+
+void FikirListesi::_resmi_al()
+{
+    Resim r;
+    const int n = count();
+    r.adet = n;
+    r.gecerli = currentRow();
+    const QRect gorunum = viewport()->rect();
+    // The first row in view, below whatever margin the view has above it.
+    QModelIndex ilk;
+    for (int y = 0; n > 0 && y <= gorunum.bottom() && !ilk.isValid(); y += 2)
+        ilk = indexAt(QPoint(gorunum.center().x(), y));
+    for (QModelIndex i = ilk; i.isValid(); i = model()->index(i.row() + 1, 0)) {
+        const QRect yer = visualRect(i);
+        if (yer.top() > gorunum.bottom()) break;
+        r.gorunen.emplace_back(yer, i.row());
+    }
+    // A few pages about the view and the current row, and the list's ends (Home, End).
+    const qsizetype pay = std::max<qsizetype>(32, 2 * static_cast<qsizetype>(r.gorunen.size()));
+    const auto al = [&](qsizetype bas, qsizetype son) {
+        for (qsizetype i = std::max<qsizetype>(0, bas); i <= std::min<qsizetype>(n - 1, son); ++i)
+            if (!r.satirlar.count(i)) {
+                QListWidgetItem* o = item(static_cast<int>(i));
+                const SatirOgesi* s = _bizim(o);
+                r.satirlar.emplace(i, s ? s->kimlik() : o->data(Qt::UserRole).toString());
+            }
+    };
+    if (!r.gorunen.empty()) al(r.gorunen.front().second - pay, r.gorunen.back().second + pay);
+    if (r.gecerli >= 0) al(r.gecerli - pay, r.gecerli + pay);
+    al(0, pay);
+    al(n - 1 - pay, n - 1);
+    _resim = std::move(r);
+}
+
+std::optional<FikirListesi::ResimSatiri> FikirListesi::resimdeki(const QPoint& nokta) const
+{
+    if (_resim)
+        for (const auto& [yer, sira] : _resim->gorunen)
+            if (yer.contains(nokta))
+                if (const auto it = _resim->satirlar.find(sira); it != _resim->satirlar.end())
+                    return ResimSatiri{it->second, sira};
+    return std::nullopt;
+}
+
+std::optional<FikirListesi::ResimSatiri> FikirListesi::resimde_git(int tus) const
+{
+    if (!_resim || _resim->satirlar.empty()) return std::nullopt;
+    const qsizetype n = _resim->adet;
+    const qsizetype sayfa = std::max<qsizetype>(1, static_cast<qsizetype>(_resim->gorunen.size()) - 1);
+    const qsizetype g = _resim->gecerli;
+    qsizetype yeni = 0;
+    switch (tus) {
+        case Qt::Key_Down:
+            yeni = g < 0 ? 0 : g + 1;
+            break;
+        case Qt::Key_Up:
+            yeni = g < 0 ? 0 : g - 1;
+            break;
+        case Qt::Key_PageDown:
+            yeni = g < 0 ? 0 : g + sayfa;
+            break;
+        case Qt::Key_PageUp:
+            yeni = g < 0 ? 0 : g - sayfa;
+            break;
+        case Qt::Key_Home:
+            yeni = 0;
+            break;
+        case Qt::Key_End:
+            yeni = n - 1;
+            break;
+        default:
+            return std::nullopt;
+    }
+    yeni = std::clamp<qsizetype>(yeni, 0, n - 1);
+    const auto& satirlar = _resim->satirlar;
+    auto it = satirlar.find(yeni);
+    // Beyond the rows noted (keys held down through a long refill), the move stops at the last
+    // one noted on the way.
+    if (it == satirlar.end()) {
+        if (yeni > g) {
+            it = satirlar.upper_bound(yeni);
+            if (it != satirlar.begin()) --it;
+        } else {
+            it = satirlar.lower_bound(yeni);
+            if (it == satirlar.end()) --it;
+        }
+    }
+    return ResimSatiri{it->second, it->first};
+}
+
+void FikirListesi::resimde_sec(qsizetype sira)
+{
+    if (_resim && _resim->satirlar.count(sira)) _resim->gecerli = sira;
+}
+
+bool FikirListesi::viewportEvent(QEvent* olay)
+{
+    // Painted again: what is on screen is the list itself.
+    if (olay->type() == QEvent::Paint && !_beklet) _resim.reset();
+    return QListWidget::viewportEvent(olay);
+}
+
+void FikirListesi::hideEvent(QHideEvent* olay)
+{
+    _resim.reset();
+    QListWidget::hideEvent(olay);
 }
 
 long long FikirListesi::olculen_satir() const

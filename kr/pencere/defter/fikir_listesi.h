@@ -6,19 +6,25 @@
 #pragma once
 
 #include <QListWidget>
+#include <QRect>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kr::pencere {
 
 class SatirTemsilcisi;
 
 // FNV-1a over UTF-16 units: for the short names and words the list looks up many times over,
-// where Qt's string hash costs more than the rest of a look-up.
-inline std::uint64_t kisa_ozet(QStringView s) noexcept
+// where Qt's string hash costs more than the rest of a look-up. `tohum` changes its start.
+inline std::uint64_t kisa_ozet(QStringView s, std::uint64_t tohum = 0) noexcept
 {
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = 14695981039346656037ull ^ tohum;
     for (const QChar c : s) {
         h ^= c.unicode();
         h *= 1099511628211ull;
@@ -66,8 +72,26 @@ public:
     // Lays the rows out when the list is on screen; a hidden list only notes that it must.
     void doItemsLayout() override;
     // While held, the rows are not laid out and the rows on screen stay painted as they were:
-    // a refill done in slices between events lays the list out once, when it lets go.
-    void dizmeyi_beklet(bool beklet);
+    // a refill done in slices between events lays the list out once, when it lets go. With
+    // `resimli` the rows as painted are noted first (see below), unless they are noted already.
+    void dizmeyi_beklet(bool beklet, bool resimli = false);
+
+    // The rows as the list last painted them, noted when a hold began: where a click or a key
+    // goes while the rows themselves are half taken out and in. Kept through holds that follow
+    // one another unpainted; gone once the list paints again or is hidden.
+    bool resim_var() const { return _resim.has_value(); }
+    // A painted row: its folder name and its place among the painted rows.
+    struct ResimSatiri {
+        QString kimlik;
+        qsizetype sira;
+    };
+    // The row painted at `nokta` of the viewport; none where no row is.
+    std::optional<ResimSatiri> resimdeki(const QPoint& nokta) const;
+    // The row the key `tus` moves to from the painted rows' current one (the arrows up and
+    // down, Home, End, Page Up and Page Down); none for another key or no rows.
+    std::optional<ResimSatiri> resimde_git(int tus) const;
+    // The painted row at `sira` becomes the current one, from which the next key moves.
+    void resimde_sec(qsizetype sira);
 
     // Rows measured so far (heights not taken from the kept ones), of those the ones the style
     // measured (checks of the quick way included), and the layouts of all rows: for the tests
@@ -84,6 +108,8 @@ public:
 
 protected:
     bool event(QEvent* olay) override;
+    bool viewportEvent(QEvent* olay) override;
+    void hideEvent(QHideEvent* olay) override;
 
 private:
     static SatirOgesi* _bizim(QListWidgetItem* oge)
@@ -95,6 +121,18 @@ private:
     qint64 _dizilim_ns = 0;
     bool _beklet = false;
     bool _bekleyen = false;  // a layout asked for while held
+    struct Resim {
+        qsizetype adet = 0;  // the rows painted
+        // The folder names of the rows a key can reach by their places: those around the view
+        // and around the current row, the first and the last ones. Noting all would walk a
+        // long list at the moment a key may be waiting to be painted.
+        std::map<qsizetype, QString> satirlar;
+        // The rows in view: where each stood in the viewport, and its place.
+        std::vector<std::pair<QRect, qsizetype>> gorunen;
+        qsizetype gecerli = -1;  // the current row's place
+    };
+    std::optional<Resim> _resim;
+    void _resmi_al();
 };
 
 }  // namespace kr::pencere

@@ -4,9 +4,11 @@
 // each a read from elsewhere in memory, and its string hash is far slower than this one.)
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +18,23 @@ namespace kr::pencere {
 
 class SatirHavuzu {
 public:
-    static std::uint64_t ozet(QStringView ad) noexcept { return kisa_ozet(ad); }
+    // The hash is seeded, by default anew each run (the seed Qt's own hashes take): folder
+    // names chosen so that their hashes share their low bits would otherwise put every row in
+    // one run of the table, each look-up probing through all of it.
+    explicit SatirHavuzu(std::uint64_t tohum = QHashSeed::globalSeed()) noexcept : _tohum(tohum) {}
+
+    // The seed goes into the hash's start, so that no names collide whatever the seed, and the
+    // result is mixed, so that the slot (its low bits) depends on all of the hash.
+    std::uint64_t ozet(QStringView ad) const noexcept
+    {
+        std::uint64_t h = kisa_ozet(ad, _tohum);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        return h;
+    }
 
     // The row of `kimlik`, none when there is none; `h` is its `ozet`.
     SatirOgesi* bul(QStringView kimlik, std::uint64_t h) const noexcept
@@ -54,6 +72,14 @@ public:
     }
 
     std::size_t size() const noexcept { return _adet; }
+    // The most slots a look-up of a row held goes through (0 for none held): for the tests.
+    std::size_t en_uzun_yoklama() const noexcept
+    {
+        std::size_t en = 0;
+        for (std::size_t i = 0; i < _yuvalar.size(); ++i)
+            if (_yuvalar[i].oge) en = std::max(en, ((i - (_yuvalar[i].ozet & _maske)) & _maske) + 1);
+        return en;
+    }
 
     template <class Is>
     void her_biri(Is&& is) const
@@ -84,6 +110,7 @@ private:
             if (y.oge) _koy(y.oge, y.ozet);
     }
 
+    std::uint64_t _tohum;
     std::vector<Yuva> _yuvalar;  // a power of two long, at most half full
     std::size_t _maske = 0;
     std::size_t _adet = 0;

@@ -112,7 +112,34 @@ protected:
         }
         olay->accept();
     }
+    // Tab and Shift+Tab leave the row also from a button the arrows reached: the row's stop,
+    // the checked button, is none on the way out.
+    bool focusNextPrevChild(bool sonraki) override
+    {
+        QAbstractButton* durak = nullptr;
+        if (QButtonGroup* g = group())
+            for (QAbstractButton* d : g->buttons())
+                if (d != this && d->focusPolicy() == Qt::StrongFocus) durak = d;
+        if (!durak) return QPushButton::focusNextPrevChild(sonraki);
+        durak->setFocusPolicy(Qt::ClickFocus);
+        const bool sonuc = QPushButton::focusNextPrevChild(sonraki);
+        durak->setFocusPolicy(Qt::StrongFocus);
+        return sonuc;
+    }
 };
+
+// The one Tab stop of the stage row: its checked button (the first while none is), as in a
+// row of exclusive choices on Windows; the arrows go on from there to the others.
+void asama_duragi(QButtonGroup* grup)
+{
+    const QList<QAbstractButton*> dugmeler = grup->buttons();
+    QAbstractButton* durak = grup->checkedButton();
+    if (!durak && !dugmeler.isEmpty()) durak = dugmeler.front();
+    for (QAbstractButton* d : dugmeler) {
+        const Qt::FocusPolicy p = d == durak ? Qt::StrongFocus : Qt::ClickFocus;
+        if (d->focusPolicy() != p) d->setFocusPolicy(p);
+    }
+}
 
 QFormLayout* soru_duzeni(QWidget* ust)
 {
@@ -320,6 +347,9 @@ void FikirKarti::_asamalar_kur(QVBoxLayout* duzen)
         dugme_satiri->addWidget(d);
     }
     connect(asama_grubu, &QButtonGroup::idClicked, this, korumali([this](int no) { _asama_secildi(no); }));
+    asama_duragi(asama_grubu);
+    connect(asama_grubu, &QButtonGroup::buttonToggled, this,
+            [g = asama_grubu](QAbstractButton*, bool) { asama_duragi(g); });
     ad->addLayout(dugme_satiri);
     asama_ozet = _etiket(QString());
     ad->addWidget(asama_ozet);

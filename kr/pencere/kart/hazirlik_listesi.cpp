@@ -178,8 +178,12 @@ void HazirlikListesi::_hazirlik_tazele(bool klasorleri_say)
     int isaretli = 0;
     for (const HazirlikSatiri& s : satirlar) {
         const QStringList yazilar = _bilgi_satirlari(s, ekrandaki);
-        s.bilgi->setText(yazilar.join(QStringLiteral("<br>")));
+        const QString yazi = yazilar.join(QStringLiteral("<br>"));
+        s.bilgi->setText(yazi);
         s.bilgi->setVisible(!yazilar.isEmpty());
+        // Only a line with a link is a Tab stop, and each of its stops frames a link: a line
+        // of counts alone would take a stop that shows nothing.
+        s.bilgi->setFocusPolicy(yazi.contains(QLatin1String("<a ")) ? Qt::StrongFocus : Qt::ClickFocus);
         if (s.kutu->isChecked()) ++isaretli;
     }
     const auto toplam = static_cast<qsizetype>(satirlar.size());

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -79,6 +78,24 @@ QString ag_konumu(const QString& adres)
     return adres.mid(bas, son - bas);
 }
 
+// A gate's section in the page's stack. Only the section on show gives the stack its height:
+// a short section is not followed by the room of the longest one.
+class KapiBolumu : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return _gosterilen(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return _gosterilen(QWidget::minimumSizeHint()); }
+    int heightForWidth(int genislik) const override { return isHidden() ? 0 : QWidget::heightForWidth(genislik); }
+
+private:
+    // The width counts for every section, so that the page's minimum stays whichever is shown.
+    QSize _gosterilen(QSize boy) const
+    {
+        if (isHidden()) boy.setHeight(0);
+        return boy;
+    }
+};
+
 // A stage's card added to `d`, headed "<no> · <title>"; its layout for the rest.
 QVBoxLayout* asama_karti(const json::Deger& asama, QVBoxLayout* d)
 {
@@ -135,7 +152,15 @@ YolHaritasi::YolHaritasi(const yonlendirme::Yonlendirme* yon_, QWidget* ust)
     setObjectName(QStringLiteral("zemin"));
     const json::Deger& sayfa = gerekli(yon->veri, "sayfa");
 
-    auto* duzen = new QVBoxLayout(this);
+    // The page scrolls as one, as the support guide does.
+    auto* dis = new QVBoxLayout(this);
+    dis->setContentsMargins(0, 0, 0, 0);
+    kaydirma = new DikeyKaydirma;
+    dis->addWidget(kaydirma);
+    auto* icerik = new QWidget;
+    icerik->setObjectName(QStringLiteral("zemin"));
+    kaydirma->setWidget(icerik);
+    auto* duzen = new QVBoxLayout(icerik);
     duzen->setContentsMargins(32, 24, 32, 0);
     duzen->addWidget(_zengin(_duz(gerekli(sayfa, "baslik")), {.boy = 18, .kalin = true, .renk = LACIVERT}));
     duzen->addWidget(_zengin(_duz(gerekli(sayfa, "giris")), {.renk = SOLUK}));
@@ -149,10 +174,9 @@ YolHaritasi::YolHaritasi(const yonlendirme::Yonlendirme* yon_, QWidget* ust)
     sira->setSpacing(6);
     duzen->addLayout(sira);
     yigin = new QStackedWidget;
-    // Several lines of a section even in the window's smallest size, which no other page
-    // holds up any more (the support guide scrolls as one).
-    yigin->setMinimumHeight(160);
-    duzen->addWidget(yigin, 1);
+    duzen->addWidget(yigin);
+    // A section shorter than the view leaves the room below it empty.
+    duzen->addStretch(1);
     auto* grup = new QButtonGroup(this);
     grup->setExclusive(true);
 
@@ -169,7 +193,7 @@ YolHaritasi::YolHaritasi(const yonlendirme::Yonlendirme* yon_, QWidget* ust)
         grup->addButton(dugme);
         dugmeler.ekle(kimlik, dugme);
 
-        QScrollArea* bolum = _bolum(kapi);
+        QWidget* bolum = _bolum(kapi);
         yigin->addWidget(bolum);
         bolumler.ekle(kimlik, bolum);
     }
@@ -183,21 +207,22 @@ YolHaritasi::~YolHaritasi() = default;
 void YolHaritasi::goster(const QString& kimlik)
 {
     QPushButton* const* dugme = dugmeler.bul(kimlik);
-    QScrollArea* const* bolum = bolumler.bul(kimlik);
+    QWidget* const* bolum = bolumler.bul(kimlik);
     if (!dugme || !bolum)
         throw AnahtarHatasi(QStringLiteral("Yol haritasında '") + kimlik + QStringLiteral("' kapısı yok"));
     (*dugme)->setChecked(true);
     yigin->setCurrentWidget(*bolum);
-    (*bolum)->verticalScrollBar()->setValue(0);
+    // The stack takes the height of the section now on show.
+    yigin->updateGeometry();
+    kaydirma->verticalScrollBar()->setValue(0);
 }
 
-QScrollArea* YolHaritasi::_bolum(const json::Deger& kapi)
+QWidget* YolHaritasi::_bolum(const json::Deger& kapi)
 {
     // Owned here until it is handed out, so that a gate builder that fails leaves nothing behind.
-    auto alan = std::make_unique<DikeyKaydirma>();
-    auto* icerik = new QWidget(alan.get());
+    auto icerik = std::make_unique<KapiBolumu>();
     icerik->setObjectName(QStringLiteral("zemin"));
-    auto* d = new QVBoxLayout(icerik);
+    auto* d = new QVBoxLayout(icerik.get());
     d->setContentsMargins(0, 14, 12, 24);
 
     const json::Deger& bolum = gerekli(kapi, "bolum");
@@ -219,8 +244,7 @@ QScrollArea* YolHaritasi::_bolum(const json::Deger& kapi)
     (this->**kurucu)(kapi, d);
 
     d->addStretch(1);
-    alan->setWidget(icerik);
-    return alan.release();
+    return icerik.release();
 }
 
 void YolHaritasi::_fikir(const json::Deger& kapi, QVBoxLayout* d)

@@ -1,6 +1,7 @@
 // The roadmap page: the page header of the guidance data, a row of gate buttons and the
 // section of the chosen gate (idea stages, setup boxes, the stage table, which program for
-// which job); plus the text and card helpers its gate builders share. Built once, read only.
+// which job), all scrolled as one; plus the text and card helpers its gate builders share.
+// Built once, read only.
 #pragma once
 
 #include <QString>
@@ -14,7 +15,6 @@
 
 class QFrame;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -23,6 +23,8 @@ class Yonlendirme;
 }
 
 namespace kr::pencere {
+
+class DikeyKaydirma;
 
 // The "tr" text of a two-language field (none or null: ""), escaped for rich text.
 QString _duz(const json::Deger& alan);
@@ -46,18 +48,21 @@ public:
     ~YolHaritasi() override;
 
     const yonlendirme::Yonlendirme* yon = nullptr;
+    // The page's one scroll view: the header, the gate row and the section on show scroll
+    // together, so that on a low screen the section has the whole height, no view in a view.
+    DikeyKaydirma* kaydirma = nullptr;
     // Gate id to its button and to its section, in the order of KAPI_SIRASI.
     SiraliHarita<QString, QPushButton*> dugmeler;
-    SiraliHarita<QString, QScrollArea*> bolumler;
-    // The sections, in the same order.
+    SiraliHarita<QString, QWidget*> bolumler;
+    // The sections, in the same order; as tall as the section on show.
     QStackedWidget* yigin = nullptr;
 
-    // Selects the button of gate `kimlik` and shows its section from the top. AnahtarHatasi
-    // for an id that is not a gate, before anything changes.
+    // Selects the button of gate `kimlik` and shows its section, the page scrolled to its top.
+    // AnahtarHatasi for an id that is not a gate, before anything changes.
     void goster(const QString& kimlik);
 
     // One gate's section: title, introduction, optional status note, then the gate's content.
-    QScrollArea* _bolum(const json::Deger& kapi);
+    QWidget* _bolum(const json::Deger& kapi);
     // The gate builders: each appends its cards to the section layout `d`.
     void _fikir(const json::Deger& kapi, QVBoxLayout* d);
     void _kurulum(const json::Deger& kapi, QVBoxLayout* d);
