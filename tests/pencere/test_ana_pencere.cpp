@@ -372,7 +372,8 @@ TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
         ASSERT_EQ(QApplication::focusWidget(), ds->ilk->baslik);
         QTest::keyClicks(ds->ilk->baslik, baslik);
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
-        ASSERT_EQ(ds->currentWidget(), ds->gorunum);
+        // The new idea is made through the save's worker; the card shows it when it lands.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ds->currentWidget() == ds->gorunum; }, 60000));
         ASSERT_TRUE(ds->kart->fikir);
         EXPECT_EQ(ds->kart->fikir->baslik(), baslik);
         EXPECT_EQ(QApplication::focusWidget(), ds->kart->baslik);
