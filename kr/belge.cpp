@@ -64,30 +64,30 @@ QString taslak_kimligi(const Deger& taslak)
 
 class Sekil {
 public:
-    explicit Sekil(const Deger& taslak) : kimlik_(taslak_kimligi(taslak)) {}
+    explicit Sekil(const Deger& taslak) : _kimlik(taslak_kimligi(taslak)) {}
 
     const Deger& nesne(const Deger& d) const
     {
-        if (!d.is_object()) taninmadi(kimlik_);
+        if (!d.is_object()) taninmadi(_kimlik);
         return d;
     }
     QString metin(const Deger& nesne, const char* ad) const
     {
         const auto it = nesne.find(ad);
-        if (it == nesne.end() || !it->is_string()) taninmadi(kimlik_);
+        if (it == nesne.end() || !it->is_string()) taninmadi(_kimlik);
         return q(*it);
     }
     std::optional<QString> metin_varsa(const Deger& nesne, const char* ad) const
     {
         const auto it = nesne.find(ad);
         if (it == nesne.end()) return std::nullopt;
-        if (!it->is_string()) taninmadi(kimlik_);
+        if (!it->is_string()) taninmadi(_kimlik);
         return q(*it);
     }
     const Deger& dizi(const Deger& nesne, const char* ad) const
     {
         const auto it = nesne.find(ad);
-        if (it == nesne.end() || !it->is_array()) taninmadi(kimlik_);
+        if (it == nesne.end() || !it->is_array()) taninmadi(_kimlik);
         return *it;
     }
     QStringList metinler(const Deger& nesne, const char* ad, bool zorunlu) const
@@ -95,16 +95,16 @@ public:
         if (!zorunlu && !nesne.contains(ad)) return {};
         QStringList liste;
         for (const Deger& d : dizi(nesne, ad)) {
-            if (!d.is_string()) taninmadi(kimlik_);
+            if (!d.is_string()) taninmadi(_kimlik);
             liste.append(q(d));
         }
         return liste;
     }
-    [[noreturn]] void hata() const { taninmadi(kimlik_); }
-    const QString& kimlik() const { return kimlik_; }
+    [[noreturn]] void hata() const { taninmadi(_kimlik); }
+    const QString& kimlik() const { return _kimlik; }
 
 private:
-    QString kimlik_;
+    QString _kimlik;
 };
 
 // "Text {} text" with doubled braces standing for one: the parts before and after the
@@ -225,44 +225,44 @@ QString cevap_metni(const Deger& d)
 class Doldurucu {
 public:
     Doldurucu(const Deger& taslak, const defter::Fikir& fikir, const Deger& sorular, const QDate& gun)
-        : taslak_(taslak), sekil_(taslak)
+        : _taslak(taslak), _sekil(taslak)
     {
-        sekil_.nesne(taslak);
+        _sekil.nesne(taslak);
         if (!sorular.is_array()) throw BicimHatasi(QStringLiteral("soru listesi bir dizi değil"));
         for (const Deger& s : sorular) {
             const auto k = s.is_object() ? s.find("kimlik") : s.end();
             const auto t = s.is_object() ? s.find("tr") : s.end();
             if (!s.is_object() || k == s.end() || t == s.end() || !k->is_string() || !t->is_string())
                 throw AnahtarHatasi(QStringLiteral("soru kaydında 'kimlik' ya da 'tr' yok"));
-            metinler_.insert(q(*k), q(*t));
+            _metinler.insert(q(*k), q(*t));
         }
-        for (const QString& k : sekil_.metinler(taslak, "konmaz", false)) konmaz_.insert(k);
-        const auto kalip = yer_tutucu_coz(sekil_.metin(taslak, "yer_tutucu"));
-        if (!kalip) sekil_.hata();
-        yer_tutucu_ = *kalip;
+        for (const QString& k : _sekil.metinler(taslak, "konmaz", false)) _konmaz.insert(k);
+        const auto kalip = yer_tutucu_coz(_sekil.metin(taslak, "yer_tutucu"));
+        if (!kalip) _sekil.hata();
+        _yer_tutucu = *kalip;
         const Deger ihtiyac = fikir.ihtiyac();
         if (ihtiyac.is_object())
             for (auto it = ihtiyac.begin(); it != ihtiyac.end(); ++it)
-                cevaplar_.insert(json::q(it.key()), cevap_metni(it.value()));
-        degerler_.insert(QStringLiteral("baslik"), fikir.baslik());
-        degerler_.insert(QStringLiteral("anlatim"), metin::kirp(fikir.anlatim()));
-        degerler_.insert(QStringLiteral("etiketler"), fikir.etiketler().join(QStringLiteral(", ")));
-        degerler_.insert(QStringLiteral("tarih"), zaman::gosterilen(gun));
+                _cevaplar.insert(json::q(it.key()), cevap_metni(it.value()));
+        _degerler.insert(QStringLiteral("baslik"), fikir.baslik());
+        _degerler.insert(QStringLiteral("anlatim"), metin::kirp(fikir.anlatim()));
+        _degerler.insert(QStringLiteral("etiketler"), fikir.etiketler().join(QStringLiteral(", ")));
+        _degerler.insert(QStringLiteral("tarih"), zaman::gosterilen(gun));
     }
 
-    const Sekil& sekil() const { return sekil_; }
-    const QSet<QString>& konmaz() const { return konmaz_; }
+    const Sekil& sekil() const { return _sekil; }
+    const QSet<QString>& konmaz() const { return _konmaz; }
 
-    Parca bos(const QString& ifade) const { return {yer_tutucu_.first + ifade + yer_tutucu_.second, true}; }
+    Parca bos(const QString& ifade) const { return {_yer_tutucu.first + ifade + _yer_tutucu.second, true}; }
 
     Parca soru(const QString& kimlik) const
     {
-        if (konmaz_.contains(kimlik))
+        if (_konmaz.contains(kimlik))
             throw BelgeHatasi(QLatin1Char('\'') + kimlik + QStringLiteral("' cevabı bu taslağa konmaz (") +
-                              sekil_.kimlik() + QLatin1Char(')'));
-        const auto it = metinler_.constFind(kimlik);
-        if (it == metinler_.constEnd()) throw BelgeHatasi(QStringLiteral("Taslakta bilinmeyen soru: ") + kimlik);
-        const QString cevap = metin::kirp(cevaplar_.value(kimlik));
+                              _sekil.kimlik() + QLatin1Char(')'));
+        const auto it = _metinler.constFind(kimlik);
+        if (it == _metinler.constEnd()) throw BelgeHatasi(QStringLiteral("Taslakta bilinmeyen soru: ") + kimlik);
+        const QString cevap = metin::kirp(_cevaplar.value(kimlik));
         return cevap.isEmpty() ? bos(*it) : Parca{cevap, false};
     }
 
@@ -285,22 +285,22 @@ private:
         if (e.ad == QLatin1String("soru") && e.arguman && !e.arguman->isEmpty()) return soru(*e.arguman);
         if (e.ad == QLatin1String("doldur") && e.arguman && !e.arguman->isEmpty()) return bos(*e.arguman);
         if (ALANLAR.contains(e.ad) && !e.arguman) {
-            const QString deger = degerler_.value(e.ad);
+            const QString deger = _degerler.value(e.ad);
             if (!deger.isEmpty()) return {deger, false};
-            const auto it = taslak_.find("bos");
-            if (it == taslak_.end()) sekil_.hata();
-            return bos(sekil_.metin(sekil_.nesne(*it), json::u8(e.ad).c_str()));
+            const auto it = _taslak.find("bos");
+            if (it == _taslak.end()) _sekil.hata();
+            return bos(_sekil.metin(_sekil.nesne(*it), json::u8(e.ad).c_str()));
         }
         throw BelgeHatasi(QStringLiteral("Taslakta bilinmeyen alan: ") + yazilis);
     }
 
-    const Deger& taslak_;
-    Sekil sekil_;
-    QHash<QString, QString> metinler_;
-    QSet<QString> konmaz_;
-    std::pair<QString, QString> yer_tutucu_;
-    QHash<QString, QString> cevaplar_;
-    QHash<QString, QString> degerler_;
+    const Deger& _taslak;
+    Sekil _sekil;
+    QHash<QString, QString> _metinler;
+    QSet<QString> _konmaz;
+    std::pair<QString, QString> _yer_tutucu;
+    QHash<QString, QString> _cevaplar;
+    QHash<QString, QString> _degerler;
 };
 
 QString tur_metni(const Deger& blok)

@@ -675,8 +675,8 @@ struct Birlesik {
 // is kept once, so that a list of many equal records is searched as fast as any.
 class KayitKumesi {
 public:
-    void ekle(const Deger& kayit, std::size_t ozet) { kayitlar_.insert({ozet, &kayit}); }
-    bool icinde(const Deger& kayit, std::size_t ozet) const { return kayitlar_.count({ozet, &kayit}) > 0; }
+    void ekle(const Deger& kayit, std::size_t ozet) { _kayitlar.insert({ozet, &kayit}); }
+    bool icinde(const Deger& kayit, std::size_t ozet) const { return _kayitlar.count({ozet, &kayit}) > 0; }
 
 private:
     struct Oge {
@@ -689,7 +689,7 @@ private:
     struct Esit {
         bool operator()(const Oge& a, const Oge& b) const { return a.ozet == b.ozet && json::esit(*a.kayit, *b.kayit); }
     };
-    std::unordered_set<Oge, Ozeti, Esit> kayitlar_;
+    std::unordered_set<Oge, Ozeti, Esit> _kayitlar;
 };
 
 Birlesik birlestir_(const Deger* okunan, const Deger* benim, const Deger* dosyadaki, bool eskiz_listesi);

@@ -63,22 +63,22 @@ class Anahtar {
 public:
     void ata(std::string_view s)
     {
-        if (s.size() <= sizeof kisa_) {
-            std::memcpy(kisa_, s.data(), s.size());
-            n_ = static_cast<std::uint8_t>(s.size());
-            uzun_.reset();
+        if (s.size() <= sizeof _kisa) {
+            std::memcpy(_kisa, s.data(), s.size());
+            _n = static_cast<std::uint8_t>(s.size());
+            _uzun.reset();
         } else {
-            uzun_ = std::make_unique<std::string>(s);
-            n_ = UZUN;
+            _uzun = std::make_unique<std::string>(s);
+            _n = UZUN;
         }
     }
-    std::string_view metin() const { return n_ == UZUN ? std::string_view(*uzun_) : std::string_view(kisa_, n_); }
+    std::string_view metin() const { return _n == UZUN ? std::string_view(*_uzun) : std::string_view(_kisa, _n); }
 
 private:
     static constexpr std::uint8_t UZUN = 0xFF;
-    char kisa_[23];
-    std::uint8_t n_ = 0;
-    std::unique_ptr<std::string> uzun_;  // one pointer in the entry: a long key is rare
+    char _kisa[23];
+    std::uint8_t _n = 0;
+    std::unique_ptr<std::string> _uzun;  // one pointer in the entry: a long key is rare
 };
 
 // Eight bytes of a text from `bas` on as a number that orders as the bytes do (unsigned, the
@@ -118,32 +118,32 @@ struct Girdi {
 class Girdiler {
 public:
     explicit Girdiler(std::size_t n)
-        : n_(n), g_(static_cast<Girdi*>(::operator new(std::max<std::size_t>(n, 1) * sizeof(Girdi))))
+        : _n(n), _g(static_cast<Girdi*>(::operator new(std::max<std::size_t>(n, 1) * sizeof(Girdi))))
     {
     }
     ~Girdiler()
     {
-        for (std::size_t i = 0; i < yapilan_; ++i) g_[i].~Girdi();
-        ::operator delete(g_);
+        for (std::size_t i = 0; i < _yapilan; ++i) _g[i].~Girdi();
+        ::operator delete(_g);
     }
     Girdiler(const Girdiler&) = delete;
     Girdiler& operator=(const Girdiler&) = delete;
 
-    Girdi& yap(std::size_t i) { return *new (g_ + i) Girdi; }
+    Girdi& yap(std::size_t i) { return *new (_g + i) Girdi; }
     // The slots below `yapilan` are made: the rest are made now (a scan given up leaves some).
     void tamamla(std::size_t yapilan)
     {
-        for (std::size_t i = yapilan; i < n_; ++i) yap(i);
-        yapilan_ = n_;
+        for (std::size_t i = yapilan; i < _n; ++i) yap(i);
+        _yapilan = _n;
     }
-    Girdi& operator[](std::size_t i) { return g_[i]; }
-    const Girdi& operator[](std::size_t i) const { return g_[i]; }
-    std::size_t size() const { return n_; }
+    Girdi& operator[](std::size_t i) { return _g[i]; }
+    const Girdi& operator[](std::size_t i) const { return _g[i]; }
+    std::size_t size() const { return _n; }
 
 private:
-    std::size_t n_;
-    std::size_t yapilan_ = 0;
-    Girdi* g_;
+    std::size_t _n;
+    std::size_t _yapilan = 0;
+    Girdi* _g;
 };
 
 // The whole record of one idea, kept by a thread of the window's scan.
@@ -211,17 +211,17 @@ Ad dosya_adi()
 // in an error.
 class Klasor {
 public:
-    Klasor(const QString& kok, const QString& kimlik) : kok_(kok), kimlik_(kimlik) {}
+    Klasor(const QString& kok, const QString& kimlik) : _kok(kok), _kimlik(kimlik) {}
     const QString& operator()() const
     {
-        if (yol_.isNull()) yol_ = dosya::birlestir(kok_, kimlik_);
-        return yol_;
+        if (_yol.isNull()) _yol = dosya::birlestir(_kok, _kimlik);
+        return _yol;
     }
 
 private:
-    const QString& kok_;
-    const QString& kimlik_;
-    mutable QString yol_;
+    const QString& _kok;
+    const QString& _kimlik;
+    mutable QString _yol;
 };
 
 // Marks an idea of the root, and whether it goes into the result.
@@ -527,24 +527,24 @@ void calis(Is& is, Isci& isci) noexcept
 // Adds the time since its last look to a part of the scan, while the benchmarks ask for it.
 class Olcer {
 public:
-    Olcer() : sureler_(olcum.load())
+    Olcer() : _sureler(olcum.load())
     {
-        if (sureler_) saat_.start();
+        if (_sureler) _saat.start();
     }
     void operator()(std::int64_t TaramaSureleri::*parca)
     {
-        if (!sureler_) return;
-        sureler_->*parca += saat_.nsecsElapsed();
-        saat_.restart();
+        if (!_sureler) return;
+        _sureler->*parca += _saat.nsecsElapsed();
+        _saat.restart();
     }
     void son()
     {
-        if (sureler_) ++sureler_->tarama;
+        if (_sureler) ++_sureler->tarama;
     }
 
 private:
-    TaramaSureleri* const sureler_;
-    QElapsedTimer saat_;
+    TaramaSureleri* const _sureler;
+    QElapsedTimer _saat;
 };
 
 // Asks the cache for what the listing reads next, a few ideas ahead: it takes them from the

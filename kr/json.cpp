@@ -89,7 +89,7 @@ public:
     // `hamlar`: the numbers set apart for a second parse (see coz), by their place among the
     // numbers of the text, as written.
     explicit Kurucu(Deger& kok, std::unordered_map<std::size_t, std::string> hamlar = {})
-        : kok_(kok), hamlar_(std::move(hamlar))
+        : _kok(kok), _hamlar(std::move(hamlar))
     {
     }
 
@@ -120,13 +120,13 @@ public:
     bool key(std::string& k)
     {
         // The members as the plain vector they are, indexed by position.
-        auto& nesne = static_cast<Deger::object_t::Container&>(yigin_.back()->get_ref<Deger::object_t&>());
-        auto& dizin = dizinler_.back();
+        auto& nesne = static_cast<Deger::object_t::Container&>(_yigin.back()->get_ref<Deger::object_t&>());
+        auto& dizin = _dizinler.back();
         // A key met again keeps its first place and takes the last value.
         if (nesne.size() < DIZIN_ESIGI) {
             for (auto& [ad, deger] : nesne)
                 if (ad == k) {
-                    anahtar_ = &deger;
+                    _anahtar = &deger;
                     return true;
                 }
         } else {
@@ -134,12 +134,12 @@ public:
                 for (std::size_t i = 0; i < nesne.size(); ++i) dizin.emplace(nesne[i].first, i);
             const auto [it, yeni] = dizin.try_emplace(k, nesne.size());
             if (!yeni) {
-                anahtar_ = &nesne[it->second].second;
+                _anahtar = &nesne[it->second].second;
                 return true;
             }
         }
         nesne.emplace_back(std::move(k), nullptr);
-        anahtar_ = &nesne.back().second;
+        _anahtar = &nesne.back().second;
         return true;
     }
     bool end_object() { return kapa(); }
@@ -147,39 +147,39 @@ public:
     bool end_array() { return kapa(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
     {
-        hata_ = e.what();
-        tasti_ = e.id == 406;  // a number beyond a double's range
+        _hata = e.what();
+        _tasti = e.id == 406;  // a number beyond a double's range
         return false;
     }
 
-    const std::string& hata() const { return hata_; }
-    bool derin() const { return derin_; }
-    bool tasti() const { return tasti_; }
+    const std::string& hata() const { return _hata; }
+    bool derin() const { return _derin; }
+    bool tasti() const { return _tasti; }
 
 private:
     // Puts the number set apart at this place, if it is one; true then.
     bool ham()
     {
-        if (hamlar_.empty()) return false;
-        const auto it = hamlar_.find(sayi_sirasi_++);
-        if (it == hamlar_.end()) return false;
+        if (_hamlar.empty()) return false;
+        const auto it = _hamlar.find(_sayi_sirasi++);
+        if (it == _hamlar.end()) return false;
         std::string& yazilis = it->second;
         koy(tamsayi_yazilisi(yazilis) ? buyuk_tamsayi(std::move(yazilis)) : tasan_sayi(std::move(yazilis)));
         return true;
     }
     Deger* yerlestir(Deger&& d)
     {
-        if (yigin_.empty()) {
-            kok_ = std::move(d);
-            return &kok_;
+        if (_yigin.empty()) {
+            _kok = std::move(d);
+            return &_kok;
         }
-        Deger* ust = yigin_.back();
+        Deger* ust = _yigin.back();
         if (ust->is_array()) {
             ust->push_back(std::move(d));
             return &ust->back();
         }
-        *anahtar_ = std::move(d);
-        return anahtar_;
+        *_anahtar = std::move(d);
+        return _anahtar;
     }
     bool koy(Deger&& d)
     {
@@ -188,31 +188,31 @@ private:
     }
     bool ac(Deger&& d)
     {
-        if (yigin_.size() >= static_cast<std::size_t>(EN_DERIN)) {
-            derin_ = true;
+        if (_yigin.size() >= static_cast<std::size_t>(EN_DERIN)) {
+            _derin = true;
             return false;
         }
-        yigin_.push_back(yerlestir(std::move(d)));
-        dizinler_.emplace_back();
+        _yigin.push_back(yerlestir(std::move(d)));
+        _dizinler.emplace_back();
         return true;
     }
     bool kapa()
     {
-        yigin_.pop_back();
-        dizinler_.pop_back();
+        _yigin.pop_back();
+        _dizinler.pop_back();
         return true;
     }
 
-    Deger& kok_;
-    std::unordered_map<std::size_t, std::string> hamlar_;
-    std::size_t sayi_sirasi_ = 0;
-    std::vector<Deger*> yigin_;
+    Deger& _kok;
+    std::unordered_map<std::size_t, std::string> _hamlar;
+    std::size_t _sayi_sirasi = 0;
+    std::vector<Deger*> _yigin;
     // Per open container: key to member position, made once an object grows past DIZIN_ESIGI.
-    std::vector<std::unordered_map<std::string, std::size_t>> dizinler_;
-    Deger* anahtar_ = nullptr;
-    std::string hata_;
-    bool derin_ = false;
-    bool tasti_ = false;
+    std::vector<std::unordered_map<std::string, std::size_t>> _dizinler;
+    Deger* _anahtar = nullptr;
+    std::string _hata;
+    bool _derin = false;
+    bool _tasti = false;
 };
 
 // The end of the number that starts at `i`, as the parser's lexer takes it (the grammar's
@@ -684,24 +684,24 @@ class Ayristiricilar {
 public:
     class Odunc {
     public:
-        Odunc(Ayristiricilar& ev, std::unique_ptr<sj::parser> p) : ev_(ev), p_(std::move(p)) {}
-        ~Odunc() { ev_.geri_al(std::move(p_)); }
+        Odunc(Ayristiricilar& ev, std::unique_ptr<sj::parser> p) : _ev(ev), p_(std::move(p)) {}
+        ~Odunc() { _ev.geri_al(std::move(p_)); }
         Odunc(const Odunc&) = delete;
         Odunc& operator=(const Odunc&) = delete;
         sj::parser& operator*() { return *p_; }
 
     private:
-        Ayristiricilar& ev_;
+        Ayristiricilar& _ev;
         std::unique_ptr<sj::parser> p_;
     };
 
     Odunc al()
     {
         {
-            const std::lock_guard<std::mutex> kilit(mutex_);
-            if (!bos_.empty()) {
-                std::unique_ptr<sj::parser> p = std::move(bos_.back());
-                bos_.pop_back();
+            const std::lock_guard<std::mutex> kilit(_mutex);
+            if (!_bos.empty()) {
+                std::unique_ptr<sj::parser> p = std::move(_bos.back());
+                _bos.pop_back();
                 return Odunc(*this, std::move(p));
             }
         }
@@ -718,11 +718,11 @@ private:
     void geri_al(std::unique_ptr<sj::parser> p)
     {
         if (!p) return;
-        const std::lock_guard<std::mutex> kilit(mutex_);
-        if (bos_.size() < EN_COK) bos_.push_back(std::move(p));
+        const std::lock_guard<std::mutex> kilit(_mutex);
+        if (_bos.size() < EN_COK) _bos.push_back(std::move(p));
     }
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<sj::parser>> bos_;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<sj::parser>> _bos;
 };
 
 Ayristiricilar& ayristiricilar()

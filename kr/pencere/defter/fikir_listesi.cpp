@@ -55,19 +55,19 @@ struct GorunumOzeti {
 class KelimeOlcusu {
 public:
     explicit KelimeOlcusu(const QFont& yazi)
-        : yazi_(yazi),
-          olcu_(yazi),
-          ham_(QRawFont::fromFont(yazi)),
-          bosluk_(olcu_.horizontalAdvance(QStringLiteral(" "))),
-          sag_tasma_(std::abs(olcu_.minRightBearing()))
+        : _yazi(yazi),
+          _olcu(yazi),
+          _ham(QRawFont::fromFont(yazi)),
+          _bosluk(_olcu.horizontalAdvance(QStringLiteral(" "))),
+          _sag_tasma(std::abs(_olcu.minRightBearing()))
     {
-        sade_.fill(-1);
-        sol_.fill(std::nan(""));
-        sag_.fill(std::nan(""));
-        tasma_.fill(std::nan(""));
+        _sade.fill(-1);
+        _sol.fill(std::nan(""));
+        _sag.fill(std::nan(""));
+        _tasma.fill(std::nan(""));
     }
 
-    const QFont& yazi() const { return yazi_; }
+    const QFont& yazi() const { return _yazi; }
 
     // The lines of `metin` (paragraphs apart at "\n") at the line width `genislik`; none when
     // the text holds anything else than plain text. A paragraph with a break too near the edge
@@ -92,57 +92,57 @@ private:
     bool sade(char16_t c)
     {
         if (c >= SINIR) return false;
-        if (sade_[c] < 0) {
+        if (_sade[c] < 0) {
             const QChar q(c);
             // A no-break space holds a word together as a letter does.
             bool uygun = (c >= u'0' && c <= u'9') || q.isLetter() || QStringView(u".,:;!?()'\u00B7\u00A0").contains(q);
             // A character from another font would give its line that font's height.
-            sade_[c] = uygun && ham_.supportsCharacter(q) ? 1 : 0;
+            _sade[c] = uygun && _ham.supportsCharacter(q) ? 1 : 0;
         }
-        return sade_[c] == 1;
+        return _sade[c] == 1;
     }
     // A word of one mark between blanks, such as " / ", has no break chance inside either.
     bool tek_isaret(QStringView kelime)
     {
         return kelime.size() == 1 && QStringView(u"/-&+").contains(kelime.front()) &&
-               ham_.supportsCharacter(kelime.front());
+               _ham.supportsCharacter(kelime.front());
     }
 
     qreal olc(QStringView parca)
     {
         const std::u16string_view anahtar(parca.utf16(), static_cast<std::size_t>(parca.size()));
-        if (const auto it = kelimeler_.find(anahtar); it != kelimeler_.end()) return it->second;
-        const qreal w = olcu_.horizontalAdvance(parca.toString());
-        if (kelimeler_.size() >= EN_COK_KELIME) {
-            kelimeler_.clear();
-            depo_.clear();
+        if (const auto it = _kelimeler.find(anahtar); it != _kelimeler.end()) return it->second;
+        const qreal w = _olcu.horizontalAdvance(parca.toString());
+        if (_kelimeler.size() >= EN_COK_KELIME) {
+            _kelimeler.clear();
+            _depo.clear();
         }
-        depo_.emplace_back(anahtar);
-        kelimeler_.emplace(depo_.back(), w);
+        _depo.emplace_back(anahtar);
+        _kelimeler.emplace(_depo.back(), w);
         return w;
     }
     // What the kerning of `c` with a blank after it, and of a blank with `c` after it, adds.
     qreal sol(char16_t c)
     {
-        if (std::isnan(sol_[c])) {
+        if (std::isnan(_sol[c])) {
             const char16_t cift[] = {c, u' '};
-            sol_[c] = olcu_.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - bosluk_;
+            _sol[c] = _olcu.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - _bosluk;
         }
-        return sol_[c];
+        return _sol[c];
     }
     qreal sag(char16_t c)
     {
-        if (std::isnan(sag_[c])) {
+        if (std::isnan(_sag[c])) {
             const char16_t cift[] = {u' ', c};
-            sag_[c] = olcu_.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - bosluk_;
+            _sag[c] = _olcu.horizontalAdvance(QStringView(cift, 2).toString()) - olc(QStringView(&c, 1)) - _bosluk;
         }
-        return sag_[c];
+        return _sag[c];
     }
     // How far the ink of `c` reaches past its advance.
     qreal tasma(char16_t c)
     {
-        if (std::isnan(tasma_[c])) tasma_[c] = std::max<qreal>(0, -olcu_.rightBearing(QChar(c)));
-        return tasma_[c];
+        if (std::isnan(_tasma[c])) _tasma[c] = std::max<qreal>(0, -_olcu.rightBearing(QChar(c)));
+        return _tasma[c];
     }
 
     // Qt's word wrap breaks a line at blanks only (and at break chances inside a word, which
@@ -172,7 +172,7 @@ private:
                 dolu = w;
             } else {
                 const qreal aday = dolu + onceki_bosluk + sag(kelime.front().unicode()) + w;
-                const qreal en_cok = aday + sag_tasma_, gercek = aday + tasma(son);
+                const qreal en_cok = aday + _sag_tasma, gercek = aday + tasma(son);
                 if (en_cok + PAY <= genislik || gercek + PAY <= genislik) {
                     dolu = aday;
                 } else if (en_cok - PAY > genislik && gercek - PAY > genislik) {
@@ -190,11 +190,11 @@ private:
     // The lines of a plain paragraph as the style's own layout breaks them.
     int qt_ile(QStringView p, int genislik)
     {
-        QHash<QString, int>& kayit = sinirdakiler_[genislik];
+        QHash<QString, int>& kayit = _sinirdakiler[genislik];
         const QString metin = p.toString();
         if (const auto it = kayit.constFind(metin); it != kayit.cend()) return *it;
         if (kayit.size() >= EN_COK_SATIR) kayit.clear();
-        QTextLayout duzen(metin, yazi_);
+        QTextLayout duzen(metin, _yazi);
         QTextOption secenek;
         secenek.setWrapMode(QTextOption::WordWrap);
         duzen.setTextOption(secenek);
@@ -209,16 +209,16 @@ private:
         return n;
     }
 
-    QFont yazi_;
-    QFontMetricsF olcu_;
-    QRawFont ham_;
-    qreal bosluk_;
-    qreal sag_tasma_;
-    std::array<signed char, SINIR> sade_;
-    std::array<qreal, SINIR> sol_, sag_, tasma_;
-    std::unordered_map<std::u16string_view, qreal, GorunumOzeti> kelimeler_;
-    std::deque<std::u16string> depo_;                  // the words the keys above point into
-    std::map<int, QHash<QString, int>> sinirdakiler_;  // by line width
+    QFont _yazi;
+    QFontMetricsF _olcu;
+    QRawFont _ham;
+    qreal _bosluk;
+    qreal _sag_tasma;
+    std::array<signed char, SINIR> _sade;
+    std::array<qreal, SINIR> _sol, _sag, _tasma;
+    std::unordered_map<std::u16string_view, qreal, GorunumOzeti> _kelimeler;
+    std::deque<std::u16string> _depo;                  // the words the keys above point into
+    std::map<int, QHash<QString, int>> _sinirdakiler;  // by line width
 };
 
 // A row as it is painted: the last blank, between a count and its word ("· 1 eskiz"), does
@@ -242,7 +242,7 @@ QString boyanan(const QString& metin)
 // given is the whole row's, so that the list asks again at the width it laid the rows out at.
 class SatirTemsilcisi : public QStyledItemDelegate {
 public:
-    explicit SatirTemsilcisi(FikirListesi* liste) : QStyledItemDelegate(liste), liste_(liste) {}
+    explicit SatirTemsilcisi(FikirListesi* liste) : QStyledItemDelegate(liste), _liste(liste) {}
 
     QSize sizeHint(const QStyleOptionViewItem& secenek, const QModelIndex& sira) const override
     {
@@ -251,7 +251,7 @@ public:
         const Durum* bulunan = bul(dar_genislik, secenek.font);
         // A row measured before in this font and width: a layout of rows that did not change
         // reads its heights and nothing else (no text, no option copied).
-        SatirOgesi* oge = liste_->satir(sira);
+        SatirOgesi* oge = _liste->satir(sira);
         if (oge && bulunan)
             for (int k = 0; k < 2; ++k)
                 if (oge->_olcu[k] == bulunan->no) return QSize(secenek.rect.width(), oge->_yukseklik[k]);
@@ -298,7 +298,7 @@ public:
                         // too: they are measured again in a new layout.
                         d.hizli = false;
                         d.yukseklikler.clear();
-                        d.no = ++olcu_sayaci_;
+                        d.no = ++_olcu_sayaci;
                         yukseklik = stilin;
                         emit const_cast<SatirTemsilcisi*>(this)->sizeHintChanged(sira);
                     }
@@ -317,8 +317,8 @@ public:
     // The style or the font changed: every kept measure goes.
     void unut()
     {
-        durumlar_.clear();
-        kelimeler_.reset();
+        _durumlar.clear();
+        _kelimeler.reset();
     }
 
     mutable long long olculen = 0;
@@ -339,7 +339,7 @@ private:
 
     const Durum* bul(int genislik, const QFont& yazi) const
     {
-        for (const auto& d : durumlar_)
+        for (const auto& d : _durumlar)
             if (d->genislik == genislik && d->yazi == yazi) return d.get();
         return nullptr;
     }
@@ -348,9 +348,9 @@ private:
     {
         if (const Durum* d = bul(dar.rect.width(), dar.font)) return const_cast<Durum&>(*d);
         // The rows' width changes only with the list's: a few kept are enough.
-        if (durumlar_.size() >= 4) durumlar_.erase(durumlar_.begin());
+        if (_durumlar.size() >= 4) _durumlar.erase(_durumlar.begin());
         auto d = std::make_unique<Durum>();
-        d->no = ++olcu_sayaci_;
+        d->no = ++_olcu_sayaci;
         d->yazi = dar.font;
         d->genislik = dar.rect.width();
         QStyleOptionViewItem o = dar;
@@ -358,14 +358,14 @@ private:
         // The text's margin inside the row, as the style's own size of an item takes it off.
         const int pay = stil(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
         d->metin_genisligi = dar.rect.width() - 2 * pay;
-        durumlar_.push_back(std::move(d));
-        return *durumlar_.back();
+        _durumlar.push_back(std::move(d));
+        return *_durumlar.back();
     }
 
     KelimeOlcusu& kelime_olcusu(const QFont& yazi) const
     {
-        if (!kelimeler_ || kelimeler_->yazi() != yazi) kelimeler_ = std::make_unique<KelimeOlcusu>(yazi);
-        return *kelimeler_;
+        if (!_kelimeler || _kelimeler->yazi() != yazi) _kelimeler = std::make_unique<KelimeOlcusu>(yazi);
+        return *_kelimeler;
     }
 
     static QStyle* stil(const QStyleOptionViewItem& o) { return o.widget ? o.widget->style() : QApplication::style(); }
@@ -395,10 +395,10 @@ private:
         return h;
     }
 
-    FikirListesi* liste_;
-    mutable std::vector<std::unique_ptr<Durum>> durumlar_;
-    mutable std::unique_ptr<KelimeOlcusu> kelimeler_;
-    mutable std::uint64_t olcu_sayaci_ = 0;
+    FikirListesi* _liste;
+    mutable std::vector<std::unique_ptr<Durum>> _durumlar;
+    mutable std::unique_ptr<KelimeOlcusu> _kelimeler;
+    mutable std::uint64_t _olcu_sayaci = 0;
 };
 
 SatirOgesi::SatirOgesi(const QString& kimlik, const QString& metin)
