@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -349,4 +351,33 @@ TEST(EskizListesi, YalnizcaYerelResimlerBirakilir)
         EXPECT_TRUE(kabul);
         EXPECT_EQ(yayilan, QList<QStringList>{QStringList({"/k/a.PNG", "/k/c.jpeg"})});
     }
+}
+
+// The list keeps its Tab stop while it has no item (the paste key works only with the focus on
+// it): reached by the keyboard, it shows a frame of its own, gone again when the focus leaves.
+// With an item the view's own current-item frame shows where the focus is.
+TEST(EskizListesi, BosListeOdaktaysaCerceveliGorunur)
+{
+    QWidget pencere;
+    auto* duzen = new QVBoxLayout(&pencere);
+    auto* kutu = new QLineEdit;
+    auto* liste = new p::EskizListesi;
+    duzen->addWidget(kutu);
+    duzen->addWidget(liste);
+    pencere.resize(400, 300);
+    pencere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pencere));
+    kutu->setFocus(Qt::OtherFocusReason);
+    const auto resim = [&] {
+        QCoreApplication::processEvents();
+        return liste->grab().toImage();
+    };
+    const QImage odaksiz = resim();
+    QTest::keyClick(kutu, Qt::Key_Tab);
+    ASSERT_TRUE(liste->hasFocus());
+    const QImage odakli = resim();
+    EXPECT_NE(odakli, odaksiz);
+    QTest::keyClick(liste, Qt::Key_Backtab);
+    ASSERT_TRUE(kutu->hasFocus());
+    EXPECT_EQ(resim(), odaksiz);
 }

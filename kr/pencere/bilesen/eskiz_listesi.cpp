@@ -8,11 +8,16 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QThread>
 #include <QTimerEvent>
 #include <QUrl>
@@ -313,6 +318,33 @@ EskizListesi::Damga EskizListesi::_damga(const QString& yol)
     const QFileInfo bilgi(yol);
     if (!bilgi.exists()) return {};
     return {true, bilgi.isFile(), bilgi.size(), bilgi.lastModified().toMSecsSinceEpoch()};
+}
+
+void EskizListesi::paintEvent(QPaintEvent* olay)
+{
+    QListWidget::paintEvent(olay);
+    // The list keeps its Tab stop while empty, since the paste key works only with the focus
+    // on it; with no item to frame, the frame goes round the list's inside, so that a keyboard
+    // user sees where the focus is.
+    if (!hasFocus() || currentIndex().isValid()) return;
+    QPainter boyaci(viewport());
+    QStyleOptionFocusRect secenek;
+    secenek.initFrom(this);
+    secenek.rect = viewport()->rect().adjusted(2, 2, -2, -2);
+    secenek.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &secenek, &boyaci, this);
+}
+
+void EskizListesi::focusInEvent(QFocusEvent* olay)
+{
+    QListWidget::focusInEvent(olay);
+    viewport()->update();
+}
+
+void EskizListesi::focusOutEvent(QFocusEvent* olay)
+{
+    QListWidget::focusOutEvent(olay);
+    viewport()->update();
 }
 
 void EskizListesi::dragEnterEvent(QDragEnterEvent* olay)

@@ -63,6 +63,9 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* olay) override;
+    void paintEvent(QPaintEvent* olay) override;
+    void focusInEvent(QFocusEvent* olay) override;
+    void focusOutEvent(QFocusEvent* olay) override;
     void dragEnterEvent(QDragEnterEvent* olay) override;
     void dragMoveEvent(QDragMoveEvent* olay) override;
     void dropEvent(QDropEvent* olay) override;
