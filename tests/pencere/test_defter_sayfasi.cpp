@@ -1395,8 +1395,25 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_EQ(sorulan.size(), 1);
 }
 
-// A real click on another row, after a failed save, answered "Hayır": the highlighted row
-// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+namespace {
+
+// A row of the list's own kind that notes every read of its data. Made right after rows were
+// deleted, rows of this kind take the memory the freed ones leave (a heap hands a freed block
+// of a size out again to the next one of that size): a pointer kept to a deleted row then
+// reads one of these instead of whatever the block held, in a build without a memory checker.
+struct TuzakSatir : p::SatirOgesi {
+    static inline int okunan = 0;
+    TuzakSatir() : SatirOgesi(QStringLiteral("tuzak"), QStringLiteral("tuzak")) {}
+    QVariant data(int rol) const override
+    {
+        ++okunan;
+        return SatirOgesi::data(rol);
+    }
+};
+static_assert(sizeof(TuzakSatir) == sizeof(p::SatirOgesi));
+
+}  // namespace
+
 TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
 {
     // The end of a refill chooses its row, and the card, holding edits it cannot write, asks
@@ -1415,12 +1432,17 @@ TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
     ASSERT_TRUE(kaydedilemesin(*s->kart));
     ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
     int soru = 0;
+    std::vector<std::unique_ptr<TuzakSatir>> tuzaklar;
+    TuzakSatir::okunan = 0;
     s->kart->sor = [&](const QString&) {
         if (++soru == 1) {
             sinama::GeciciKlasor bos;
             EXPECT_TRUE(QDir().rename(b.klasor, bos.dosya("b")));
             s->arama->clear();
             s->aramayi_bekle();
+            EXPECT_FALSE(kimlikler(*s).contains(b.kimlik));
+            // The rows dropped just now leave their memory to these.
+            for (int i = 0; i < 64; ++i) tuzaklar.push_back(std::make_unique<TuzakSatir>());
             EXPECT_TRUE(QDir().rename(bos.dosya("b"), b.klasor + "-geri"));
         }
         return false;
@@ -1432,8 +1454,12 @@ TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
     for (int i = 0; i < s->liste->count(); ++i) EXPECT_NE(kimlik(s->liste->item(i)), b.kimlik);
+    // Nothing read a row deleted during the question.
+    EXPECT_EQ(TuzakSatir::okunan, 0);
 }
 
+// A real click on another row, after a failed save, answered "Hayır": the highlighted row
+// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
 TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
