@@ -1249,6 +1249,9 @@ TEST(Defter, YalnizYokVeyaNesneOlmayanDosyaKayittanYazilir)
                     if (!n.isEmpty()) ADD_FAILURE() << n.toStdString();
                 });
                 if (!olmadi) continue;
+                atlanan << QString(d.ad) + ": " + neden +
+                               ", 'nobody' olarak da koşmadı: " + QString::fromStdString(*olmadi);
+                continue;
             }
             atlanan << QString(d.ad) + ": " + neden;
         }
@@ -1435,6 +1438,8 @@ TEST(Defter, KullanilamayanKilitDosyasiKaydiDurdurmaz)
     const sinama::GeciciGunluk gunluk;
     const bool izinli = izinler_gecerli(k.yol());
     sinama::yaz(k.dosya("disari.txt"), "başka bir programın");
+    // The rows this system cannot run, with why: the test ends skipped, naming them.
+    QStringList atlanan;
     [[maybe_unused]] int soket = -1;
     struct Durum {
         const char* ad;
@@ -1487,6 +1492,7 @@ TEST(Defter, KullanilamayanKilitDosyasiKaydiDurdurmaz)
         ASSERT_TRUE(QFile::remove(kilit));
         if (!d.hazirla(kilit, kok)) {
             std::cout << "[ ATLANDI ] " << d.ad << ": bu sistemde yapılamıyor\n";
+            atlanan << QString(d.ad) + ": bu sistemde yapılamıyor";
             return;
         }
         const Deger okunan = f.veri.deger();
@@ -1525,11 +1531,12 @@ TEST(Defter, KullanilamayanKilitDosyasiKaydiDurdurmaz)
         // user, in a child that drops to 'nobody' over folders handed to it.
         if (const std::optional<std::string> neden =
                 sinama::hic_kimse_olarak({k.yol(), gunluk.klasor()}, [&] { sina(d, kok); }))
-            std::cout << "[ ATLANDI ] " << d.ad << ": " << *neden << "\n";
+            atlanan << QString(d.ad) + ": " + QString::fromStdString(*neden);
     }
 #ifndef Q_OS_WIN
     if (soket >= 0) ::close(soket);
 #endif
+    if (!atlanan.isEmpty()) GTEST_SKIP() << "Bu sistemde yapılamayan durumlar: " << atlanan.join("; ").toStdString();
 }
 
 TEST(Defter, IlkKaydiOlmayanYeniFikirKlasoruGeriAlinir)

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -1015,6 +1017,192 @@ TEST_F(DefterSayfasiSinama, EskizSayisiSozcugundenAyrilmaz)
     }
 }
 
+namespace {
+
+// The list's own delegate as the style sees it: the text the list paints (its display text)
+// and the option a row is laid out in.
+struct BoyananSatir : QStyledItemDelegate {
+    const QStyledItemDelegate* liste;
+    explicit BoyananSatir(const QListWidget* l) : liste(qobject_cast<const QStyledItemDelegate*>(l->itemDelegate())) {}
+    QString displayText(const QVariant& d, const QLocale& y) const override { return liste->displayText(d, y); }
+    using QStyledItemDelegate::initStyleOption;
+};
+
+}  // namespace
+
+TEST_F(DefterSayfasiSinama, KenardaKirilanSatirBoyandigiKadarYuksek)
+{
+    // Rows whose line breaks within a pixel of the edge: a pixel narrower than the line needs,
+    // its last word goes down; as wide as it needs, and a pixel wider, the word stays. At each
+    // of those widths every row is as high as the style measures the text the list paints:
+    // sums of word widths cannot tell them apart, only breaking the line as Qt does can.
+    // The list checks its quick measure against the style's on the first rows of each width:
+    // the short rows on top take those checks, so that the rows below are measured as the rows
+    // of a long list are.
+    for (int i = 0; i < 20; ++i)
+        fikir(QStringLiteral("Raf%1").arg(i), QStringLiteral("2026-12-%1T10:00:00").arg(i + 1, 2, 10, QLatin1Char('0')),
+              Deger{{"asama", 1}});
+    auto s = yap();
+    StilliPencere pencere(s.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere.pencere));
+    auto* liste = dynamic_cast<p::FikirListesi*>(s->liste);
+    ASSERT_TRUE(liste);
+    const QFont yazi = liste->font();
+    // The letter whose ink reaches farthest past its advance in the list's font (two pixels:
+    // DejaVu Sans's "ď"): a word that ends in it needs that much more room.
+    const QFontMetricsF olcu(yazi);
+    const QRawFont ham = QRawFont::fromFont(yazi);
+    QChar tasan = u'r';
+    for (char16_t c = 0xC0; c < 0x250; ++c)
+        if (QChar(c).isLetter() && ham.supportsCharacter(QChar(c)) &&
+            olcu.rightBearing(QChar(c)) < olcu.rightBearing(tasan))
+            tasan = QChar(c);
+
+    // Each row breaks near the edge in one paragraph only: in its title (the second line of
+    // the first stage is short), or in its second line (the sixth stage's title is long).
+    struct Durum {
+        const char* ad;
+        QString baslik;
+        int asama, eskiz;
+        // What fills a line at the edge, from the start of its paragraph (empty: all of it).
+        QString kenar;
+        bool ikinci_satirda;  // that paragraph is the second line as painted, not the title
+        bool iner;            // a pixel narrower, a word goes down to the next line
+    };
+    const QString uzun = QStringLiteral("Çokamaçlıkatlanırbahçesandalyesi");
+    const std::vector<Durum> durumlar{
+        {"kelimeler arasında",
+         QStringLiteral("Katlanır bahçe sandalyesi ve masası, iki kişilik"),
+         1,
+         0,
+         {},
+         false,
+         true},
+        {"mürekkebi taşan harfte",
+         QStringLiteral("Katlanır bahçe masası için duvar rafı ve askılar"),
+         1,
+         0,
+         {},
+         false,
+         true},
+        {"en çok taşan harfte",
+         QStringLiteral("Katlanır bahçe masası için duvar rafı ve Kapa") + tasan,
+         1,
+         0,
+         {},
+         false,
+         true},
+        {"tek işaretten sonra", QStringLiteral("Katlanır bahçe masası için duvar rafı / askı"), 1, 0, {}, false, true},
+        {"satırı dolduran kelime", uzun + QStringLiteral(" ve masası"), 1, 0, uzun, false, false},
+        {"eskiz sayısında", QStringLiteral("Raf"), 6, 12, {}, true, true},
+    };
+    std::vector<QString> kimlikler_;
+    for (const Durum& d : durumlar) {
+        Deger eskizler = Deger::array();
+        for (int i = 0; i < d.eskiz; ++i) eskizler.push_back(Deger{{"dosya", "eskizler/x.png"}});
+        kimlikler_.push_back(
+            fikir(d.baslik, QStringLiteral("2026-01-01T10:00:00"), Deger{{"asama", d.asama}, {"eskizler", eskizler}})
+                .kimlik);
+    }
+    s->tazele();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s->liste->count(), 20 + static_cast<int>(durumlar.size()));
+
+    BoyananSatir stil(s->liste);
+    const QLocale yerel;
+    const auto secenek = [&](int satir_genisligi) {
+        QStyleOptionViewItem o;
+        o.initFrom(s->liste);
+        o.widget = s->liste;
+        o.font = yazi;
+        o.features = QStyleOptionViewItem::WrapText;
+        o.rect = QRect(0, 0, satir_genisligi, 100000);
+        return o;
+    };
+    // The width a row's text is broken at, inside the row's padding and the chosen row's bar and
+    // the style's own margin of an item's text.
+    const auto metin_genisligi = [&] {
+        const int satir = s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI;
+        QStyleOptionViewItem o = secenek(satir);
+        stil.initStyleOption(&o, s->liste->model()->index(0, 0));
+        return satir - 2 * (s->liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, s->liste) + 1);
+    };
+    const auto genislige = [&](int hedef) {
+        for (int i = 0; i < 4 && metin_genisligi() != hedef; ++i) {
+            s->liste->setFixedWidth(s->liste->width() + hedef - metin_genisligi());
+            QCoreApplication::processEvents();
+            s->liste->doItemsLayout();
+        }
+        return metin_genisligi() == hedef;
+    };
+    // The lines `metin` breaks into at `genislik`, and whether it takes one line no wider.
+    const auto satirlar = [&](const QString& metin, int genislik) {
+        QTextLayout dizgi(metin, yazi);
+        QTextOption o;
+        o.setWrapMode(QTextOption::WordWrap);
+        dizgi.setTextOption(o);
+        QList<qreal> genislikler;
+        dizgi.beginLayout();
+        for (QTextLine l = dizgi.createLine(); l.isValid(); l = dizgi.createLine()) {
+            l.setLineWidth(genislik);
+            genislikler << l.naturalTextWidth();
+        }
+        dizgi.endLayout();
+        return genislikler;
+    };
+    const auto sigar = [&](const QString& metin, int genislik) {
+        const QList<qreal> g = satirlar(metin, genislik);
+        return g.size() == 1 && g.front() <= genislik;
+    };
+    const auto boyanan = [&](int satir) {
+        return stil.displayText(s->liste->item(satir)->data(Qt::DisplayRole), yerel);
+    };
+
+    for (std::size_t k = 0; k < durumlar.size(); ++k) {
+        const Durum& d = durumlar[k];
+        SCOPED_TRACE(d.ad);
+        int satir = -1;
+        for (int i = 0; i < s->liste->count(); ++i)
+            if (kimlik(s->liste->item(i)) == kimlikler_[k]) satir = i;
+        ASSERT_GE(satir, 20);
+        const QStringList paragraflar = boyanan(satir).split(QChar::LineSeparator);
+        ASSERT_EQ(paragraflar.size(), 2);
+        const QString& paragraf = paragraflar[d.ikinci_satirda ? 1 : 0];
+        const QString& obur = paragraflar[d.ikinci_satirda ? 0 : 1];
+        const QString kenar = d.kenar.isEmpty() ? paragraf : d.kenar;
+        // The narrowest width that holds it on one line, ink included.
+        int sinir = static_cast<int>(std::ceil(olcu.horizontalAdvance(kenar))) + 8;
+        ASSERT_TRUE(sigar(kenar, sinir));
+        while (sigar(kenar, sinir - 1)) --sinir;
+        if (d.iner) {
+            ASSERT_EQ(satirlar(kenar, sinir - 1).size(), 2);
+        }
+        ASSERT_EQ(satirlar(obur, sinir - 3).size(), satirlar(obur, sinir + 3).size());
+        int yukseklik[3];
+        for (int fark : {-1, 0, 1}) {
+            const int genislik = sinir + fark;
+            SCOPED_TRACE(genislik);
+            ASSERT_TRUE(genislige(genislik));
+            const QStyleOptionViewItem o =
+                secenek(s->liste->viewport()->width() - 2 * p::SATIR_DOLGUSU - p::SECILI_SATIR_CIZGISI);
+            for (int i = 0; i < s->liste->count(); ++i) {
+                // The rows above break nowhere near the edge.
+                if (i < 20) {
+                    ASSERT_TRUE(sigar(boyanan(i).section(QChar::LineSeparator, 1), genislik - 3))
+                        << boyanan(i).toStdString();
+                }
+                EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(),
+                          stil.sizeHint(o, s->liste->model()->index(i, 0)).height())
+                    << boyanan(i).toStdString();
+            }
+            yukseklik[fark + 1] = s->liste->visualItemRect(s->liste->item(satir)).height();
+        }
+        // A line more a pixel short of the edge; none more a pixel past it.
+        EXPECT_EQ(yukseklik[0] > yukseklik[1], d.iner) << yukseklik[0] << " " << yukseklik[1];
+        EXPECT_EQ(yukseklik[2], yukseklik[1]);
+    }
+}
+
 TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
 {
     // The window takes in a page it was handed filled (its style sheet reaches the list) and
@@ -1207,8 +1395,25 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_EQ(sorulan.size(), 1);
 }
 
-// A real click on another row, after a failed save, answered "Hayır": the highlighted row
-// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
+namespace {
+
+// A row of the list's own kind that notes every read of its data. Made right after rows were
+// deleted, rows of this kind take the memory the freed ones leave (a heap hands a freed block
+// of a size out again to the next one of that size): a pointer kept to a deleted row then
+// reads one of these instead of whatever the block held, in a build without a memory checker.
+struct TuzakSatir : p::SatirOgesi {
+    static inline int okunan = 0;
+    TuzakSatir() : SatirOgesi(QStringLiteral("tuzak"), QStringLiteral("tuzak")) {}
+    QVariant data(int rol) const override
+    {
+        ++okunan;
+        return SatirOgesi::data(rol);
+    }
+};
+static_assert(sizeof(TuzakSatir) == sizeof(p::SatirOgesi));
+
+}  // namespace
+
 TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
 {
     // The end of a refill chooses its row, and the card, holding edits it cannot write, asks
@@ -1227,12 +1432,17 @@ TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
     ASSERT_TRUE(kaydedilemesin(*s->kart));
     ASSERT_TRUE(s->kart->durum->text().startsWith("Kaydedilemedi: "));
     int soru = 0;
+    std::vector<std::unique_ptr<TuzakSatir>> tuzaklar;
+    TuzakSatir::okunan = 0;
     s->kart->sor = [&](const QString&) {
         if (++soru == 1) {
             sinama::GeciciKlasor bos;
             EXPECT_TRUE(QDir().rename(b.klasor, bos.dosya("b")));
             s->arama->clear();
             s->aramayi_bekle();
+            EXPECT_FALSE(kimlikler(*s).contains(b.kimlik));
+            // The rows dropped just now leave their memory to these.
+            for (int i = 0; i < 64; ++i) tuzaklar.push_back(std::make_unique<TuzakSatir>());
             EXPECT_TRUE(QDir().rename(bos.dosya("b"), b.klasor + "-geri"));
         }
         return false;
@@ -1244,8 +1454,12 @@ TEST_F(DefterSayfasiSinama, SoruSirasindaGidenSatirKullanilmaz)
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
     for (int i = 0; i < s->liste->count(); ++i) EXPECT_NE(kimlik(s->liste->item(i)), b.kimlik);
+    // Nothing read a row deleted during the question.
+    EXPECT_EQ(TuzakSatir::okunan, 0);
 }
 
+// A real click on another row, after a failed save, answered "Hayır": the highlighted row
+// stays the idea on the card, also once Qt's mouse handling is through; "Evet" moves both.
 TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
 {
     const Fikir a = fikir("Ahşap raf", "2026-11-03T10:00:00");
