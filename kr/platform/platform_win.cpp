@@ -34,6 +34,15 @@ namespace kr::platform {
 
 namespace {
 
+#if defined(__MINGW32__)
+// Qt's regular expressions keep a JIT stack for each thread in a thread_local. Under MinGW's
+// emulated thread-local storage its destructor runs after the storage is freed, so a thread
+// that matched an expression (a save's thread, which ends when its queue is empty) crashes as
+// it ends. Without the JIT, matches never touch that stack; the expressions used are short.
+// Set before main, so before Qt reads the variable at the first match.
+[[maybe_unused]] const bool REGEXP_JIT_KAPALI = _putenv_s("QT_ENABLE_REGEXP_JIT", "0") == 0;
+#endif
+
 std::wstring genis(const std::string& utf8)
 {
     if (utf8.empty()) return {};

@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "kr/dosya.h"
 #include "kr/hatalar.h"
@@ -25,6 +29,33 @@ int icerideki_islev(int x)
 }
 
 }  // namespace
+
+// A save's thread matches expressions (numbers with grouped thousands) and ends when its queue
+// is empty, while the GUI thread goes on: its end must not crash (Qt's per-thread JIT stack,
+// freed under MinGW's emulated thread-local storage before its destructor ran, did).
+TEST(PlatformIplik, DuzenliIfadeEslestirenIplikSorunsuzBiter)
+{
+    static const QRegularExpression GRUPLU(QStringLiteral("^[+-]?([0-9]{1,3})((?:\\.[0-9]{3})+)(?=,|\\z)"));
+    std::atomic<int> eslesen = 0;
+    std::atomic<bool> bitti = false;
+    std::thread ayirici([&bitti] {
+        // Another thread's allocations take what an ending thread frees.
+        std::vector<std::unique_ptr<char[]>> bloklar;
+        while (!bitti) {
+            bloklar.emplace_back(new char[48]());
+            if (bloklar.size() > 256) bloklar.clear();
+        }
+    });
+    for (int tur = 0; tur < 40; ++tur) {
+        std::thread ip([&eslesen] {
+            if (GRUPLU.match(QStringLiteral("12.500,75")).hasMatch()) ++eslesen;
+        });
+        ip.join();
+    }
+    bitti = true;
+    ayirici.join();
+    EXPECT_EQ(eslesen, 40);
+}
 
 TEST(PlatformYigin, ModulDisindakiAdreslerAtilir)
 {
