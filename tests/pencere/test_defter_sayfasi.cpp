@@ -1236,6 +1236,33 @@ TEST_F(IlkDizilimSinama, IlkDizilimdeTiklamaBoyananSatiraGider)
     EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(satir + 1)));
 }
 
+TEST_F(IlkDizilimSinama, IlkDizilimdeAramaListeyiDoldurur)
+{
+    // A search typed while the first layout is under way holds it while its refill runs; the
+    // rows it lists, and every row once the search is cleared, end up as high as the style
+    // makes them. A search that finds nothing leaves nothing to measure, and the wait ends.
+    goster();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(liste->dilimleniyor());
+    const auto hepsi_olculmus = [&] {
+        for (int i = 0; i < s->liste->count(); ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i)) << i;
+    };
+    struct Adim {
+        const char* arama;
+        int satir;
+    };
+    for (const Adim& a : {Adim{"katlanır", ADET / 3}, Adim{"yok böyle bir fikir", 0}, Adim{"", ADET}}) {
+        SCOPED_TRACE(a.arama);
+        s->arama->setText(a.arama);
+        s->aramayi_bekle();
+        s->dizilimi_bekle();
+        EXPECT_FALSE(liste->dilimleniyor());
+        ASSERT_EQ(s->liste->count(), a.satir);
+        hepsi_olculmus();
+    }
+}
+
 TEST_F(DefterSayfasiSinama, SatirSecmekYalnizFikrinDosyasiniOkur)
 {
     const Fikir a = fikir("A", "2026-11-03T10:00:00");

@@ -597,11 +597,12 @@ void FikirListesi::_olcum_iste()
 void FikirListesi::_olcumu_surdur()
 {
     // Hidden or held by a refill: taken up again when shown or let go.
-    if (!_tahminli || !_temsilci->ornek || !isVisible() || _beklet) return;
+    if (!_tahminli || !isVisible() || _beklet) return;
     const int n = count();
     QElapsedTimer saat;
     saat.start();
-    {
+    // A layout without rows (a search that found none) leaves nothing to measure.
+    if (_temsilci->ornek) {
         const QScopedValueRollback olcuyor(_olcuyor, true);
         // A copy: measuring may drop the list's kept measures (a check of the quick way failed).
         const QStyleOptionViewItem secenek = *_temsilci->ornek;
