@@ -121,6 +121,8 @@ std::unique_ptr<p::DefterSayfasi> gosterilen_sayfa(benchmark::State& durum)
     s->resize(1090, 780);
     s->show();
     if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+    // The rows measured after the first paint, not during the entry's own timing.
+    s->dizilimi_bekle();
     QCoreApplication::processEvents();
     return s;
 }
@@ -345,6 +347,7 @@ struct KilitliSayfa {
         s->resize(1090, 780);
         s->show();
         if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+        s->dizilimi_bekle();
         QCoreApplication::processEvents();
         // The card on an idea that both search texts list, so that no keystroke changes the
         // idea on show (which would time leaving it); a question would stop the run.
@@ -640,6 +643,8 @@ void tiklama(benchmark::State& durum, bool boyayarak)
     s->resize(1090, 780);
     s->show();
     if (!QTest::qWaitForWindowExposed(s.get())) durum.SkipWithError("pencere gösterilemedi");
+    // The rows measured after the first paint, not during the entry's own timing.
+    s->dizilimi_bekle();
     QCoreApplication::processEvents();
     int satir = 0;
     for (auto _ : durum) {
@@ -720,6 +725,7 @@ int bellek_olc(int adet)
     p::AnaPencere pencere(std::make_shared<kr::defter::Defter>(kok));
     pencere.show();
     if (!QTest::qWaitForWindowExposed(&pencere)) return 1;
+    pencere.defter_sayfasi->dizilimi_bekle();
     olaylari_isle();
     const auto ilk = dinlenmis_mb();
     if (!ilk) {
@@ -771,6 +777,7 @@ int pencere_olc(const QString& kok, bool genis)
         s->resize(1090, 780);
         s->show();
         if (!QTest::qWaitForWindowExposed(s.get())) return 1;
+        s->dizilimi_bekle();
         QCoreApplication::processEvents();
         std::vector<double> sureler;
         for (int i = 0; i < 3; ++i) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextBlock>
@@ -1229,6 +1230,224 @@ TEST_F(DefterSayfasiSinama, ListeGosterilinceBirKezOlculur)
         EXPECT_EQ(s->liste->verticalScrollBar()->isVisible(), en_alt >= s->liste->viewport()->height());
         for (int i = 0; i < adet; ++i)
             EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i));
+    }
+}
+
+namespace {
+
+// A long notebook whose list is laid out a slice at a time after its first paint: `adet` ideas
+// (every third with a title that wraps, so that a row's lines unwrapped are not its height),
+// a list laid out whole only up to 50 rows, and one row measured a turn of the event loop.
+class IlkDizilimSinama : public DefterSayfasiSinama {
+protected:
+    static constexpr int ADET = 300;
+    std::unique_ptr<p::DefterSayfasi> s;
+    p::FikirListesi* liste = nullptr;
+    std::unique_ptr<StilliPencere> pencere;
+
+    void SetUp() override
+    {
+        for (int i = 0; i < ADET; ++i) {
+            const QByteArray baslik =
+                i % 3 ? "Fikir " + QByteArray::number(i)
+                      : "Katlanır duvar rafı, balkon için, ahşap ve metal bağlantılı, iki boy " + QByteArray::number(i);
+            sinama::yaz(QDir(df->kok).filePath(QStringLiteral("f%1/fikir.json").arg(i, 3, 10, QLatin1Char('0'))),
+                        "{\"baslik\": \"" + baslik + "\", \"degisme\": \"2026-01-01T10:00:00\"}");
+        }
+        yeni_sayfa();
+    }
+    void yeni_sayfa()
+    {
+        pencere.reset();
+        s = yap();
+        liste = dynamic_cast<p::FikirListesi*>(s->liste);
+        ASSERT_TRUE(liste);
+        liste->bir_kerede_olculeni_ayarla(50);
+        s->dilimi_ayarla(0, 1);
+    }
+    void TearDown() override { pencere.reset(); }
+    // Shown as the window shows it.
+    void goster()
+    {
+        pencere = std::make_unique<StilliPencere>(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere->pencere));
+    }
+    // The rows in view, each as high as the style measures it.
+    std::vector<int> gorunenler() const
+    {
+        std::vector<int> g;
+        for (int i = 0; i < s->liste->count(); ++i)
+            if (s->liste->visualItemRect(s->liste->item(i)).intersects(s->liste->viewport()->rect())) g.push_back(i);
+        return g;
+    }
+    void gorunenler_olculmus() const
+    {
+        const std::vector<int> g = gorunenler();
+        ASSERT_FALSE(g.empty());
+        for (int i : g)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i)) << i;
+    }
+    bool gorunuyor(QListWidgetItem* o) const
+    {
+        return s->liste->viewport()->rect().contains(s->liste->visualItemRect(o));
+    }
+};
+
+// The list's paints: whether its first layout was still under way at the first one.
+struct BoyamaSayaci : QObject {
+    const p::FikirListesi* liste;
+    int boyama = 0;
+    std::optional<bool> ilkte_dilimleniyor;
+    long long ilkte_olculen = -1;
+    explicit BoyamaSayaci(const p::FikirListesi* l) : liste(l) { l->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* olay) override
+    {
+        if (olay->type() == QEvent::Paint && boyama++ == 0) {
+            ilkte_dilimleniyor = liste->dilimleniyor();
+            ilkte_olculen = liste->olculen_satir();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(IlkDizilimSinama, IlkBoyamadanSonraDilimDilimDizilir)
+{
+    // The window is painted before every row is measured: the rows in view are, as high as the
+    // style makes them, while the others wait for the slices that follow. At the end every row
+    // was measured once and the list is laid out with their heights.
+    BoyamaSayaci sayac(liste);
+    goster();
+    QCoreApplication::processEvents();
+    ASSERT_GT(sayac.boyama, 0);
+    EXPECT_EQ(sayac.ilkte_dilimleniyor, true);
+    EXPECT_GT(sayac.ilkte_olculen, 0);
+    EXPECT_LT(sayac.ilkte_olculen, ADET);
+    EXPECT_TRUE(liste->dilimleniyor());
+    EXPECT_LT(liste->olculen_satir(), ADET);
+    gorunenler_olculmus();
+    EXPECT_EQ(s->liste->currentRow(), 0);
+
+    s->dizilimi_bekle();
+    EXPECT_FALSE(liste->dilimleniyor());
+    // Each row once (the card's look at its idea's file may have the current row rewritten).
+    EXPECT_GE(liste->olculen_satir(), ADET);
+    EXPECT_LE(liste->olculen_satir(), ADET + 1);
+    for (int i = 0; i < ADET; ++i)
+        EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i)) << i;
+    EXPECT_GT(s->liste->visualItemRect(s->liste->item(ADET - 1)).top(),
+              s->liste->visualItemRect(s->liste->item(ADET - 2)).top());
+    // The scroll range holds every row: the last one can be brought into view.
+    s->liste->verticalScrollBar()->setValue(s->liste->verticalScrollBar()->maximum());
+    EXPECT_TRUE(gorunuyor(s->liste->item(ADET - 1)));
+}
+
+TEST_F(IlkDizilimSinama, OlculmemisSatiraKaydirmaOnaVarir)
+{
+    // A row far below the measured ones, scrolled to while the first layout is under way, lands
+    // in view, its neighbours as high as they are painted, and stays in view once every row is
+    // measured: scrolled to itself, and as the current row a refresh keeps.
+    struct Durum {
+        const char* ne;
+        std::function<void(p::DefterSayfasi&, QListWidgetItem*)> kaydir;
+    };
+    const Durum durumlar[] = {
+        {"scrollToItem", [](p::DefterSayfasi& s, QListWidgetItem* o) { s.liste->scrollToItem(o); }},
+        {"korunan geçerli satır",
+         [](p::DefterSayfasi& s, QListWidgetItem* o) {
+             {
+                 const QSignalBlocker kilit(s.liste);
+                 s.liste->setCurrentItem(o);
+             }
+             s.liste->verticalScrollBar()->setValue(0);
+             s.tazele();
+             ASSERT_EQ(s.liste->currentItem(), o);
+         }},
+    };
+    for (const Durum& du : durumlar) {
+        SCOPED_TRACE(du.ne);
+        yeni_sayfa();
+        goster();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(liste->dilimleniyor());
+        QListWidgetItem* hedef = s->liste->item(ADET - 40);
+        du.kaydir(*s, hedef);
+        EXPECT_TRUE(liste->dilimleniyor());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gorunuyor(hedef)) << s->liste->visualItemRect(hedef).y();
+        gorunenler_olculmus();
+        s->dizilimi_bekle();
+        ASSERT_FALSE(liste->dilimleniyor());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gorunuyor(hedef)) << s->liste->visualItemRect(hedef).y();
+    }
+}
+
+TEST_F(IlkDizilimSinama, IlkDizilimdeTiklamaBoyananSatiraGider)
+{
+    // While the first layout is under way, a click and an arrow key go to the rows as painted,
+    // among the first ones and after a scroll to rows not measured yet (measured before they
+    // are painted): the card shows that row's idea at once, and the row stays current and in
+    // view once every row is measured.
+    goster();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(liste->dilimleniyor());
+    const auto tikla = [&](int satir) {
+        QListWidgetItem* o = s->liste->item(satir);
+        QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, s->liste->visualItemRect(o).center());
+        EXPECT_EQ(s->liste->currentItem(), o);
+        ASSERT_TRUE(s->kart->fikir);
+        EXPECT_EQ(s->kart->fikir->kimlik, kimlik(o));
+    };
+    tikla(4);
+    QTest::keyClick(s->liste, Qt::Key_Down);
+    EXPECT_EQ(s->liste->currentRow(), 5);
+    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(5)));
+
+    s->liste->verticalScrollBar()->setValue(ADET / 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(liste->dilimleniyor());
+    gorunenler_olculmus();
+    const std::vector<int> g = gorunenler();
+    const int satir = g[g.size() / 2];
+    tikla(satir);
+    QTest::keyClick(s->liste, Qt::Key_Down);
+    EXPECT_EQ(s->liste->currentRow(), satir + 1);
+    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(satir + 1)));
+    EXPECT_TRUE(liste->dilimleniyor());
+
+    s->dizilimi_bekle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->liste->currentRow(), satir + 1);
+    EXPECT_TRUE(gorunuyor(s->liste->currentItem()));
+    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(satir + 1)));
+}
+
+TEST_F(IlkDizilimSinama, IlkDizilimdeAramaListeyiDoldurur)
+{
+    // A search typed while the first layout is under way holds it while its refill runs; the
+    // rows it lists, and every row once the search is cleared, end up as high as the style
+    // makes them. A search that finds nothing leaves nothing to measure, and the wait ends.
+    goster();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(liste->dilimleniyor());
+    const auto hepsi_olculmus = [&] {
+        for (int i = 0; i < s->liste->count(); ++i)
+            EXPECT_EQ(s->liste->visualItemRect(s->liste->item(i)).height(), stilin_yuksekligi(s->liste, i)) << i;
+    };
+    struct Adim {
+        const char* arama;
+        int satir;
+    };
+    for (const Adim& a : {Adim{"katlanır", ADET / 3}, Adim{"yok böyle bir fikir", 0}, Adim{"", ADET}}) {
+        SCOPED_TRACE(a.arama);
+        s->arama->setText(a.arama);
+        s->aramayi_bekle();
+        s->dizilimi_bekle();
+        EXPECT_FALSE(liste->dilimleniyor());
+        ASSERT_EQ(s->liste->count(), a.satir);
+        hepsi_olculmus();
     }
 }
 

@@ -402,6 +402,22 @@ void DefterSayfasi::aramayi_bekle()
     }
 }
 
+void DefterSayfasi::dizilimi_bekle()
+{
+    while (_liste->dilimleniyor() && _liste->isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
+        // A search's scan holding the list meanwhile is waited for on its thread.
+        if (aramada() && !_dolum) QThread::msleep(1);
+    }
+}
+
+void DefterSayfasi::dilimi_ayarla(std::int64_t ns, int aralik)
+{
+    _dilim_ns = ns;
+    _dilim_araligi = aralik;
+    _liste->dilimi_ayarla(ns, aralik);
+}
+
 namespace {
 
 // Every scan meets an unreadable idea file again (a search scans on each keystroke): it is

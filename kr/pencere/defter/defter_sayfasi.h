@@ -106,14 +106,14 @@ public:
     bool aramada() const;
     // Processes events until the newest search result is shown (the smoke test, the tests).
     void aramayi_bekle();
-    // A search's refill gives the event loop its turn once a slice has run `ns` nanoseconds,
-    // looking at the clock every `aralik` rows (0.25 ms and 64 unless the tests set them): a
-    // key typed meanwhile waits no longer than that for its glyph.
-    void dilimi_ayarla(std::int64_t ns, int aralik)
-    {
-        _dilim_ns = ns;
-        _dilim_araligi = aralik;
-    }
+    // Processes events until the list's first layout has measured every row and laid them out
+    // (the tests that read heights, the benchmarks): a long list is painted first with only
+    // the rows about the view measured. Returns at once while the list is not on screen.
+    void dizilimi_bekle();
+    // A search's refill, and the list's first layout, give the event loop its turn once a slice
+    // has run `ns` nanoseconds, looking at the clock every `aralik` rows (0.25 ms and 64 unless
+    // the tests set them): a key typed meanwhile waits no longer than that for its glyph.
+    void dilimi_ayarla(std::int64_t ns, int aralik);
     // The two-line text of an idea's row, from the idea or from its summary; public for the
     // tests.
     QString _satir_metni(const defter::Fikir& fikir) const;

@@ -1,6 +1,9 @@
 #include "kr/pencere/defter/fikir_listesi.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -248,10 +251,27 @@ public:
     {
         if (!secenek.rect.isValid()) return QStyledItemDelegate::sizeHint(secenek, sira);
         const int dar_genislik = std::max(1, secenek.rect.width() - 2 * SATIR_DOLGUSU - SECILI_SATIR_CIZGISI);
+        // The option of a layout that leaves rows unmeasured: they are measured with it later.
+        if (_liste->_diziyor && _liste->_tahminli && !ornek) ornek = secenek;
         const Durum* bulunan = bul(dar_genislik, secenek.font);
+        SatirOgesi* oge = _liste->satir(sira);
+        // A row the first layout does not measure yet: as high as its lines unwrapped, until
+        // the list is laid out with its height. Its height kept from before would not do: the
+        // row would change its size between two layouts.
+        if (oge && _liste->_tahmin_edilir(sira.row())) {
+            std::optional<QStyleOptionViewItem> o;
+            const auto dar = [&]() -> const QStyleOptionViewItem& {
+                if (!o) {
+                    o.emplace(secenek);
+                    o->rect.setWidth(dar_genislik);
+                }
+                return *o;
+            };
+            Durum& d = bulunan ? const_cast<Durum&>(*bulunan) : durum(dar(), sira);
+            return QSize(secenek.rect.width(), satir_yuksekligi(d, dar, sira, 1 + oge->metin().count(u'\n')));
+        }
         // A row measured before in this font and width: a layout of rows that did not change
         // reads its heights and nothing else (no text, no option copied).
-        SatirOgesi* oge = _liste->satir(sira);
         if (oge && bulunan)
             for (int k = 0; k < 2; ++k)
                 if (oge->_olcu[k] == bulunan->no) return QSize(secenek.rect.width(), oge->_yukseklik[k]);
@@ -323,6 +343,8 @@ public:
 
     mutable long long olculen = 0;
     mutable long long stille_olculen = 0;
+    // The option the list's first layout measured its rows with, for the rows measured after.
+    mutable std::optional<QStyleOptionViewItem> ornek;
 
 private:
     // What is kept for one font and one width of the rows' text.
@@ -451,18 +473,151 @@ void FikirListesi::doItemsLayout()
     const qint64 en_az = 2 * std::max(1, fontMetrics().height() - 1);
     const bool tasar = count() * en_az > maximumViewportSize().height();
     setVerticalScrollBarPolicy(tasar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    // The rows in view are known before the layout only by the scroll bar's row.
+    if (_ilk_bekliyor) {
+        _ilk_bekliyor = false;
+        _tahminli = count() > _bir_kerede && verticalScrollMode() == ScrollPerItem;
+    }
+    if (_tahminli) {
+        _kesin_pay =
+            static_cast<int>(std::max<qint64>(maximumViewportSize().height(), viewport()->height()) / en_az) + 1;
+        _kesinleri_belirle();
+    }
     const int genislik = viewport()->width();
     QElapsedTimer saat;
     saat.start();
     ++_dizilim;
-    QListWidget::doItemsLayout();
+    _diz();
     // The bar came or went after all: the rows are wrapped anew at once, not 100 ms later
     // as a resize would have them.
     if (viewport()->width() != genislik) {
         ++_dizilim;
-        QListWidget::doItemsLayout();
+        _diz();
     }
     _dizilim_ns += saat.nsecsElapsed();
+    if (_tahminli) {
+        // The rows are measured anew from the view on (those measured go by quickly).
+        _olcum_yeri = std::max(0, verticalScrollBar()->value());
+        _olcum_kalan = count();
+        _olcum_iste();
+    }
+}
+
+void FikirListesi::_diz()
+{
+    const QScopedValueRollback diziyor(_diziyor, true);
+    _temsilci->ornek.reset();
+    QListWidget::doItemsLayout();
+}
+
+void FikirListesi::_kesinleri_belirle()
+{
+    // A page of rows before the view and after it, about the view's top row, the current row
+    // and a row being scrolled to: the moves a key or a wheel makes stay among them.
+    const int n = count();
+    _kesinler.clear();
+    const auto ekle = [&](int merkez) {
+        if (merkez >= 0 && merkez < n)
+            _kesinler.emplace_back(std::max(0, merkez - 2 * _kesin_pay), std::min(n - 1, merkez + 2 * _kesin_pay));
+    };
+    ekle(verticalScrollBar()->value());
+    ekle(currentIndex().row());
+    ekle(_hedef);
+}
+
+bool FikirListesi::_kapsar(int bas, int son) const
+{
+    bas = std::max(0, bas);
+    son = std::min(count() - 1, son);
+    for (const auto& [b, s] : _kesinler)
+        if (b <= bas && son <= s) return true;
+    return false;
+}
+
+bool FikirListesi::_tahmin_edilir(int satir) const
+{
+    if (!_tahminli || _olcuyor) return false;
+    for (const auto& [b, s] : _kesinler)
+        if (b <= satir && satir <= s) return false;
+    return true;
+}
+
+void FikirListesi::scrollTo(const QModelIndex& sira, ScrollHint ipucu)
+{
+    // A row the first layout has not measured: it and the rows about it are measured and laid
+    // out before the view goes there, so that it lands where it stays once every row is.
+    if ((_ilk_bekliyor || _tahminli) && sira.isValid() && isVisible() && !_beklet &&
+        !_kapsar(sira.row() - _kesin_pay, sira.row() + _kesin_pay)) {
+        _hedef = sira.row();
+        doItemsLayout();
+        _hedef = -1;
+    }
+    QListWidget::scrollTo(sira, ipucu);
+}
+
+void FikirListesi::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    // Scrolled (the bar, the wheel, a scroll to a row that went around scrollTo) to rows not
+    // measured yet: they are, before they are painted. Scrolled down, the last row wholly in
+    // view stays in view (the row a scroll to a row below brought there); scrolled up, the
+    // top row stays, as every layout keeps it.
+    if (!_tahminli || _diziyor || _beklet || !isVisible() || _kesinler.empty()) return;
+    const int ust = verticalScrollBar()->value();
+    if (_kapsar(ust, ust + _kesin_pay)) return;
+    int alt = -1;
+    if (dy < 0)
+        for (int r = std::max(0, ust); r < count() && r <= ust + _kesin_pay; ++r) {
+            if (visualRect(model()->index(r, 0)).bottom() >= viewport()->height()) break;
+            alt = r;
+        }
+    doItemsLayout();
+    if (alt >= 0) QListWidget::scrollTo(model()->index(alt, 0), EnsureVisible);
+    viewport()->update();
+}
+
+namespace {
+
+// The next slice of the first layout's measuring asked for.
+QEvent::Type olcum_olayi()
+{
+    static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return t;
+}
+
+}  // namespace
+
+void FikirListesi::_olcum_iste()
+{
+    if (_olcum_istendi) return;
+    _olcum_istendi = true;
+    QCoreApplication::postEvent(this, new QEvent(olcum_olayi()));
+}
+
+void FikirListesi::_olcumu_surdur()
+{
+    // Hidden or held by a refill: taken up again when shown or let go.
+    if (!_tahminli || !isVisible() || _beklet) return;
+    const int n = count();
+    QElapsedTimer saat;
+    saat.start();
+    // A layout without rows (a search that found none) leaves nothing to measure.
+    if (_temsilci->ornek) {
+        const QScopedValueRollback olcuyor(_olcuyor, true);
+        // A copy: measuring may drop the list's kept measures (a check of the quick way failed).
+        const QStyleOptionViewItem secenek = *_temsilci->ornek;
+        for (qsizetype i = 0; _olcum_kalan > 0 && n > 0; ++i) {
+            if (i > 0 && i % _dilim_araligi == 0 && saat.nsecsElapsed() >= _dilim_ns) return _olcum_iste();
+            const int r = static_cast<int>(_olcum_yeri++ % n);
+            --_olcum_kalan;
+            _temsilci->sizeHint(secenek, model()->index(r, 0));
+        }
+    }
+    // Every row measured: the list is laid out with their heights, its scroll range whole. The
+    // view keeps its top row.
+    _tahminli = false;
+    _kesinler.clear();
+    doItemsLayout();
 }
 
 void FikirListesi::dizmeyi_beklet(bool beklet, bool resimli)
@@ -476,6 +631,7 @@ void FikirListesi::dizmeyi_beklet(bool beklet, bool resimli)
         _bekleyen = false;
         scheduleDelayedItemsLayout();
     }
+    if (!beklet && _tahminli) _olcum_iste();
 }
 
 void FikirListesi::_resmi_al()
@@ -585,6 +741,12 @@ void FikirListesi::hideEvent(QHideEvent* olay)
     QListWidget::hideEvent(olay);
 }
 
+void FikirListesi::showEvent(QShowEvent* olay)
+{
+    QListWidget::showEvent(olay);
+    if (_tahminli) _olcum_iste();
+}
+
 long long FikirListesi::olculen_satir() const
 {
     return _temsilci->olculen;
@@ -597,6 +759,14 @@ long long FikirListesi::stille_olculen_satir() const
 
 bool FikirListesi::event(QEvent* olay)
 {
+    if (olay->type() == olcum_olayi()) {
+        _olcum_istendi = false;
+        // A key handled since the last slice is painted first: Qt queues that paint behind the
+        // events already waiting, this one included.
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+        _olcumu_surdur();
+        return true;
+    }
     if (olay->type() == QEvent::StyleChange) _temsilci->unut();
     return QListWidget::event(olay);
 }

@@ -8,8 +8,10 @@
 #include <QListWidget>
 #include <QRect>
 #include <QString>
+#include <QStyleOptionViewItem>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -64,13 +66,35 @@ private:
     mutable int _yukseklik[2] = {0, 0};
 };
 
+// Rows a list lays out at once the first time it is on screen; a list of more measures at
+// first only the rows about the view and about the current row (see FikirListesi).
+inline constexpr int BIR_KEREDE_OLCULEN = 1000;
+
 class FikirListesi : public QListWidget {
 public:
     explicit FikirListesi(QWidget* ust = nullptr);
     ~FikirListesi() override;
 
     // Lays the rows out when the list is on screen; a hidden list only notes that it must.
+    // The first layout of a long list measures only the rows about the view and the current
+    // row and gives every other row the height of its lines unwrapped (most rows do not wrap),
+    // so that the window is painted before every row is measured; the others are then measured
+    // a slice at a time between events, from the view down, and the list is laid out again with
+    // all their heights, keeping its top row. Meanwhile the scroll range may still change; a
+    // scroll to rows not measured yet measures them and those about them first.
     void doItemsLayout() override;
+    void scrollTo(const QModelIndex& sira, ScrollHint ipucu = EnsureVisible) override;
+    // True while that first layout's rows are measured.
+    bool dilimleniyor() const { return _tahminli; }
+    // Its slices give the event loop its turn once they have run `ns` nanoseconds, looking at
+    // the clock every `aralik` rows (the notebook page gives its refills' ones); a list of up
+    // to `bir_kerede` rows is laid out whole at once (BIR_KEREDE_OLCULEN unless the tests set it).
+    void dilimi_ayarla(std::int64_t ns, int aralik)
+    {
+        _dilim_ns = ns;
+        _dilim_araligi = std::max(1, aralik);
+    }
+    void bir_kerede_olculeni_ayarla(int bir_kerede) { _bir_kerede = bir_kerede; }
     // While held, the rows are not laid out and the rows on screen stay painted as they were:
     // a refill done in slices between events lays the list out once, when it lets go. With
     // `resimli` the rows as painted are noted first (see below), unless they are noted already.
@@ -110,6 +134,8 @@ protected:
     bool event(QEvent* olay) override;
     bool viewportEvent(QEvent* olay) override;
     void hideEvent(QHideEvent* olay) override;
+    void showEvent(QShowEvent* olay) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     static SatirOgesi* _bizim(QListWidgetItem* oge)
@@ -133,6 +159,29 @@ private:
     };
     std::optional<Resim> _resim;
     void _resmi_al();
+
+    // The first layout: not yet made; then, for a long list, the rows' measuring under way
+    // (`_tahminli`), during which the rows outside `_kesinler` (ranges of rows, the ends
+    // included) are given their estimated heights, except while a slice measures them.
+    friend class SatirTemsilcisi;
+    bool _ilk_bekliyor = true;
+    bool _tahminli = false;
+    bool _olcuyor = false;
+    bool _diziyor = false;  // inside a layout of its own
+    int _bir_kerede = BIR_KEREDE_OLCULEN;
+    std::vector<std::pair<int, int>> _kesinler;
+    int _kesin_pay = 0;                           // the rows a view holds at most
+    int _hedef = -1;                              // a row scrolled to, measured with those about it
+    qsizetype _olcum_yeri = 0, _olcum_kalan = 0;  // the next row to measure, and the rows to go
+    bool _olcum_istendi = false;
+    std::int64_t _dilim_ns = 250'000;
+    int _dilim_araligi = 64;
+    bool _tahmin_edilir(int satir) const;
+    bool _kapsar(int bas, int son) const;
+    void _kesinleri_belirle();
+    void _diz();
+    void _olcum_iste();
+    void _olcumu_surdur();
 };
 
 }  // namespace kr::pencere
