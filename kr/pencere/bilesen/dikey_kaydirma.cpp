@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSizePolicy>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -83,6 +84,18 @@ void DikeyKaydirma::resizeEvent(QResizeEvent* olay)
     QScrollArea::resizeEvent(olay);
     // A limited area's height follows its width.
     if (_en_fazla && olay->size().width() != olay->oldSize().width()) updateGeometry();
+}
+
+QVBoxLayout* tek_parca_kaydir(QWidget* sayfa, DikeyKaydirma*& kaydirma)
+{
+    auto* dis = new QVBoxLayout(sayfa);
+    dis->setContentsMargins(0, 0, 0, 0);
+    kaydirma = new DikeyKaydirma;
+    dis->addWidget(kaydirma);
+    auto* icerik = new QWidget;
+    icerik->setObjectName(QStringLiteral("zemin"));
+    kaydirma->setWidget(icerik);
+    return new QVBoxLayout(icerik);
 }
 
 }  // namespace kr::pencere

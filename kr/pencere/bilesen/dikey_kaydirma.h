@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QVBoxLayout;
+
 namespace kr::pencere {
 
 class DikeyKaydirma : public QScrollArea {
@@ -39,5 +41,9 @@ private:
 
     std::optional<int> _en_fazla;
 };
+
+// Makes `sayfa` a page that scrolls as one: its whole area a DikeyKaydirma (set in `kaydirma`)
+// over a content widget in the page's background. Returns the content's layout.
+QVBoxLayout* tek_parca_kaydir(QWidget* sayfa, DikeyKaydirma*& kaydirma);
 
 }  // namespace kr::pencere

@@ -80,14 +80,7 @@ DestekRehberi::DestekRehberi(const destekler::Destekler* ds_, std::optional<QDat
     setObjectName(QStringLiteral("zemin"));
     // The page scrolls as one, the filters above the cards: on a low screen the filters go
     // out of sight and a card has the whole height, no view inside another.
-    auto* dis = new QVBoxLayout(this);
-    dis->setContentsMargins(0, 0, 0, 0);
-    kaydirma = new DikeyKaydirma;
-    dis->addWidget(kaydirma);
-    auto* icerik = new QWidget;
-    icerik->setObjectName(QStringLiteral("zemin"));
-    kaydirma->setWidget(icerik);
-    auto* duzen = new QVBoxLayout(icerik);
+    QVBoxLayout* duzen = tek_parca_kaydir(this, kaydirma);
     duzen->setContentsMargins(32, 24, 32, 12);
     duzen->setSpacing(6);
     duzen->addWidget(_etiket(QStringLiteral("Destek Rehberi"), {.boy = 18, .kalin = true, .renk = LACIVERT}));

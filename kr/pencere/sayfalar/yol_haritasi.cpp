@@ -153,14 +153,7 @@ YolHaritasi::YolHaritasi(const yonlendirme::Yonlendirme* yon_, QWidget* ust)
     const json::Deger& sayfa = gerekli(yon->veri, "sayfa");
 
     // The page scrolls as one, as the support guide does.
-    auto* dis = new QVBoxLayout(this);
-    dis->setContentsMargins(0, 0, 0, 0);
-    kaydirma = new DikeyKaydirma;
-    dis->addWidget(kaydirma);
-    auto* icerik = new QWidget;
-    icerik->setObjectName(QStringLiteral("zemin"));
-    kaydirma->setWidget(icerik);
-    auto* duzen = new QVBoxLayout(icerik);
+    QVBoxLayout* duzen = tek_parca_kaydir(this, kaydirma);
     duzen->setContentsMargins(32, 24, 32, 0);
     duzen->addWidget(_zengin(_duz(gerekli(sayfa, "baslik")), {.boy = 18, .kalin = true, .renk = LACIVERT}));
     duzen->addWidget(_zengin(_duz(gerekli(sayfa, "giris")), {.renk = SOLUK}));
