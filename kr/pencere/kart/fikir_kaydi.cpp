@@ -262,13 +262,7 @@ void FikirKaydi::kaydet(KayitIstegi istek)
         }
         gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, w->kimlik);
         const KayitHatasi h{KayitHatasi::Tur::Kilit, e.mesaj()};
-        t([this, no, h, uyari = a.uyari] {
-            const Durum once = durum();
-            _hata = h;
-            _bitti(no, true);
-            emit kaydedilemedi(h, uyari);
-            _durum_bak(once);
-        });
+        t([this, no, h, uyari = a.uyari] { _kaydedilemedi(no, h, uyari); });
     };
     is.calis = [w, t, this, no, zaman_](const kilit::Kilit* kilit) {
         std::unique_lock<std::mutex> g(w->m);
@@ -296,14 +290,7 @@ void FikirKaydi::kaydet(KayitIstegi istek)
         } catch (const std::exception& e) {
             g.unlock();
             gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, w->kimlik);
-            const KayitHatasi h = kayit_hatasi(e);
-            t([this, no, h, uyari = a.uyari] {
-                const Durum once = durum();
-                _hata = h;
-                _bitti(no, true);
-                emit kaydedilemedi(h, uyari);
-                _durum_bak(once);
-            });
+            t([this, no, h = kayit_hatasi(e), uyari = a.uyari] { _kaydedilemedi(no, h, uyari); });
             return;
         }
         g.unlock();
@@ -600,6 +587,15 @@ void FikirKaydi::_bitti(std::uint64_t no, bool kalan)
     std::erase_if(_yolda, [no](const Yolda& y) { return y.no == no; });
     if (_bekleyen && *_bekleyen == no) _bekleyen.reset();
     _kalan = kalan;
+}
+
+void FikirKaydi::_kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const QString& uyari)
+{
+    const Durum once = durum();
+    _hata = hata;
+    _bitti(no, true);
+    emit kaydedilemedi(hata, uyari);
+    _durum_bak(once);
 }
 
 void FikirKaydi::_bitti_bak(std::uint64_t no, bool kalan)

@@ -187,6 +187,8 @@ private:
     void _eskizler_bitti(std::uint64_t no, const std::vector<EskizSonucu>& sonuclar, bool kalan,
                          std::optional<json::Deger> kayit, std::uint64_t dahil);
     void _bitti_bak(std::uint64_t no, bool kalan);
+    // A job failed: the error kept, the job ended with what it was handed still to write.
+    void _kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const QString& uyari);
     void _bekliyor(std::uint64_t no);
     void _durum_bak(Durum once);
 
