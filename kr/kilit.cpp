@@ -214,11 +214,7 @@ struct Sira : std::enable_shared_from_this<Sira> {
     // (a job of this process ahead would wait for it) and the queue gives the order.
     void teslim_ekle(std::shared_ptr<Teslim> teslim, std::shared_ptr<Tutamaclar> bakilan)
     {
-        {
-            const std::lock_guard<std::mutex> g(m);
-            if (!kilitli.empty() || evre != Evre::Bos || kapandi) bakilan->sira.reset();
-        }
-        ekle({{}, std::move(teslim), bakilan->sira ? std::move(bakilan) : nullptr});
+        ekle({{}, std::move(teslim), std::move(bakilan)});
     }
 
     void ekle(Istek i)
@@ -226,6 +222,10 @@ struct Sira : std::enable_shared_from_this<Sira> {
         const bool kilitsiz_mi = i.is.kilitsiz;
         const std::lock_guard<std::mutex> g(m);
         if (kapandi) return vazgec(i);
+        // Decided under the lock that queues it: a job queued meanwhile would wait for the
+        // turnstile this wait keeps.
+        if (i.bakilan && (!kilitli.empty() || evre != Evre::Bos)) i.bakilan->sira.reset();
+        if (i.bakilan && !i.bakilan->sira) i.bakilan.reset();
         (kilitsiz_mi ? kilitsiz : kilitli).push_back(std::move(i));
         bool& var = kilitsiz_mi ? kilitsiz_ipligi : kilitli_ipligi;
         if (var) return;
@@ -369,6 +369,7 @@ struct Sira : std::enable_shared_from_this<Sira> {
             // Given up (or the program ends) while the lock was waited for: it goes back at once.
             if (kapandi) {
                 t.reset();
+                vazgec(i);
                 return;
             }
         }

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <deque>
+#include <utility>
 #include <functional>
 #include <cmath>
 #include <stdexcept>
@@ -32,8 +33,12 @@ class ElYurutucusu : public p::Yurutucu {
 public:
     std::deque<kilit::Is> kilitli, kilitsiz;
 
+    // The next job cannot be handed over (no thread for the lock file).
+    bool reddet = false;
+
     void gonder(const QString& yol, kilit::Is is) override
     {
+        if (std::exchange(reddet, false)) throw kr::DosyaHatasi(QStringLiteral("İş parçacığı başlatılamadı"));
         _yol = yol;
         (is.kilitsiz ? kilitsiz : kilitli).push_back(std::move(is));
     }
@@ -229,8 +234,10 @@ TEST_F(FikirKaydiSinama, HerHataTuruBildirilirDegisiklikSonrakineKalir)
         std::function<void()> bozan;   // before the lock comes
         std::function<void()> onaran;  // before the next save
         p::KayitHatasi::Tur tur;
+        bool verilmez = false;  // the job is refused as it is handed over
     } durumlar[] = {
         {"kilit alınamadı", [] {}, [] {}, p::KayitHatasi::Tur::Kilit},
+        {"iş verilemedi", [] {}, [] {}, p::KayitHatasi::Tur::Dosya, true},
         {"dosya okunamıyor",
          [&] {
              ASSERT_TRUE(QFile::remove(dosyadaki.klasor + "/fikir.json"));
@@ -247,9 +254,12 @@ TEST_F(FikirKaydiSinama, HerHataTuruBildirilirDegisiklikSonrakineKalir)
         kart = dosyadaki;
         kayit = yeni_kayit();
         QSignalSpy olmadi(kayit.get(), &p::FikirKaydi::kaydedilemedi);
+        el.reddet = c.verilmez;
         degistir("anlatim", std::string("not ") + c.ad);
         c.bozan();
-        if (c.tur == p::KayitHatasi::Tur::Kilit)
+        if (c.verilmez)
+            EXPECT_TRUE(el.kilitli.empty());
+        else if (c.tur == p::KayitHatasi::Tur::Kilit)
             el.olmasin("Kilit dosyası açılamadı");
         else
             ASSERT_TRUE(el.kilit_gelsin());

@@ -85,7 +85,6 @@ struct FikirKaydi::Isci {
 
     // What a job took from the saves handed over.
     struct Alinan {
-        bool var = false;      // a save was taken
         bool zorla = false;    // one of them writes even without changes
         bool listele = false;  // one of them has the checklist count the folders again
         QString uyari;         // the newest refused number's message
@@ -101,7 +100,6 @@ struct FikirKaydi::Isci {
         Alinan a;
         for (auto& [no, istek] : alinan) {
             ekle(istek);
-            a.var = true;
             a.zorla = a.zorla || istek.zorla;
             a.listele = a.listele || istek.listele;
             if (!istek.uyari.isEmpty()) a.uyari = istek.uyari;
@@ -224,17 +222,23 @@ FikirKaydi::Durum FikirKaydi::durum() const
     return Durum::Kaydedildi;
 }
 
-std::uint64_t FikirKaydi::_gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler)
+void FikirKaydi::_gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler)
 {
-    if (_birakildi) return 0;
+    if (_birakildi) return;
     const Durum once = durum();
     const std::uint64_t no = ++_son_no;
     is.bilet = _bilet;
     is.bekliyor = [t = _teslim, this, no] { t([this, no] { _bekliyor(no); }); };
     _yolda.push_back({no, std::move(degisiklikler)});
-    _yurutucu.gonder(_df.kilit_yolu(), std::move(is));
+    try {
+        _yurutucu.gonder(_df.kilit_yolu(), std::move(is));
+    } catch (const DosyaHatasi& e) {
+        // No thread for the lock file: the job never runs, and what it was handed stays unsaved.
+        gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, _kimlik);
+        _kaydedilemedi(no, kayit_hatasi(e), {});
+        return;
+    }
     _durum_bak(once);
-    return no;
 }
 
 void FikirKaydi::kaydet(KayitIstegi istek)
@@ -283,7 +287,6 @@ void FikirKaydi::kaydet(KayitIstegi istek)
         try {
             const defter::Kayit k = w->df.guncelle(benim, w->taban, *kilit, zaman_);
             if (k.dosyadaki) s.cakisanlar = KartDurumu::cakisanlar(w->denetimler, yerler, *k.dosyadaki);
-            if (!k.birlesti) s.birlesmedi = k.neden;
             w->okunamadiysa_gunlukle(k);
             w->yazildi(benim);
             w->devirleri_tazele(benim, kilit);
@@ -424,21 +427,16 @@ void FikirKaydi::devir_yaz(const QString& urun, bool zorla)
     is.olmadi = [w, t, this, no, urun](const DosyaHatasi& e) {
         {
             const std::lock_guard<std::mutex> g(w->m);
-            w->son_no = no;
+            w->son_no = std::max(w->son_no, no);
         }
         gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, w->kimlik + QStringLiteral(" · ") + urun);
         DevirSonucu s;
         s.hata = KayitHatasi{KayitHatasi::Tur::Kilit, e.mesaj()};
-        t([this, no, urun, s] {
-            const Durum once = durum();
-            _bitti(no, _kalan);
-            emit devir_geldi(urun, s);
-            _durum_bak(once);
-        });
+        t([this, no, urun, s] { _devir_bitti(no, urun, s); });
     };
     is.calis = [w, t, this, no, urun, zorla](const kilit::Kilit* kilit) {
         std::unique_lock<std::mutex> g(w->m);
-        w->son_no = no;
+        w->son_no = std::max(w->son_no, no);
         DevirSonucu s;
         const QString ayrinti = w->kimlik + QStringLiteral(" · ") + urun;
         if (!w->yazilmayan.empty()) {
@@ -465,12 +463,7 @@ void FikirKaydi::devir_yaz(const QString& urun, bool zorla)
             }
         }
         g.unlock();
-        t([this, no, urun, s = std::move(s)] {
-            const Durum once = durum();
-            _bitti(no, _kalan);
-            emit devir_geldi(urun, s);
-            _durum_bak(once);
-        });
+        t([this, no, urun, s = std::move(s)] { _devir_bitti(no, urun, s); });
     };
     _gonder(std::move(is), {});
 }
@@ -595,6 +588,14 @@ void FikirKaydi::_kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const
     _hata = hata;
     _bitti(no, true);
     emit kaydedilemedi(hata, uyari);
+    _durum_bak(once);
+}
+
+void FikirKaydi::_devir_bitti(std::uint64_t no, const QString& urun, const DevirSonucu& sonuc)
+{
+    const Durum once = durum();
+    _bitti(no, _kalan);
+    emit devir_geldi(urun, sonuc);
     _durum_bak(once);
 }
 

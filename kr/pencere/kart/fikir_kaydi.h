@@ -102,8 +102,6 @@ public:
         QStringList cakisanlar;  // fields another writer changed too: this save's value kept
         QString uyari;           // the refused number's message handed with it
         bool listele = true;     // the checklist counts the folders again
-        // The file was missing or held no JSON object, and the record was written whole: why.
-        std::optional<QString> birlesmedi;
     };
 
     // The save of `fikir` (its folder name and folder, and its record as the base of the
@@ -179,7 +177,7 @@ private:
         std::uint64_t no = 0;
         std::vector<Degisiklik> degisiklikler;
     };
-    std::uint64_t _gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler);
+    void _gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler);
     // A job's record came back: laid into the record, the changes handed over since laid over it.
     void _kaydi_al(json::Deger kayit, std::uint64_t dahil);
     void _bitti(std::uint64_t no, bool kalan);
@@ -189,6 +187,7 @@ private:
     void _bitti_bak(std::uint64_t no, bool kalan);
     // A job failed: the error kept, the job ended with what it was handed still to write.
     void _kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const QString& uyari);
+    void _devir_bitti(std::uint64_t no, const QString& urun, const DevirSonucu& sonuc);
     void _bekliyor(std::uint64_t no);
     void _durum_bak(Durum once);
 
