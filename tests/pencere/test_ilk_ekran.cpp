@@ -19,8 +19,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "kr/defter.h"
+#include "kr/kilit.h"
 #include "kr/json.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
@@ -644,4 +646,37 @@ TEST_F(IlkEkranSinama, BaslikMenusuOlaganYaziTipinde)
     beklenen->ensurePolished();
     menu->ensurePolished();
     EXPECT_EQ(menu->font().pointSizeF(), beklenen->font().pointSizeF());
+}
+
+// While its save runs (the lock is its own, the sketches are being copied), the screen takes
+// no typing, no added file and no paste: none of it would be in the idea the save makes, and
+// the screen is reset when it lands.
+TEST_F(IlkEkranSinama, KayitSurerkenYazilanVeEklenenAlinmaz)
+{
+    struct Tutan : p::Yurutucu {
+        std::optional<kr::kilit::Is> is;
+        void gonder(const QString&, kr::kilit::Is i) override { is = std::move(i); }
+    } tutan;
+    ekran->yurutucu = &tutan;
+    goster_etkinlestir();
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    const QString resim = gecici.dosya("kroki.png");
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(resim));
+    ekran->baslik->setText("Raf");
+    ekran->baslik->setFocus();
+    ekran->kaydet();
+    ASSERT_TRUE(tutan.is);
+    QTest::keyClicks(ekran->baslik, " ve dolap");
+    emit ekran->eskizler->birakildi({resim});
+    EXPECT_EQ(ekran->baslik->text(), "Raf");
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    EXPECT_EQ(ekran->eskizler->count(), 0);
+    // The job runs and lands: the screen takes input again for the next idea.
+    if (tutan.is->hazirla) tutan.is->hazirla();
+    const auto kilit = kr::kilit::Kilit::dene(df->kilit_yolu());
+    ASSERT_TRUE(kilit);
+    tutan.is->calis(kilit.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kaydedilen.size() == 1; }, 60000));
+    EXPECT_EQ(df->getir(kaydedilen[0][0].toString())->baslik(), "Raf");
+    EXPECT_FALSE(ekran->baslik->isReadOnly());
 }

@@ -149,7 +149,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
     a->setSpacing(6);
 
     auto* dugmeler = new QHBoxLayout;
-    auto* ekle = new QPushButton(QStringLiteral("Eskiz ekle…"));
+    auto* ekle = _ekle_dugme = new QPushButton(QStringLiteral("Eskiz ekle…"));
     dugmeler->addWidget(ekle);
     dugmeler->addStretch(1);
     vazgec = new QPushButton(QStringLiteral("Vazgeç"));
@@ -258,6 +258,7 @@ void IlkEkran::_goster()
 
 void IlkEkran::_ekle(const QStringList& yollar)
 {
+    if (_yolda) return;
     for (const auto& yol : yollar)
         if (!bekleyen.contains(yol)) bekleyen << yol;
     _goster();
@@ -309,6 +310,7 @@ std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
 
 void IlkEkran::_yapistir()
 {
+    if (_yolda) return;
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     const QStringList dosyalar = resim_dosyalari(mime);
     if (!dosyalar.isEmpty()) {
@@ -343,7 +345,7 @@ void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt)
         _kaydet_bekliyor = false;  // the red line says why: the user decides again
     if (_kaydet_bekliyor && _kodlanan == 0) {
         _kaydet_bekliyor = false;
-        (void)kaydet();
+        kaydet();
     }
 }
 
@@ -376,9 +378,6 @@ void IlkEkran::kaydet()
             _yolda->bekliyor = true;
             emit kayit_durumu_degisti();
             ileti->setText(QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…"));
-            // What would be typed now would not be in the idea the save makes.
-            baslik->setReadOnly(true);
-            anlatim->setReadOnly(true);
         });
     };
     is.olmadi = [t, this](const DosyaHatasi& e) {
@@ -415,6 +414,10 @@ void IlkEkran::kaydet()
         t([this, kimlik = fikir->kimlik] { _kaydedildi(kimlik); });
     };
     _yolda = Yolda{bilet, false};
+    // What would be typed, added or pasted now would not be in the idea the save makes.
+    baslik->setReadOnly(true);
+    anlatim->setReadOnly(true);
+    _ekle_dugme->setEnabled(false);
     try {
         yurutucu->gonder(df->kilit_yolu(), std::move(is));
     } catch (const DosyaHatasi& e) {
@@ -430,6 +433,7 @@ void IlkEkran::_yolda_bitti()
     if (vardi) emit kayit_durumu_degisti();
     baslik->setReadOnly(false);
     anlatim->setReadOnly(false);
+    _ekle_dugme->setEnabled(true);
     if (ileti->text().startsWith(QStringLiteral("Kaydedilmeyi bekliyor: "))) ileti->clear();
 }
 

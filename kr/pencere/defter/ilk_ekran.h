@@ -95,6 +95,7 @@ protected:
     bool eventFilter(QObject* nesne, QEvent* olay) override;
 
 private:
+    QPushButton* _ekle_dugme = nullptr;  // "Eskiz ekle…"
     // Writes the clipboard image's PNG bytes as a new kiresta_pano_<n>.png in the private folder.
     std::optional<QString> _pano_resmi_yaz(const QByteArray& bayt);
     // A pasted picture's bytes, come for the new idea of round `tur`.
