@@ -617,12 +617,19 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
 
     SatirOgesi* oge = son.satirlar[son.secilen];
     const QString kimlik = oge->kimlik();
+    // Clicked or moved to meanwhile, the card shows it already: it is not read again.
+    const bool gosteriliyor = son.secim_degisti && kart->fikir && kart->fikir->kimlik == kimlik;
     _taze = std::move(son.secilen_fikir);
     son = {};
     struct Birak {
         std::optional<defter::Fikir>& t;
         ~Birak() { t.reset(); }
     } birak{_taze};
+    if (gosteriliyor) {
+        _satiri_sec(kimlik);
+        liste->scrollToItem(oge);
+        return;
+    }
     // The row kept current is shown anew, as one made current.
     if (liste->currentItem() == oge) {
         liste->scrollToItem(oge);
@@ -678,7 +685,7 @@ bool DefterSayfasi::_dolarken_sec(const QString& kimlik)
     _secilecek = kimlik;
     kart->kaydet();
     if (kart->fikir && kart->fikir->kimlik == kimlik) return true;
-    if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(*f);
+    if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(std::move(*f));
     return true;
 }
 
