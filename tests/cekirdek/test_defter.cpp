@@ -44,16 +44,6 @@ using kr::json::Deger;
 
 namespace {
 
-QString hata_mesaji(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kr::Hata& e) {
-        return e.mesaj();
-    }
-    return QStringLiteral("<hata yok>");
-}
-
 Fikir bos_fikir(const QString& klasor = QStringLiteral("/yok"))
 {
     return Fikir(QStringLiteral("x"), Deger::object(), klasor);
@@ -112,7 +102,7 @@ TEST(SayiOku, Tablo)
         {Deger(" -1 "), "sayı sıfırdan büyük olmalı:  -1 "},
     };
     for (const auto& [girdi, beklenen] : ret)
-        EXPECT_EQ(hata_mesaji([&] { sayi_oku(girdi); }), QString::fromStdString(beklenen)) << girdi.dump();
+        EXPECT_EQ(sinama::hata_mesaji([&] { sayi_oku(girdi); }), QString::fromStdString(beklenen)) << girdi.dump();
 }
 
 // "." groups thousands where its groups are whole (1–3 digits not starting with 0, then
@@ -141,7 +131,7 @@ TEST(SayiOku, NoktaBinlikleriAyirir)
         {"-1.250", "sayı sıfırdan büyük olmalı: -1.250"},
     };
     for (const auto& [girdi, beklenen] : ret)
-        EXPECT_EQ(hata_mesaji([&] { sayi_oku(Deger(girdi)); }), QString::fromUtf8(beklenen)) << girdi;
+        EXPECT_EQ(sinama::hata_mesaji([&] { sayi_oku(Deger(girdi)); }), QString::fromUtf8(beklenen)) << girdi;
 
     // Through the record: a refused text leaves the stored number as it was.
     Fikir f = bos_fikir();
@@ -235,8 +225,8 @@ TEST(Fikir, AyarlamaIslemleri)
 
     f.asama_ayarla(1);
     f.asama_ayarla(7);
-    EXPECT_EQ(hata_mesaji([&] { f.asama_ayarla(0); }), "aşama 1–7 arasında olmalı: 0");
-    EXPECT_EQ(hata_mesaji([&] { f.asama_ayarla(8); }), "aşama 1–7 arasında olmalı: 8");
+    EXPECT_EQ(sinama::hata_mesaji([&] { f.asama_ayarla(0); }), "aşama 1–7 arasında olmalı: 0");
+    EXPECT_EQ(sinama::hata_mesaji([&] { f.asama_ayarla(8); }), "aşama 1–7 arasında olmalı: 8");
     EXPECT_EQ(f.asama(), 7);
 
     f.cevap_ayarla("a", "  metin  ");
@@ -354,7 +344,7 @@ TEST(Defter, BosBaslikHicbirSeyYapmaz)
     sinama::GeciciKlasor k;
     Defter df(k.dosya("yok"));
     for (const char* b : {"", "   ", "\t\n\u00a0"})
-        EXPECT_EQ(hata_mesaji([&] { df.yeni(QString::fromUtf8(b)); }), "Fikre bir ad verin.");
+        EXPECT_EQ(sinama::hata_mesaji([&] { df.yeni(QString::fromUtf8(b)); }), "Fikre bir ad verin.");
     EXPECT_FALSE(QFileInfo::exists(k.dosya("yok")));
 }
 
@@ -399,7 +389,7 @@ TEST(Defter, KaydetSirayiVeBilinmeyenUyeleriKorur)
 
     // An empty or null title is refused and nothing changes.
     f->baslik_ayarla("   ");
-    EXPECT_EQ(hata_mesaji([&] { df.kaydet(*f); }), "Fikre bir ad verin.");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.kaydet(*f); }), "Fikre bir ad verin.");
     Fikir bos("n", Deger{{"baslik", nullptr}}, klasor);
     EXPECT_THROW(df.kaydet(bos), DefterHatasi);
     EXPECT_EQ(QString::fromUtf8(sinama::oku(klasor + "/fikir.json")), beklenen);
@@ -556,11 +546,12 @@ TEST(Defter, AltKlasorlerVeDosyaSayisi)
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
     for (const char* ad : {"eskizler", "", "Devir", "çay", "a b", "a.b", "a/b", "a\\b", "x\n", ".."})
-        EXPECT_TRUE(
-            hata_mesaji([&] { df.alt_klasor(f, QString::fromUtf8(ad)); }).startsWith("Geçersiz alt klasör adı: '"))
+        EXPECT_TRUE(sinama::hata_mesaji([&] {
+                        df.alt_klasor(f, QString::fromUtf8(ad));
+                    }).startsWith("Geçersiz alt klasör adı: '"))
             << ad;
-    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
-    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.alt_klasor(f, ""); }), "Geçersiz alt klasör adı: ''");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.alt_klasor(f, "x\n"); }), "Geçersiz alt klasör adı: 'x\\u000a'");
     for (const char* ad : {"belgeler", "devir", "belvani", "x_1-2"}) EXPECT_NO_THROW(df.alt_klasor(f, ad));
 
     const QString yol = df.alt_klasor(f, "belvani");
@@ -649,13 +640,14 @@ TEST(Defter, EskizEkleKopyalarHicbirSeyinUstuneYazmaz)
     sinama::yaz(k.dosya("Plan.PNG"), "png değil ama uzantısı doğru");
     EXPECT_EQ(df.eskiz_ekle(f, k.dosya("Plan.PNG"))["dosya"], Deger("eskizler/003.png"));
 
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
     sinama::yaz(k.dosya("notlar.txt"), "x");
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya(".png")); }), "Resim dosyası değil: .png");
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("yok.png")); }), "Dosya bulunamadı: " + k.dosya("yok.png"));
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("notlar.txt")); }), "Resim dosyası değil: notlar.txt");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya(".png")); }), "Resim dosyası değil: .png");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("yok.png")); }),
+              "Dosya bulunamadı: " + k.dosya("yok.png"));
     QDir().mkpath(k.dosya("klasor.png"));
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("klasor.png")); }),
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("klasor.png")); }),
               "Dosya bulunamadı: " + k.dosya("klasor.png"));
 }
 
@@ -675,10 +667,11 @@ TEST(Defter, EskizEkleNormalOlmayanVeDevKaynagiAlmaz)
     const QString dev = k.dosya("x.png");
     ASSERT_TRUE(sinama::seyrek_dosya(dev, kr::dosya::EN_BUYUK_RESIM + 1));
     // Asserted: without the limit the terabyte below would fill the disk.
-    ASSERT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, dev); }), "Resim dosyası çok büyük (en çok 64 MB): '" + dev + "'");
+    ASSERT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, dev); }),
+              "Resim dosyası çok büyük (en çok 64 MB): '" + dev + "'");
     ASSERT_TRUE(eskiz_yok());
     if (sinama::seyrek_dosya(k.dosya("tb.png"), qint64(1) << 40)) {
-        EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("tb.png")); }),
+        EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("tb.png")); }),
                   "Resim dosyası çok büyük (en çok 64 MB): '" + k.dosya("tb.png") + "'");
         EXPECT_TRUE(eskiz_yok());
     }
@@ -687,10 +680,10 @@ TEST(Defter, EskizEkleNormalOlmayanVeDevKaynagiAlmaz)
     const QString boru = k.dosya("boru.png");
     if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
     EXPECT_TRUE(sinama::boruda_takilmaz(
-        boru, [&] { EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, boru); }), "Dosya bulunamadı: " + boru); }));
+        boru, [&] { EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, boru); }), "Dosya bulunamadı: " + boru); }));
 #ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::link("/dev/zero", k.dosya("sifir.png")));
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("sifir.png")); }),
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle(f, k.dosya("sifir.png")); }),
               "Dosya bulunamadı: " + k.dosya("sifir.png"));
 #endif
     EXPECT_TRUE(eskiz_yok());
@@ -706,13 +699,13 @@ TEST(Defter, EskizEkleVeri)
     EXPECT_EQ(j["dosya"], Deger("eskizler/002.jpeg"));
     EXPECT_EQ(j["ad"], Deger("Ekran"));
     EXPECT_EQ(df.eskiz_ekle_veri(f, "x")["ad"], Deger("pano"));
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
-    EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle_veri(f, ""); }), "Geçersiz resim verisi.");
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle_veri(f, "x", ".txt"); }), "Geçersiz resim verisi.");
     // A pasted picture above the sketches' 64 MB is refused, writing nothing; at it, it is taken.
     {
         Fikir g = df.yeni("Büyük");
         const QByteArray sinirda(kr::dosya::EN_BUYUK_RESIM, 'p');
-        EXPECT_EQ(hata_mesaji([&] { df.eskiz_ekle_veri(g, sinirda + 'p'); }),
+        EXPECT_EQ(sinama::hata_mesaji([&] { df.eskiz_ekle_veri(g, sinirda + 'p'); }),
                   "Panodaki resim çok büyük (en çok 64 MB).");
         EXPECT_EQ(g.eskizler().size(), 0u);
         EXPECT_TRUE(QDir(g.klasor + "/eskizler").isEmpty());
@@ -1510,8 +1503,9 @@ TEST(Defter, KullanilamayanKilitDosyasiKaydiDurdurmaz)
             Fikir f2 = *ikinci.getir(f.kimlik);
             const Deger okunan2 = f2.veri.deger();
             f2.anlatim_ayarla("ikinci");
-            EXPECT_TRUE(
-                hata_mesaji([&] { (void)ikinci.guncelle(f2, okunan2); }).startsWith("Kilit beklenirken süre doldu"));
+            EXPECT_TRUE(sinama::hata_mesaji([&] {
+                            (void)ikinci.guncelle(f2, okunan2);
+                        }).startsWith("Kilit beklenirken süre doldu"));
         }
         EXPECT_EQ(gunluk.say(yedek), d.yedek ? 1 : 0);  // once per run and notebook
         // What stands in the lock file's place is left as it is.
@@ -1580,7 +1574,7 @@ TEST(Defter, IlkKaydiOlmayanYeniFikirKlasoruGeriAlinir)
         // The lock held while the new idea is made lets the other writer in before its save.
         auto kilit = sinama::defteri_kilitle(df.kok);
         QString mesaj;
-        std::thread yapan([&] { mesaj = hata_mesaji([&] { df.yeni("Masa", dev_not); }); });
+        std::thread yapan([&] { mesaj = sinama::hata_mesaji([&] { df.yeni("Masa", dev_not); }); });
         QString klasor;
         for (int i = 0; i < 600000 && klasor.isEmpty(); ++i) {
             const QStringList adlar = QDir(df.kok).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -1676,7 +1670,7 @@ TEST(Defter, BaglantiOlanAltKlasorKullanilmaz)
     // Reading treats such a sub-folder as absent, writing refuses it with a file error.
     EXPECT_EQ(df.dosya_sayisi(f, "belvani"), std::nullopt);
     const QString mesaj = "Bağlantı olan alt klasör kullanılmaz: '" + f.klasor + "/belvani'";
-    EXPECT_EQ(hata_mesaji([&] { df.alt_klasor(f, "belvani", true); }), mesaj);
+    EXPECT_EQ(sinama::hata_mesaji([&] { df.alt_klasor(f, "belvani", true); }), mesaj);
     EXPECT_THROW(df.eskiz_ekle_veri(f, "png"), kr::DosyaHatasi);
     sinama::yaz(k.dosya("foto.png"), "png");
     EXPECT_THROW(df.eskiz_ekle(f, k.dosya("foto.png")), kr::DosyaHatasi);

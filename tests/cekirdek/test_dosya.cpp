@@ -40,16 +40,6 @@ namespace dosya = kr::dosya;
 
 namespace {
 
-QString hata_mesaji(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kr::DosyaHatasi& e) {
-        return e.mesaj();
-    }
-    return QStringLiteral("<dosya hatası yok>");
-}
-
 }  // namespace
 
 TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
@@ -63,15 +53,15 @@ TEST(DosyaOku, BildirilenBoyutSinirdanBuyukseOkunmaz)
     EXPECT_EQ(dosya::oku(sinirda).size(), dosya::EN_BUYUK_VERI);
     // Messages show the path as the user's system writes it.
     const QString beklenen = "Dosya çok büyük (en çok 16 MB): '" + QDir::toNativeSeparators(asan) + "'";
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(asan); }), beklenen);
-    EXPECT_EQ(hata_mesaji([&] { dosya::varsa_oku(asan); }), beklenen);
-    EXPECT_EQ(hata_mesaji([&] { kr::json::oku(asan); }), beklenen);
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(asan); }), beklenen);
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::varsa_oku(asan); }), beklenen);
+    EXPECT_EQ(sinama::hata_mesaji([&] { kr::json::oku(asan); }), beklenen);
     // A limit of the caller's own (the pictures of a draft have theirs).
     EXPECT_EQ(dosya::oku(asan, dosya::EN_BUYUK_RESIM).size(), dosya::EN_BUYUK_VERI + 1);
     // A sparse terabyte is refused by its stated size, before anything is read.
     if (!sinama::seyrek_dosya(dev, qint64(1) << 40))
         GTEST_SKIP() << "bu dosya sisteminde seyrek 1 TB dosya yapılamıyor";
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(dev); }),
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(dev); }),
               "Dosya çok büyük (en çok 16 MB): '" + QDir::toNativeSeparators(dev) + "'");
 }
 
@@ -83,7 +73,7 @@ TEST(DosyaOku, BoyutunuSifirBildirenSonsuzDosyaSinirdaKesilir)
     sinama::GeciciKlasor k;
     const QString yol = k.dosya("fikir.json");
     ASSERT_TRUE(QFile::link("/proc/self/pagemap", yol));
-    EXPECT_EQ(hata_mesaji([&] { dosya::varsa_oku(yol); }), "Dosya çok büyük (en çok 16 MB): '" + yol + "'");
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::varsa_oku(yol); }), "Dosya çok büyük (en çok 16 MB): '" + yol + "'");
 }
 
 TEST(DosyaOku, SoketVeBaglantiDongusuDosyaSayilmaz)
@@ -137,30 +127,30 @@ TEST(DosyaOku, NormalOlmayanDosyaAdiylaBildirilir)
 {
     sinama::GeciciKlasor k;
     const auto yerli = [](const QString& yol) { return "'" + QDir::toNativeSeparators(yol) + "'"; };
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("yok.json")); }),
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(k.dosya("yok.json")); }),
               "Böyle bir dosya yok: " + yerli(k.dosya("yok.json")));
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.yol()); }), "Bir klasör, dosya değil: " + yerli(k.yol()));
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(k.yol()); }), "Bir klasör, dosya değil: " + yerli(k.yol()));
     // A pipe, a device (also through a link) or a socket where a data or handover file should
     // be is there but is no file to read: said so, and the read never waits on it.
     const QString boru = k.dosya("devir.json");
     if (!sinama::boru(boru)) GTEST_SKIP() << "bu sistemde adlı boru yok";
     EXPECT_TRUE(sinama::boruda_takilmaz(boru, [&] {
-        EXPECT_EQ(hata_mesaji([&] { dosya::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
-        EXPECT_EQ(hata_mesaji([&] { kr::json::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
+        EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
+        EXPECT_EQ(sinama::hata_mesaji([&] { kr::json::oku(boru); }), "Normal bir dosya değil: " + yerli(boru));
     }));
 #ifndef Q_OS_WIN
     const QString aygit = k.dosya("ayarlar.json");
     ASSERT_TRUE(QFile::link("/dev/null", aygit));
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(aygit); }), "Normal bir dosya değil: " + yerli(aygit));
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku("/dev/zero"); }), "Normal bir dosya değil: '/dev/zero'");
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(aygit); }), "Normal bir dosya değil: " + yerli(aygit));
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku("/dev/zero"); }), "Normal bir dosya değil: '/dev/zero'");
     const QString soket = k.dosya("soket.json");
     const int fd = sinama::soket_bagla(soket);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(soket); }), "Normal bir dosya değil: " + yerli(soket));
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(soket); }), "Normal bir dosya değil: " + yerli(soket));
     ::close(fd);
     // A link that leads nowhere is no file at all.
     ASSERT_TRUE(QFile::link(k.dosya("hic"), k.dosya("sarkik.json")));
-    EXPECT_EQ(hata_mesaji([&] { dosya::oku(k.dosya("sarkik.json")); }),
+    EXPECT_EQ(sinama::hata_mesaji([&] { dosya::oku(k.dosya("sarkik.json")); }),
               "Böyle bir dosya yok: " + yerli(k.dosya("sarkik.json")));
 #endif
 }
@@ -349,7 +339,7 @@ TEST(AtomikYazma, HatasiGecicininDegilDosyanin)
         rlimit kucuk = eski;
         kucuk.rlim_cur = 4096;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kucuk), 0);
-        const QString mesaj = hata_mesaji(c.yaz);
+        const QString mesaj = sinama::hata_mesaji(c.yaz);
         setrlimit(RLIMIT_FSIZE, &eski);
         std::signal(SIGXFSZ, eski_isaret);
         EXPECT_TRUE(mesaj.endsWith(": '" + QDir::toNativeSeparators(c.hedef) + "'")) << mesaj.toStdString();

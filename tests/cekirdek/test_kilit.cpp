@@ -33,16 +33,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString hata_mesaji(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const kr::DosyaHatasi& e) {
-        return e.mesaj();
-    }
-    return QStringLiteral("<dosya hatası yok>");
-}
-
 // Until `kosul` holds; false when it still does not after `sinir`, which only ends a failing test.
 bool olana_dek(const std::function<bool()>& kosul, std::chrono::milliseconds sinir = 120s)
 {
@@ -87,7 +77,7 @@ TEST(Kilit, IkinciTutucuBekleyipSuresiDolunca)
     const QString yol = k.dosya("ayarlar.json.lock");
     std::optional<kilit::Kilit> ilk(std::in_place, yol, 0ms);
     EXPECT_TRUE(QFileInfo(yol).isFile());
-    const QString mesaj = hata_mesaji([&] { kilit::Kilit(yol, 50ms); });
+    const QString mesaj = sinama::hata_mesaji([&] { kilit::Kilit(yol, 50ms); });
     EXPECT_EQ(mesaj, "Kilit beklenirken süre doldu: '" + QDir::toNativeSeparators(yol) + "'");
     try {
         kilit::Kilit(yol, 0ms);
@@ -156,7 +146,7 @@ TEST(Kilit, IslerSiraylaTekIplikteBekler)
     }
     ASSERT_TRUE(olana_dek([&] { return bekleyen > 0; }));
     for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(hata_mesaji([&] { kilit::Kilit(yol, 1ms); }).startsWith("Kilit beklenirken süre doldu"));
+        EXPECT_TRUE(sinama::hata_mesaji([&] { kilit::Kilit(yol, 1ms); }).startsWith("Kilit beklenirken süre doldu"));
 #ifdef __linux__
     EXPECT_LE(sayi("/proc/self/task"), iplik + 1);
     EXPECT_LE(sayi("/proc/self/fd"), tanitici + 2);
@@ -367,7 +357,7 @@ TEST(Kilit, KullanilamayanYedekKilitTekNedenleReddedilir)
             std::cout << "[ ATLANDI ] " << c.ad << ": bu sistemde yapılamıyor\n";
             continue;
         }
-        const QString mesaj = hata_mesaji([&] { (void)kilit::Kilit::dene(yol); });
+        const QString mesaj = sinama::hata_mesaji([&] { (void)kilit::Kilit::dene(yol); });
         if (!c.mesaj.isEmpty())
             EXPECT_EQ(mesaj, c.mesaj);
         else

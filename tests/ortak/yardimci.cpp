@@ -40,6 +40,16 @@
 
 namespace sinama {
 
+QString hata_mesaji(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kr::Hata& e) {
+        return e.mesaj();
+    }
+    return QStringLiteral("<hata yok>");
+}
+
 GeciciKlasor::GeciciKlasor()
 {
     if (!_klasor.isValid()) throw std::runtime_error("geçici klasör yapılamadı");

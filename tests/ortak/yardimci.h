@@ -25,6 +25,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace sinama {
 
+// The message of the program's error `f` raises; "<hata yok>" when it raises none.
+QString hata_mesaji(const std::function<void()>& f);
+
 // A fresh temporary folder, removed with everything in it at the end of the test.
 class GeciciKlasor {
 public:
