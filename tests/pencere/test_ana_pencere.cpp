@@ -324,6 +324,40 @@ TEST_F(AnaPencereSinama, KapanisYapistirilanResimleriBekler)
     EXPECT_FALSE(gunluk.icerir("Beklenmeyen hata"));
 }
 
+// A picture pasted before the close is encoded, then refused as its record is written (its
+// idea's sketch folder cannot be made): the window stays, with the reason on the status line,
+// and closes when the user closes it again.
+TEST_F(AnaPencereSinama, KapanistaReddedilenResimPencereyiAcikTutar)
+{
+    const kr::defter::Fikir f = df->yeni("Raf");
+    QDir(f.klasor).rmdir("eskizler");
+    QFile engel(f.klasor + "/eskizler");
+    ASSERT_TRUE(engel.open(QIODevice::WriteOnly));
+    engel.close();
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    sinama::TutulanKodlayici tutulan;
+    kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    QImage r(8, 5, QImage::Format_RGB32);
+    r.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(r);
+    kart->_yapistir();
+    w->show();
+    EXPECT_FALSE(w->close());
+    tutulan.birak();
+    const QString kapanis = "Yapıştırılan resimler ekleniyor; bitince pencere kapanacak…";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !kart->yolda() && kart->durum->text() != kapanis; }, sinama::KODLAMA_SINIRI_MS));
+    // The closes the window posts to itself meanwhile have run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(kart->durum->text(), "");
+    EXPECT_TRUE(df->getir(f.kimlik)->eskizler().empty());
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(AnaPencereSinama, BosDefterdeBaslikKutusuOdakta)
 {
     // The window as the user gets it: shown and activated, keys through the platform.

@@ -1043,6 +1043,7 @@ void FikirKarti::_eskizler_geldi(const std::vector<EskizSonucu>& sonuclar)
     _kayittan_goster(false);
     for (const EskizSonucu& s : sonuclar) {
         if (!s.hata) continue;
+        if (_pano_kapanisi) _kapanista_reddedildi = true;
         // A sketch whose file is in the folder but whose record could not be written: a
         // failed save, which the next save or leaving the idea tries again.
         durum->setText(s.kaydi_kaldi ? QStringLiteral("Kaydedilemedi: ") + s.hata->mesaj : s.hata->mesaj);
@@ -1081,7 +1082,14 @@ void FikirKarti::_yapistir()
 
 bool FikirKarti::kapanabilir(std::function<void()> sonra)
 {
+    // Its record is written after the encode, through the save: a refusal comes after the
+    // close it waited for went on.
+    if (std::exchange(_kapanista_reddedildi, false)) {
+        _pano_kapanisi = false;
+        return false;
+    }
     if (_png->suren() == 0) return true;
+    _pano_kapanisi = true;
     durum->setText(PANO_KAPANIS);
     _durum_uyarisi(false);
     // A picture refused meanwhile leaves its reason in place of the notice: the window stays.

@@ -284,6 +284,10 @@ private:
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
     // Last: destroyed first, while what its encodes' pictures need is still there.
+    // A close waited for pasted pictures; one refused as it landed keeps the window open once,
+    // with its reason on the status line.
+    bool _pano_kapanisi = false;
+    bool _kapanista_reddedildi = false;
     std::unique_ptr<PngKodlamalari> _png;
 };
 
