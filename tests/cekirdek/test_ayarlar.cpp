@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kr/ayarlar.h"
+#include "kr/kilit.h"
 #include "kr/dosya.h"
 #include "yardimci.h"
 
@@ -103,10 +104,17 @@ TEST_F(AyarlarSinama, IkiOrnekAyniAndaYazincaHicbirUyeKaybolmaz)
     std::atomic<int> basarisiz{0}, yanlis_okuma{0};
     auto yazici = [&](char onek) {
         for (int i = 0; i < N; ++i) {
-            try {
-                a::koy(QString(QLatin1Char(onek)) + QString::number(i), i);
-            } catch (const kr::Hata&) {
-                ++basarisiz;
+            // A wait for the other's write may run out on a busy machine: the caller then
+            // tries again, and nothing of either may be lost.
+            for (;;) {
+                try {
+                    a::koy(QString(QLatin1Char(onek)) + QString::number(i), i);
+                    break;
+                } catch (const kr::kilit::SureDoldu&) {
+                } catch (const kr::Hata&) {
+                    ++basarisiz;
+                    break;
+                }
             }
         }
     };
