@@ -45,15 +45,27 @@ for arg in "$@"; do
   esac
 done
 
+# Every answer is read whole before it is searched: under pipefail a grep that leaves at its
+# first match can kill the writer with SIGPIPE, and a present package or locale would read as
+# missing.
 eksik=()
 for p in "${PAKETLER[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  durum=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || durum=""
+  if ! grep -q 'install ok installed' <<<"$durum"; then
     eksik+=("$p")
   fi
 done
 
+# The tests read and write numbers under a Turkish locale (decimal comma) too.
+yerel_eksik=0
+if [ "$turkce_yerel" -eq 1 ]; then
+  yereller=$(locale -a 2>/dev/null) || yereller=""
+  grep -qi '^tr_TR\.utf-\?8$' <<<"$yereller" || yerel_eksik=1
+fi
+
 if [ "${KR_KURU:-0}" = 1 ]; then
   echo "Kurulacak paketler: ${eksik[*]:-(yok)}"
+  [ "$yerel_eksik" -eq 0 ] || echo "Kurulacak yerel: tr_TR.UTF-8"
   exit 0
 fi
 
@@ -89,7 +101,6 @@ if [ ${#eksik[@]} -gt 0 ]; then
   $SUDO apt-get "${KILIT[@]}" install -y -qq --no-install-recommends "${eksik[@]}"
 fi
 
-# The tests read and write numbers under a Turkish locale (decimal comma) too.
-if [ "$turkce_yerel" -eq 1 ] && ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
+if [ "$yerel_eksik" -eq 1 ]; then
   $SUDO localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
 fi

@@ -63,10 +63,12 @@ if [ ${#BICIMSIZ[@]} -gt 0 ]; then
   exit 1
 fi
 
-echo "== Windows betikleri =="
-# Neither needs the Windows toolchain or Wine: the toolchain's key on edited copies of its
-# recipe, and the Wine run's retry and count on stand-in test programs.
+echo "== Betikler =="
+# None needs the Windows toolchain or Wine: the toolchain's key on edited copies of its
+# recipe, the lookups whose pipes a reader leaves early, and the Wine run's retry and count
+# on stand-in test programs.
 bash scripts/windows_anahtar_sinamasi.sh
+bash scripts/kesik_boru_sinamasi.sh
 python3 scripts/wine_sinama_sinamasi.py
 
 IS=${KR_IS:-$(nproc)}

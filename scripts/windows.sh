@@ -182,7 +182,7 @@ echo "== Program Wine altında =="
 YEREL=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')" 2>/dev/null)
 BELGELER=$(winepath -u "$(wine cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')\\Documents" 2>/dev/null)
 (cd /tmp && WINEPATH= wine "$DAGITIM/VelmoraKiresta.exe" --cik)
-GUNLUK=$(find "$YEREL/VelmoraKiresta/gunluk" -name '*.log' 2>/dev/null | head -n1)
+GUNLUK=$(find "$YEREL/VelmoraKiresta/gunluk" -name '*.log' -print -quit 2>/dev/null || true)
 if [ -z "$GUNLUK" ]; then
   echo "HATA: günlük LOCALAPPDATA altında yazılmadı ($YEREL)" >&2
   exit 1

@@ -43,9 +43,12 @@ surum() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/nul
 
 # The host Qt's CMake packages (Qt's host tools are found through them), where the installed
 # qt6-base-dev put them.
+# The list is read whole before it is searched: under pipefail a reader that leaves at its
+# first match would kill dpkg-query with SIGPIPE and fail the lookup at random.
 qt_cmake() {
-  local dosya
-  dosya=$(dpkg-query -L qt6-base-dev 2>/dev/null | grep -m1 '/cmake/Qt6/Qt6Config\.cmake$') ||
+  local liste dosya
+  liste=$(dpkg-query -L qt6-base-dev 2>/dev/null) &&
+    dosya=$(grep -m1 '/cmake/Qt6/Qt6Config\.cmake$' <<<"$liste") ||
     { echo "qt6-base-dev kurulu değil: Qt'nin CMake paketleri bulunamadı" >&2; return 1; }
   dirname "$(dirname "$dosya")"
 }
@@ -133,7 +136,8 @@ kaynak_getir() {
 }
 : >"$YAPIM/kaynaklar"
 for p in "${KAYNAK_PAKETLERI[@]}"; do kaynak_getir "$p"; done
-kaynak() { find "$YAPIM/kaynak" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1; }
+# find stops at its first match itself: a head that leaves early would fail the pipe.
+kaynak() { find "$YAPIM/kaynak" -maxdepth 1 -type d -name "$1-[0-9]*" -print -quit; }
 QT_KAYNAK=$(kaynak qt6-base)
 QTRESIM_KAYNAK=$(kaynak qt6-imageformats)
 ICU_KAYNAK=$(kaynak icu)/source
