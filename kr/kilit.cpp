@@ -188,6 +188,12 @@ thread_local const void* bu_sira = nullptr;
 
 namespace ic {
 
+std::function<void()> siraya_girmeden;
+
+// How long the lock-free thread stays for the next job once its queue is empty: the card's
+// look at its file every quarter second then starts no thread each time.
+constexpr std::chrono::seconds KILITSIZ_BEKLEME{30};
+
 struct Sira : std::enable_shared_from_this<Sira> {
     enum class Evre { Bos, Aliniyor, Bekliyor, Calisiyor };
     struct Istek {
@@ -205,8 +211,13 @@ struct Sira : std::enable_shared_from_this<Sira> {
     bool kilitli_ipligi = false, kilitsiz_ipligi = false;
     bool kilitsiz_calisiyor = false;
     Evre evre = Evre::Bos;
-    std::shared_ptr<Bilet> simdiki;  // the ticket of the job the lock is taken or held for
+    std::shared_ptr<Bilet> simdiki;           // the ticket of the job the lock is taken or held for
+    std::shared_ptr<Teslim> simdiki_teslim;   // ... or the Kilit it is taken for
+    std::function<void()> simdiki_birakildi;  // ... and what to tell when the end gives it up
     bool kapandi = false;
+    // The program's end has begun: a job that finds the lock held after `son` is given up.
+    bool bitiyor = false;
+    std::chrono::steady_clock::time_point son;
 
     // A Kilit's wait, from its caller's look that found the lock held. While this process
     // has nothing else queued or running for the lock file, the turnstile that look kept is
@@ -219,16 +230,24 @@ struct Sira : std::enable_shared_from_this<Sira> {
 
     void ekle(Istek i)
     {
+        if (i.teslim && siraya_girmeden) siraya_girmeden();
         const bool kilitsiz_mi = i.is.kilitsiz;
-        const std::lock_guard<std::mutex> g(m);
-        if (kapandi) return vazgec(i);
+        std::unique_lock<std::mutex> g(m);
+        if (kapandi) {
+            g.unlock();
+            return birak(i);
+        }
         // Decided under the lock that queues it: a job queued meanwhile would wait for the
         // turnstile this wait keeps.
         if (i.bakilan && (!kilitli.empty() || evre != Evre::Bos)) i.bakilan->sira.reset();
         if (i.bakilan && !i.bakilan->sira) i.bakilan.reset();
         (kilitsiz_mi ? kilitsiz : kilitli).push_back(std::move(i));
         bool& var = kilitsiz_mi ? kilitsiz_ipligi : kilitli_ipligi;
-        if (var) return;
+        if (var) {
+            // The lock-free thread may be waiting for its next job.
+            degisti.notify_all();
+            return;
+        }
         try {
             if (kilitsiz_mi)
                 std::thread([s = shared_from_this()] { s->kilitsiz_dongusu(); }).detach();
@@ -251,14 +270,31 @@ struct Sira : std::enable_shared_from_this<Sira> {
         }
     }
 
+    // A request the end gives up: a Kilit waiting elsewhere is told at once, a job hears of it,
+    // unless its ticket gave it up (its asker knows).
+    static void birak(Istek& i)
+    {
+        if (i.teslim) return vazgec(i);
+        if (i.is.bilet && i.is.bilet->birakildi()) return;
+        guvenle(i.is.birakildi);
+    }
+
+    static bool terk_edildi(const Istek& i)
+    {
+        if (!i.teslim) return false;
+        const std::lock_guard<std::mutex> g(i.teslim->m);
+        return i.teslim->vazgecildi;
+    }
+
     void kilitsiz_dongusu()
     {
         for (;;) {
             Istek i;
             {
                 std::unique_lock<std::mutex> g(m);
-                if (kilitsiz.empty() || kapandi) {
-                    kilitsiz.clear();
+                degisti.wait_for(g, KILITSIZ_BEKLEME, [&] { return !kilitsiz.empty() || kapandi; });
+                // The jobs handed before the end still run: a read never waits for a lock.
+                if (kilitsiz.empty()) {
                     kilitsiz_ipligi = false;
                     degisti.notify_all();
                     return;
@@ -286,10 +322,12 @@ struct Sira : std::enable_shared_from_this<Sira> {
             {
                 std::unique_lock<std::mutex> g(m);
                 if (kilitli.empty() || kapandi) {
-                    for (Istek& kalan : kilitli) vazgec(kalan);
-                    kilitli.clear();
+                    std::deque<Istek> kalan;
+                    kalan.swap(kilitli);
                     kilitli_ipligi = false;
                     evre = Evre::Bos;
+                    g.unlock();
+                    for (Istek& k : kalan) birak(k);
                     degisti.notify_all();
                     return;
                 }
@@ -299,8 +337,12 @@ struct Sira : std::enable_shared_from_this<Sira> {
                     vazgec(i);
                     continue;
                 }
+                // A Kilit that stopped waiting: nobody to hand the lock to.
+                if (terk_edildi(i)) continue;
                 evre = Evre::Aliniyor;
                 simdiki = i.is.bilet;
+                simdiki_teslim = i.teslim;
+                simdiki_birakildi = i.is.birakildi;
             }
             calistir(i);
             i = {};
@@ -308,6 +350,8 @@ struct Sira : std::enable_shared_from_this<Sira> {
                 const std::lock_guard<std::mutex> g(m);
                 evre = Evre::Bos;
                 simdiki.reset();
+                simdiki_teslim.reset();
+                simdiki_birakildi = nullptr;
             }
             degisti.notify_all();
         }
@@ -345,7 +389,15 @@ struct Sira : std::enable_shared_from_this<Sira> {
             }
             if (!alindi) {
                 {
-                    const std::lock_guard<std::mutex> g(m);
+                    std::unique_lock<std::mutex> g(m);
+                    // The end's bound has passed: what would wait now is given up at once.
+                    if (bitiyor && std::chrono::steady_clock::now() >= son) {
+                        simdiki_birakildi = nullptr;
+                        g.unlock();
+                        t.reset();
+                        birak(i);
+                        return;
+                    }
                     evre = Evre::Bekliyor;
                 }
                 degisti.notify_all();
@@ -365,13 +417,14 @@ struct Sira : std::enable_shared_from_this<Sira> {
         }
         {
             const std::lock_guard<std::mutex> g(m);
-            evre = Evre::Calisiyor;
-            // Given up (or the program ends) while the lock was waited for: it goes back at once.
+            // The end gave it up while the lock was waited for (and told it so): it goes back
+            // at once.
             if (kapandi) {
                 t.reset();
                 vazgec(i);
                 return;
             }
+            evre = Evre::Calisiyor;
         }
         if (i.teslim) {
             // Nothing of this process waits or runs for the lock file any more once the lock
@@ -394,15 +447,60 @@ struct Sira : std::enable_shared_from_this<Sira> {
     }
 
     bool bos_mu() const { return kilitli.empty() && kilitsiz.empty() && evre == Evre::Bos && !kilitsiz_calisiyor; }
-    // Nothing left that will run: every job queued is given up, and the thread, if it waits
-    // for the lock, waits for a job given up.
+    // Nothing left that will run: every job queued is given up or a wait abandoned, and the
+    // thread, if it waits for the lock, waits for one of those.
     bool yapacak_yok() const
     {
         if (!kilitsiz.empty() || kilitsiz_calisiyor) return false;
-        for (const Istek& i : kilitli)
-            if (i.teslim || !i.is.bilet || !i.is.bilet->birakildi()) return false;
+        for (const Istek& i : kilitli) {
+            if (i.teslim ? !terk_edildi(i) : !i.is.bilet || !i.is.bilet->birakildi()) return false;
+        }
         if (evre == Evre::Bos) return true;
-        return evre == Evre::Bekliyor && simdiki && simdiki->birakildi();
+        if (evre != Evre::Bekliyor) return false;
+        if (simdiki_teslim) {
+            const std::lock_guard<std::mutex> g(simdiki_teslim->m);
+            return simdiki_teslim->vazgecildi;
+        }
+        return simdiki && simdiki->birakildi();
+    }
+
+    // The program's end on this lock file (see kilit::bitir).
+    void bitir(std::chrono::steady_clock::time_point son_)
+    {
+        std::unique_lock<std::mutex> g(m);
+        bitiyor = true;
+        son = son_;
+        for (;;) {
+            if (yapacak_yok()) break;
+            if (evre == Evre::Bekliyor && std::chrono::steady_clock::now() >= son) {
+                // Blocked on another holder's lock past the bound: it and every job behind it,
+                // which would wait for the same lock, are given up; the thread touches nothing
+                // when it wakes.
+                kapandi = true;
+                std::deque<Istek> kalan;
+                kalan.swap(kilitli);
+                std::function<void()> simdiki_ = std::exchange(simdiki_birakildi, nullptr);
+                if (simdiki && simdiki->birakildi()) simdiki_ = nullptr;
+                std::shared_ptr<Teslim> teslim = simdiki_teslim;
+                g.unlock();
+                guvenle(simdiki_);
+                if (teslim) {
+                    Istek bekleyen{{}, teslim, nullptr};
+                    vazgec(bekleyen);
+                }
+                for (Istek& k : kalan) birak(k);
+                g.lock();
+                break;
+            }
+            if (evre == Evre::Bekliyor)
+                degisti.wait_until(g, son);
+            else
+                degisti.wait(g);
+        }
+        // The reads run to their end: none waits for a lock.
+        degisti.wait(g, [&] { return kilitsiz.empty() && !kilitsiz_calisiyor; });
+        kapandi = true;
+        degisti.notify_all();
     }
 };
 
@@ -518,16 +616,8 @@ void bitir(std::chrono::milliseconds en_cok)
         k.siralar.clear();
     }
     const auto son = std::chrono::steady_clock::now() + en_cok;
-    for (const auto& s : hepsi) {
-        std::unique_lock<std::mutex> g(s->m);
-        s->degisti.wait_until(g, son, [&] { return s->yapacak_yok(); });
-        // What runs is waited for; what waits for another holder's lock is given up.
-        s->degisti.wait(g, [&] {
-            return s->evre != ic::Sira::Evre::Calisiyor && s->evre != ic::Sira::Evre::Aliniyor &&
-                   !s->kilitsiz_calisiyor;
-        });
-        s->kapandi = true;
-    }
+    // One lock file's end at a time: a job of one never waits for another's.
+    for (const auto& s : hepsi) s->bitir(son);
 }
 
 bool bos()

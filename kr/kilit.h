@@ -21,7 +21,11 @@ namespace kr::kilit {
 
 namespace ic {
 struct Sira;
-}
+// Tests only: called by a bounded wait (Kilit) after its look, which found the lock held
+// and kept the turnstile, just before it joins the lock file's queue, so that a test can hand
+// a job over at exactly that moment.
+extern std::function<void()> siraya_girmeden;
+}  // namespace ic
 
 // A wait for a lock that gave up: another holder kept it longer.
 class SureDoldu : public DosyaHatasi {
@@ -107,6 +111,10 @@ struct Is {
     // Runs first, before the lock file is opened (the folder it lies in, made when missing);
     // a DosyaHatasi it throws goes to `olmadi`.
     std::function<void()> hazirla;
+    // The program's end gave it up: it would have waited for another holder's lock past the
+    // end's bound (see bitir). Called once, on whichever thread gives it up; `calis` and
+    // `olmadi` do not run. A job given up by its ticket is not told: its asker gave it up.
+    std::function<void()> birakildi;
     // Work that needs the file's state only (a read): it runs, in its turn, on a second
     // thread of the lock file's, which never waits for the lock.
     bool kilitsiz = false;
@@ -118,11 +126,13 @@ struct Is {
 // `kilitsiz` in their own order beside them. DosyaHatasi when no thread can be started.
 void gonder(const QString& yol, Is is);
 
-// The program's end: waits until every job handed and not given up has run, but for a job
-// still waiting for another holder's lock after `en_cok`, which is given up with every job
-// behind it. A job running is always waited for. A thread still blocked in the system's lock
-// call is left to the process's end and touches nothing when it wakes. Later jobs start new
-// threads.
+// The program's end: every job handed over and not given up runs, however long the queue,
+// but for what would wait for another holder's lock: a job that still waits for it `en_cok`
+// after the call, or finds it held after that, is given up (its `birakildi`), and so is
+// every job behind it on that lock file, which would wait for the same lock. A bounded wait
+// of another thread (Kilit) still queued is told at once. A job running is always waited for.
+// A thread still blocked in the system's lock call is left to the process's end and touches
+// nothing when it wakes. Later jobs start new threads.
 void bitir(std::chrono::milliseconds en_cok);
 // True when no job is queued or running for any lock file.
 bool bos();

@@ -226,21 +226,23 @@ TEST(Kilit, BitirCalisaniBeklerBaskasininKilidiniBekleyeniBirakir)
         acan.join();
     }
     // A job that waits for another holder's lock past the bound is given up, with the jobs
-    // behind it: nothing of theirs runs when the lock comes.
+    // behind it, each told so: nothing of theirs runs when the lock comes.
     {
         const QString yol = k.dosya("b.kilit");
         auto baskasi = kilit::Kilit::dene(yol);
         ASSERT_TRUE(baskasi);
         std::atomic<bool> bekliyor{false};
-        std::atomic<int> calisan{0};
+        std::atomic<int> calisan{0}, birakilan{0};
         for (int i = 0; i < 2; ++i) {
             kilit::Is is;
             is.bekliyor = [&] { bekliyor = true; };
             is.calis = [&](const kilit::Kilit*) { ++calisan; };
+            is.birakildi = [&] { ++birakilan; };
             kilit::gonder(yol, std::move(is));
         }
         ASSERT_TRUE(olana_dek([&] { return bekliyor.load(); }));
         kilit::bitir(0ms);
+        EXPECT_EQ(birakilan, 2);
         baskasi.reset();
         // The thread that waited takes the lock and lets it go without running anything: a
         // later taker gets it after that.
@@ -375,4 +377,95 @@ TEST(Kilit, KullanilamayanYedekKilitTekNedenleReddedilir)
         EXPECT_TRUE(QDir(k.dosya("hedef")).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(k.dosya("hic-yok")));
     }
+}
+
+TEST(Kilit, BitirSiradakiIsleriSuresizCalistirir)
+{
+    // The end comes while a job runs and others queue behind it: none of them waits for
+    // another holder's lock, so every one runs, however long the first takes (a pasted
+    // picture's record handed over as the window closed would be lost otherwise).
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("defter.kilit");
+    Kapi kapi;
+    std::atomic<bool> basladi{false};
+    std::atomic<int> calisan{0}, birakilan{0};
+    kilit::Is ilk;
+    ilk.calis = [&](const kilit::Kilit*) {
+        basladi = true;
+        kapi.bekle();
+    };
+    kilit::gonder(yol, std::move(ilk));
+    for (int i = 0; i < 500; ++i) {
+        kilit::Is is;
+        is.calis = [&](const kilit::Kilit* kl) {
+            EXPECT_TRUE(kl);
+            ++calisan;
+        };
+        is.birakildi = [&] { ++birakilan; };
+        kilit::gonder(yol, std::move(is));
+    }
+    ASSERT_TRUE(olana_dek([&] { return basladi.load(); }));
+    std::thread bitiren([] { kilit::bitir(0ms); });
+    // The end has begun once the lock files are no longer listed (the first job still runs).
+    ASSERT_TRUE(olana_dek([] { return kilit::bos(); }));
+    kapi.ac();
+    bitiren.join();
+    EXPECT_EQ(calisan, 500);
+    EXPECT_EQ(birakilan, 0);
+}
+
+TEST(Kilit, BitirBekleyenKilidiHemenBildirir)
+{
+    // A bounded wait of another thread for a lock another holder keeps: the end tells it at
+    // once, not after its ten minutes, and it never gets the lock later.
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("ayarlar.json.lock");
+    auto baskasi = kilit::Kilit::dene(yol);
+    ASSERT_TRUE(baskasi);
+    auto bekleyen = std::async(std::launch::async,
+                               [&] { return sinama::hata_mesaji([&] { kilit::Kilit bekleyen_kilit(yol, 10min); }); });
+    ASSERT_TRUE(olana_dek([] { return !kilit::bos(); }));
+    kilit::bitir(0ms);
+    ASSERT_EQ(bekleyen.wait_for(2min), std::future_status::ready);
+    EXPECT_TRUE(bekleyen.get().startsWith("Kilit beklenirken süre doldu"));
+    baskasi.reset();
+    // The lock file's thread, woken by the release, lets the lock go without handing it on.
+    EXPECT_TRUE(olana_dek([&] { return kilit::Kilit::dene(yol) != nullptr; }));
+}
+
+TEST(Kilit, TurnikeSirayaGirerkenKararlastirilir)
+{
+    // A bounded wait found the lock held and kept the turnstile; a job of this process is
+    // handed over just before the wait joins the queue. The turnstile is let go as the wait
+    // joins behind that job: kept, the job would wait for ever for the turnstile of the wait
+    // queued behind it.
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("defter.kilit");
+    auto baskasi = kilit::Kilit::dene(yol);
+    ASSERT_TRUE(baskasi);
+    std::mutex m;
+    QStringList sira;
+    std::atomic<bool> verildi{false};
+    kilit::ic::siraya_girmeden = [&] {
+        if (verildi.exchange(true)) return;
+        kilit::Is is;
+        is.calis = [&](const kilit::Kilit*) {
+            const std::lock_guard<std::mutex> g(m);
+            sira << "iş";
+        };
+        kilit::gonder(yol, std::move(is));
+    };
+    auto bekleyen = std::async(std::launch::async, [&] {
+        return sinama::hata_mesaji([&] {
+            const kilit::Kilit alinan(yol, 2min);
+            const std::lock_guard<std::mutex> g(m);
+            sira << "bekleyen";
+        });
+    });
+    ASSERT_TRUE(olana_dek([&] { return verildi.load(); }));
+    baskasi.reset();
+    EXPECT_EQ(bekleyen.get(), "<hata yok>");
+    kilit::ic::siraya_girmeden = nullptr;
+    ASSERT_TRUE(olana_dek([] { return kilit::bos(); }));
+    EXPECT_EQ(sira, QStringList({"iş", "bekleyen"}));
 }
