@@ -247,8 +247,10 @@ bool turkce_kur(QApplication& uygulama)
 
 namespace {
 
-// How long the program's end waits for a save that waits for another program's lock.
-constexpr std::chrono::milliseconds KAPANIS_BEKLEMESI{5000};
+// How long the program's end waits for a job that waits for another program's lock: the user
+// chose to go (the close asked about what waits), so it ends within a second of the window.
+// What runs, and what is queued and can take its lock, is always waited for.
+constexpr std::chrono::milliseconds KAPANIS_BEKLEMESI{1000};
 
 // What std::terminate reaches (an exception thrown where nothing can catch it) is
 // recorded before the process ends with 1.

@@ -31,40 +31,62 @@ json::Deger oku()
 
 namespace {
 
-// The values handed to koy_sirayla whose write has not ended yet, with how many writes of
+// The values of writes handed to another thread that have not ended yet, with how many of
 // each wait: the newest is the one `al` gives.
-struct Bekleyen {
+struct Bekleyenler {
     std::mutex m;
     std::map<QString, std::pair<json::Deger, int>> degerler;
 };
 
-Bekleyen& bekleyen()
+Bekleyenler& bekleyenler()
 {
-    static Bekleyen b;
+    static Bekleyenler b;
     return b;
-}
-
-void uyeyi_yaz(const QString& anahtar, const json::Deger& deger)
-{
-    const QString hedef = yol();
-    json::Deger ayarlar = oku();
-    ayarlar[json::u8(anahtar)] = deger;
-    json::yaz(hedef, ayarlar, true);
-}
-
-void klasoru_hazirla(const QString& hedef)
-{
-    // A bare file name has no folder to create: it lies in the working folder.
-    const QString ust = QFileInfo(hedef).path();
-    if (!ust.isEmpty() && ust != QLatin1String(".")) dosya::klasor_olustur(ust);
 }
 
 }  // namespace
 
+QString kilit_yolu()
+{
+    return yol() + QStringLiteral(".lock");
+}
+
+void klasoru_hazirla()
+{
+    // A bare file name has no folder to create: it lies in the working folder.
+    const QString ust = QFileInfo(yol()).path();
+    if (!ust.isEmpty() && ust != QLatin1String(".")) dosya::klasor_olustur(ust);
+}
+
+void kilitliyken_koy(const QString& anahtar, const json::Deger& deger)
+{
+    json::Deger ayarlar = oku();
+    ayarlar[json::u8(anahtar)] = deger;
+    json::yaz(yol(), ayarlar, true);
+}
+
+Bekleyen::Bekleyen(const QString& anahtar, const json::Deger& deger) : _anahtar(anahtar)
+{
+    Bekleyenler& b = bekleyenler();
+    const std::lock_guard<std::mutex> g(b.m);
+    auto& [deger_, sayi] = b.degerler[anahtar];
+    deger_ = deger;
+    ++sayi;
+}
+
+Bekleyen::~Bekleyen()
+{
+    // The newest value waits on for the writes still to come; the last one's end takes it.
+    Bekleyenler& b = bekleyenler();
+    const std::lock_guard<std::mutex> g(b.m);
+    if (const auto it = b.degerler.find(_anahtar); it != b.degerler.end() && --it->second.second == 0)
+        b.degerler.erase(it);
+}
+
 json::Deger al(const QString& anahtar, const json::Deger& varsayilan)
 {
     {
-        Bekleyen& b = bekleyen();
+        Bekleyenler& b = bekleyenler();
         const std::lock_guard<std::mutex> g(b.m);
         if (const auto it = b.degerler.find(anahtar); it != b.degerler.end()) return it->second.first;
     }
@@ -75,57 +97,13 @@ json::Deger al(const QString& anahtar, const json::Deger& varsayilan)
 
 void koy(const QString& anahtar, const json::Deger& deger)
 {
-    const QString hedef = yol();
-    klasoru_hazirla(hedef);
+    klasoru_hazirla();
     // From the read to the replace no other instance of the program writes: none of its
     // members is lost between two read-modify-write cycles. The lock lies on a file of its
     // own, so that a waiting writer never holds the file being replaced. Under it no other
     // writer is mid-write: the temporary files of killed writes go at once.
-    const kilit::Kilit kilit(hedef + QStringLiteral(".lock"), KILIT_BEKLEME);
-    uyeyi_yaz(anahtar, deger);
-}
-
-void koy_sirayla(const QString& anahtar, const json::Deger& deger, std::function<void(const DosyaHatasi* hata)> bitti)
-{
-    const QString hedef = yol();
-    {
-        Bekleyen& b = bekleyen();
-        const std::lock_guard<std::mutex> g(b.m);
-        auto& [deger_, sayi] = b.degerler[anahtar];
-        deger_ = deger;
-        ++sayi;
-    }
-    // The newest value waits on for the writes still to come; the last write's end takes it.
-    auto bitir = [anahtar, bitti](const DosyaHatasi* hata) {
-        {
-            Bekleyen& b = bekleyen();
-            const std::lock_guard<std::mutex> g(b.m);
-            if (const auto it = b.degerler.find(anahtar); it != b.degerler.end() && --it->second.second == 0)
-                b.degerler.erase(it);
-        }
-        if (bitti) bitti(hata);
-    };
-    kilit::Is is;
-    // The lock file lies in the settings' folder: made first, so that the lock is the one
-    // every instance takes.
-    is.hazirla = [hedef] { klasoru_hazirla(hedef); };
-    is.calis = [hedef, anahtar, deger, bitir](const kilit::Kilit*) {
-        try {
-            uyeyi_yaz(anahtar, deger);
-        } catch (const DosyaHatasi& e) {
-            return bitir(&e);
-        } catch (const Hata& e) {
-            const DosyaHatasi h(e.mesaj());
-            return bitir(&h);
-        }
-        bitir(nullptr);
-    };
-    is.olmadi = [bitir](const DosyaHatasi& e) { bitir(&e); };
-    try {
-        kilit::gonder(hedef + QStringLiteral(".lock"), std::move(is));
-    } catch (const DosyaHatasi& e) {
-        bitir(&e);
-    }
+    const kilit::Kilit kilit(kilit_yolu(), KILIT_BEKLEME);
+    kilitliyken_koy(anahtar, deger);
 }
 
 }  // namespace kr::ayarlar

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 
 #include "kr/hatalar.h"
 #include "kr/json.h"
@@ -20,12 +19,26 @@ inline constexpr std::chrono::milliseconds KILIT_BEKLEME{5000};
 
 QString yol();
 json::Deger oku();
-// A value whose write koy_sirayla still waits to make is seen at once.
+// A value whose write another thread still waits to make (Bekleyen) is seen at once.
 json::Deger al(const QString& anahtar, const json::Deger& varsayilan = "");
 void koy(const QString& anahtar, const json::Deger& deger);
-// The same written on the settings lock's own thread (kilit::gonder), so that the caller waits
-// for no other instance's write; `al` sees the value meanwhile. `bitti` is called on that
-// thread when the write ended: with the failure, or none.
-void koy_sirayla(const QString& anahtar, const json::Deger& deger, std::function<void(const DosyaHatasi* hata)> bitti);
+
+// For a write handed to another thread: the lock every writer of the settings takes, the
+// folder made first, and the write itself, made with that lock held.
+QString kilit_yolu();
+void klasoru_hazirla();
+void kilitliyken_koy(const QString& anahtar, const json::Deger& deger);
+// While one lives, `al` gives `deger` for `anahtar` (the newest of several): the write
+// handed over holds it until it has ended, whatever its end.
+class Bekleyen {
+public:
+    Bekleyen(const QString& anahtar, const json::Deger& deger);
+    ~Bekleyen();
+    Bekleyen(const Bekleyen&) = delete;
+    Bekleyen& operator=(const Bekleyen&) = delete;
+
+private:
+    QString _anahtar;
+};
 
 }  // namespace kr::ayarlar

@@ -83,6 +83,12 @@ QString stil_yap()
         {"QMenu", {r("background", YUZEY), r("border", "1px solid " + CIZGI)}},
         {"QMenu::item", {r("padding", "6px 24px 6px 18px")}},
         {"QMenu::item:selected", {r("background", "#E8EEF6"), r("color", METIN)}},
+        // What takes nothing while a save waits (the first screen's boxes and buttons) looks
+        // disabled while it keeps the focus: a disabled widget would hand it on.
+        {"QLineEdit[bekliyor=\"true\"], QPlainTextEdit[bekliyor=\"true\"]",
+         {r("background", ZEMIN), r("color", SOLUK)}},
+        {"QPushButton[bekliyor=\"true\"], QPushButton#birincil[bekliyor=\"true\"]",
+         {r("background", CIZGI), r("color", SOLUK)}},
         // The idea card's status strip under its scrolled view, drawn as the card's ground.
         {"#durum_seridi", {r("background", ZEMIN), r("border-top", "1px solid " + CIZGI)}},
     });

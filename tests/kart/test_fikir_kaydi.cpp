@@ -19,6 +19,7 @@
 #include "kr/json.h"
 #include "kr/kilit.h"
 #include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/yonlendirme.h"
 #include "yardimci.h"
 
 namespace p = kr::pencere;
@@ -101,10 +102,11 @@ protected:
     ElYurutucusu el;
     std::unique_ptr<p::FikirKaydi> kayit = yeni_kayit();
 
-    std::unique_ptr<p::FikirKaydi> yeni_kayit()
+    std::unique_ptr<p::FikirKaydi> yeni_kayit(const kr::yonlendirme::Yonlendirme* yon = nullptr)
     {
-        auto k_ = std::make_unique<p::FikirKaydi>(df, kart, el);
-        k_->kayda_bagla(&kart);
+        auto k_ = std::make_unique<p::FikirKaydi>(df, kart, el, yon);
+        p::FikirKaydi* r = k_.get();
+        QObject::connect(r, &p::FikirKaydi::kayit_geldi, [this, r] { r->kaydi_al(kart.veri.deger()); });
         k_->zaman = [] { return QStringLiteral("2026-12-17T10:00:00"); };
         return k_;
     }
@@ -342,20 +344,50 @@ TEST_F(FikirKaydiSinama, EskizlerVeDevirKaydinArdindan)
     EXPECT_EQ(dosya()["anlatim"], "eskizle");
     EXPECT_EQ(kart.veri.deger(), dosya());
 
-    // A handover file follows the saves handed over before it; after a failed one, none.
+    // A handover file follows the saves handed over before it, and holds the record the card
+    // holds, also after one of them failed: the other program reads the answers on screen.
+    kart.veri = dosya();
+    kayit = yeni_kayit(&kr::yonlendirme::ortak());
     QSignalSpy devir(kayit.get(), &p::FikirKaydi::devir_geldi);
-    degistir("anlatim", "olmayacak");
+    degistir("baslik", "Ekrandaki başlık");
     el.olmasin("Kilit dosyası açılamadı");
     kayit->devir_yaz("torendi");
     el.hepsi();
     teslim();
     ASSERT_EQ(devir.size(), 1);
     const auto s = devir[0][1].value<p::DevirSonucu>();
-    EXPECT_FALSE(s.yol);
-    EXPECT_FALSE(s.yazildi);
+    ASSERT_TRUE(s.yol);
+    EXPECT_TRUE(s.yazildi);
     EXPECT_FALSE(s.bozuk);
     EXPECT_FALSE(s.hata);
-    EXPECT_FALSE(QFileInfo::exists(dosyadaki.klasor + "/devir"));
+    EXPECT_EQ(kr::json::oku(*s.yol)["fikir"]["baslik"], "Ekrandaki başlık");
+    EXPECT_NE(dosya()["baslik"], "Ekrandaki başlık");
+    EXPECT_EQ(kayit->durum(), Durum::Basarisiz);
+}
+
+TEST_F(FikirKaydiSinama, DevirIsiEnYeniKaydiGeriAlmaz)
+{
+    // A save waits for the lock; a handover file is asked for, then more is typed. The first
+    // job to get the lock writes both saves; the handover job after it must not make the
+    // newest save it knows an older one, or the look's record of another writer's save would
+    // count as older than what the card holds, and be dropped.
+    degistir("anlatim", "A");
+    el.baskasi_tutuyor();
+    teslim();
+    kayit->devir_yaz("torendi");
+    degistir("etiketler", Deger::array({"B"}));
+    el.hepsi();
+    teslim();
+    EXPECT_EQ(dosya()["anlatim"], "A");
+    EXPECT_EQ(dosya()["etiketler"], Deger::array({"B"}));
+    baskasi_yazar("baslik", "Başkasının başlığı");
+    QSignalSpy geldi(kayit.get(), &p::FikirKaydi::dosyadan_geldi);
+    kayit->yokla();
+    el.kilitsizler();
+    teslim();
+    EXPECT_EQ(geldi.size(), 1);
+    EXPECT_EQ(kart.veri["baslik"], "Başkasının başlığı");
+    EXPECT_EQ(kart.veri["anlatim"], "A");
 }
 
 TEST_F(FikirKaydiSinama, BeklenmeyenHataDaBasarisizKayittir)

@@ -283,9 +283,9 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     ASSERT_EQ(sorulan.size(), 1);
-    // The reason the status line gives.
+    // The reason the status line gives; a save that only waits is said to wait.
     EXPECT_EQ(sorulan[0],
-              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. "
+              "Bu fikirdeki değişiklikler henüz kaydedilmedi: fikir defterine başka bir program yazıyor. "
               "Devam edilirse kaybolur. Yine de kapatılsın mı?");
     EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
     EXPECT_EQ(kart->baslik->text(), "Duvar rafı");

@@ -1594,8 +1594,8 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_FALSE(s->kaydet(true));
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_EQ(sorulan[0],
-              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. "
-              "Devam edilirse kaybolur. Yine de kapatılsın mı?");
+              "'Ahşap duvar rafı' fikrindeki değişiklikler henüz kaydedilmedi: fikir defterine başka bir program "
+              "yazıyor. Devam edilirse kaybolur. Yine de kapatılsın mı?");
 
     // The lock free: both land on the idea left, whose row shows them; the card stays on b.
     kilit.reset();

@@ -991,7 +991,8 @@ TEST_F(FikirKartiSinama, KayitHatasiUnutulmaz)
     kart->goster(b);
     EXPECT_EQ(kart->durum->text(), "");
     ASSERT_TRUE(kayit_dursun(*kart));
-    EXPECT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    EXPECT_TRUE(kart->durum->text().startsWith("'" + a.baslik() + "' fikri kaydedilemedi: "))
+        << kart->durum->text().toStdString();
     EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 3);
     EXPECT_EQ(degisen.size(), 1);
     // The pending write left with the idea: B unchanged is not written.
@@ -1508,8 +1509,8 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     EXPECT_FALSE(kart->ayrilabilir(true));
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_EQ(sorulan[0],
-              "Bu fikirdeki değişiklikler kaydedilemedi: fikir defterine başka bir program yazıyor. Devam edilirse "
-              "kaybolur. Yine de kapatılsın mı?");
+              "Bu fikirdeki değişiklikler henüz kaydedilmedi: fikir defterine başka bir program yazıyor. Devam "
+              "edilirse kaybolur. Yine de kapatılsın mı?");
     // "Hayır": the edit stays on the card and is written once the lock is free.
     EXPECT_EQ(kart->baslik->text(), "Köşe rafı");
     EXPECT_TRUE(kart->kilit_bekleniyor());
@@ -1754,7 +1755,8 @@ TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)
     sinama::duzenle(kart->baslik, "Kaybolan");
     kart->goster(b);
     ASSERT_TRUE(kayit_dursun(*kart));
-    ASSERT_TRUE(kart->durum->text().startsWith("Önceki fikir kaydedilemedi: ")) << kart->durum->text().toStdString();
+    ASSERT_TRUE(kart->durum->text().startsWith("'Kaybolan' fikri kaydedilemedi: "))
+        << kart->durum->text().toStdString();
     EXPECT_EQ(yazi_rengi(kart->durum), uyari);
     ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
     sinama::duzenle(kart->baslik, "Büyük dolap");

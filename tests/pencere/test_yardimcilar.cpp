@@ -70,6 +70,8 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
                                    "QMenu",
                                    "QMenu::item",
                                    "QMenu::item:selected",
+                                   "QLineEdit[bekliyor=\"true\"], QPlainTextEdit[bekliyor=\"true\"]",
+                                   "QPushButton[bekliyor=\"true\"], QPushButton#birincil[bekliyor=\"true\"]",
                                    "#durum_seridi"};
     ASSERT_EQ(satirlar.size(), seciciler.size());
     // Each line: "selector { prop: value; ... }".
@@ -93,7 +95,10 @@ TEST(Stil, KurallarSiraylaVeRenklerYerinde)
     EXPECT_EQ(satirlar[23],
               "QListWidget#fikirler::item:selected { background: #E8EEF6; color: #1A2330; border-left: 3px solid "
               "#F39C12; }");
-    EXPECT_EQ(satirlar[30], "#durum_seridi { background: #F6F7F9; border-top: 1px solid #E1E5EB; }");
+    EXPECT_EQ(
+        satirlar[30],
+        "QLineEdit[bekliyor=\"true\"], QPlainTextEdit[bekliyor=\"true\"] { background: #F6F7F9; color: #586474; }");
+    EXPECT_EQ(satirlar[32], "#durum_seridi { background: #F6F7F9; border-top: 1px solid #E1E5EB; }");
     // Every colour constant reaches the sheet as its value, none as its name.
     for (const QString& renk :
          {p::LACIVERT, p::LACIVERT_KOYU, p::TURUNCU, p::ZEMIN, p::YUZEY, p::METIN, p::SOLUK, p::CIZGI})

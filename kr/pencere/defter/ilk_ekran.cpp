@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSizePolicy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -37,8 +38,11 @@ namespace kr::pencere {
 
 namespace {
 
-// The message line while a pasted picture is encoded.
+// The message line while a pasted picture is encoded, and while the save waits.
 const QString PANO_EKLENIYOR = QStringLiteral("Panodaki resim ekleniyor…");
+const QString BEKLIYOR_ILETISI = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
+// The message line's errors.
+const QString HATA_RENGI = QStringLiteral("#B03A2E");
 
 constexpr int KART_GENISLIGI = 720;
 // The card's side margins: the button row below the scrolled part stands in line with its boxes.
@@ -159,7 +163,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
     dugmeler->addWidget(kaydet_dugme);
     a->addLayout(dugmeler);
 
-    ileti = _etiket(QString(), {.renk = QStringLiteral("#B03A2E")});
+    ileti = _etiket(QString(), {.renk = HATA_RENGI});
     // Error texts and file names are shown as they are, never read as markup. A long one
     // takes more lines (or is cut) instead of widening the card past the window.
     ileti->setTextFormat(Qt::PlainText);
@@ -266,21 +270,42 @@ void IlkEkran::_ekle(const QStringList& yollar)
 
 void IlkEkran::_sec()
 {
+    if (_yolda) return;
     _ekle(dosya_sec());
+}
+
+void IlkEkran::_ileti_koy(const QString& metin, bool hata)
+{
+    ileti->setText(metin);
+    // A notice (a picture being added, a save that waits) is no error: not in the error's red.
+    ileti->setStyleSheet(QStringLiteral("color: ") + (hata ? HATA_RENGI : SOLUK) + QLatin1Char(';'));
+}
+
+void IlkEkran::_bekleme_gorunumu(bool bekliyor)
+{
+    // What would be typed, added or pasted now would not be in the idea the save makes: the
+    // boxes take nothing and, with the buttons, look so, each keeping the focus it has.
+    baslik->setReadOnly(bekliyor);
+    anlatim->setReadOnly(bekliyor);
+    for (QWidget* w : std::initializer_list<QWidget*>{baslik, anlatim, kaydet_dugme, _ekle_dugme}) {
+        w->setProperty("bekliyor", bekliyor);
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
 }
 
 std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
 {
     const QString hata_basi = QStringLiteral("Panodaki resim kaydedilemedi: ");
     if (bayt.isEmpty()) {
-        ileti->setText(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
+        _ileti_koy(hata_basi + QStringLiteral("resim PNG olarak yazılamadı"));
         return std::nullopt;
     }
     // What the idea would refuse is not written either.
     try {
         defter::pano_resmi_denetle(bayt);
     } catch (const defter::DefterHatasi& e) {
-        ileti->setText(e.mesaj());
+        _ileti_koy(e.mesaj());
         return std::nullopt;
     }
     // A folder of this screen's own, which no other user can read or place a file in.
@@ -289,7 +314,7 @@ std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
             std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("kiresta_pano-XXXXXX")));
         if (!klasor->isValid()) {
             gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), klasor->errorString());
-            ileti->setText(hata_basi + klasor->errorString());
+            _ileti_koy(hata_basi + klasor->errorString());
             return std::nullopt;
         }
         _pano = std::move(klasor);
@@ -303,7 +328,7 @@ std::optional<QString> IlkEkran::_pano_resmi_yaz(const QByteArray& bayt)
         }
     } catch (const DosyaHatasi& e) {
         gunluk::uyari(QStringLiteral("Panodaki resim kaydedilemedi"), e.mesaj());
-        ileti->setText(hata_basi + e.mesaj());
+        _ileti_koy(hata_basi + e.mesaj());
     }
     return std::nullopt;
 }
@@ -319,10 +344,10 @@ void IlkEkran::_yapistir()
     }
     if (!baslik->hasFocus() && !anlatim->hasFocus()) {
         if (const std::optional<PanoResmi> resim = pano_resmi(mime)) {
-            if (!resim->hata.isEmpty()) return ileti->setText(resim->hata);
+            if (!resim->hata.isEmpty()) return _ileti_koy(resim->hata);
             // A large picture takes seconds to encode: the window goes on meanwhile.
             ++_kodlanan;
-            ileti->setText(PANO_EKLENIYOR);
+            _ileti_koy(PANO_EKLENIYOR, false);
             _png->baslat(resim->resim, [this, tur = _tur](const QByteArray& bayt) { _yapistirilan_geldi(tur, bayt); });
             return;
         }
@@ -355,7 +380,7 @@ void IlkEkran::kaydet()
     // The pictures pasted for it come first; the save follows the last of them.
     if (_kodlanan > 0) {
         _kaydet_bekliyor = true;
-        ileti->setText(PANO_EKLENIYOR);
+        _ileti_koy(PANO_EKLENIYOR, false);
         return;
     }
     // A title the notebook refuses is refused here, before anything is made on the disk.
@@ -367,63 +392,21 @@ void IlkEkran::kaydet()
     }
     const QString baslik_ = baslik->text();
     const QString not_ = metin::kirp(not_metni(anlatim));
-    const QStringList eskizler_ = bekleyen;
-    auto bilet = std::make_shared<kilit::Bilet>();
-    const Teslimat t = _teslim;
-    kilit::Is is;
-    is.bilet = bilet;
-    is.bekliyor = [t, this] {
-        t([this] {
-            if (!_yolda) return;
-            _yolda->bekliyor = true;
-            emit kayit_durumu_degisti();
-            ileti->setText(QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…"));
-        });
-    };
-    is.olmadi = [t, this](const DosyaHatasi& e) {
-        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
-        t([this, h = kayit_hatasi(e)] { _kaydedilemedi(h); });
-    };
-    // The notebook's root is made before its lock file is opened in it.
-    is.hazirla = [d = *df]() mutable { (void)d.hazirla(); };
     // The pasted pictures' folder stays while the save copies from it.
-    is.calis = [t, this, d = *df, baslik_, not_, eskizler_, pano = _pano](const kilit::Kilit* kilit) mutable {
-        std::optional<defter::Fikir> fikir;
-        try {
-            fikir = d.yeni(baslik_, not_, std::nullopt, kilit);
-        } catch (const std::exception& e) {
-            // The disk's refusal is the user's to see, not only the log's; the notebook's own
-            // refusal (an empty title) is the user's alone.
-            if (!dynamic_cast<const defter::DefterHatasi*>(&e))
-                gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
-            t([this, h = kayit_hatasi(e)] { _kaydedilemedi(h); });
-            return;
-        }
-        QStringList kusurlar;
-        for (const QString& yol : eskizler_) {
-            try {
-                (void)d.eskiz_ekle(*fikir, yol, nullptr, nullptr, kilit);
-            } catch (const std::exception& e) {
-                kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + hata_mesaji(e);
-            }
-        }
-        gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), fikir->kimlik + QStringLiteral(" · ") +
-                                                               QString::number(eskizler_.size() - kusurlar.size()) +
-                                                               QStringLiteral(" eskiz"));
-        for (const QString& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
-        t([this, kimlik = fikir->kimlik] { _kaydedildi(kimlik); });
+    Is<YeniFikir> is = yeni_fikir_isi(*df, baslik_, not_, bekleyen, _pano);
+    is.bilet = std::make_shared<kilit::Bilet>();
+    Yanit<YeniFikir> yanit;
+    yanit.bekliyor = [this](std::uint64_t) {
+        if (!_yolda) return;
+        _yolda->bekliyor = true;
+        emit kayit_durumu_degisti();
+        _ileti_koy(BEKLIYOR_ILETISI, false);
     };
-    _yolda = Yolda{bilet, false};
-    // What would be typed, added or pasted now would not be in the idea the save makes.
-    baslik->setReadOnly(true);
-    anlatim->setReadOnly(true);
-    _ekle_dugme->setEnabled(false);
-    try {
-        yurutucu->gonder(df->kilit_yolu(), std::move(is));
-    } catch (const DosyaHatasi& e) {
-        gunluk::hata(QStringLiteral("Fikir oluşturulamadı"), &e);
-        _kaydedilemedi(kayit_hatasi(e));
-    }
+    yanit.geldi = [this](std::uint64_t, YeniFikir y) { _kaydedildi(y.fikir.kimlik); };
+    yanit.olmadi = [this](std::uint64_t, const KayitHatasi& h) { _kaydedilemedi(h); };
+    _yolda = Yolda{is.bilet, false};
+    _bekleme_gorunumu(true);
+    isi_gonder(*yurutucu, _teslim, std::move(is), std::move(yanit));
 }
 
 void IlkEkran::_yolda_bitti()
@@ -431,16 +414,14 @@ void IlkEkran::_yolda_bitti()
     const bool vardi = _yolda.has_value();
     _yolda.reset();
     if (vardi) emit kayit_durumu_degisti();
-    baslik->setReadOnly(false);
-    anlatim->setReadOnly(false);
-    _ekle_dugme->setEnabled(true);
-    if (ileti->text().startsWith(QStringLiteral("Kaydedilmeyi bekliyor: "))) ileti->clear();
+    _bekleme_gorunumu(false);
+    if (ileti->text() == BEKLIYOR_ILETISI) ileti->clear();
 }
 
 void IlkEkran::_kaydedilemedi(const KayitHatasi& hata)
 {
     _yolda_bitti();
-    ileti->setText(hata.mesaj);
+    _ileti_koy(hata.mesaj);
     baslik->setFocus();
 }
 
@@ -459,7 +440,7 @@ bool IlkEkran::ayrilabilir(bool kapanis)
     // Running: it lands in a moment, and the new idea then opens. At the end the program
     // waits for it.
     if (!_yolda->bekliyor) return kapanis;
-    const QString soru = QStringLiteral("Yeni fikir kaydedilemedi: ") + BEKLEME_NEDENI +
+    const QString soru = QStringLiteral("Yeni fikir henüz kaydedilmedi: ") + BEKLEME_NEDENI +
                          QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
                          (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("vazgeçilsin mi?"));
     if (!sor(soru)) return false;

@@ -61,10 +61,11 @@ public:
     // The private folder (the owner's alone) that holds the pasted pictures until the idea is
     // saved, the screen reset or left, or the program ends; empty while there is none.
     QString pano_klasoru() const;
-    // Hands the idea with the pending sketches to the notebook's thread; `kaydedildi` comes
-    // when it has landed, else the reason is in the red message line. While it waits for
-    // another program's lock the line says so and the boxes take no typing; a second
-    // "Kaydet" does nothing more.
+    // Hands the idea with the pending sketches to the notebook's lock as one job; `kaydedildi`
+    // comes when it has landed, else the reason is in the red message line. While it is on its
+    // way the boxes take no typing, no sketch is added or pasted, and they and the buttons look
+    // disabled, keeping the focus; while it waits for another program's lock the line says so,
+    // muted; a second "Kaydet" or Return does nothing more.
     void kaydet();
     // True while a save is on its way; `yaziliyor` while it has not found the lock held by
     // another program either (it lands or says it waits in a moment).
@@ -106,6 +107,10 @@ private:
     void _kaydedildi(const QString& kimlik);
     void _kaydedilemedi(const KayitHatasi& hata);
     void _yolda_bitti();
+    // The message line's text: an error in red, a notice (`hata` false) muted.
+    void _ileti_koy(const QString& metin, bool hata = true);
+    // While the save is on its way the boxes and buttons take nothing, and look so.
+    void _bekleme_gorunumu(bool bekliyor);
 
     // The save on its way: its ticket (to give it up) and whether it waits for the lock.
     struct Yolda {

@@ -183,11 +183,11 @@ void pano_eklenemedi(const QString& neden)
     gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), QStringLiteral("pano: ") + neden);
 }
 
-// The leave question's reason: a sentence of its own ends with its own period.
-QString nedensiz_nokta(QString neden)
+// How the questions and the status line name an idea: its title, else its folder name.
+QString kayip_adi(const defter::Fikir& f)
 {
-    if (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
-    return neden;
+    const QString ad = f.baslik();
+    return ad.isEmpty() ? f.kimlik : ad;
 }
 
 }  // namespace
@@ -219,6 +219,7 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
     urunler = new UrunEylemleri(df, yon, hazirlik, acici_ ? std::move(acici_) : kurulu::varsayilan_acici(),
                                 {.fikir = [this] { return fikir ? &*fikir : nullptr; },
                                  .kayit = [this] { return _kayit.get(); },
+                                 .yurutucu = [this]() -> Yurutucu& { return *yurutucu; },
                                  .kaydet = [this] { kaydet(true); },
                                  .bildir =
                                      [this](const QString& metin, bool uyari) {
@@ -226,6 +227,7 @@ FikirKarti::FikirKarti(std::shared_ptr<defter::Defter> df_, const yonlendirme::Y
                                          _durum_uyarisi(uyari);
                                          _eylem_durumu = true;
                                      },
+                                 .durum_metni = [this] { return durum->text(); },
                                  .tazele = [this] { _listeyi_tazele(); },
                                  .sor = [this](const QString& metin) { return sor(metin); },
                                  .adres_iste = [this](const QString& mevcut) { return adres_iste(mevcut); },
@@ -565,7 +567,7 @@ void FikirKarti::_kaydi_kur(std::unique_ptr<FikirKaydi> kayit)
     FikirKaydi* k = _kayit.get();
     // One kept while its idea was away is told of its idea's card anew.
     disconnect(k, nullptr, this, nullptr);
-    k->kayda_bagla(&*fikir);
+    connect(k, &FikirKaydi::kayit_geldi, this, [this, k] { k->kaydi_al(fikir->veri.deger()); });
     connect(k, &FikirKaydi::kaydedildi, this, korumali([this](const FikirKaydi::Sonuc& s) { _kaydedildi(s); }));
     connect(k, &FikirKaydi::kaydedilemedi, this,
             korumali([this](const KayitHatasi& h, const QString& uyari) { _kaydedilemedi(h, uyari); }));
@@ -594,15 +596,16 @@ void FikirKarti::_arkaya_al()
     k->izle(0);
     disconnect(k, nullptr, this, nullptr);
     Arkadaki a{std::make_unique<defter::Fikir>(std::move(*fikir)), std::move(_kayit)};
-    a.kayit->kayda_bagla(a.fikir.get());
     const QString kimlik = a.fikir->kimlik;
+    connect(k, &FikirKaydi::kayit_geldi, this, [k, f = a.fikir.get()] { k->kaydi_al(f->veri.deger()); });
     // The page's row follows what lands; a failure is said on the card, whatever idea it shows.
     connect(k, &FikirKaydi::kaydedildi, this, [this, kimlik](const FikirKaydi::Sonuc&) { emit degisti(kimlik); });
     connect(k, &FikirKaydi::eskizler_geldi, this, [this, kimlik](const std::vector<EskizSonucu>& s) {
         if (eskizle_degisti(s)) emit degisti(kimlik);
     });
-    connect(k, &FikirKaydi::kaydedilemedi, this, [this](const KayitHatasi& h, const QString&) {
-        durum->setText(QStringLiteral("Önceki fikir kaydedilemedi: ") + h.mesaj);
+    connect(k, &FikirKaydi::kaydedilemedi, this, [this, k](const KayitHatasi& h, const QString&) {
+        const QString ad = kayip_adi(*kaydi(k->kimlik()));
+        durum->setText(QStringLiteral("'") + ad + QStringLiteral("' fikri kaydedilemedi: ") + h.mesaj);
         _durum_uyarisi(true);
     });
     connect(k, &FikirKaydi::bosaldi, this, [this] { _bos_mu_bak(); });
@@ -614,11 +617,7 @@ void FikirKarti::_bos_mu_bak()
 {
     // Dropped after its signal has ended, unless it took work again meanwhile.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            std::erase_if(_arkada, [](const Arkadaki& a) { return a.kayit->bos(); });
-            if (bos()) emit bosaldi();
-        },
+        this, [this] { std::erase_if(_arkada, [](const Arkadaki& a) { return a.kayit->bos(); }); },
         Qt::QueuedConnection);
 }
 
@@ -636,7 +635,7 @@ bool FikirKarti::yolda() const
 
 bool FikirKarti::bos() const
 {
-    return (!_kayit || _kayit->bos()) && _arkada.empty();
+    return (!_kayit || (_kayit->bos() && !_kayit->bakiyor())) && _arkada.empty();
 }
 
 const defter::Fikir* FikirKarti::kaydi(const QString& kimlik) const
@@ -647,62 +646,70 @@ const defter::Fikir* FikirKarti::kaydi(const QString& kimlik) const
     return nullptr;
 }
 
-std::optional<QString> FikirKarti::_birakma_nedeni(bool kapanis) const
+std::vector<FikirKarti::Birakilacak> FikirKarti::_birakilacaklar(bool kapanis) const
 {
-    const auto neden = [kapanis](const FikirKaydi& k) -> std::optional<QString> {
+    // Why an idea's save would drop its edits: failed (or tried again after failing); at the
+    // end, also one that only waits for another program's lock, which left for another idea
+    // goes on waiting.
+    const auto neden = [kapanis](const FikirKaydi& k) -> std::optional<std::pair<QString, bool>> {
         switch (k.durum()) {
             case FikirKaydi::Durum::Basarisiz:
-                return k.hata() ? k.hata()->mesaj : QString();
+                return std::make_pair(k.hata() ? k.hata()->mesaj : QString(), false);
             case FikirKaydi::Durum::KilitBekleniyor:
-                // Left for another idea, the save goes on waiting; at the end it would not.
-                if (kapanis) return BEKLEME_NEDENI;
+                if (kapanis) return std::make_pair(BEKLEME_NEDENI, true);
                 return std::nullopt;
             case FikirKaydi::Durum::Yaziliyor:
                 // A failed save tried again (the card's own kaydet() before leaving, too) may
                 // well fail again: until it lands, the failure stands.
-                if (k.hata()) return k.hata()->mesaj;
+                if (k.hata()) return std::make_pair(k.hata()->mesaj, false);
                 return std::nullopt;
             case FikirKaydi::Durum::Kaydedildi:
                 return std::nullopt;
         }
         return std::nullopt;
     };
+    std::vector<Birakilacak> b;
     if (_kayit)
-        if (std::optional<QString> n = neden(*_kayit)) return n;
-    if (kapanis)
-        for (const Arkadaki& a : _arkada)
-            if (std::optional<QString> n = neden(*a.kayit)) return n;
-    return std::nullopt;
+        if (const auto n = neden(*_kayit)) b.push_back({_kayit.get(), {kayip_adi(*fikir), n->first, n->second, true}});
+    for (const Arkadaki& a : _arkada)
+        if (const auto n = neden(*a.kayit))
+            b.push_back({a.kayit.get(), {kayip_adi(*a.fikir), n->first, n->second, false}});
+    return b;
 }
 
 bool FikirKarti::ayrilabilir(bool kapanis)
 {
     kaydet();
-    const std::optional<QString> neden = _birakma_nedeni(kapanis);
-    if (!neden) return true;
+    std::vector<Birakilacak> birakilacak = _birakilacaklar(kapanis);
+    const bool adres = kapanis && urunler->adres_bekliyor();
+    if (birakilacak.empty() && !adres) return true;
     // The edits could not be written, or at the end still wait for another program: leaving
-    // drops them, so the user decides; "Hayır" keeps the idea and its edits on the card.
-    const QString soru = QStringLiteral("Bu fikirdeki değişiklikler kaydedilemedi: ") + nedensiz_nokta(*neden) +
-                         QStringLiteral(". Devam edilirse kaybolur. Yine de ") +
-                         (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
-    if (!sor(soru)) return false;
-    // The question's event loop may have let the save land meanwhile.
-    if (!_birakma_nedeni(kapanis)) return true;
-    // Let go: nothing writes the edits later behind the user's back. The card's record keeps
-    // them until the idea is read again; a new save starts from it, with a look at the file.
-    gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), fikir->kimlik);
-    if (kapanis) {
-        for (Arkadaki& a : _arkada) (void)a.kayit->birak();
-        _arkada.clear();
+    // drops them, so the user decides, naming every idea; "Hayır" keeps them all, the idea on
+    // show and its edits on the card.
+    std::vector<Kayip> kayiplar;
+    for (const Birakilacak& x : birakilacak) kayiplar.push_back(x.kayip);
+    if (!sor(birakma_sorusu(kayiplar, adres, kapanis))) return false;
+    // The question's event loop may have let saves land meanwhile: only what still would be
+    // dropped is let go, each named in the log. Nothing writes those edits later behind the
+    // user's back; the card's records keep them until the idea is read again.
+    birakilacak = _birakilacaklar(kapanis);
+    if (kapanis) urunler->adresi_birak();
+    bool gosterilen = false;
+    for (const Birakilacak& x : birakilacak) {
+        gunluk::uyari(QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı"), x.kayit->kimlik());
+        (void)x.kayit->birak();
+        gosterilen = gosterilen || x.kayip.gosterilen;
     }
-    if (_kayit) {
-        (void)_kayit->birak();
+    std::erase_if(_arkada, [](const Arkadaki& a) { return a.kayit->bos(); });
+    if (gosterilen) {
+        // A new save of the idea on show starts from the card's record, with a look at the file.
         _kaydi_kur(nullptr);
         _kayit->yokla();
     }
-    if (!durum->text().isEmpty()) durum->clear();
-    _durum_uyarisi(false);
-    if (bos()) emit bosaldi();
+    if (!birakilacak.empty()) {
+        if (!durum->text().isEmpty()) durum->clear();
+        _durum_uyarisi(false);
+    }
     return true;
 }
 
@@ -887,6 +894,10 @@ void FikirKarti::_durum_degisti()
 
 void FikirKarti::_kaydedilemedi(const KayitHatasi& hata, const QString& uyari)
 {
+    // An action's own outcome, said after the save it handed over, stays on the line (a Word
+    // draft that could not be made, a program started): the failure stays in the log, and
+    // the leave and close questions name it.
+    if (_eylem_durumu) return;
     QString metin = QStringLiteral("Kaydedilemedi: ") + hata.mesaj;
     if (!uyari.isEmpty()) metin += QStringLiteral(" · ") + uyari;
     durum->setText(metin);

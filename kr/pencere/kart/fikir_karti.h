@@ -135,9 +135,11 @@ public:
     // the same idea keeps its place.
     void goster(defter::Fikir fikir);
     // Whether the card may leave the idea on show (for another idea, the first screen, or the
-    // program's end with `kapanis`): it saves first. When a save failed, or at the end while
-    // another program holds the notebook's lock, it asks through `sor` whether to go on
-    // without the edits, with the reason the status line gives.
+    // program's end with `kapanis`): it saves first. When the save of the idea on show or of
+    // one left before failed, or at the end while another program holds the notebook's lock
+    // or the settings' (the management address not stored yet), it asks through `sor` whether
+    // to go on without them, naming every idea with the reason the status line gives; "Evet"
+    // lets each of them go, in the log by its folder name.
     bool ayrilabilir(bool kapanis = false);
     // Writes what the user changed on the card into the idea on show and hands it to the
     // save when that changed the idea, when an earlier save failed, or always with `hemen`.
@@ -148,7 +150,8 @@ public:
     FikirKaydi* kayit() const { return _kayit.get(); }
     // True while a save of the idea on show waits for another program's lock.
     bool kilit_bekleniyor() const;
-    // Nothing of any idea the card showed waits, runs or failed.
+    // Nothing of any idea the card showed waits, runs or failed, nor is a look at the file of
+    // the one on show under way.
     bool bos() const;
     // A save of an idea the card holds is handed over and has neither landed nor found the
     // lock held by another program (it will do one or the other in a moment).
@@ -185,8 +188,6 @@ signals:
     // An idea's save landed (the one on show, or one left while its save was on its way),
     // sketches were added to it, or another writer's save came into the one on show.
     void degisti(const QString& kimlik);
-    // bos() became true.
-    void bosaldi();
     // The state of a save of an idea the card holds changed (see yolda()).
     void kayit_durumu_degisti();
 
@@ -242,9 +243,13 @@ private:
     void _durum_degisti();
     // The idea on show leaves while its save is on its way: it goes on in the background.
     void _arkaya_al();
-    // Why the save of the idea on show cannot go on now (failed, or waits at the end for
-    // another program's lock); none when leaving loses nothing.
-    std::optional<QString> _birakma_nedeni(bool kapanis) const;
+    // The saves whose edits leaving now would drop (failed, or at the end waiting for another
+    // program's lock): the idea on show first, then those left before, in order.
+    struct Birakilacak {
+        FikirKaydi* kayit;
+        Kayip kayip;
+    };
+    std::vector<Birakilacak> _birakilacaklar(bool kapanis) const;
     void _bos_mu_bak();
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;

@@ -3,10 +3,12 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <tuple>
 #include <utility>
 #include <variant>
 
+#include "kr/ayarlar.h"
 #include "kr/defter_birlestir.h"
 #include "kr/devir.h"
 #include "kr/dosya.h"
@@ -14,51 +16,6 @@
 #include "kr/platform/platform.h"
 
 namespace kr::pencere {
-
-// --- where the work runs ----------------------------------------------------------------------
-
-namespace {
-
-class KilitYurutucusu : public Yurutucu {
-public:
-    void gonder(const QString& kilit_yolu, kilit::Is is) override { kilit::gonder(kilit_yolu, std::move(is)); }
-};
-
-}  // namespace
-
-Yurutucu& varsayilan_yurutucu()
-{
-    static KilitYurutucusu y;
-    return y;
-}
-
-Teslimat::Teslimat(QObject* hedef) : _ic(std::make_shared<Ic>())
-{
-    _ic->hedef = hedef;
-}
-
-void Teslimat::kapat()
-{
-    const std::lock_guard<std::mutex> g(_ic->m);
-    _ic->hedef = nullptr;
-}
-
-void Teslimat::operator()(std::function<void()> f) const
-{
-    // Posted under the mutex: the object, whose end closes this first, cannot go in between;
-    // a call posted before its end is dropped with its other events.
-    const std::lock_guard<std::mutex> g(_ic->m);
-    if (_ic->hedef) QMetaObject::invokeMethod(_ic->hedef, std::move(f), Qt::QueuedConnection);
-}
-
-KayitHatasi kayit_hatasi(const std::exception& e)
-{
-    using T = KayitHatasi::Tur;
-    if (dynamic_cast<const kilit::SureDoldu*>(&e)) return {T::Kilit, hata_mesaji(e)};
-    if (dynamic_cast<const defter::DefterHatasi*>(&e)) return {T::Defter, hata_mesaji(e)};
-    if (dynamic_cast<const DosyaHatasi*>(&e)) return {T::Dosya, hata_mesaji(e)};
-    return {T::Diger, hata_mesaji(e)};
-}
 
 // --- the worker's side ------------------------------------------------------------------------
 
@@ -73,15 +30,25 @@ struct FikirKaydi::Isci {
     // Changes handed over and not yet written (a failed save's), with the fields to name.
     std::vector<Degisiklik> yazilmayan;
     std::vector<Denetim> denetimler;
-    // The newest job with the lock that ran: its changes are in `taban` or in `yazilmayan`.
+    // The newest save taken by a job: its changes are in `taban` or in `yazilmayan`.
     std::uint64_t son_no = 0;
     // The file as `taban` was read or written, to tell another writer's replace.
     std::optional<platform::Damga> damga;
-    // Saves handed over and not yet taken by a job: the first job that runs takes them all,
-    // so that saves asked for while one waits are written together. Its own mutex, held for
-    // a swap alone: the GUI thread hands over under it, never under `m`.
+    // The look under way: set by the GUI thread as it hands one over, cleared by the look as
+    // it ends, so that a look that finds nothing new hands nothing back.
+    std::atomic<bool> bakiliyor{false};
+
+    // The saves handed over whose jobs have not landed, in order: the one place the changes
+    // on their way live. The GUI thread adds them and drops them as their jobs land, and lays
+    // those a record came back without over it; a job marks what it takes. Their own mutex,
+    // held for those steps alone and never for a read or a write of a file.
+    struct Gelen {
+        std::uint64_t no = 0;
+        KayitIstegi istek;
+        bool alindi = false;
+    };
     std::mutex gelen_m;
-    std::vector<std::pair<std::uint64_t, KayitIstegi>> gelen;
+    std::deque<Gelen> gelen;
 
     // What a job took from the saves handed over.
     struct Alinan {
@@ -89,21 +56,20 @@ struct FikirKaydi::Isci {
         bool listele = false;  // one of them has the checklist count the folders again
         QString uyari;         // the newest refused number's message
     };
-    // Takes every save handed over into what waits (under `m`); `son_no` becomes the newest.
+    // Takes every save handed over and not taken yet into what waits (under `m`); `son_no`
+    // becomes the newest.
     Alinan al()
     {
-        std::vector<std::pair<std::uint64_t, KayitIstegi>> alinan;
-        {
-            const std::lock_guard<std::mutex> g(gelen_m);
-            alinan.swap(gelen);
-        }
         Alinan a;
-        for (auto& [no, istek] : alinan) {
-            ekle(istek);
-            a.zorla = a.zorla || istek.zorla;
-            a.listele = a.listele || istek.listele;
-            if (!istek.uyari.isEmpty()) a.uyari = istek.uyari;
-            son_no = std::max(son_no, no);
+        const std::lock_guard<std::mutex> g(gelen_m);
+        for (Gelen& x : gelen) {
+            if (x.alindi) continue;
+            x.alindi = true;
+            ekle(x.istek);
+            a.zorla = a.zorla || x.istek.zorla;
+            a.listele = a.listele || x.istek.listele;
+            if (!x.istek.uyari.isEmpty()) a.uyari = x.istek.uyari;
+            son_no = std::max(son_no, x.no);
         }
         return a;
     }
@@ -195,7 +161,6 @@ FikirKaydi::FikirKaydi(const defter::Defter& df, const defter::Fikir& fikir, Yur
       _kimlik(fikir.kimlik),
       _df(df),
       _yurutucu(yurutucu),
-      _yon(yon),
       _isci(std::make_shared<Isci>()),
       _bilet(std::make_shared<kilit::Bilet>()),
       _teslim(this)
@@ -212,6 +177,7 @@ FikirKaydi::~FikirKaydi()
     // The jobs handed over still run (they hold what they need): the program's end waits for
     // them (kilit::bitir). Only their outcome no longer comes here.
     _teslim.kapat();
+    if (_gelen) ardinda_birak(_yurutucu, _df.kilit_yolu(), std::move(_gelen->first));
 }
 
 FikirKaydi::Durum FikirKaydi::durum() const
@@ -222,138 +188,138 @@ FikirKaydi::Durum FikirKaydi::durum() const
     return Durum::Kaydedildi;
 }
 
-void FikirKaydi::_gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler)
+bool FikirKaydi::bakiyor() const
 {
-    if (_birakildi) return;
-    const Durum once = durum();
-    const std::uint64_t no = ++_son_no;
-    is.bilet = _bilet;
-    is.bekliyor = [t = _teslim, this, no] { t([this, no] { _bekliyor(no); }); };
-    _yolda.push_back({no, std::move(degisiklikler)});
-    try {
-        _yurutucu.gonder(_df.kilit_yolu(), std::move(is));
-    } catch (const DosyaHatasi& e) {
-        // No thread for the lock file: the job never runs, and what it was handed stays unsaved.
-        gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, _kimlik);
-        _kaydedilemedi(no, kayit_hatasi(e), {});
-        return;
-    }
-    _durum_bak(once);
+    return _isci->bakiliyor.load();
 }
 
-void FikirKaydi::kaydet(KayitIstegi istek)
+template <typename S>
+void FikirKaydi::_gonder(Is<S> is, Yanit<S> yanit)
 {
-    if (_birakildi) return;
-    const std::uint64_t no = _son_no + 1;
-    const QString zaman_ = zaman ? zaman() : QString();
-    auto w = _isci;
-    auto t = _teslim;
-    std::vector<Degisiklik> degisiklikler = istek.degisiklikler;
-    {
-        const std::lock_guard<std::mutex> g(w->gelen_m);
-        w->gelen.emplace_back(no, std::move(istek));
-    }
-    kilit::Is is;
-    is.olmadi = [w, t, this, no](const DosyaHatasi& e) {
-        std::unique_lock<std::mutex> g(w->m);
-        const Isci::Alinan a = w->al();
-        w->son_no = std::max(w->son_no, no);
-        const bool kalan = !w->yazilmayan.empty();
-        g.unlock();
-        if (!kalan) {
-            t([this, no] { _bitti_bak(no, false); });
-            return;
-        }
-        gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, w->kimlik);
-        const KayitHatasi h{KayitHatasi::Tur::Kilit, e.mesaj()};
-        t([this, no, h, uyari = a.uyari] { _kaydedilemedi(no, h, uyari); });
-    };
-    is.calis = [w, t, this, no, zaman_](const kilit::Kilit* kilit) {
-        std::unique_lock<std::mutex> g(w->m);
-        const Isci::Alinan a = w->al();
-        w->son_no = std::max(w->son_no, no);
-        const std::uint64_t dahil = w->son_no;
-        // Taken and written by a job before this one: nothing is left to write.
-        if (w->yazilmayan.empty() && !a.zorla) {
-            g.unlock();
-            t([this, no] { _bitti_bak(no, false); });
-            return;
-        }
-        defter::Fikir benim = w->benim();
-        const json::Deger yerler = w->denetim_yerleri(benim);
-        Sonuc s;
-        s.uyari = a.uyari;
-        s.listele = a.listele;
-        try {
-            const defter::Kayit k = w->df.guncelle(benim, w->taban, *kilit, zaman_);
-            if (k.dosyadaki) s.cakisanlar = KartDurumu::cakisanlar(w->denetimler, yerler, *k.dosyadaki);
-            w->okunamadiysa_gunlukle(k);
-            w->yazildi(benim);
-            w->devirleri_tazele(benim, kilit);
-        } catch (const std::exception& e) {
-            g.unlock();
-            gunluk::hata(QStringLiteral("Fikir kaydedilemedi"), &e, w->kimlik);
-            t([this, no, h = kayit_hatasi(e), uyari = a.uyari] { _kaydedilemedi(no, h, uyari); });
-            return;
-        }
-        g.unlock();
-        gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), w->kimlik);
-        if (!s.cakisanlar.isEmpty())
-            gunluk::uyari(QStringLiteral("Başka bir yerde de değiştirilen alan kaydedildi"),
-                          w->kimlik + QStringLiteral(" · ") + s.cakisanlar.join(QStringLiteral(", ")));
-        t([this, no, dahil, s = tasi(std::move(s)), kayit = tasi(std::move(benim.veri.deger()))] {
-            const Durum once = durum();
-            _hata.reset();
-            _kaydi_al(std::move(*kayit), dahil);
-            _bitti(no, false);
-            emit kaydedildi(*s);
-            _durum_bak(once);
-        });
-    };
-    _gonder(std::move(is), std::move(degisiklikler));
+    const Durum once = durum();
+    is.kilit_yolu = _df.kilit_yolu();
+    if (!is.no) is.no = yeni_is_no();
+    is.bilet = _bilet;
+    is.gunluk.ayrinti = _kimlik;
+    is.gunluk.bekliyor = QStringLiteral("Kayıt fikir defterinin kilidini bekliyor");
+    is.gunluk.birakildi = QStringLiteral("Kaydedilemeyen değişiklikler bırakıldı");
+    yanit.bekliyor = [this](std::uint64_t no) { _bekliyor(no); };
+    _yolda.push_back(is.no);
+    isi_gonder(_yurutucu, _teslim, std::move(is), std::move(yanit));
+    _durum_bak(once);
 }
 
 namespace {
 
-// A sketch job's lock could not be taken: each of its sketches failed so.
-std::vector<EskizSonucu> hepsi_olmadi(const QStringList& kaynaklar, const DosyaHatasi& e)
+// What a save's job brings back.
+struct KayitSonucu {
+    std::optional<json::Deger> kayit;  // none: nothing was left to write
+    std::uint64_t dahil = 0;           // the newest save it holds
+    FikirKaydi::Sonuc sonuc;
+};
+
+}  // namespace
+
+void FikirKaydi::kaydet(KayitIstegi istek)
 {
-    std::vector<EskizSonucu> sonuclar;
-    for (const QString& y : kaynaklar) {
-        gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
-                      (y.isEmpty() ? QStringLiteral("pano") : defter::dosya_adi(y)) + QStringLiteral(": ") + e.mesaj());
-        sonuclar.push_back({y, KayitHatasi{KayitHatasi::Tur::Kilit, e.mesaj()}, false});
+    if (_birakildi) return;
+    const std::uint64_t no = yeni_is_no();
+    const QString uyari = istek.uyari;
+    {
+        const std::lock_guard<std::mutex> g(_isci->gelen_m);
+        _isci->gelen.push_back({no, std::move(istek), false});
     }
-    return sonuclar;
+    auto w = _isci;
+    const QString zaman_ = zaman ? zaman() : QString();
+    Is<KayitSonucu> is;
+    is.no = no;
+    is.gunluk.olmadi = QStringLiteral("Fikir kaydedilemedi");
+    // The lock could not be taken: a failure only when something is left to write.
+    is.alinamazsa = [w](const DosyaHatasi&) -> std::optional<KayitSonucu> {
+        const std::lock_guard<std::mutex> g(w->m);
+        (void)w->al();
+        if (!w->yazilmayan.empty()) return std::nullopt;
+        return KayitSonucu{std::nullopt, w->son_no, {}};
+    };
+    is.calis = [w, zaman_](const kilit::Kilit* kilit) {
+        const std::lock_guard<std::mutex> g(w->m);
+        const Isci::Alinan a = w->al();
+        KayitSonucu k;
+        k.dahil = w->son_no;
+        k.sonuc.uyari = a.uyari;
+        k.sonuc.listele = a.listele;
+        // Taken and written by a job before this one: nothing is left to write.
+        if (w->yazilmayan.empty() && !a.zorla) return k;
+        defter::Fikir benim = w->benim();
+        const json::Deger yerler = w->denetim_yerleri(benim);
+        const defter::Kayit kayit = w->df.guncelle(benim, w->taban, *kilit, zaman_);
+        if (kayit.dosyadaki) k.sonuc.cakisanlar = KartDurumu::cakisanlar(w->denetimler, yerler, *kayit.dosyadaki);
+        w->okunamadiysa_gunlukle(kayit);
+        w->yazildi(benim);
+        w->devirleri_tazele(benim, kilit);
+        gunluk::seyrek(QStringLiteral("Fikir kaydedildi"), w->kimlik);
+        if (!k.sonuc.cakisanlar.isEmpty())
+            gunluk::uyari(QStringLiteral("Başka bir yerde de değiştirilen alan kaydedildi"),
+                          w->kimlik + QStringLiteral(" · ") + k.sonuc.cakisanlar.join(QStringLiteral(", ")));
+        k.kayit = std::move(benim.veri.deger());
+        return k;
+    };
+    Yanit<KayitSonucu> yanit;
+    yanit.geldi = [this](std::uint64_t n, KayitSonucu k) {
+        const Durum once = durum();
+        if (!k.kayit) {
+            _bitti(n, false);
+            return _durum_bak(once);
+        }
+        _hata.reset();
+        _kayit_geldi(std::move(*k.kayit), k.dahil);
+        _bitti(n, false);
+        emit kaydedildi(k.sonuc);
+        _durum_bak(once);
+    };
+    yanit.olmadi = [this, uyari](std::uint64_t n, const KayitHatasi& h) { _kaydedilemedi(n, h, uyari); };
+    _gonder(std::move(is), std::move(yanit));
 }
+
+namespace {
+
+// What a sketch job brings back.
+struct EskizIsSonucu {
+    std::vector<EskizSonucu> sonuclar;
+    bool kalan = false;
+    std::optional<json::Deger> kayit;  // a record to lay into the card's: saved, or a sketch's kept
+    std::uint64_t dahil = 0;
+};
 
 }  // namespace
 
 void FikirKaydi::_eskiz_isi(const QStringList& yollar, std::optional<QByteArray> bayt)
 {
-    const std::uint64_t no = _son_no + 1;
+    if (_birakildi) return;
     auto w = _isci;
-    auto t = _teslim;
     // A pasted picture is one sketch without a source file.
     const QStringList kaynaklar = bayt ? QStringList{QString()} : yollar;
-    kilit::Is is;
-    is.olmadi = [w, t, this, no, kaynaklar](const DosyaHatasi& e) {
-        std::unique_lock<std::mutex> g(w->m);
-        w->son_no = std::max(w->son_no, no);
-        const bool kalan = !w->yazilmayan.empty();
-        g.unlock();
-        t([this, no, kalan, sonuclar = hepsi_olmadi(kaynaklar, e)] {
-            _eskizler_bitti(no, sonuclar, kalan, std::nullopt, 0);
-        });
+    Is<EskizIsSonucu> is;
+    // The lock could not be taken: each of its sketches failed so.
+    is.alinamazsa = [w, kaynaklar](const DosyaHatasi& e) -> std::optional<EskizIsSonucu> {
+        EskizIsSonucu s;
+        for (const QString& y : kaynaklar) {
+            gunluk::uyari(
+                QStringLiteral("Eskiz eklenemedi"),
+                (y.isEmpty() ? QStringLiteral("pano") : defter::dosya_adi(y)) + QStringLiteral(": ") + e.mesaj());
+            s.sonuclar.push_back({y, KayitHatasi{KayitHatasi::Tur::Kilit, e.mesaj()}, false});
+        }
+        const std::lock_guard<std::mutex> g(w->m);
+        s.kalan = !w->yazilmayan.empty();
+        return s;
     };
-    is.calis = [w, t, this, no, kaynaklar, bayt = std::move(bayt)](const kilit::Kilit* kilit) {
-        std::unique_lock<std::mutex> g(w->m);
+    is.calis = [w, kaynaklar, bayt = std::move(bayt)](const kilit::Kilit* kilit) {
+        const std::lock_guard<std::mutex> g(w->m);
         // The saves handed over before go with the sketch's: the record laid back holds them.
         (void)w->al();
-        w->son_no = std::max(w->son_no, no);
-        const std::uint64_t dahil = w->son_no;
+        EskizIsSonucu s;
+        s.dahil = w->son_no;
         defter::Fikir benim = w->benim();
-        std::vector<EskizSonucu> sonuclar;
         bool kayit_var = false;  // a record to lay into the card's: saved, or a sketch's kept
         for (const QString& yol : kaynaklar) {
             const std::size_t once = benim.eskizler().size();
@@ -369,7 +335,7 @@ void FikirKaydi::_eskiz_isi(const QStringList& yollar, std::optional<QByteArray>
                 w->yazildi(benim);
                 kayit_var = true;
                 gunluk::bilgi(bayt ? QStringLiteral("Eskiz yapıştırıldı") : QStringLiteral("Eskiz eklendi"), w->kimlik);
-                sonuclar.push_back({yol, std::nullopt, false});
+                s.sonuclar.push_back({yol, std::nullopt, false});
             } catch (const std::exception& e) {
                 // Refused after the sketch's record joined (its file stays in the folder): the
                 // record waits for the next save, like a failed save of the boxes.
@@ -379,20 +345,39 @@ void FikirKaydi::_eskiz_isi(const QStringList& yollar, std::optional<QByteArray>
                     kayit_var = true;
                 }
                 gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), ad + QStringLiteral(": ") + hata_mesaji(e));
-                sonuclar.push_back({yol, kayit_hatasi(e), kaldi});
+                s.sonuclar.push_back({yol, kayit_hatasi(e), kaldi});
             }
         }
         // Chosen files, added or not (the chooser cancelled, too), refresh the handover files
         // when the file holds the card's record; a pasted picture only when it was added.
         if (kayit_var || (!bayt && w->yazilmayan.empty())) w->devirleri_tazele(benim, kilit);
-        const bool kalan = !w->yazilmayan.empty();
-        g.unlock();
-        t([this, no, dahil, sonuclar, kalan, kayit = kayit_var ? tasi(std::move(benim.veri.deger())) : nullptr] {
-            _eskizler_bitti(no, sonuclar, kalan, kayit ? std::optional<json::Deger>(std::move(*kayit)) : std::nullopt,
-                            dahil);
-        });
+        s.kalan = !w->yazilmayan.empty();
+        if (kayit_var) s.kayit = std::move(benim.veri.deger());
+        return s;
     };
-    _gonder(std::move(is), {});
+    Yanit<EskizIsSonucu> yanit;
+    yanit.geldi = [this](std::uint64_t no, EskizIsSonucu s) {
+        const Durum once = durum();
+        if (s.kayit) _kayit_geldi(std::move(*s.kayit), s.dahil);
+        if (!s.kalan) _hata.reset();
+        for (const EskizSonucu& e : s.sonuclar)
+            if (e.kaydi_kaldi && e.hata) _hata = e.hata;
+        _bitti(no, s.kalan);
+        emit eskizler_geldi(s.sonuclar);
+        _durum_bak(once);
+    };
+    yanit.olmadi = [this, kaynaklar](std::uint64_t no, const KayitHatasi& h) {
+        // Only a failure outside the sketches' own (no thread for the lock file): each failed so.
+        const Durum once = durum();
+        std::vector<EskizSonucu> sonuclar;
+        for (const QString& y : kaynaklar) sonuclar.push_back({y, h, false});
+        _bitti(no, _kalan);
+        emit eskizler_geldi(sonuclar);
+        _durum_bak(once);
+    };
+    is.gunluk.olmadi = QStringLiteral("Eskiz eklenemedi");
+    is.gunluk.uyari = true;
+    _gonder(std::move(is), std::move(yanit));
 }
 
 void FikirKaydi::eskiz_ekle(const QStringList& yollar)
@@ -405,116 +390,113 @@ void FikirKaydi::eskiz_yapistir(const QByteArray& bayt)
     _eskiz_isi({}, bayt);
 }
 
-void FikirKaydi::_eskizler_bitti(std::uint64_t no, const std::vector<EskizSonucu>& sonuclar, bool kalan,
-                                 std::optional<json::Deger> kayit, std::uint64_t dahil)
-{
-    const Durum once = durum();
-    if (kayit) _kaydi_al(std::move(*kayit), dahil);
-    if (!kalan) _hata.reset();
-    for (const EskizSonucu& s : sonuclar)
-        if (s.kaydi_kaldi && s.hata) _hata = s.hata;
-    _bitti(no, kalan);
-    emit eskizler_geldi(sonuclar);
-    _durum_bak(once);
-}
-
 void FikirKaydi::devir_yaz(const QString& urun, bool zorla)
 {
-    const std::uint64_t no = _son_no + 1;
+    if (_birakildi) return;
     auto w = _isci;
-    auto t = _teslim;
-    kilit::Is is;
-    is.olmadi = [w, t, this, no, urun](const DosyaHatasi& e) {
-        {
-            const std::lock_guard<std::mutex> g(w->m);
-            w->son_no = std::max(w->son_no, no);
-        }
-        gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, w->kimlik + QStringLiteral(" · ") + urun);
+    const QString ayrinti = _kimlik + QStringLiteral(" · ") + urun;
+    Is<DevirSonucu> is;
+    is.alinamazsa = [ayrinti](const DosyaHatasi& e) -> std::optional<DevirSonucu> {
+        gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
         DevirSonucu s;
         s.hata = KayitHatasi{KayitHatasi::Tur::Kilit, e.mesaj()};
-        t([this, no, urun, s] { _devir_bitti(no, urun, s); });
+        return s;
     };
-    is.calis = [w, t, this, no, urun, zorla](const kilit::Kilit* kilit) {
-        std::unique_lock<std::mutex> g(w->m);
-        w->son_no = std::max(w->son_no, no);
+    is.calis = [w, urun, zorla, ayrinti](const kilit::Kilit* kilit) {
+        const std::lock_guard<std::mutex> g(w->m);
         DevirSonucu s;
-        const QString ayrinti = w->kimlik + QStringLiteral(" · ") + urun;
-        if (!w->yazilmayan.empty()) {
-            // A save before it failed: the file is not what the card shows, and a sibling
-            // program would read the older one. Nothing is written.
-        } else if (!w->yon) {
+        if (!w->yon) {
             s.hata = KayitHatasi{KayitHatasi::Tur::Diger, QStringLiteral("Yönlendirme verisi yok")};
             gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), nullptr,
                          ayrinti + QStringLiteral(" · ") + s.hata->mesaj);
-        } else {
-            const defter::Fikir f(w->kimlik, w->taban, w->klasor);
-            try {
-                std::tie(s.yol, s.yazildi) = devir::yaz(w->df, f, urun, *w->yon, zorla, std::nullopt, kilit);
-            } catch (const devir::BozukDevir& e) {
-                if (zorla) {
-                    gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
-                    s.hata = kayit_hatasi(e);
-                } else {
-                    s.bozuk = e.mesaj();
-                }
-            } catch (const std::exception& e) {
+            return s;
+        }
+        // The record the card holds, a failed save's changes included: the other program reads
+        // the answers on screen, whether or not the idea's own file could take them.
+        const defter::Fikir f = w->benim();
+        try {
+            std::tie(s.yol, s.yazildi) = devir::yaz(w->df, f, urun, *w->yon, zorla, std::nullopt, kilit);
+        } catch (const devir::BozukDevir& e) {
+            if (zorla) {
                 gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
                 s.hata = kayit_hatasi(e);
+            } else {
+                s.bozuk = e.mesaj();
             }
+        } catch (const std::exception& e) {
+            gunluk::hata(QStringLiteral("Devir dosyası yazılamadı"), &e, ayrinti);
+            s.hata = kayit_hatasi(e);
         }
-        g.unlock();
-        t([this, no, urun, s = std::move(s)] { _devir_bitti(no, urun, s); });
+        return s;
     };
-    _gonder(std::move(is), {});
+    Yanit<DevirSonucu> yanit;
+    const auto bitti = [this, urun](std::uint64_t no, const DevirSonucu& s) {
+        const Durum once = durum();
+        _bitti(no, _kalan);
+        emit devir_geldi(urun, s);
+        _durum_bak(once);
+    };
+    yanit.geldi = bitti;
+    yanit.olmadi = [bitti](std::uint64_t no, const KayitHatasi& h) {
+        DevirSonucu s;
+        s.hata = h;
+        bitti(no, s);
+    };
+    is.gunluk.olmadi = QStringLiteral("Devir dosyası yazılamadı");
+    _gonder(std::move(is), std::move(yanit));
 }
 
 void FikirKaydi::yokla()
 {
-    if (_bakiliyor || _birakildi) return;
+    if (_birakildi) return;
+    // A look already under way answers for this one.
+    if (_isci->bakiliyor.exchange(true)) return;
     auto w = _isci;
-    auto t = _teslim;
-    kilit::Is is;
+    // What a look brings back: the merged record and the newest save it holds.
+    using Bakis = std::optional<std::pair<json::Deger, std::uint64_t>>;
+    Is<Bakis> is;
     is.kilitsiz = true;
+    is.kilit_yolu = _df.kilit_yolu();
     is.bilet = _bilet;
-    is.calis = [w, t, this](const kilit::Kilit*) {
-        std::unique_lock<std::mutex> g(w->m);
+    is.calis = [w](const kilit::Kilit*) -> Bakis {
+        // A look that found nothing new ends here; one that did ends as its record is taken on
+        // the GUI thread, so that nobody sees it ended before its record has come.
+        struct Bitince {
+            Isci& w;
+            bool bos = true;
+            ~Bitince()
+            {
+                if (bos) w.bakiliyor = false;
+            }
+        } bitince{*w};
+        const std::lock_guard<std::mutex> g(w->m);
         const QString yol = w->dosya();
         const std::optional<platform::Damga> d = platform::damga(dosya::fsyol(yol));
-        bool degisti = false;
-        json::Deger kayit;
-        if (d && d != w->damga) {
-            try {
-                json::Deger dosyadaki = json::nesne_oku(yol);
-                if (!json::esit(dosyadaki, w->taban)) {
-                    // Another writer's changes join the record as a save's merge would bring
-                    // them; what this program has not written yet stays over them.
-                    const defter::Fikir benim = w->benim();
-                    kayit = defter::birlestir(w->taban, benim.veri.deger(), dosyadaki);
-                    w->taban = std::move(dosyadaki);
-                    degisti = true;
-                }
-                w->damga = d;
-            } catch (const Hata&) {
-                // Gone or unreadable: the next save tells; the card keeps what it shows.
-            }
+        if (!d || d == w->damga) return std::nullopt;
+        try {
+            json::Deger dosyadaki = json::nesne_oku(yol);
+            w->damga = d;
+            if (json::esit(dosyadaki, w->taban)) return std::nullopt;
+            // Another writer's changes join the record as a save's merge would bring them;
+            // what this program has not written yet stays over them.
+            const defter::Fikir benim = w->benim();
+            json::Deger kayit = defter::birlestir(w->taban, benim.veri.deger(), dosyadaki);
+            w->taban = std::move(dosyadaki);
+            bitince.bos = false;
+            return std::make_pair(std::move(kayit), w->son_no);
+        } catch (const Hata&) {
+            // Gone or unreadable: the next save tells; the card keeps what it shows.
+            return std::nullopt;
         }
-        const std::uint64_t dahil = w->son_no;
-        g.unlock();
-        t([this, degisti, dahil, kayit = tasi(std::move(kayit))] {
-            _bakiliyor = false;
-            if (degisti) {
-                _kaydi_al(std::move(*kayit), dahil);
-                emit dosyadan_geldi();
-            }
-            if (bos()) emit bosaldi();
-        });
     };
-    _bakiliyor = true;
-    try {
-        _yurutucu.gonder(_df.kilit_yolu(), std::move(is));
-    } catch (const DosyaHatasi&) {
-        _bakiliyor = false;
-    }
+    Yanit<Bakis> yanit;
+    yanit.olmadi = [w](std::uint64_t, const KayitHatasi&) { w->bakiliyor = false; };
+    yanit.geldi = [this](std::uint64_t, Bakis b) {
+        _isci->bakiliyor = false;
+        _kayit_geldi(std::move(b->first), b->second);
+        emit dosyadan_geldi();
+    };
+    isi_gonder(_yurutucu, _teslim, std::move(is), std::move(yanit));
 }
 
 void FikirKaydi::izle(int ms)
@@ -539,47 +521,49 @@ bool FikirKaydi::birak()
     _teslim.kapat();
     _yolda.clear();
     _bekleyen.reset();
-    _bakiliyor = false;
+    // A look under way hands nothing back any more.
+    _isci->bakiliyor = false;
     _kalan = false;
     _hata.reset();
     _durum_bak(once);
     return hicbiri_baslamadi;
 }
 
-void FikirKaydi::_kaydi_al(json::Deger kayit, std::uint64_t dahil)
+void FikirKaydi::_kayit_geldi(json::Deger kayit, std::uint64_t dahil)
 {
-    // A look that read the file before a save whose record is laid already: older.
-    if (dahil < _uygulanan || !_kayit) {
-        kilit::Is cop;
-        cop.kilitsiz = true;
-        cop.calis = [k = tasi(std::move(kayit))](const kilit::Kilit*) {};
-        try {
-            _yurutucu.gonder(_df.kilit_yolu(), std::move(cop));
-        } catch (const DosyaHatasi&) {
-        }
-        return;
-    }
+    // A look that read the file before a save whose record came back already: older.
+    if (dahil < _uygulanan) return ardinda_birak(_yurutucu, _df.kilit_yolu(), std::move(kayit));
     _uygulanan = dahil;
-    // The record left goes on a worker's thread: freeing a large one would hold the window.
-    auto eski = tasi(std::move(_kayit->veri.deger()));
-    _kayit->veri = std::move(kayit);
-    for (const Yolda& y : _yolda)
-        if (y.no > dahil)
-            for (const Degisiklik& d : y.degisiklikler) uygula(_kayit->veri.deger(), d);
-    kilit::Is cop;
-    cop.kilitsiz = true;
-    cop.calis = [eski](const kilit::Kilit*) {};
-    try {
-        _yurutucu.gonder(_df.kilit_yolu(), std::move(cop));
-    } catch (const DosyaHatasi&) {
+    if (_gelen) ardinda_birak(_yurutucu, _df.kilit_yolu(), std::move(_gelen->first));
+    _gelen.emplace(std::move(kayit), dahil);
+    emit kayit_geldi();
+}
+
+void FikirKaydi::kaydi_al(json::Deger& kayit)
+{
+    if (!_gelen) return;
+    json::Deger gelen = std::move(_gelen->first);
+    const std::uint64_t dahil = _gelen->second;
+    _gelen.reset();
+    {
+        // The saves handed over after its job took its own are laid over it again.
+        const std::lock_guard<std::mutex> g(_isci->gelen_m);
+        for (const Isci::Gelen& x : _isci->gelen)
+            if (x.no > dahil)
+                for (const Degisiklik& d : x.istek.degisiklikler) uygula(gelen, d);
     }
+    // The record left goes on a worker's thread: freeing a large one would hold the window.
+    ardinda_birak(_yurutucu, _df.kilit_yolu(), std::exchange(kayit, std::move(gelen)));
 }
 
 void FikirKaydi::_bitti(std::uint64_t no, bool kalan)
 {
-    std::erase_if(_yolda, [no](const Yolda& y) { return y.no == no; });
+    std::erase(_yolda, no);
     if (_bekleyen && *_bekleyen == no) _bekleyen.reset();
     _kalan = kalan;
+    // The saves this job took are in the worker's hands now, and in the records it hands back.
+    const std::lock_guard<std::mutex> g(_isci->gelen_m);
+    std::erase_if(_isci->gelen, [no](const Isci::Gelen& x) { return x.no <= no && x.alindi; });
 }
 
 void FikirKaydi::_kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const QString& uyari)
@@ -591,27 +575,11 @@ void FikirKaydi::_kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const
     _durum_bak(once);
 }
 
-void FikirKaydi::_devir_bitti(std::uint64_t no, const QString& urun, const DevirSonucu& sonuc)
-{
-    const Durum once = durum();
-    _bitti(no, _kalan);
-    emit devir_geldi(urun, sonuc);
-    _durum_bak(once);
-}
-
-void FikirKaydi::_bitti_bak(std::uint64_t no, bool kalan)
-{
-    const Durum once = durum();
-    _bitti(no, kalan);
-    _durum_bak(once);
-}
-
 void FikirKaydi::_bekliyor(std::uint64_t no)
 {
-    if (std::none_of(_yolda.begin(), _yolda.end(), [no](const Yolda& y) { return y.no == no; })) return;
+    if (std::find(_yolda.begin(), _yolda.end(), no) == _yolda.end()) return;
     const Durum once = durum();
     _bekleyen = no;
-    gunluk::seyrek(QStringLiteral("Kayıt fikir defterinin kilidini bekliyor"), _kimlik);
     _durum_bak(once);
 }
 
@@ -621,42 +589,155 @@ void FikirKaydi::_durum_bak(Durum once)
     if (bos() && once != Durum::Kaydedildi) emit bosaldi();
 }
 
+// --- the question before edits are dropped ---------------------------------------------------
+
+namespace {
+
+// A reason inside a sentence of its own ends with that sentence's period.
+QString noktasiz(QString neden)
+{
+    if (neden.endsWith(QLatin1Char('.'))) neden.chop(1);
+    return neden;
+}
+
+// 'A', 'A' ve 'B', 'A', 'B' ve 'C'; beyond five, the first four and how many more.
+QString adlar(const QStringList& a)
+{
+    constexpr qsizetype EN_COK = 5;
+    QStringList t;
+    for (const QString& ad : a) t << QLatin1Char('\'') + ad + QLatin1Char('\'');
+    if (t.size() > EN_COK) {
+        const qsizetype kalan = t.size() - (EN_COK - 1);
+        t = t.mid(0, EN_COK - 1);
+        t << QString::number(kalan) + QStringLiteral(" fikir daha");
+    }
+    if (t.size() == 1) return t.front();
+    const QString son = t.takeLast();
+    return t.join(QStringLiteral(", ")) + QStringLiteral(" ve ") + son;
+}
+
+}  // namespace
+
+QString birakma_sorusu(const std::vector<Kayip>& kayiplar, bool adres_bekliyor, bool kapanis)
+{
+    // One sentence for every reason and kind, in the order the ideas come.
+    struct Grup {
+        bool bekliyor;
+        QString neden;
+        std::vector<const Kayip*> fikirler;
+    };
+    std::vector<Grup> gruplar;
+    for (const Kayip& k : kayiplar) {
+        const QString neden = noktasiz(k.neden);
+        auto g = std::find_if(gruplar.begin(), gruplar.end(),
+                              [&](const Grup& x) { return x.bekliyor == k.bekliyor && x.neden == neden; });
+        if (g == gruplar.end()) g = gruplar.insert(gruplar.end(), Grup{k.bekliyor, neden, {}});
+        g->fikirler.push_back(&k);
+    }
+    QStringList cumleler;
+    for (const Grup& g : gruplar) {
+        const QString fiil = g.bekliyor ? QStringLiteral("henüz kaydedilmedi") : QStringLiteral("kaydedilemedi");
+        if (g.fikirler.size() == 1) {
+            const Kayip& k = *g.fikirler.front();
+            const QString kim = k.gosterilen ? QStringLiteral("Bu fikirdeki")
+                                             : QLatin1Char('\'') + k.ad + QStringLiteral("' fikrindeki");
+            cumleler << kim + QStringLiteral(" değişiklikler ") + fiil + QStringLiteral(": ") + g.neden +
+                            QLatin1Char('.');
+        } else {
+            QStringList a;
+            for (const Kayip* k : g.fikirler) a << k->ad;
+            cumleler << QStringLiteral("Şu fikirlerdeki değişiklikler ") + fiil + QStringLiteral(" (") + g.neden +
+                            QStringLiteral("): ") + adlar(a) + QLatin1Char('.');
+        }
+    }
+    if (adres_bekliyor)
+        cumleler << QStringLiteral("Yönetim sistemi adresi henüz saklanmadı: ayarlara başka bir program yazıyor.");
+    return cumleler.join(QLatin1Char(' ')) + QStringLiteral(" Devam edilirse kaybolur. Yine de ") +
+           (kapanis ? QStringLiteral("kapatılsın mı?") : QStringLiteral("devam edilsin mi?"));
+}
+
 // --- a picture for an idea the card has left -------------------------------------------------
 
 void ayrilmis_fikre_yapistir(Yurutucu& yurutucu, const defter::Defter& df, const QString& kimlik,
                              const QByteArray& bayt, const Teslimat& teslim,
                              std::function<void(const std::optional<KayitHatasi>& hata)> bitti)
 {
-    kilit::Is is;
-    const auto bildir = [teslim, bitti](std::optional<KayitHatasi> h) { teslim([bitti, h] { bitti(h); }); };
-    is.olmadi = [bildir, kimlik](const DosyaHatasi& e) {
-        gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
-                      QStringLiteral("pano: ") + kimlik + QStringLiteral(" · ") + e.mesaj());
-        bildir(KayitHatasi{KayitHatasi::Tur::Kilit, e.mesaj()});
-    };
-    is.calis = [df, kimlik, bayt, bildir](const kilit::Kilit* kilit) {
+    Is<bool> is;
+    is.kilit_yolu = df.kilit_yolu();
+    is.gunluk.olmadi = QStringLiteral("Eskiz eklenemedi");
+    is.gunluk.uyari = true;
+    is.gunluk.ayrinti = QStringLiteral("pano: ") + kimlik;
+    is.gunluk.birakildi = QStringLiteral("Yapıştırılan resim bırakıldı");
+    is.calis = [df, kimlik, bayt](const kilit::Kilit* kilit) {
         defter::Defter d = df;
         std::optional<defter::Fikir> f = d.getir(kimlik);
-        if (!f) {
-            gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
-                          QStringLiteral("pano: ") + kimlik + QStringLiteral(" · fikir bulunamadı"));
-            return bildir(KayitHatasi{KayitHatasi::Tur::Defter, QStringLiteral("fikir bulunamadı")});
-        }
+        if (!f) throw defter::DefterHatasi(QStringLiteral("fikir bulunamadı"));
         defter::Kayit k;
-        try {
-            (void)d.eskiz_ekle_veri(*f, bayt, QStringLiteral(".png"), QStringLiteral("pano"), nullptr, &k, kilit);
-        } catch (const std::exception& e) {
-            gunluk::uyari(QStringLiteral("Eskiz eklenemedi"),
-                          QStringLiteral("pano: ") + kimlik + QStringLiteral(" · ") + hata_mesaji(e));
-            return bildir(kayit_hatasi(e));
-        }
+        (void)d.eskiz_ekle_veri(*f, bayt, QStringLiteral(".png"), QStringLiteral("pano"), nullptr, &k, kilit);
         if (!k.birlesti)
             gunluk::uyari(QStringLiteral("Fikir dosyası okunamadı, kartın kaydı yazıldı"),
                           kimlik + QStringLiteral(" · ") + k.neden);
         gunluk::bilgi(QStringLiteral("Eskiz yapıştırıldı"), kimlik);
-        bildir(std::nullopt);
+        return true;
     };
-    yurutucu.gonder(df.kilit_yolu(), std::move(is));
+    Yanit<bool> yanit;
+    if (bitti) {
+        yanit.geldi = [bitti](std::uint64_t, bool) { bitti(std::nullopt); };
+        yanit.olmadi = [bitti](std::uint64_t, const KayitHatasi& h) { bitti(h); };
+        yanit.birakildi = [bitti](std::uint64_t) { bitti(KayitHatasi{KayitHatasi::Tur::Kilit, BEKLEME_NEDENI}); };
+    }
+    isi_gonder(yurutucu, teslim, std::move(is), std::move(yanit));
+}
+
+// --- the first screen's new idea -------------------------------------------------------------
+
+Is<YeniFikir> yeni_fikir_isi(const defter::Defter& df, const QString& baslik, const QString& not_,
+                             const QStringList& eskizler, std::shared_ptr<void> pano)
+{
+    Is<YeniFikir> is;
+    is.kilit_yolu = df.kilit_yolu();
+    is.gunluk.olmadi = QStringLiteral("Fikir oluşturulamadı");
+    is.gunluk.bekliyor = QStringLiteral("Yeni fikir fikir defterinin kilidini bekliyor");
+    is.gunluk.birakildi = QStringLiteral("Kaydedilmeyi bekleyen yeni fikir bırakıldı");
+    is.gunluk.defter_hatasi_gunluklenmez = true;
+    // The notebook's root is made before its lock file is opened in it.
+    is.hazirla = [df] { (void)defter::Defter(df).hazirla(); };
+    is.calis = [df, baslik, not_, eskizler, pano = std::move(pano)](const kilit::Kilit* kilit) {
+        defter::Defter d = df;
+        YeniFikir y{d.yeni(baslik, not_, std::nullopt, kilit)};
+        QStringList kusurlar;
+        for (const QString& yol : eskizler) {
+            try {
+                (void)d.eskiz_ekle(y.fikir, yol, nullptr, nullptr, kilit);
+            } catch (const std::exception& e) {
+                kusurlar << defter::dosya_adi(yol) + QStringLiteral(": ") + hata_mesaji(e);
+            }
+        }
+        gunluk::bilgi(QStringLiteral("Fikir oluşturuldu"), y.fikir.kimlik + QStringLiteral(" · ") +
+                                                               QString::number(eskizler.size() - kusurlar.size()) +
+                                                               QStringLiteral(" eskiz"));
+        for (const QString& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+        return y;
+    };
+    return is;
+}
+
+// --- the settings' write ---------------------------------------------------------------------
+
+Is<AyarYazildi> ayar_isi(const QString& anahtar, const json::Deger& deger)
+{
+    Is<AyarYazildi> is;
+    is.kilit_yolu = ayarlar::kilit_yolu();
+    // The lock file lies in the settings' folder: made first, so that the lock is the one
+    // every instance takes.
+    is.hazirla = [] { ayarlar::klasoru_hazirla(); };
+    // Seen by `al` until the job has ended, however it ends.
+    auto bekleyen = std::make_shared<ayarlar::Bekleyen>(anahtar, deger);
+    is.calis = [anahtar, deger, bekleyen](const kilit::Kilit*) {
+        ayarlar::kilitliyken_koy(anahtar, deger);
+        return AyarYazildi{};
+    };
+    return is;
 }
 
 }  // namespace kr::pencere

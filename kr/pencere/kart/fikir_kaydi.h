@@ -1,7 +1,7 @@
 // An idea's save, without widgets: the changes the card hands over, the merge's base, the
 // wait for the notebook's lock, the outcome, and the look at the idea's file for other
-// writers' saves. Every read, merge and replace runs on the lock file's threads
-// (kilit::gonder); the GUI thread only hands changes over and takes the merged record back,
+// writers' saves. Every read, merge and replace is a job of the runner (isler.h) on the lock
+// file's threads; the GUI thread only hands changes over and takes the merged record back,
 // moved, never copied or compared whole.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kilit.h"
+#include "kr/pencere/kart/isler.h"
 #include "kr/pencere/kart/kart_durumu.h"
 
 namespace kr::yonlendirme {
@@ -29,47 +30,6 @@ class Yonlendirme;
 }
 
 namespace kr::pencere {
-
-// Why a save waits, as the status lines and the leave questions say it.
-inline const QString BEKLEME_NEDENI = QStringLiteral("fikir defterine başka bir program yazıyor");
-
-// Where a save's work runs: under a lock file's lock, on a thread of its own. Tests hand in
-// one whose lock arrives when they say.
-class Yurutucu {
-public:
-    virtual ~Yurutucu() = default;
-    virtual void gonder(const QString& kilit_yolu, kilit::Is is) = 0;
-};
-// kilit::gonder's.
-Yurutucu& varsayilan_yurutucu();
-
-// Hands what a worker made to an object's thread, through its event loop; once the object's
-// end has begun (`kapat`, called from its destructor), nothing reaches it any more.
-class Teslimat {
-public:
-    explicit Teslimat(QObject* hedef);
-    void kapat();
-    // Runs `f` on the object's thread, unless the object is gone by then.
-    void operator()(std::function<void()> f) const;
-
-private:
-    struct Ic {
-        std::mutex m;
-        QObject* hedef = nullptr;
-    };
-    std::shared_ptr<Ic> _ic;
-};
-
-// Why a save failed: an error kind of its own for each cause the card tells apart, never a
-// message's text.
-struct KayitHatasi {
-    enum class Tur { Dosya, Defter, Kilit, Diger };
-    Tur tur = Tur::Diger;
-    QString mesaj;
-};
-// The kind of a caught error: a file's, the notebook's, the lock's (its file cannot be used,
-// the system's lock call failed, a wait that gave up), or another.
-KayitHatasi kayit_hatasi(const std::exception& e);
 
 // One sketch of a job that adds them: the file it came from ("" for a pasted picture), and
 // why it was not added; `kaydi_kaldi` when its file is in the folder and only its record
@@ -112,10 +72,6 @@ public:
     // The jobs handed over still run and write what they carry; their outcome reaches no one.
     ~FikirKaydi() override;
 
-    // The record results are laid into (the card's `fikir`; the one kept while the card shows
-    // another idea). Each record that comes back is moved into it, with the changes handed
-    // over after the job that made it laid over it again.
-    void kayda_bagla(defter::Fikir* kayit) { _kayit = kayit; }
     // The change time a save stamps; empty: now. Tests fix it.
     std::function<QString()> zaman;
 
@@ -123,8 +79,10 @@ public:
     Durum durum() const;
     // Why the last save failed (Basarisiz, and Yaziliyor while it is tried again), else none.
     const std::optional<KayitHatasi>& hata() const noexcept { return _hata; }
-    // Nothing handed over waits, runs or failed.
-    bool bos() const { return _yolda.empty() && !_bakiliyor && !_kalan; }
+    // Nothing handed over waits, runs or failed (a look aside: it writes nothing).
+    bool bos() const { return _yolda.empty() && !_kalan; }
+    // A look at the file is under way.
+    bool bakiyor() const;
 
     // Saves the changes handed over (already in the card's record) over what the idea's file
     // holds then, with a failed save's changes; saves handed over while one waits are written
@@ -135,13 +93,13 @@ public:
     // idea's existing handover files. `eskizler_geldi` tells each sketch's outcome.
     void eskiz_ekle(const QStringList& yollar);
     void eskiz_yapistir(const QByteArray& bayt);
-    // Writes the product's handover file from the record as saved, once the saves handed over
-    // before have landed (refused when one of them failed); an existing file that cannot be
-    // read is replaced only with `zorla`. `devir_geldi` tells the outcome.
+    // Writes the product's handover file from the record the card holds (the saves handed
+    // over before it included, written or not), once those saves have run; an existing file
+    // that cannot be read is replaced only with `zorla`. `devir_geldi` tells the outcome.
     void devir_yaz(const QString& urun, bool zorla = false);
     // Looks at the idea's file: another writer's replace since the last look or save is read,
     // and what the card has not changed takes its values (`dosyadan_geldi`). A look already
-    // under way answers for this one too.
+    // under way answers for this one too; one that finds nothing new says nothing.
     void yokla();
     // Looks every `ms` milliseconds (0: no more), as long as the object lives.
     void izle(int ms);
@@ -151,19 +109,26 @@ public:
     // one for the idea).
     bool birak();
 
+    // Moves the record that came back (`kayit_geldi`) into `kayit`, the owner's record of the
+    // idea, with the changes handed over since its job laid over it again; the record it
+    // replaces is let go on a worker. Nothing when none waits.
+    void kaydi_al(json::Deger& kayit);
+
 signals:
+    // A record came back (a save, sketches, another writer's save): its owner takes it with
+    // kaydi_al, before the signal that tells what it brought.
+    void kayit_geldi();
     // durum() changed.
     void durum_degisti();
-    // A save landed; the record holds its merged result.
+    // A save landed; the record it brought has been handed back.
     void kaydedildi(const FikirKaydi::Sonuc& sonuc);
     // A save failed: its changes stay in the record, and wait for the next save.
     void kaydedilemedi(const KayitHatasi& hata, const QString& uyari);
-    // Sketches were added (or failed); the record holds what was saved.
+    // Sketches were added (or failed); the record handed back holds what was saved.
     void eskizler_geldi(const std::vector<EskizSonucu>& sonuclar);
-    // The handover file: its path, or why it was not written; none of them when a save
-    // before it failed (hata() says why).
+    // The handover file: its path, or why it was not written.
     void devir_geldi(const QString& urun, const DevirSonucu& sonuc);
-    // Another writer's save came into the record.
+    // Another writer's save came into the record handed back.
     void dosyadan_geldi();
     // Nothing waits or runs any more (bos()).
     void bosaldi();
@@ -173,48 +138,69 @@ public:
     struct Isci;
 
 private:
-    struct Yolda {
-        std::uint64_t no = 0;
-        std::vector<Degisiklik> degisiklikler;
-    };
-    void _gonder(kilit::Is is, std::vector<Degisiklik> degisiklikler);
-    // A job's record came back: laid into the record, the changes handed over since laid over it.
-    void _kaydi_al(json::Deger kayit, std::uint64_t dahil);
+    // Hands a job over; its number joins those on their way.
+    template <typename S>
+    void _gonder(Is<S> is, Yanit<S> yanit);
+    // A job's record came back: kept for the owner, unless a newer one was laid already.
+    void _kayit_geldi(json::Deger kayit, std::uint64_t dahil);
+    // A job ended; `kalan`: changes taken by a job wait unwritten (a failed save's).
     void _bitti(std::uint64_t no, bool kalan);
     void _eskiz_isi(const QStringList& yollar, std::optional<QByteArray> bayt);
-    void _eskizler_bitti(std::uint64_t no, const std::vector<EskizSonucu>& sonuclar, bool kalan,
-                         std::optional<json::Deger> kayit, std::uint64_t dahil);
-    void _bitti_bak(std::uint64_t no, bool kalan);
-    // A job failed: the error kept, the job ended with what it was handed still to write.
     void _kaydedilemedi(std::uint64_t no, const KayitHatasi& hata, const QString& uyari);
-    void _devir_bitti(std::uint64_t no, const QString& urun, const DevirSonucu& sonuc);
     void _bekliyor(std::uint64_t no);
     void _durum_bak(Durum once);
 
     QString _kimlik;
     defter::Defter _df;
     Yurutucu& _yurutucu;
-    const yonlendirme::Yonlendirme* _yon = nullptr;
     std::shared_ptr<Isci> _isci;
     std::shared_ptr<kilit::Bilet> _bilet;
     Teslimat _teslim;
-    defter::Fikir* _kayit = nullptr;
-    std::uint64_t _son_no = 0;               // the jobs handed over so far
-    std::uint64_t _uygulanan = 0;            // the newest job whose record was laid into the record
-    std::deque<Yolda> _yolda;                // jobs handed over whose outcome has not come
-    std::optional<std::uint64_t> _bekleyen;  // the job that waits for another program's lock
-    bool _bakiliyor = false;                 // a look is under way
-    bool _kalan = false;                     // a failed save's changes wait
-    bool _birakildi = false;                 // given up: takes no more work
+    std::vector<std::uint64_t> _yolda;                            // jobs handed over whose outcome has not come
+    std::optional<std::uint64_t> _bekleyen;                       // the job that waits for another program's lock
+    std::uint64_t _uygulanan = 0;                                 // the newest request in a record handed back
+    std::optional<std::pair<json::Deger, std::uint64_t>> _gelen;  // a record come back, not taken
+    bool _kalan = false;                                          // a failed save's changes wait
+    bool _birakildi = false;                                      // given up: takes no more work
     std::optional<KayitHatasi> _hata;
     QTimer* _saat = nullptr;
 };
 
+// An idea whose edits leaving would drop: its title, the reason the status line gives, whether
+// its save only waits for another program's lock (else it failed), and whether it is the idea
+// on show.
+struct Kayip {
+    QString ad;
+    QString neden;
+    bool bekliyor = false;
+    bool gosterilen = false;
+};
+// The question before the edits of `kayiplar` (and, with `adres_bekliyor`, the management
+// address still waiting to be stored) are dropped: every idea named, those that failed apart
+// from those that only wait, each reason once; it ends with the question of the close
+// (`kapanis`) or of going on.
+QString birakma_sorusu(const std::vector<Kayip>& kayiplar, bool adres_bekliyor, bool kapanis);
+
 // A pasted picture for the idea `kimlik`, which the card has left: written and recorded
-// through the notebook alone (only the sketch's record is merged into the idea's file), on
-// the lock file's thread. `bitti` is called through `teslim`: with the error, or none.
+// through the notebook alone (only the sketch's record is merged into the idea's file), as a
+// job of its own. `bitti` is called through `teslim`: with the error, or none.
 void ayrilmis_fikre_yapistir(Yurutucu& yurutucu, const defter::Defter& df, const QString& kimlik,
                              const QByteArray& bayt, const Teslimat& teslim,
                              std::function<void(const std::optional<KayitHatasi>& hata)> bitti);
+
+// The first screen's new idea: made with its title and note, then the pending sketches copied
+// in, as one job under the notebook's lock (its root made first). `pano`, the folder of the
+// pasted pictures, is held until the sketches are copied. The notebook's own refusal is the
+// user's to read, not the log's.
+struct YeniFikir {
+    defter::Fikir fikir;
+};
+Is<YeniFikir> yeni_fikir_isi(const defter::Defter& df, const QString& baslik, const QString& not_,
+                             const QStringList& eskizler, std::shared_ptr<void> pano);
+
+// The settings' write of `anahtar` as a job under the settings' lock: `ayarlar::al` gives the
+// value from now until the job has ended, whatever its end.
+struct AyarYazildi {};
+Is<AyarYazildi> ayar_isi(const QString& anahtar, const json::Deger& deger);
 
 }  // namespace kr::pencere

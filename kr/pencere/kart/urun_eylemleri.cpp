@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "docx/hata.h"
@@ -24,6 +26,9 @@ namespace kr::pencere {
 
 namespace {
 
+// What the status line adds while the handover file of a product opened without it waits.
+const QString DEVIR_BEKLIYOR = QStringLiteral("devir dosyası bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
+
 // "devir\<name>": how the status line names a handover file, with the backslash the user's
 // system shows.
 QString devir_adi(const QString& yol)
@@ -43,6 +48,7 @@ UrunEylemleri::UrunEylemleri(std::shared_ptr<defter::Defter> df, const yonlendir
       _kart(std::move(kart)),
       _teslim(this)
 {
+    zamanla = [this](int ms, std::function<void()> f) { QTimer::singleShot(ms, this, std::move(f)); };
     connect(hazirlik, &HazirlikListesi::taslak_istendi, this, &UrunEylemleri::taslak_olustur);
     connect(hazirlik, &HazirlikListesi::ac_istendi, this, &UrunEylemleri::urun_ac);
     connect(hazirlik, &HazirlikListesi::hazirla_istendi, this, &UrunEylemleri::hazirla);
@@ -58,6 +64,21 @@ UrunEylemleri::~UrunEylemleri()
 void UrunEylemleri::fikir_degisti()
 {
     _bekleyenler.clear();
+}
+
+bool UrunEylemleri::adres_bekliyor() const
+{
+    return std::any_of(_adres_yazimlari.begin(), _adres_yazimlari.end(),
+                       [](const auto& y) { return y.second.bekliyor; });
+}
+
+void UrunEylemleri::adresi_birak()
+{
+    for (auto& [no, y] : _adres_yazimlari) {
+        if (!y.bekliyor || !y.bilet->birak()) continue;
+        gunluk::uyari(QStringLiteral("Saklanamayan yönetim sistemi adresi bırakıldı"));
+    }
+    std::erase_if(_adres_yazimlari, [](const auto& y) { return y.second.bilet->birakildi(); });
 }
 
 void UrunEylemleri::adres_degistir(const QString& urun)
@@ -109,8 +130,25 @@ void UrunEylemleri::_devirle(Bekleyen b, bool zorla)
     FikirKaydi* kayit = _kart.kayit();
     if (!kayit) return;
     const QString urun = b.urun;
+    b.no = ++_son_bekleyen;
+    b.suruldu = false;
+    // While another program holds the notebook's lock the file could come minutes later:
+    // the product opens without it once the wait has run out.
+    if (b.tur == Bekleyen::Tur::Ac) zamanla(AC_BEKLEMESI_MS, [this, no = b.no] { _ac_suresi_doldu(no); });
     _bekleyenler.push_back(std::move(b));
     kayit->devir_yaz(urun, zorla);
+}
+
+void UrunEylemleri::_ac_suresi_doldu(std::uint64_t no)
+{
+    const auto b =
+        std::find_if(_bekleyenler.begin(), _bekleyenler.end(), [no](const Bekleyen& x) { return x.no == no; });
+    if (b == _bekleyenler.end() || b->suruldu || !_kart.fikir()) return;
+    b->suruldu = true;
+    gunluk::uyari(QStringLiteral("Devir dosyası beklenmeden açıldı"),
+                  _kart.fikir()->kimlik + QStringLiteral(" · ") + b->urun);
+    const Bekleyen kopya = *b;
+    _surdur(kopya, std::nullopt, true);
 }
 
 void UrunEylemleri::devir_geldi(const QString& urun, const DevirSonucu& s)
@@ -122,10 +160,19 @@ void UrunEylemleri::devir_geldi(const QString& urun, const DevirSonucu& s)
     defter::Fikir* fikir = _kart.fikir();
     if (!fikir) return;
     const QString ayrinti = fikir->kimlik + QStringLiteral(" · ") + urun;
-    if (!s.yol && !s.bozuk && !s.hata) {
-        // The save before it failed, which the status line says: the other program would
-        // read an older file, so the action stops there.
-        gunluk::uyari(QStringLiteral("Devir dosyası yazılmadı, fikir kaydedilemedi"), ayrinti);
+    if (b.suruldu) {
+        // The product opened without it: the file lands for the next time, quietly; the
+        // status line's wait note gives way to the file's name.
+        if (s.yol) {
+            gunluk::bilgi(s.yazildi ? QStringLiteral("Devir dosyası yazıldı") : QStringLiteral("Devir dosyası güncel"),
+                          ayrinti);
+            if (!_bekleme_metni.isEmpty() && _kart.durum_metni() == _bekleme_metni)
+                _kart.bildir(QStringLiteral("Devir dosyası yazıldı: ") + devir_adi(*s.yol), false);
+            _kart.tazele();
+        } else if (s.bozuk) {
+            gunluk::uyari(QStringLiteral("Devir dosyası okunamıyor, üstüne yazılmadı"), ayrinti);
+        }
+        _bekleme_metni.clear();
         return;
     }
     if (s.hata) {
@@ -149,7 +196,7 @@ void UrunEylemleri::devir_geldi(const QString& urun, const DevirSonucu& s)
     _surdur(b, s.yol);
 }
 
-void UrunEylemleri::_surdur(const Bekleyen& b, const std::optional<QString>& yol)
+void UrunEylemleri::_surdur(const Bekleyen& b, const std::optional<QString>& yol, bool bekliyor)
 {
     defter::Fikir* fikir = _kart.fikir();
     switch (b.tur) {
@@ -157,13 +204,17 @@ void UrunEylemleri::_surdur(const Bekleyen& b, const std::optional<QString>& yol
             if (b.urun == WEB_URUNU) {
                 (void)web_adresini_ac(b.adres);
                 gunluk::bilgi(QStringLiteral("DOVRANI açıldı"), fikir->kimlik);
-                if (yol)
+                if (yol) {
                     _kart.bildir(QStringLiteral("Yüklenecek dosya: ") + devir_adi(*yol) +
                                      QStringLiteral(" (Fırsatlar ▸ KIRESTA devrini al)"),
                                  false);
+                } else if (bekliyor) {
+                    _bekleme_metni = aile::urun_adi(b.urun) + QStringLiteral(" açıldı · ") + DEVIR_BEKLIYOR;
+                    _kart.bildir(_bekleme_metni, false);
+                }
                 _kart.tazele();
             } else {
-                _programi_ac(b.urun, yol);
+                _programi_ac(b.urun, yol, bekliyor);
             }
             return;
         case Bekleyen::Tur::Hazirla:
@@ -175,7 +226,7 @@ void UrunEylemleri::_surdur(const Bekleyen& b, const std::optional<QString>& yol
     }
 }
 
-void UrunEylemleri::_programi_ac(const QString& urun, const std::optional<QString>& yol)
+void UrunEylemleri::_programi_ac(const QString& urun, const std::optional<QString>& yol, bool bekliyor)
 {
     defter::Fikir* fikir = _kart.fikir();
     // Looked up again: the probe may have found it gone while the file was written.
@@ -211,6 +262,10 @@ void UrunEylemleri::_programi_ac(const QString& urun, const std::optional<QStrin
     QString metin = aile::urun_adi(urun) + QStringLiteral(" açıldı");
     if (klasorle) metin += QStringLiteral(" (fikrin klasörüyle)");
     if (yol) metin += QStringLiteral(" · devir notu ") + devir_adi(*yol);
+    if (bekliyor) {
+        metin += QStringLiteral(" · ") + DEVIR_BEKLIYOR;
+        _bekleme_metni = metin;
+    }
     _kart.bildir(metin, false);
     _kart.tazele();
 }
@@ -258,24 +313,32 @@ QString UrunEylemleri::_adres_al(bool yeniden_sor, bool bildir)
         return {};
     }
     gunluk::bilgi(QStringLiteral("DOVRANI adresi girildi"));
-    // Stored on the settings' own thread: another instance writing them never holds the
+    // Stored by a job of the settings' lock: another instance writing them never holds the
     // window. The address is used meanwhile, and read back as entered until it is written.
-    const Teslimat teslim = _teslim;
-    ayarlar::koy_sirayla(AYAR_ADRES, json::u8(adres), [teslim, this, bildir](const DosyaHatasi* hata) {
-        std::optional<QString> neden;
-        if (hata) {
-            gunluk::hata(QStringLiteral("DOVRANI adresi saklanamadı"), hata);
-            neden = hata->mesaj();
-        }
-        teslim([this, neden, bildir] {
-            if (neden)
-                _kart.bildir(QStringLiteral("Adres saklanamadı: ") + *neden, true);
-            else if (bildir)
-                _kart.bildir(QStringLiteral("Adres saklandı."), false);
-            // The links read the address stored now: none again when the store failed.
-            _kart.tazele();
-        });
-    });
+    Is<AyarYazildi> is = ayar_isi(AYAR_ADRES, json::u8(adres));
+    is.gunluk.olmadi = QStringLiteral("DOVRANI adresi saklanamadı");
+    is.gunluk.bekliyor = QStringLiteral("Adres ayarlara yazılmayı bekliyor");
+    is.gunluk.birakildi = QStringLiteral("Saklanamayan yönetim sistemi adresi bırakıldı");
+    is.bilet = std::make_shared<kilit::Bilet>();
+    is.no = yeni_is_no();
+    _adres_yazimlari[is.no] = {is.bilet, false};
+    Yanit<AyarYazildi> yanit;
+    yanit.bekliyor = [this](std::uint64_t no) {
+        if (auto y = _adres_yazimlari.find(no); y != _adres_yazimlari.end()) y->second.bekliyor = true;
+    };
+    yanit.geldi = [this, bildir](std::uint64_t no, AyarYazildi) {
+        _adres_yazimlari.erase(no);
+        if (bildir) _kart.bildir(QStringLiteral("Adres saklandı."), false);
+        _kart.tazele();
+    };
+    yanit.olmadi = [this](std::uint64_t no, const KayitHatasi& h) {
+        _adres_yazimlari.erase(no);
+        _kart.bildir(QStringLiteral("Adres saklanamadı: ") + h.mesaj, true);
+        // The links read the address stored now: none again when the store failed.
+        _kart.tazele();
+    };
+    yanit.birakildi = [this](std::uint64_t no) { _adres_yazimlari.erase(no); };
+    isi_gonder(_kart.yurutucu(), _teslim, std::move(is), std::move(yanit));
     _kart.tazele();
     return adres;
 }
