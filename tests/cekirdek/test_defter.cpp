@@ -35,6 +35,7 @@
 #include "kr/defter_ic.h"
 #include "kr/defter_tarama.h"
 #include "kr/dosya.h"
+#include "kr/kilit.h"
 #include "kr/metin.h"
 #include "kr/platform/platform.h"
 #include "yardimci.h"
@@ -1575,14 +1576,18 @@ TEST(Defter, IlkKaydiOlmayanYeniFikirKlasoruGeriAlinir)
         auto kilit = sinama::defteri_kilitle(df.kok);
         QString mesaj;
         std::thread yapan([&] { mesaj = sinama::hata_mesaji([&] { df.yeni("Masa", dev_not); }); });
-        QString klasor;
-        for (int i = 0; i < 600000 && klasor.isEmpty(); ++i) {
-            const QStringList adlar = QDir(df.kok).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            if (!adlar.isEmpty() && QFileInfo(df.kok + "/" + adlar[0] + "/eskizler").isDir())
-                klasor = df.kok + "/" + adlar[0];
-            else
-                std::this_thread::yield();
+        // Until the save waits for the lock: from then on it holds the lock's turnstile, which
+        // a look finds taken, and the folder and its sketch folder are made. The sketch folder
+        // seen is not enough: the making still looks at it after creating it, and took the
+        // moment between its removal and the link for a file in its way.
+        bool bekliyor = false;
+        for (QDeadlineTimer son(std::chrono::minutes(2)); !bekliyor && !son.hasExpired();) {
+            kr::platform::DosyaKilidi bakan(kr::dosya::fsyol(kr::kilit::sira_yolu(df.kilit_yolu())));
+            bekliyor = !bakan.dene();
+            if (!bekliyor) std::this_thread::yield();
         }
+        const QStringList adlar = QDir(df.kok).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QString klasor = bekliyor && adlar.size() == 1 ? df.kok + "/" + adlar[0] : QString();
         const bool girdi = !klasor.isEmpty() && d.araya_gir(klasor);
         kilit.reset();
         yapan.join();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1310,6 +1311,19 @@ struct BoyamaSayaci : QObject {
     }
 };
 
+// The rows measured when each slice of the list's first layout begins: the list's own events
+// are its slices (the page's come to the page).
+struct DilimGozcusu : QObject {
+    const p::FikirListesi* liste;
+    std::vector<long long> olculen;
+    explicit DilimGozcusu(p::FikirListesi* l) : liste(l) { l->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* olay) override
+    {
+        if (olay->type() >= QEvent::User && liste->dilimleniyor()) olculen.push_back(liste->olculen_satir());
+        return false;
+    }
+};
+
 }  // namespace
 
 TEST_F(IlkDizilimSinama, IlkBoyamadanSonraDilimDilimDizilir)
@@ -1341,6 +1355,29 @@ TEST_F(IlkDizilimSinama, IlkBoyamadanSonraDilimDilimDizilir)
     // The scroll range holds every row: the last one can be brought into view.
     s->liste->verticalScrollBar()->setValue(s->liste->verticalScrollBar()->maximum());
     EXPECT_TRUE(gorunuyor(s->liste->item(ADET - 1)));
+}
+
+TEST_F(IlkDizilimSinama, DilimlerSatirlariBirerBirerOlcer)
+{
+    // The rows the first paint left unmeasured are measured by the slices, a row each here,
+    // between events: a last layout that measured them all at once would hold the window as
+    // long as the whole list's first layout did. So most slices begin with more rows measured
+    // than the paint had and fewer than all, and the last one, with the layout that ends it,
+    // measures its own row (and the current row again, when the card's look at its idea's
+    // file rewrote it meanwhile).
+    goster();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(liste->dilimleniyor());
+    const long long boyamada = liste->olculen_satir();
+    DilimGozcusu gozcu(liste);
+    s->dizilimi_bekle();
+    ASSERT_FALSE(liste->dilimleniyor());
+    ASSERT_FALSE(gozcu.olculen.empty());
+    const auto arada = std::count_if(gozcu.olculen.begin(), gozcu.olculen.end(),
+                                     [&](long long n) { return n > boyamada && n < ADET; });
+    EXPECT_GE(arada, (ADET - boyamada) / 2) << boyamada;
+    EXPECT_GE(gozcu.olculen.back(), ADET - 1);
+    EXPECT_LE(liste->olculen_satir() - gozcu.olculen.back(), 2);
 }
 
 TEST_F(IlkDizilimSinama, OlculmemisSatiraKaydirmaOnaVarir)

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -214,6 +215,41 @@ TEST(EskizListesi, EklenenTekOgeDigerleriniBozmaz)
     l.ekle(k.dosya("yok.png"), "yok");
     EXPECT_EQ(sinama::kucuk_resim(l, 2), "gri");
     EXPECT_FALSE(l.resim_bekliyor());
+}
+
+// The thumbnails kept for the next showing stay within their bound, all lists together: the
+// ones made first go once the later ones would pass it; the others show again at once.
+TEST(EskizListesi, SaklananKucukResimlerSiniriAsmaz)
+{
+    p::EskizListesi::onbellegi_bosalt();
+    sinama::GeciciKlasor k;
+    QList<QPair<QString, QString>> ilk, son;
+    const int fazla = 8;
+    {
+        p::EskizListesi a, b;
+        // A thumbnail of a small square picture fills the list's square in 32-bit pixels.
+        const int kenar = qCeil(p::KUCUK_RESIM * a.devicePixelRatioF());
+        const qint64 bir = QImage(kenar, kenar, QImage::Format_RGB32).sizeInBytes();
+        const int sigan = static_cast<int>(p::KUCUK_RESIM_BELLEGI / bir);
+        for (int i = 0; i < sigan + fazla; ++i) {
+            const QString ad = QStringLiteral("%1.png").arg(i);
+            (i % 2 ? son : ilk).append({resim_yaz(k, ad, {8, 8}), ad});
+        }
+        a.doldur(ilk);
+        ASSERT_TRUE(sinama::resimleri_bekle(a));
+        b.doldur(son);
+        ASSERT_TRUE(sinama::resimleri_bekle(b));
+        ASSERT_EQ(sinama::kucuk_resim(b, 0), QStringLiteral("%1x%1 #0000ff").arg(p::KUCUK_RESIM));
+    }
+    // Shown again in another list: the later list's thumbnails at once, of the first list's
+    // as many as passed the bound waiting to be made anew.
+    p::EskizListesi c;
+    c.doldur(ilk + son);
+    const QStringList r = sinama::kucuk_resimler(c);
+    const auto bekleyen = [&](qsizetype bas, qsizetype adet) { return r.mid(bas, adet).count(QStringLiteral("yer")); };
+    EXPECT_EQ(bekleyen(0, ilk.size()), fazla);
+    EXPECT_EQ(bekleyen(ilk.size(), son.size()), 0);
+    p::EskizListesi::onbellegi_bosalt();
 }
 
 // Every kind of picture the notebook takes as a sketch shows as a thumbnail: the program
