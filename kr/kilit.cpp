@@ -189,6 +189,7 @@ thread_local const void* bu_sira = nullptr;
 namespace ic {
 
 std::function<void()> siraya_girmeden;
+std::function<void()> beklemeye_gecerken;
 
 // How long the lock-free thread stays for the next job once its queue is empty: the card's
 // look at its file every quarter second then starts no thread each time.
@@ -402,6 +403,7 @@ struct Sira : std::enable_shared_from_this<Sira> {
                 }
                 degisti.notify_all();
                 guvenle(i.is.bekliyor);
+                if (beklemeye_gecerken) beklemeye_gecerken();
                 t->bekle();
             }
         } catch (const DosyaHatasi& e) {

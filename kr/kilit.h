@@ -25,6 +25,9 @@ struct Sira;
 // and kept the turnstile, just before it joins the lock file's queue, so that a test can hand
 // a job over at exactly that moment.
 extern std::function<void()> siraya_girmeden;
+// Tests only: called on the lock file's thread when it has found the lock held and is about
+// to wait for it (for a job after its `bekliyor`), so that a test can act on that wait.
+extern std::function<void()> beklemeye_gecerken;
 }  // namespace ic
 
 // A wait for a lock that gave up: another holder kept it longer.

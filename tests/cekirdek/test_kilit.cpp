@@ -422,10 +422,17 @@ TEST(Kilit, BitirBekleyenKilidiHemenBildirir)
     const QString yol = k.dosya("ayarlar.json.lock");
     auto baskasi = kilit::Kilit::dene(yol);
     ASSERT_TRUE(baskasi);
+    // The end comes while the lock file's thread waits for the lock on the Kilit's behalf.
+    std::promise<void> bekliyor;
+    std::atomic<bool> bir_kez{false};
+    kilit::ic::beklemeye_gecerken = [&] {
+        if (!bir_kez.exchange(true)) bekliyor.set_value();
+    };
     auto bekleyen = std::async(std::launch::async,
                                [&] { return sinama::hata_mesaji([&] { kilit::Kilit bekleyen_kilit(yol, 10min); }); });
-    ASSERT_TRUE(olana_dek([] { return !kilit::bos(); }));
+    ASSERT_EQ(bekliyor.get_future().wait_for(2min), std::future_status::ready);
     kilit::bitir(0ms);
+    kilit::ic::beklemeye_gecerken = nullptr;
     ASSERT_EQ(bekleyen.wait_for(2min), std::future_status::ready);
     EXPECT_TRUE(bekleyen.get().startsWith("Kilit beklenirken süre doldu"));
     baskasi.reset();
