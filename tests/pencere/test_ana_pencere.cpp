@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -414,6 +415,77 @@ TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
         QTest::keyClick(w->windowHandle(), 'x');
         EXPECT_EQ(ds->kart->baslik->text(), QString(baslik) + "x");
     }
+}
+
+namespace {
+
+// The Tab stops of the window from `bas` round to `bas` again, and those within `sayfa` that
+// show nothing: a stop whose widget looks as it did at the stop before, where the focus was
+// elsewhere (or on another of its links), tells the user nothing of where the focus went. A
+// stop comes after the widgets that hold it in the Tab order, so the stop before is never
+// inside it.
+struct SekmeTuru {
+    QList<QWidget*> duraklar;
+    QStringList korler;
+};
+SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa)
+{
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    SekmeTuru tur;
+    bas->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (int i = 0; i < 300 && (tur.duraklar.isEmpty() || tur.duraklar.last() != bas); ++i) tur.duraklar << tab();
+    // Again, now that the next stop is known: its look before the key and after it.
+    bas->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (QWidget* w : tur.duraklar) {
+        const QImage once = w->grab().toImage();
+        if (tab() != w) {
+            tur.korler << "the order changed";
+            break;
+        }
+        if (sayfa->isAncestorOf(w) && w->grab().toImage() == once)
+            tur.korler << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    }
+    return tur;
+}
+
+}  // namespace
+
+// Tab from "+ Yeni fikir" reaches the card's title at once, and from the side menu the first
+// screen's title box: the scroll areas around them take no stop of their own. No stop on the
+// notebook page or the first screen leaves the screen as it was, round the whole window.
+TEST_F(AnaPencereSinama, HerSekmeDuragiGorunur)
+{
+    df->yeni("Rafa kendi giden kaldıraç");
+    auto w = yap();
+    w->resize(p::ilk_geometri(QRect(0, 0, 1093, 576)).size());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    p::DefterSayfasi* ds = w->defter_sayfasi;
+    ASSERT_EQ(ds->currentWidget(), ds->gorunum);
+
+    const SekmeTuru defter = sekme_turu(ds->arama, ds->gorunum);
+    const qsizetype yeni = defter.duraklar.indexOf(ds->yeni_dugme);
+    ASSERT_GE(yeni, 0);
+    ASSERT_LT(yeni + 1, defter.duraklar.size());
+    EXPECT_EQ(defter.duraklar[yeni + 1], ds->kart->baslik);
+    EXPECT_FALSE(defter.duraklar.contains(ds->kart));
+    EXPECT_GT(defter.duraklar.size(), 20);
+    EXPECT_EQ(defter.korler, QStringList{});
+
+    ds->yeni_fikir();
+    QApplication::processEvents();
+    ASSERT_EQ(ds->currentWidget(), ds->ilk);
+    const SekmeTuru ilk = sekme_turu(w->menu, ds->ilk);
+    ASSERT_FALSE(ilk.duraklar.isEmpty());
+    EXPECT_EQ(ilk.duraklar.front(), ds->ilk->baslik);
+    EXPECT_TRUE(ilk.duraklar.contains(ds->ilk->kaydet_dugme));
+    EXPECT_EQ(ilk.korler, QStringList{});
 }
 
 // The first geometry on screens of several sizes, scalings and taskbar places (free areas
