@@ -650,12 +650,20 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
 // The first screen as a newcomer meets it on 1366 × 768 at 125 % with a 48 px taskbar and on
 // 1920 × 1080 at 150 % with a 72 px one (free areas in logical pixels), at the first size and
 // maximised, with Windows-like line heights: "Eskiz ekle…", "Vazgeç", "Kaydet" and the red
-// message are in view without scrolling, as is the title box; the screen scrolls only once
-// the sketch list has given up its height.
+// message are in view without scrolling, as is the title box. The sketch list keeps a row of
+// thumbnails with their names: two sketches added show whole, names and all, in view, while
+// the buttons stay where they were.
 TEST_F(AnaPencereSinama, IlkEkranDugmeleriGorunur)
 {
     if (!sinama::windows_yazi_tipi()) GTEST_SKIP() << sinama::YAZI_TIPI_YOK;
     df->yeni("Rafa kendi giden kaldıraç");
+    QStringList resimler;
+    for (const char* ad : {"kroki.png", "on-yuz.png"}) {
+        QImage r(300, 200, QImage::Format_RGB32);
+        r.fill(Qt::darkGreen);
+        resimler << kok.dosya(ad);
+        ASSERT_TRUE(r.save(resimler.last()));
+    }
     for (const QRect alan : {QRect(0, 0, 1093, 576), QRect(0, 0, 1280, 672)}) {
         // Maximised: the free area less the title bar.
         for (const QSize boy : {p::ilk_geometri(alan).size(), QSize(alan.width(), alan.height() - 31)}) {
@@ -681,10 +689,23 @@ TEST_F(AnaPencereSinama, IlkEkranDugmeleriGorunur)
                 EXPECT_TRUE(sinama::butun_gorunur(g)) << ne << " " << g->metaObject()->className();
             }
             EXPECT_GE(ds->ilk->ileti->height(), ds->ilk->ileti->heightForWidth(ds->ilk->ileti->width())) << ne;
-            auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
-            ASSERT_NE(kaydirma, nullptr);
-            if (kaydirma->verticalScrollBar()->maximum() > 0) {
-                EXPECT_EQ(ds->ilk->eskizler->height(), ds->ilk->eskizler->minimumSizeHint().height()) << ne;
+
+            p::EskizListesi* liste = ds->ilk->eskizler;
+            ds->ilk->_ekle(resimler);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(liste->count(), 2) << ne;
+            EXPECT_GE(liste->height(), p::KUCUK_RESIM + 40) << ne;
+            EXPECT_TRUE(sinama::butun_gorunur(liste)) << ne;
+            for (int i = 0; i < liste->count(); ++i) {
+                const QRect oge = liste->visualItemRect(liste->item(i));
+                EXPECT_TRUE(liste->viewport()->rect().contains(oge)) << ne << " " << i;
+                // The thumbnail and a line of its name under it.
+                EXPECT_GE(oge.height(), p::KUCUK_RESIM + liste->fontMetrics().height()) << ne << " " << i;
+            }
+            for (const QWidget* g :
+                 std::initializer_list<const QWidget*>{ekle, ds->ilk->vazgec, ds->ilk->kaydet_dugme, ds->ilk->ileti}) {
+                EXPECT_TRUE(sinama::butun_gorunur(g)) << ne << " " << g->metaObject()->className();
             }
         }
     }
