@@ -419,21 +419,24 @@ TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
 
 namespace {
 
-// The Tab stops of the window from `bas` round to `bas` again, and those within `sayfa` that
-// show nothing: a stop whose widget looks as it did at the stop before, where the focus was
-// elsewhere (or on another of its links), tells the user nothing of where the focus went. A
-// stop comes after the widgets that hold it in the Tab order, so the stop before is never
-// inside it.
+// The Tab stops of the window from `bas` round to `bas` again (Shift+Tab with `geri`), and
+// those within `sayfa` that show nothing: a stop out of view, or (going forward) one whose
+// widget looks as it did at the stop before, where the focus was elsewhere (or on another of
+// its links), tells the user nothing of where the focus went. Going forward, a stop comes after
+// the widgets that hold it, so the stop before is never inside it.
 struct SekmeTuru {
     QList<QWidget*> duraklar;
     QStringList korler;
 };
-SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa)
+SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa, bool geri = false)
 {
-    const auto tab = [] {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto tab = [geri] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, geri ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::processEvents();
         return QApplication::focusWidget();
+    };
+    const auto ad = [](const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
     };
     SekmeTuru tur;
     bas->setFocus(Qt::TabFocusReason);
@@ -448,8 +451,11 @@ SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa)
             tur.korler << "the order changed";
             break;
         }
-        if (sayfa->isAncestorOf(w) && w->grab().toImage() == once)
-            tur.korler << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+        if (!sayfa->isAncestorOf(w)) continue;
+        if (w->visibleRegion().isEmpty())
+            tur.korler << ad(w) + " out of view";
+        else if (!geri && w->grab().toImage() == once)
+            tur.korler << ad(w);
     }
     return tur;
 }
@@ -458,7 +464,8 @@ SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa)
 
 // Tab from "+ Yeni fikir" reaches the card's title at once, and from the side menu the first
 // screen's title box: the scroll areas around them take no stop of their own. No stop on the
-// notebook page or the first screen leaves the screen as it was, round the whole window.
+// notebook page or the first screen leaves the screen as it was, round the whole window either
+// way: a stop that Shift+Tab reaches from below a scrolled part is brought into view as well.
 TEST_F(AnaPencereSinama, HerSekmeDuragiGorunur)
 {
     df->yeni("Rafa kendi giden kaldıraç");
@@ -477,6 +484,10 @@ TEST_F(AnaPencereSinama, HerSekmeDuragiGorunur)
     EXPECT_FALSE(defter.duraklar.contains(ds->kart));
     EXPECT_GT(defter.duraklar.size(), 20);
     EXPECT_EQ(defter.korler, QStringList{});
+    const SekmeTuru defter_geri = sekme_turu(ds->arama, ds->gorunum, true);
+    EXPECT_EQ(QList<QWidget*>(defter_geri.duraklar.rbegin() + 1, defter_geri.duraklar.rend()),
+              defter.duraklar.first(defter.duraklar.size() - 1));
+    EXPECT_EQ(defter_geri.korler, QStringList{});
 
     ds->yeni_fikir();
     QApplication::processEvents();
@@ -486,6 +497,7 @@ TEST_F(AnaPencereSinama, HerSekmeDuragiGorunur)
     EXPECT_EQ(ilk.duraklar.front(), ds->ilk->baslik);
     EXPECT_TRUE(ilk.duraklar.contains(ds->ilk->kaydet_dugme));
     EXPECT_EQ(ilk.korler, QStringList{});
+    EXPECT_EQ(sekme_turu(w->menu, ds->ilk, true).korler, QStringList{});
 }
 
 // The first geometry on screens of several sizes, scalings and taskbar places (free areas

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QResizeEvent>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "kr/pencere/uygulama.h"
 
 namespace kr::pencere {
 
@@ -77,6 +80,21 @@ DikeyKaydirma::DikeyKaydirma(QWidget* ust) : QScrollArea(ust)
     (void)erisim_kuruldu;
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Qt brings the focus into view only for Tab within the area: the focus that comes in from
+    // outside it (Tab from the stop before it, Shift+Tab from below it) could land on a widget
+    // scrolled out of sight. A window given back its focus (from none) keeps the view as it is.
+    _odak = connect(qApp, &QApplication::focusChanged, this, korumali([this](QWidget* eski, QWidget* yeni) {
+                        const QWidget* icerik = widget();
+                        if (!eski || !yeni || !icerik || !icerik->isAncestorOf(yeni) || icerik->isAncestorOf(eski))
+                            return;
+                        ensureWidgetVisible(yeni, 0, 0);
+                    }));
+}
+
+DikeyKaydirma::~DikeyKaydirma()
+{
+    // The widgets' end moves the focus, before the connection would end with the QObject.
+    disconnect(_odak);
 }
 
 void DikeyKaydirma::_duragi_ayarla()

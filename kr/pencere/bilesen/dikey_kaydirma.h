@@ -19,6 +19,7 @@ class DikeyKaydirma : public QScrollArea {
 public:
     // With a resizable content widget and no frame, as every scrolled page has.
     explicit DikeyKaydirma(QWidget* ust = nullptr);
+    ~DikeyKaydirma() override;
 
     // At most `en_fazla` pixels tall, and no taller than the content needs.
     void yuksekligi_sinirla(int en_fazla);
@@ -48,6 +49,7 @@ private:
     void _duragi_ayarla();
 
     std::optional<int> _en_fazla;
+    QMetaObject::Connection _odak;
 };
 
 // Makes `sayfa` a page that scrolls as one: its whole area a DikeyKaydirma (set in `kaydirma`)
