@@ -87,7 +87,8 @@ DikeyKaydirma::DikeyKaydirma(QWidget* ust) : QScrollArea(ust)
                         const QWidget* icerik = widget();
                         if (!eski || !yeni || !icerik || !icerik->isAncestorOf(yeni) || icerik->isAncestorOf(eski))
                             return;
-                        ensureWidgetVisible(yeni, 0, 0);
+                        // With a little room above and below it, so that its frame shows.
+                        ensureWidgetVisible(yeni, 0, 12);
                     }));
 }
 
