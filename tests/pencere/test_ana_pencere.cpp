@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -416,6 +417,89 @@ TEST_F(AnaPencereSinama, YeniFikirdenSonraKartBaslikKutusuOdakta)
     }
 }
 
+namespace {
+
+// The Tab stops of the window from `bas` round to `bas` again (Shift+Tab with `geri`), and
+// those within `sayfa` that show nothing: a stop out of view, or (going forward) one whose
+// widget looks as it did at the stop before, where the focus was elsewhere (or on another of
+// its links), tells the user nothing of where the focus went. Going forward, a stop comes after
+// the widgets that hold it, so the stop before is never inside it.
+struct SekmeTuru {
+    QList<QWidget*> duraklar;
+    QStringList korler;
+};
+SekmeTuru sekme_turu(QWidget* bas, const QWidget* sayfa, bool geri = false)
+{
+    const auto tab = [geri] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, geri ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const auto ad = [](const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    };
+    SekmeTuru tur;
+    bas->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (int i = 0; i < 300 && (tur.duraklar.isEmpty() || tur.duraklar.last() != bas); ++i) tur.duraklar << tab();
+    // Again, now that the next stop is known: its look before the key and after it.
+    bas->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (QWidget* w : tur.duraklar) {
+        const QImage once = w->grab().toImage();
+        if (tab() != w) {
+            tur.korler << "the order changed";
+            break;
+        }
+        if (!sayfa->isAncestorOf(w)) continue;
+        if (w->visibleRegion().isEmpty())
+            tur.korler << ad(w) + " out of view";
+        else if (!geri && w->grab().toImage() == once)
+            tur.korler << ad(w);
+    }
+    return tur;
+}
+
+}  // namespace
+
+// Tab from "+ Yeni fikir" reaches the card's title at once, and from the side menu the first
+// screen's title box: the scroll areas around them take no stop of their own. No stop on the
+// notebook page or the first screen leaves the screen as it was, round the whole window either
+// way: a stop that Shift+Tab reaches from below a scrolled part is brought into view as well.
+TEST_F(AnaPencereSinama, HerSekmeDuragiGorunur)
+{
+    df->yeni("Rafa kendi giden kaldıraç");
+    auto w = yap();
+    w->resize(p::ilk_geometri(QRect(0, 0, 1093, 576)).size());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    p::DefterSayfasi* ds = w->defter_sayfasi;
+    ASSERT_EQ(ds->currentWidget(), ds->gorunum);
+
+    const SekmeTuru defter = sekme_turu(ds->arama, ds->gorunum);
+    const qsizetype yeni = defter.duraklar.indexOf(ds->yeni_dugme);
+    ASSERT_GE(yeni, 0);
+    ASSERT_LT(yeni + 1, defter.duraklar.size());
+    EXPECT_EQ(defter.duraklar[yeni + 1], ds->kart->baslik);
+    EXPECT_FALSE(defter.duraklar.contains(ds->kart));
+    EXPECT_GT(defter.duraklar.size(), 20);
+    EXPECT_EQ(defter.korler, QStringList{});
+    const SekmeTuru defter_geri = sekme_turu(ds->arama, ds->gorunum, true);
+    EXPECT_EQ(QList<QWidget*>(defter_geri.duraklar.rbegin() + 1, defter_geri.duraklar.rend()),
+              defter.duraklar.first(defter.duraklar.size() - 1));
+    EXPECT_EQ(defter_geri.korler, QStringList{});
+
+    ds->yeni_fikir();
+    QApplication::processEvents();
+    ASSERT_EQ(ds->currentWidget(), ds->ilk);
+    const SekmeTuru ilk = sekme_turu(w->menu, ds->ilk);
+    ASSERT_FALSE(ilk.duraklar.isEmpty());
+    EXPECT_EQ(ilk.duraklar.front(), ds->ilk->baslik);
+    EXPECT_TRUE(ilk.duraklar.contains(ds->ilk->kaydet_dugme));
+    EXPECT_EQ(ilk.korler, QStringList{});
+    EXPECT_EQ(sekme_turu(w->menu, ds->ilk, true).korler, QStringList{});
+}
+
 // The first geometry on screens of several sizes, scalings and taskbar places (free areas
 // in logical pixels): 1280 × 820 in each direction where it fits with the frame, else the
 // free area less the frame and a margin; with its frame it lies inside the area, centred.
@@ -578,12 +662,20 @@ TEST_F(AnaPencereSinama, KucukEkranlardaHerSayfaSigar)
 // The first screen as a newcomer meets it on 1366 × 768 at 125 % with a 48 px taskbar and on
 // 1920 × 1080 at 150 % with a 72 px one (free areas in logical pixels), at the first size and
 // maximised, with Windows-like line heights: "Eskiz ekle…", "Vazgeç", "Kaydet" and the red
-// message are in view without scrolling, as is the title box; the screen scrolls only once
-// the sketch list has given up its height.
+// message are in view without scrolling, as is the title box. The sketch list keeps a row of
+// thumbnails with their names: two sketches added show whole, names and all, in view, while
+// the buttons stay where they were.
 TEST_F(AnaPencereSinama, IlkEkranDugmeleriGorunur)
 {
     if (!sinama::windows_yazi_tipi()) GTEST_SKIP() << sinama::YAZI_TIPI_YOK;
     df->yeni("Rafa kendi giden kaldıraç");
+    QStringList resimler;
+    for (const char* ad : {"kroki.png", "on-yuz.png"}) {
+        QImage r(300, 200, QImage::Format_RGB32);
+        r.fill(Qt::darkGreen);
+        resimler << kok.dosya(ad);
+        ASSERT_TRUE(r.save(resimler.last()));
+    }
     for (const QRect alan : {QRect(0, 0, 1093, 576), QRect(0, 0, 1280, 672)}) {
         // Maximised: the free area less the title bar.
         for (const QSize boy : {p::ilk_geometri(alan).size(), QSize(alan.width(), alan.height() - 31)}) {
@@ -609,10 +701,23 @@ TEST_F(AnaPencereSinama, IlkEkranDugmeleriGorunur)
                 EXPECT_TRUE(sinama::butun_gorunur(g)) << ne << " " << g->metaObject()->className();
             }
             EXPECT_GE(ds->ilk->ileti->height(), ds->ilk->ileti->heightForWidth(ds->ilk->ileti->width())) << ne;
-            auto* kaydirma = ds->ilk->findChild<p::DikeyKaydirma*>();
-            ASSERT_NE(kaydirma, nullptr);
-            if (kaydirma->verticalScrollBar()->maximum() > 0) {
-                EXPECT_EQ(ds->ilk->eskizler->height(), ds->ilk->eskizler->minimumSizeHint().height()) << ne;
+
+            p::EskizListesi* liste = ds->ilk->eskizler;
+            ds->ilk->_ekle(resimler);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(liste->count(), 2) << ne;
+            EXPECT_GE(liste->height(), p::KUCUK_RESIM + 40) << ne;
+            EXPECT_TRUE(sinama::butun_gorunur(liste)) << ne;
+            for (int i = 0; i < liste->count(); ++i) {
+                const QRect oge = liste->visualItemRect(liste->item(i));
+                EXPECT_TRUE(liste->viewport()->rect().contains(oge)) << ne << " " << i;
+                // The thumbnail and a line of its name under it.
+                EXPECT_GE(oge.height(), p::KUCUK_RESIM + liste->fontMetrics().height()) << ne << " " << i;
+            }
+            for (const QWidget* g :
+                 std::initializer_list<const QWidget*>{ekle, ds->ilk->vazgec, ds->ilk->kaydet_dugme, ds->ilk->ileti}) {
+                EXPECT_TRUE(sinama::butun_gorunur(g)) << ne << " " << g->metaObject()->className();
             }
         }
     }

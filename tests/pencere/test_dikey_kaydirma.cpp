@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace p = kr::pencere;
 
@@ -116,6 +122,93 @@ TEST(DikeyKaydirma, SinirliYukseklikIcerigeGore)
     EXPECT_GT(alan->height(), genis);
     EXPECT_LE(alan->height(), 200);
     EXPECT_GE(alan->viewport()->height(), yazi->heightForWidth(yazi->width()));
+}
+
+// Tab from the button before the area goes to the first box inside it: the area takes a stop
+// of its own only while nothing inside can take one (then the keyboard scrolls it from there).
+// What is hidden or switched off inside counts as nothing, also once the area shows.
+TEST(DikeyKaydirma, SekmeDuragiIcindekilereBirakilir)
+{
+    struct Durum {
+        const char* ne;
+        std::function<void(QLineEdit*, QGroupBox*)> hazirla;  // before the window shows
+        std::function<void(QLineEdit*, QGroupBox*)> sonra;    // after it shows
+        bool alan_durak;
+    };
+    const auto hic = [](QLineEdit*, QGroupBox*) {};
+    const Durum durumlar[] = {
+        {"kutu", hic, hic, false},
+        {"yalnız yazı", [](QLineEdit* k, QGroupBox*) { delete k; }, hic, true},
+        {"gizli kutu", [](QLineEdit* k, QGroupBox*) { k->hide(); }, hic, true},
+        {"kapalı kutu", [](QLineEdit* k, QGroupBox*) { k->setEnabled(false); }, hic, true},
+        {"gizli kutunun içi", [](QLineEdit*, QGroupBox* g) { g->hide(); }, hic, true},
+        {"sonradan gizlenen", hic, [](QLineEdit*, QGroupBox* g) { g->hide(); }, true},
+        {"sonradan açılan", [](QLineEdit*, QGroupBox* g) { g->hide(); }, [](QLineEdit*, QGroupBox* g) { g->show(); },
+         false},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        QWidget pencere;
+        auto* duzen = new QVBoxLayout(&pencere);
+        auto* once = new QPushButton(QStringLiteral("önce"));
+        duzen->addWidget(once);
+        auto* alan = new p::DikeyKaydirma;
+        duzen->addWidget(alan);
+        auto* icerik = new QWidget;
+        auto* id = new QVBoxLayout(icerik);
+        id->addWidget(new QLabel(QStringLiteral("yazı")));
+        auto* grup = new QGroupBox(QStringLiteral("grup"));
+        auto* kutu = new QLineEdit;
+        (new QVBoxLayout(grup))->addWidget(kutu);
+        id->addWidget(grup);
+        alan->setWidget(icerik);
+        auto* sonraki = new QPushButton(QStringLiteral("sonra"));
+        duzen->addWidget(sonraki);
+        d.hazirla(kutu, grup);
+        pencere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pencere));
+        d.sonra(kutu, grup);
+        QApplication::processEvents();
+        once->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(once, Qt::Key_Tab);
+        QWidget* ilk_durak = d.alan_durak ? static_cast<QWidget*>(alan) : static_cast<QWidget*>(kutu);
+        EXPECT_EQ(QApplication::focusWidget(), ilk_durak);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), sonraki);
+        QTest::keyClick(sonraki, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), ilk_durak);
+    }
+}
+
+// What the area shows beside its viewport (a strip in the viewport's margin) is one of its
+// children in the accessibility tree, after the viewport, as a screen reader walks it; a
+// hidden one is not.
+TEST(DikeyKaydirma, YanindakilerErisimAgacinda)
+{
+    Pencere p;
+    auto* serit = new QLabel(QStringLiteral("Kaydedildi 12:34"), p.alan);
+    auto* gizli = new QLabel(QStringLiteral("gizli"), p.alan);
+    gizli->hide();
+    p.pencere.resize(300, 200);
+    p.pencere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.pencere));
+    QAccessibleInterface* alan = QAccessible::queryAccessibleInterface(p.alan);
+    ASSERT_NE(alan, nullptr);
+    QList<QObject*> cocuklar;
+    for (int i = 0; i < alan->childCount(); ++i) {
+        QAccessibleInterface* c = alan->child(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->parent(), alan);
+        EXPECT_EQ(alan->indexOfChild(c), i);
+        cocuklar << c->object();
+    }
+    ASSERT_FALSE(cocuklar.isEmpty());
+    EXPECT_EQ(cocuklar.front(), p.alan->viewport());
+    EXPECT_TRUE(cocuklar.contains(serit));
+    EXPECT_FALSE(cocuklar.contains(gizli));
+    // The bar shows (30 lines do not fit): it is listed as Qt lists it, by its holder.
+    EXPECT_TRUE(cocuklar.contains(p.alan->verticalScrollBar()->parentWidget()));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(serit)->text(QAccessible::Name), "Kaydedildi 12:34");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -416,4 +417,27 @@ TEST(EskizListesi, BosListeOdaktaysaCerceveliGorunur)
     QTest::keyClick(liste, Qt::Key_Backtab);
     ASSERT_TRUE(kutu->hasFocus());
     EXPECT_EQ(resim(), odaksiz);
+}
+
+// A thumbnail lower than the square that stood in for it: once it is in, the window shows its
+// name once, right under it, as a fresh drawing of the list shows it, and not also where the
+// name stood under the square.
+TEST(EskizListesi, GelenKucukResimAdiniTasir)
+{
+    p::EskizListesi::onbellegi_bosalt();
+    sinama::GeciciKlasor k;
+    QWidget pencere;
+    auto* liste = new p::EskizListesi;
+    (new QVBoxLayout(&pencere))->addWidget(liste);
+    pencere.resize(600, 300);
+    pencere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pencere));
+    QSignalSpy hazir(liste, &p::EskizListesi::resimler_hazir);
+    liste->doldur(
+        {{resim_yaz(k, "kroki.png", {600, 400}), "kroki.png"}, {resim_yaz(k, "genis.png", {600, 200}), "genis.png"}});
+    // On the screen with the squares first, as a window shows them before the thumbnails come.
+    pencere.repaint();
+    ASSERT_TRUE(hazir.wait(sinama::KODLAMA_SINIRI_MS));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(pencere.screen()->grabWindow(pencere.winId()).toImage(), pencere.grab().toImage());
 }

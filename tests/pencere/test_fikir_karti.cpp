@@ -1,5 +1,6 @@
 #include "fikir_karti_sinamasi.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -109,7 +110,7 @@ TEST_F(FikirKartiSinama, KurulusSonrasiBosKart)
     EXPECT_FALSE(kart->ayrinti_dugme->isChecked());
     EXPECT_EQ(kart->ayrinti_dugme->text(), "Göster");
     for (QLabel* e : {kart->tarih, kart->asama_ozet, kart->asama_urunler, kart->hazirlik->hazirlik_baslik,
-                      kart->ayrinti_sayac, kart->durum})
+                      kart->ayrinti_sayac, static_cast<QLabel*>(kart->durum)})
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_TRUE(kart->hazirlik_satirlari.empty());
     EXPECT_TRUE(kart->zamanlayici->isSingleShot());
@@ -1676,6 +1677,58 @@ TEST_F(FikirKartiSinama, DurumSatiriHerKaydirmadaGorunur)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(kart->durum_seridi->width(), kart->viewport()->width());
     EXPECT_TRUE(kart->rect().contains(kartta(*kart, kart->durum)));
+}
+
+namespace {
+
+// The interface under `ust` (itself included) whose name is `ad`, as a screen reader finds a
+// text by walking the accessibility tree; none when it is not there.
+QAccessibleInterface* erisimde_bul(QAccessibleInterface* ust, const QString& ad, int derinlik = 0)
+{
+    if (!ust || derinlik > 40) return nullptr;
+    if (ust->text(QAccessible::Name) == ad) return ust;
+    for (int i = 0; i < ust->childCount(); ++i)
+        if (QAccessibleInterface* b = erisimde_bul(ust->child(i), ad, derinlik + 1)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// The status line is in the accessibility tree under the card, its text as its name, after a
+// save and after a failed save alike: a screen reader reaches it there.
+TEST_F(FikirKartiSinama, DurumSatiriErisimAgacinda)
+{
+    kart->resize(640, 480);
+    kart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(kart.get()));
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    QAccessibleInterface* karttaki = QAccessible::queryAccessibleInterface(kart.get());
+    ASSERT_NE(karttaki, nullptr);
+
+    sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
+    kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedildi "));
+    QAccessibleInterface* bulunan = erisimde_bul(karttaki, kart->durum->text());
+    ASSERT_NE(bulunan, nullptr);
+    EXPECT_EQ(bulunan->object(), kart->durum);
+    EXPECT_EQ(bulunan->role(), QAccessible::StaticText);
+    // Reached from the card down, and back up to it.
+    QAccessibleInterface* ata = bulunan;
+    while (ata && ata != karttaki) ata = ata->parent();
+    EXPECT_EQ(ata, karttaki);
+
+    // The idea's folder goes away: the save fails and the line says so, in the tree too.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "çok önemli");
+    kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
+    ASSERT_TRUE(kart->durum->text().startsWith("Kaydedilemedi: ")) << kart->durum->text().toStdString();
+    bulunan = erisimde_bul(karttaki, kart->durum->text());
+    ASSERT_NE(bulunan, nullptr);
+    EXPECT_EQ(bulunan->object(), kart->durum);
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
 }
 
 TEST_F(FikirKartiSinama, KayitHatasiVeReddedilenSayiUyariRengiyle)

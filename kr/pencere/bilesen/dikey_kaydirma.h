@@ -2,6 +2,8 @@
 // content's minimum width and the room of its vertical bar, so that the window's minimum
 // width keeps every page's content whole and no sideways bar appears. With a height limit
 // it is as tall as its content at its width, up to the limit, beyond which the rest scrolls.
+// It takes a Tab stop of its own only while nothing inside it can take one, and lists for the
+// accessibility clients whatever it shows beside its viewport.
 #pragma once
 
 #include <QScrollArea>
@@ -17,6 +19,7 @@ class DikeyKaydirma : public QScrollArea {
 public:
     // With a resizable content widget and no frame, as every scrolled page has.
     explicit DikeyKaydirma(QWidget* ust = nullptr);
+    ~DikeyKaydirma() override;
 
     // At most `en_fazla` pixels tall, and no taller than the content needs.
     void yuksekligi_sinirla(int en_fazla);
@@ -31,15 +34,22 @@ public:
 
 protected:
     // A change of the content's layout may change its minimum width: the area's own minimum
-    // follows it.
+    // follows it, and so does its Tab stop (see _duragi_ayarla).
     bool eventFilter(QObject* nesne, QEvent* olay) override;
     void resizeEvent(QResizeEvent* olay) override;
+    void showEvent(QShowEvent* olay) override;
 
 private:
     // Beside the content, whether the bar shows or not: the frame, the margins and the bar.
     int _yan_payi() const;
+    // The area is a Tab stop only while its content holds none: a stop of its own before the
+    // content's first one would show nothing (the focus is on no box and no button), and the
+    // user would press Tab once more for nothing. With none inside, the stop is the keyboard's
+    // way to scroll the content.
+    void _duragi_ayarla();
 
     std::optional<int> _en_fazla;
+    QMetaObject::Connection _odak;
 };
 
 // Makes `sayfa` a page that scrolls as one: its whole area a DikeyKaydirma (set in `kaydirma`)

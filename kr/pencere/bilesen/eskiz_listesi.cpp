@@ -308,6 +308,9 @@ void EskizListesi::_geldi(const Is& is, const QImage& resim)
         o.bekliyor = false;
         konan = true;
     }
+    // A thumbnail lower than its square moves the name up: the view paints the item where it
+    // is now, and the name left under the square stays on the screen unless all is painted.
+    if (konan) viewport()->update();
     _yurut();
     if (konan && !resim_bekliyor()) emit resimler_hazir();
 }

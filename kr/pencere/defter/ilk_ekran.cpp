@@ -54,27 +54,6 @@ public:
     QSize sizeHint() const override { return {KART_GENISLIGI, QFrame::sizeHint().height()}; }
 };
 
-// The sketch list of a new idea: its usual height where there is room, and on a low screen
-// the first to give height up (down to part of a thumbnail row), before the screen scrolls.
-class IlkEskizListesi : public EskizListesi {
-public:
-    QSize sizeHint() const override { return {EskizListesi::sizeHint().width(), KUCUK_RESIM + 40}; }
-    QSize minimumSizeHint() const override { return {EskizListesi::minimumSizeHint().width(), EN_AZ_ESKIZ}; }
-    static constexpr int EN_AZ_ESKIZ = KUCUK_RESIM / 2;
-};
-
-// The scrolled part. A scroll area gives its content the height the content asks for its
-// width, and the layout asks its preferred height: this one asks its least, so that the area
-// first lets the sketch list shrink and scrolls only below that.
-class Icerik : public QWidget {
-public:
-    int heightForWidth(int genislik) const override
-    {
-        if (const QLayout* l = layout(); l && l->hasHeightForWidth()) return l->minimumHeightForWidth(genislik);
-        return QWidget::heightForWidth(genislik);
-    }
-};
-
 }  // namespace
 
 IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
@@ -90,7 +69,7 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
     dis->setSpacing(0);
     _kaydirma = new DikeyKaydirma;
     dis->addWidget(_kaydirma, 1);
-    auto* icerik = new Icerik;
+    auto* icerik = new QWidget;
     icerik->setObjectName(QStringLiteral("zemin"));
     _kaydirma->setWidget(icerik);
     auto* duzen = new QVBoxLayout(icerik);
@@ -131,9 +110,9 @@ IlkEkran::IlkEkran(std::shared_ptr<defter::Defter> df_, QWidget* ust)
                                         "yapıştırın (Ctrl+V) ya da seçin."),
                          {.renk = SOLUK}));
 
-    eskizler = new IlkEskizListesi;
-    // Its own minimum replaced by the list's hint: the list gives height up first.
-    eskizler->setMinimumHeight(0);
+    eskizler = new EskizListesi;
+    // A row of thumbnails with their names, whole: on a low screen the fields scroll instead.
+    eskizler->setMinimumHeight(KUCUK_RESIM + 40);
     k->addWidget(eskizler);
 
     // Below the scrolled part, as wide as the card and in line with its boxes.
@@ -263,9 +242,13 @@ void IlkEkran::_goster()
 void IlkEkran::_ekle(const QStringList& yollar)
 {
     if (_yolda) return;
+    const qsizetype onceki = bekleyen.size();
     for (const auto& yol : yollar)
         if (!bekleyen.contains(yol)) bekleyen << yol;
     _goster();
+    // What was just added shows whole, wherever the fields were scrolled to: on a low screen
+    // the list stands below the fold, and "Eskiz ekle…" is in the bar under it.
+    if (bekleyen.size() > onceki) _kaydirma->ensureWidgetVisible(eskizler, 0, 0);
 }
 
 void IlkEkran::_sec()

@@ -451,7 +451,9 @@ void FikirKarti::_alt_kur(QVBoxLayout* duzen)
     durum_seridi->setObjectName(QStringLiteral("durum_seridi"));
     auto* serit = new QHBoxLayout(durum_seridi);
     serit->setContentsMargins(24, 6, 24, 6);
-    durum = _etiket(QString(), {.renk = SOLUK}, true);
+    durum = new DurumSatiri;
+    durum->setWordWrap(true);
+    durum->setStyleSheet(QStringLiteral("color: ") + SOLUK + QLatin1Char(';'));
     // Error texts and file names are shown as they are, never read as markup.
     durum->setTextFormat(Qt::PlainText);
     serit->addWidget(durum);

@@ -25,6 +25,7 @@
 #include "kr/json.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
+#include "kr/pencere/bilesen/durum_satiri.h"
 #include "kr/pencere/kart/fikir_kaydi.h"
 #include "kr/pencere/kart/hazirlik_listesi.h"
 #include "kr/pencere/kart/kart_durumu.h"
@@ -111,8 +112,9 @@ public:
     QPushButton* klasor_dugmesi = nullptr;
     // The status line: the outcome of the user's last action on the card. It lives in the
     // strip below the scrolled view (the viewport's bottom margin), so that it stays in view
-    // whatever the scroll position; its text wraps and the strip grows with it.
-    QLabel* durum = nullptr;
+    // whatever the scroll position; its text wraps and the strip grows with it. Each new text
+    // is told to a screen reader.
+    DurumSatiri* durum = nullptr;
     QFrame* durum_seridi = nullptr;
     // Single-shot autosave timer; every `kaydet` stops it.
     QTimer* zamanlayici = nullptr;
