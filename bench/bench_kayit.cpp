@@ -48,7 +48,7 @@
 #include "kr/kilit.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/kart/fikir_karti.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
 

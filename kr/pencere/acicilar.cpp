@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "kr/gunluk.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 
 namespace kr::pencere {
 

@@ -1,5 +1,5 @@
 #include "kr/pencere/stil.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 namespace kr::pencere {
 

@@ -17,7 +17,7 @@
 
 #include "kr/dosya.h"
 #include "kr/json.h"
-#include "kr/pencere/veri_metinleri.h"
+#include "kr/pencere/kayit/veri_metinleri.h"
 
 class QLabel;
 class QMimeData;

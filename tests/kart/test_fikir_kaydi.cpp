@@ -18,7 +18,7 @@
 #include "kr/dosya.h"
 #include "kr/json.h"
 #include "kr/kilit.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 #include "kr/yonlendirme.h"
 #include "yardimci.h"
 

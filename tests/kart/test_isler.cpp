@@ -21,8 +21,8 @@
 #include "kr/defter.h"
 #include "kr/hatalar.h"
 #include "kr/kilit.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
-#include "kr/pencere/kart/isler.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
+#include "kr/pencere/kayit/isler.h"
 #include "yardimci.h"
 
 namespace p = kr::pencere;

@@ -6,7 +6,7 @@
 
 #include "kr/defter.h"
 #include "kr/json.h"
-#include "kr/pencere/kart/kart_durumu.h"
+#include "kr/pencere/kayit/kart_durumu.h"
 
 namespace p = kr::pencere;
 using kr::json::Deger;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kr/json.h"
-#include "kr/pencere/kart/kart_verisi.h"
+#include "kr/pencere/kayit/kart_verisi.h"
 #include "kr/yonlendirme.h"
 #include "yardimci.h"
 

@@ -271,12 +271,21 @@ inline QStringList pdfe_cevir(const QStringList& belgeler, const QString& hedef)
                               QStringLiteral("--outdir"),
                               hedef};
     argumanlar += belgeler;
-    p.start(soffice(), argumanlar);
-    p.waitForFinished(240000);
+    // A fresh profile's first start can end before it converts (it restarts itself once the
+    // profile is made, and on a machine where LibreOffice never ran it builds its caches
+    // first): the same call once more then finds the profile made.
     QStringList pdfler;
-    for (const QString& b : belgeler) {
-        const QString pdf = QDir(hedef).filePath(QFileInfo(b).completeBaseName() + QStringLiteral(".pdf"));
-        if (QFileInfo(pdf).isFile() && QFileInfo(pdf).size() > 0) pdfler << pdf;
+    for (int deneme = 0; deneme < 3 && pdfler.size() < belgeler.size(); ++deneme) {
+        p.start(soffice(), argumanlar);
+        p.waitForFinished(240000);
+        pdfler.clear();
+        for (const QString& b : belgeler) {
+            const QString pdf = QDir(hedef).filePath(QFileInfo(b).completeBaseName() + QStringLiteral(".pdf"));
+            if (QFileInfo(pdf).isFile() && QFileInfo(pdf).size() > 0) pdfler << pdf;
+        }
+        if (pdfler.size() < belgeler.size())
+            qWarning("soffice %d. deneme: %d/%d PDF, çıkış %d: %s", deneme + 1, int(pdfler.size()), int(belgeler.size()),
+                     p.exitCode(), p.readAllStandardError().constData());
     }
     return pdfler;
 }

@@ -39,7 +39,7 @@
 #include "kr/kurulu.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
 #include "kr/pencere/kart/fikir_karti.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/bilesen/not_kutusu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/yardimcilar.h"

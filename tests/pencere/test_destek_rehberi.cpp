@@ -25,7 +25,7 @@
 #include "kr/pencere/sayfalar/destek_listesi.h"
 #include "kr/pencere/sayfalar/destek_rehberi.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/stil.h"
 #include "pencere_yardimci.h"
 

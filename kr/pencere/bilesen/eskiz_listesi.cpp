@@ -28,7 +28,7 @@
 
 #include "kr/dosya.h"
 #include "kr/hatalar.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"

@@ -8,7 +8,7 @@
 #include <QValidator>
 
 #include "kr/json.h"
-#include "kr/pencere/veri_metinleri.h"
+#include "kr/pencere/kayit/veri_metinleri.h"
 
 namespace kr::pencere {
 

@@ -32,7 +32,7 @@
 #include "kr/pencere/kart/fikir_karti.h"
 #include "kr/pencere/defter/fikir_listesi.h"
 #include "kr/pencere/defter/ilk_ekran.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/pencere/yardimcilar.h"

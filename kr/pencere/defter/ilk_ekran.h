@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 
 class QLabel;
 class QLineEdit;

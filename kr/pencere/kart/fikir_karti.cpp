@@ -47,7 +47,7 @@
 #include "kr/pencere/bilesen/eskiz_listesi.h"
 #include "kr/pencere/kart/urun_eylemleri.h"
 #include "kr/pencere/hata_yakala.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/bilesen/not_kutusu.h"
 #include "kr/pencere/bilesen/saran_kutu.h"
 #include "kr/pencere/bilesen/sayi_dogrulayici.h"

@@ -26,11 +26,11 @@
 #include "kr/kurulu.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
 #include "kr/pencere/bilesen/durum_satiri.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 #include "kr/pencere/kart/hazirlik_listesi.h"
-#include "kr/pencere/kart/kart_durumu.h"
-#include "kr/pencere/kart/kart_verisi.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/kart_durumu.h"
+#include "kr/pencere/kayit/kart_verisi.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -16,7 +16,7 @@
 #include "kr/devir.h"
 #include "kr/hatalar.h"
 #include "kr/pencere/acicilar.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/kurulu_yoklama.h"
 #include "kr/pencere/bilesen/saran_kutu.h"
 #include "kr/pencere/stil.h"

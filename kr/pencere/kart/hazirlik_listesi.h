@@ -18,8 +18,8 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kurulu.h"
-#include "kr/pencere/kart/kart_verisi.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/kart_verisi.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 class QCheckBox;
 class QLabel;

@@ -17,8 +17,8 @@
 #include "kr/kr.h"
 #include "kr/pencere/acicilar.h"
 #include "kr/pencere/hata_yakala.h"
-#include "kr/pencere/kacis.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/kacis.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 #include "kr/pencere/kart/hazirlik_listesi.h"
 #include "kr/yonlendirme.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "kr/kurulu.h"
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 
 namespace kr::yonlendirme {
 class Yonlendirme;

@@ -8,7 +8,7 @@
 
 #include "kr/kurulu.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 class QLabel;
 class QPushButton;

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "kr/destekler.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/stil.h"
 
 namespace kr::pencere {

@@ -19,7 +19,7 @@
 #include "kr/pencere/bilesen/akis_duzeni.h"
 #include "kr/pencere/sayfalar/destek_listesi.h"
 #include "kr/pencere/bilesen/dikey_kaydirma.h"
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 #include "kr/pencere/bilesen/saran_kutu.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"

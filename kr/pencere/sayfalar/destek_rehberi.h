@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "kr/json.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "kr/pencere/kart/kart_durumu.h"
+#include "kr/pencere/kayit/kart_durumu.h"
 
 #include <QChar>
 
@@ -7,7 +7,7 @@
 
 #include "kr/hatalar.h"
 #include "kr/metin.h"
-#include "kr/pencere/veri_metinleri.h"
+#include "kr/pencere/kayit/veri_metinleri.h"
 
 namespace kr::pencere {
 

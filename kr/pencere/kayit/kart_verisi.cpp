@@ -1,4 +1,4 @@
-#include "kr/pencere/kart/kart_verisi.h"
+#include "kr/pencere/kayit/kart_verisi.h"
 
 #include <optional>
 
@@ -6,8 +6,8 @@
 #include "kr/alan.h"
 #include "kr/birimler.h"
 #include "kr/metin.h"
-#include "kr/pencere/kacis.h"
-#include "kr/pencere/veri_metinleri.h"
+#include "kr/pencere/kayit/kacis.h"
+#include "kr/pencere/kayit/veri_metinleri.h"
 #include "kr/yonlendirme.h"
 
 namespace kr::pencere {

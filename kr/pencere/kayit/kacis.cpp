@@ -1,4 +1,4 @@
-#include "kr/pencere/kacis.h"
+#include "kr/pencere/kayit/kacis.h"
 
 #include <QStringList>
 #include <QStringView>

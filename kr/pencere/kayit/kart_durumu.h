@@ -14,7 +14,7 @@
 
 #include "kr/defter.h"
 #include "kr/json.h"
-#include "kr/pencere/kart/kart_verisi.h"
+#include "kr/pencere/kayit/kart_verisi.h"
 
 namespace kr::pencere {
 

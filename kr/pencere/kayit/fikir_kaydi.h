@@ -22,8 +22,8 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kilit.h"
-#include "kr/pencere/kart/isler.h"
-#include "kr/pencere/kart/kart_durumu.h"
+#include "kr/pencere/kayit/isler.h"
+#include "kr/pencere/kayit/kart_durumu.h"
 
 namespace kr::yonlendirme {
 class Yonlendirme;

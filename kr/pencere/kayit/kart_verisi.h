@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kr/json.h"
-#include "kr/pencere/sirali_harita.h"
+#include "kr/pencere/kayit/sirali_harita.h"
 
 namespace kr::yonlendirme {
 class Yonlendirme;

@@ -1,4 +1,4 @@
-#include "kr/pencere/kart/isler.h"
+#include "kr/pencere/kayit/isler.h"
 
 #include <atomic>
 

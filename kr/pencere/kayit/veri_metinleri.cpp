@@ -1,4 +1,4 @@
-#include "kr/pencere/veri_metinleri.h"
+#include "kr/pencere/kayit/veri_metinleri.h"
 
 #include <cmath>
 

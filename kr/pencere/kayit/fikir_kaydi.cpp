@@ -1,4 +1,4 @@
-#include "kr/pencere/kart/fikir_kaydi.h"
+#include "kr/pencere/kayit/fikir_kaydi.h"
 
 #include <QMetaObject>
 
