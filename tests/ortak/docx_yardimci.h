@@ -284,8 +284,8 @@ inline QStringList pdfe_cevir(const QStringList& belgeler, const QString& hedef)
             if (QFileInfo(pdf).isFile() && QFileInfo(pdf).size() > 0) pdfler << pdf;
         }
         if (pdfler.size() < belgeler.size())
-            qWarning("soffice %d. deneme: %d/%d PDF, çıkış %d: %s", deneme + 1, int(pdfler.size()), int(belgeler.size()),
-                     p.exitCode(), p.readAllStandardError().constData());
+            qWarning("soffice %d. deneme: %d/%d PDF, çıkış %d: %s", deneme + 1, int(pdfler.size()),
+                     int(belgeler.size()), p.exitCode(), p.readAllStandardError().constData());
     }
     return pdfler;
 }
