@@ -406,7 +406,8 @@ bool DefterSayfasi::aramada() const
 
 void DefterSayfasi::aramayi_bekle()
 {
-    while (aramada()) {
+    // The result is shown once the card shows the idea of its row too.
+    while (aramada() || okunuyor()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
         // A refill's slices come one after another; only the scan's thread is waited for.
         if (!_dolum) QThread::msleep(1);
@@ -688,13 +689,19 @@ void DefterSayfasi::_oku(const QString& kimlik)
     // What one read brings back; an idea gone meanwhile brings none, and still ends the read.
     struct Okunan {
         std::optional<defter::Fikir> fikir;
+        QList<QPair<QString, QString>> bozuklar;
     };
     Is<Okunan> is;
     is.kilitsiz = true;
     is.kilit_yolu = df->kilit_yolu();
     is.bilet = _okuma_bileti = std::make_shared<kilit::Bilet>();
     // A notebook of the worker's own: the page's is the GUI thread's.
-    is.calis = [kok = df->kok, kimlik](const kilit::Kilit*) { return Okunan{defter::Defter(kok).getir(kimlik)}; };
+    is.calis = [kok = df->kok, kimlik](const kilit::Kilit*) {
+        defter::Defter d(kok);
+        Okunan o{d.getir(kimlik), {}};
+        o.bozuklar = std::move(d.bozuklar);
+        return o;
+    };
     is.gunluk.olmadi = QStringLiteral("Fikir okunamadı");
     is.gunluk.ayrinti = kimlik;
     const auto bitti = [this](std::uint64_t no) {
@@ -708,6 +715,7 @@ void DefterSayfasi::_oku(const QString& kimlik)
     yanit.geldi = [this, bitti](std::uint64_t no, Okunan o) {
         // A row chosen since: its own read is on the way, and this record goes unseen.
         if (!bitti(no)) return ardinda_birak(*yurutucu, df->kilit_yolu(), std::move(o));
+        df->bozuklar = std::move(o.bozuklar);
         if (o.fikir) kart->goster(std::move(*o.fikir));
     };
     yanit.olmadi = [this, bitti](std::uint64_t no, const KayitHatasi& h) {

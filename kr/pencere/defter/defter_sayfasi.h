@@ -109,10 +109,12 @@ public:
     void tazele(const std::optional<QString>& sec = std::nullopt);
     // True while the search box's newest text is being scanned or its list filled.
     bool aramada() const;
-    // Processes events until the newest search result is shown (the smoke test, the tests).
+    // Processes events until the newest search result is shown, its row's idea on the card
+    // (the smoke test, the tests).
     void aramayi_bekle();
-    // True while the idea of the row chosen is read for the card (which still shows the one
+    // The idea of the row chosen while it is read for the card (which still shows the one
     // before); `okumayi_bekle` processes events until it is shown (the tests).
+    const std::optional<QString>& okunan() const { return _okunan; }
     bool okunuyor() const { return _okunan.has_value(); }
     void okumayi_bekle();
     // Processes events until the list's first layout has measured every row and laid them out
