@@ -817,6 +817,7 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
             // The action at the `tur`th turn of the event loop while the refill holds the list.
             int goruldu = 0;
             std::optional<QString> hemen;
+            bool okunuyordu = false;
             QTimer saat;
             saat.setInterval(0);
             QObject::connect(&saat, &QTimer::timeout, [&] {
@@ -826,7 +827,8 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
                     QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
                 else
                     QTest::keyClick(s->liste, Qt::Key_Down);
-                // Read for the card at once, which shows it when it comes.
+                // Read for the card at once, off the GUI thread: the card shows it when it comes.
+                okunuyordu = s->okunuyor();
                 hemen = s->okunan() ? *s->okunan() : s->kart->fikir ? s->kart->fikir->kimlik : QString();
             });
             saat.start();
@@ -835,6 +837,7 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
             saat.stop();
             if (!hemen) break;  // past the refill's last turn
             EXPECT_EQ(*hemen, du.hedef);
+            EXPECT_TRUE(okunuyordu);
             EXPECT_EQ(kimlik(s->liste->currentItem()), du.sonunda);
             EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{s->liste->currentItem()});
             ASSERT_TRUE(s->kart->fikir);
