@@ -21,7 +21,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTemporaryDir;
 
-
 namespace kr::pencere {
 
 class DikeyKaydirma;
