@@ -316,7 +316,7 @@ void DefterSayfasi::_yeni_kaydedildi(const defter::Fikir& fikir)
     }
     // The new idea is on the card at once, from the record the first screen made; the list
     // follows from a scan off the GUI thread, as a search's does, and ends on its row.
-    // Left before the first screen opened, the card's idea has nothing to ask about.
+    // The card's idea was let go before the first screen opened: nothing is asked here.
     _aramayi_birak();
     _taze.reset();
     _okumayi_birak();
@@ -736,7 +736,7 @@ void DefterSayfasi::_okumayi_birak()
     if (_okuma_bileti) _okuma_bileti->birak();
     _okuma_bileti.reset();
     _okunan.reset();
-    ++_okuma_no;
+    _okuma_no = 0;  // no job's number
     kart->okumada(false);
 }
 

@@ -191,8 +191,7 @@ void HazirlikListesi::_satirlari_yaz()
     for (const HazirlikSatiri& s : satirlar) {
         const QStringList yazilar = _bilgi_satirlari(s, ekrandaki);
         const QString yazi = yazilar.join(QStringLiteral("<br>"));
-        // A line given its own text again would still be laid out anew.
-        if (s.bilgi->text() != yazi) s.bilgi->setText(yazi);
+        s.bilgi->setText(yazi);
         s.bilgi->setVisible(!yazilar.isEmpty());
         // Only a line with a link is a Tab stop, and each of its stops frames a link: a line
         // of counts alone would take a stop that shows nothing.
