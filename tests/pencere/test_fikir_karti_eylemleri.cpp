@@ -100,7 +100,13 @@ protected:
         ADD_FAILURE() << "satır yok: " << kimlik.toStdString();
         return kart->hazirlik_satirlari.front();
     }
-    QString bilgi(const QString& kimlik) const { return satir(kimlik).bilgi->text(); }
+    // The row's information line once the folders' listing asked last has come.
+    QString bilgi(const QString& kimlik) const
+    {
+        if (!QTest::qWaitFor([&] { return !kart->hazirlik->sayiliyor(); }, sinama::KAYIT_SINIRI_MS))
+            ADD_FAILURE() << "klasörler listelenmedi";
+        return satir(kimlik).bilgi->text();
+    }
     QString devir_dosyasi(const Fikir& f, const QString& urun) const
     {
         return QDir(f.klasor).filePath("devir/" + urun + ".json");
@@ -198,6 +204,73 @@ TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
     EXPECT_EQ(bilgi("fikir-yaz"), "");
     EXPECT_TRUE(satir("fikir-yaz").bilgi->isHidden());
     EXPECT_FALSE(satir("fikir-benzer").bilgi->isHidden());
+}
+
+// The rows' folders are listed off the GUI thread, in one job for every row (a product that
+// two rows name is walked once), on each show and each save that lands, and laid into the rows
+// when they come; until then another idea's rows show the links alone. A listing for an idea
+// no longer shown is dropped.
+TEST_F(KartEylemleriSinama, KlasorSayilariArkadaListelenir)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 4}});
+    const Fikir b = fikir("B", Deger{{"asama", 4}});
+    for (const char* ad : {"torendi/liste.csv", "torendi/alt/fiyat.csv", "galvoti/secim.txt"})
+        sinama::yaz(QDir(a.klasor).filePath(ad), "x");
+    QDir(b.klasor).mkpath("torendi");
+    struct Tutan : p::Yurutucu {
+        std::vector<kr::kilit::Is> isler;
+        void gonder(const QString&, kr::kilit::Is is) override { isler.push_back(std::move(is)); }
+        void bitir(std::size_t i)
+        {
+            isler[i].calis(nullptr);
+            QCoreApplication::sendPostedEvents();
+        }
+    } tutan;
+    kart->hazirlik->yurutucu = &tutan;
+    const QString torendi = "<a href=\"klasor:torendi\">torendi\\ klasörü</a>";
+    const QString galvoti = "<a href=\"klasor:galvoti\">galvoti\\ klasörü</a>";
+    // The row's folder line now, without waiting for the listing.
+    const auto simdi = [&](const QString& k) { return satir(k).bilgi->text().split("<br>").value(1); };
+
+    kart->goster(a);
+    int urunlu = 0;
+    for (const auto& s : kart->hazirlik_satirlari) urunlu += s.kaynak->urun == "torendi" || s.kaynak->urun == "galvoti";
+    ASSERT_EQ(urunlu, 3);
+    ASSERT_EQ(tutan.isler.size(), 1u);
+    EXPECT_TRUE(tutan.isler[0].kilitsiz);
+    EXPECT_TRUE(kart->hazirlik->sayiliyor());
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    tutan.bitir(0);
+    EXPECT_FALSE(kart->hazirlik->sayiliyor());
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (2 dosya)");
+    EXPECT_EQ(simdi("malzeme-fiyat"), torendi + " (2 dosya)");
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti + " (1 dosya)");
+
+    // Another idea: A's counts are not shown for it, nor is A's listing, begun before B came.
+    kart->goster(a);
+    ASSERT_EQ(tutan.isler.size(), 2u);
+    ASSERT_TRUE(tutan.isler[1].bilet->basla());
+    kart->goster(b);
+    ASSERT_EQ(tutan.isler.size(), 3u);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    tutan.bitir(1);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti);
+    EXPECT_TRUE(kart->hazirlik->sayiliyor());
+    tutan.bitir(2);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (boş)");
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti);
+
+    // A save that lands lists once more; the rows keep their counts till the new ones come.
+    sinama::yaz(QDir(b.klasor).filePath("torendi/yeni.csv"), "x");
+    sinama::duzenle(kart->baslik, "B2");
+    kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_EQ(tutan.isler.size(), 4u);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (boş)");
+    tutan.bitir(3);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (1 dosya)");
+    kart->hazirlik->yurutucu = &p::varsayilan_yurutucu();
 }
 
 TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)

@@ -179,11 +179,18 @@ TEST_F(IlkEkranSinama, BekleyenEskizlerVeEksikDosya)
     ekran->_goster();
 
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    std::optional<kr::defter::Fikir> gelen;
+    QObject::connect(ekran.get(), &p::IlkEkran::kaydedildi,
+                     [&](const QString&, const kr::defter::Fikir& f) { gelen = f; });
     ekran->baslik->setText("Kalem");
     const auto fikir = sinama::ilk_kaydet(*ekran);
     ASSERT_TRUE(fikir);
     ASSERT_EQ(kaydedilen.count(), 1);
     EXPECT_EQ(df->getir(fikir->kimlik)->eskizler().size(), 1u);
+    // The record handed on is the file's as the sketches left it: the card shows it as it is.
+    ASSERT_TRUE(gelen);
+    EXPECT_EQ(gelen->kimlik, fikir->kimlik);
+    EXPECT_EQ(gelen->veri.deger(), kr::json::oku(QDir(fikir->klasor).filePath("fikir.json")));
     const QStringList s = gunluk.satirlar();
     ASSERT_EQ(s.size(), 3);
     EXPECT_TRUE(s[1].endsWith("BİLGİ | Fikir oluşturuldu | " + fikir->kimlik + " · 1 eskiz"));

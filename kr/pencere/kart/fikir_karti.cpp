@@ -540,6 +540,20 @@ void FikirKarti::goster(defter::Fikir yeni)
     }
 }
 
+void FikirKarti::okumada(bool okunuyor)
+{
+    if (okunuyor == _okumada) return;
+    _okumada = okunuyor;
+    // The status strip lies outside the scrolled part, so it stays readable.
+    widget()->setEnabled(!okunuyor);
+    if (okunuyor) {
+        _okuma_oncesi = durum->text();
+        durum->setText(OKUNUYOR);
+    } else if (durum->text() == OKUNUYOR) {
+        durum->setText(std::exchange(_okuma_oncesi, {}));
+    }
+}
+
 void FikirKarti::_doldur(defter::Fikir yeni, bool ayni_fikir)
 {
     if (!ayni_fikir) urunler->fikir_degisti();
