@@ -612,6 +612,8 @@ void FikirKarti::_arkaya_al()
     });
     connect(k, &FikirKaydi::bosaldi, this, [this] { _bos_mu_bak(); });
     connect(k, &FikirKaydi::durum_degisti, this, &FikirKarti::kayit_durumu_degisti);
+    // Its wait for the lock holds up the save of the idea on show too.
+    connect(k, &FikirKaydi::durum_degisti, this, korumali([this] { _durum_degisti(); }));
     _arkada.push_back(std::move(a));
 }
 
@@ -899,7 +901,12 @@ void FikirKarti::_kaydet(bool hemen, std::vector<Degisiklik> ek, bool listele)
 
 void FikirKarti::_durum_degisti()
 {
-    if (!_kayit || _kayit->durum() != FikirKaydi::Durum::KilitBekleniyor) return;
+    if (!_kayit) return;
+    // A save queued behind another idea's, which waits for the lock, waits for it too.
+    const FikirKaydi::Durum d = _kayit->durum();
+    if (d != FikirKaydi::Durum::KilitBekleniyor &&
+        !(d == FikirKaydi::Durum::Yaziliyor && !_kayit->hata() && _kilit_bekleyen_var()))
+        return;
     QString metin = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
     if (!_son_uyari.isEmpty()) metin += QStringLiteral(" · ") + _son_uyari;
     durum->setText(metin);
