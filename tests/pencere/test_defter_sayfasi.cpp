@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "kr/ayarlar.h"
 #include "kr/defter.h"
 #include "kr/defter_ic.h"
 #include "kr/dosya.h"
@@ -40,6 +41,7 @@
 #include "kr/pencere/defter/defter_sayfasi.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
 #include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/kart/urun_eylemleri.h"
 #include "kr/pencere/defter/fikir_listesi.h"
 #include "kr/pencere/defter/ilk_ekran.h"
 #include "kr/pencere/defter/satir_havuzu.h"
@@ -1793,6 +1795,85 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
     EXPECT_TRUE(s->kaydet(true));
     EXPECT_EQ(sorulan.size(), 1);
+}
+
+// Another program holds the notebook's lock and another the settings': the edits of three
+// ideas left one after the other and the management address all wait. The close names every
+// one; "Hayır" keeps them all, and they land once the locks are free; "Evet" lets each go,
+// in the log by name, and nothing writes them later.
+TEST_F(DefterSayfasiSinama, KapanisBekleyenHerFikriVeAdresiAdlandirir)
+{
+    sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
+    const std::vector<Fikir> fikirler{
+        fikir("Ahşap raf", "2026-11-04T10:00:00"), fikir("Bambu tabure", "2026-11-03T10:00:00"),
+        fikir("Cam dolap", "2026-11-02T10:00:00"), fikir("Demir askı", "2026-11-01T10:00:00", Deger{{"asama", 7}})};
+    auto s = yap();
+    ASSERT_EQ(kimlikler(*s),
+              (QStringList{fikirler[0].kimlik, fikirler[1].kimlik, fikirler[2].kimlik, fikirler[3].kimlik}));
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    s->kart->adres_iste = [](const QString&) -> std::optional<QString> { return QString("https://firma.ornek.tr"); };
+    kr::ayarlar::klasoru_hazirla();
+    const QString soru =
+        "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program "
+        "yazıyor): 'Ahşap raf', 'Bambu tabure' ve 'Cam dolap'. Yönetim sistemi adresi henüz "
+        "saklanmadı: ayarlara başka bir program yazıyor. Devam edilirse kaybolur. Yine de "
+        "kapatılsın mı?";
+    // Each idea typed into and left, then the address given; all of it waits.
+    const auto bekleyenler = [&](const QString& metin) {
+        s->liste->setCurrentRow(0);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(s->kart->fikir->kimlik, fikirler[i].kimlik);
+            sinama::duzenle(s->kart->cevaplar.at("sorun"), metin + QString::number(i));
+            s->liste->setCurrentRow(i + 1);
+        }
+        s->kart->hazirlik->_baglanti("adres:dovrani");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s->kart->yolda() && s->kart->urunler->adres_bekliyor(); },
+                                    sinama::KAYIT_SINIRI_MS));
+    };
+    const auto cevaplar = [&] {
+        QStringList c;
+        for (int i = 0; i < 3; ++i)
+            c << QString::fromStdString(kayit(fikirler[i])["ihtiyac"]["sorun"].get<std::string>());
+        return c;
+    };
+
+    auto defter_kilidi = sinama::defteri_kilitle(df->kok);
+    auto ayar_kilidi = kr::kilit::Kilit::dene(kr::ayarlar::kilit_yolu());
+    ASSERT_TRUE(ayar_kilidi);
+    bekleyenler("ilk ");
+    EXPECT_TRUE(sorulan.isEmpty()) << sorulan.join('\n').toStdString();
+    EXPECT_FALSE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0], soru);
+    defter_kilidi.reset();
+    ayar_kilidi.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->kart->bos() && kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(cevaplar(), (QStringList{"ilk 0", "ilk 1", "ilk 2"}));
+    EXPECT_EQ(kr::ayarlar::oku()["dovrani_adresi"], "https://firma.ornek.tr");
+    EXPECT_EQ(gunluk.say("bırakıldı"), 0);
+
+    kr::ayarlar::koy("dovrani_adresi", Deger());
+    defter_kilidi = sinama::defteri_kilitle(df->kok);
+    ayar_kilidi = kr::kilit::Kilit::dene(kr::ayarlar::kilit_yolu());
+    ASSERT_TRUE(ayar_kilidi);
+    bekleyenler("son ");
+    cevap = true;
+    EXPECT_TRUE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(sorulan[1], soru);
+    for (const Fikir& f : std::vector(fikirler.begin(), fikirler.begin() + 3))
+        EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + f.kimlik), 1)
+            << f.baslik().toStdString();
+    EXPECT_EQ(gunluk.say("UYARI | Saklanamayan yönetim sistemi adresi bırakıldı"), 1);
+    defter_kilidi.reset();
+    ayar_kilidi.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(cevaplar(), (QStringList{"ilk 0", "ilk 1", "ilk 2"}));
+    EXPECT_TRUE(kr::ayarlar::oku()["dovrani_adresi"].is_null());
 }
 
 namespace {
