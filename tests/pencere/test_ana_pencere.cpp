@@ -317,6 +317,7 @@ TEST_F(AnaPencereSinama, KapanisSiradakiKaydiDaAdlandirir)
     auto kilit = sinama::defteri_kilitle(df->kok);
     sinama::duzenle(kart->baslik, "Duvar rafı");
     w->defter_sayfasi->liste->setCurrentRow(1);
+    w->defter_sayfasi->okumayi_bekle();
     ASSERT_EQ(kart->fikir->kimlik, b.kimlik);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
     sinama::duzenle(kart->baslik, "Bambu sehpa");

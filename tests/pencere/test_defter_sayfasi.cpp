@@ -1823,10 +1823,12 @@ TEST_F(DefterSayfasiSinama, KapanisBekleyenHerFikriVeAdresiAdlandirir)
     // Each idea typed into and left, then the address given; all of it waits.
     const auto bekleyenler = [&](const QString& metin) {
         s->liste->setCurrentRow(0);
+        s->okumayi_bekle();
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(s->kart->fikir->kimlik, fikirler[i].kimlik);
             sinama::duzenle(s->kart->cevaplar.at("sorun"), metin + QString::number(i));
             s->liste->setCurrentRow(i + 1);
+            s->okumayi_bekle();
         }
         s->kart->hazirlik->_baglanti("adres:dovrani");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !s->kart->yolda() && s->kart->urunler->adres_bekliyor(); },
