@@ -572,7 +572,7 @@ public:
                 const auto it = s.find(n);
                 return it == s.end() ? 0.0 : it->second;
             };
-            std::printf("  %-40s %8.1f / %8.1f ms, boşta %6.1f ms", ad.c_str(), d("tutus_ms"), d("en_cok_ms"),
+            std::printf("  %-34s %8.1f / %8.1f ms, boşta %6.1f ms", kisa(ad).c_str(), d("tutus_ms"), d("en_cok_ms"),
                         d("bos_ms"));
             if (s.count("asan")) std::printf(", boştan 0.1 s fazla tutan tur: %.0f", d("asan"));
             if (s.count("tepe_MB"))
@@ -584,6 +584,13 @@ public:
     }
 
 private:
+    // The entry's name without the iteration count and the time's kind, which every entry shares.
+    static std::string kisa(std::string ad)
+    {
+        for (const char* ek : {"/manual_time", "/iterations:"})
+            if (const auto i = ad.find(ek); i != std::string::npos) ad.erase(i);
+        return ad;
+    }
     std::map<std::string, std::map<std::string, double>> _sayaclar;
     std::vector<std::string> _sira;
 };
@@ -622,6 +629,14 @@ BENCHMARK(sekiz_8k)
     ->UseManualTime()
     ->Iterations(2);
 
+// The offscreen platform says at every window shown that it cannot pass size hints on.
+QtMessageHandler onceki_isleyici = nullptr;
+void iletileri_suz(QtMsgType tur, const QMessageLogContext& baglam, const QString& ileti)
+{
+    if (ileti.contains(QLatin1String("propagateSizeHints"))) return;
+    if (onceki_isleyici) onceki_isleyici(tur, baglam, ileti);
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -631,6 +646,7 @@ int main(int argc, char** argv)
     qputenv("VQ_KIRESTA_AYAR", gunluk.filePath(QStringLiteral("ayarlar.json")).toUtf8());
     int qt_argc = 1;
     p::Uygulama uygulama(qt_argc, argv);
+    onceki_isleyici = qInstallMessageHandler(iletileri_suz);
     benchmark::Initialize(&argc, argv);
     std::printf("makinenin yükü: %s\n", bench::makine_yuku().toStdString().c_str());
     Tablo tablo;
