@@ -5,10 +5,12 @@
 //                      ideas: until the new idea is on the card, its row current and the list
 //                      whole;
 //   buyuk_fikre_tikla  a click on the row of an idea that a sibling program filled with
-//                      200,000 members of its own (about 7 MB): until the card shows it;
-//   urun_klasoru_kaydet a save of an idea whose product folder holds 10,000 or 50,000 files:
-//                      until the save has landed and the checklist shows the folder's new
-//                      count (a file is added before each save);
+//                      200,000 members of its own (about 7 MB), in a notebook of two ideas and
+//                      in one of 100,000: until the card shows it;
+//   urun_klasoru_kaydet a save of an idea whose product folder holds 10,000 or 50,000 files, on
+//                      the card alone and on the page over 100,000 ideas: until the save has
+//                      landed and the checklist shows the folder's new count (a file is added
+//                      before each save);
 //   yapistir           Ctrl+V of a screenshot (1920 x 1080, 3840 x 2160, 7680 x 4320) that the
 //                      clipboard holds as PNG bytes, on the card (yer:0) and on the first
 //                      screen (yer:1): until its sketch is in the list;
@@ -21,8 +23,10 @@
 // Every round of an entry (an iteration) also runs the probe with nothing done, on the same
 // window, for as long as its action took (at least 0.2 s, at most 2 s), before or after it by
 // turns: `tutus_ms` is the median over the rounds of the longest hold, `en_cok_ms` the worst
-// round, `bos_ms` the median idle run, `asan` the rounds that held the window more than 0.1 s
-// longer than their own idle run, `yuk` the one-minute load at the entry's end. The time column
+// round, `bos_ms` the median idle run, `fark_ms` the median of each round's hold less its idle
+// run, `asan` the rounds (of `tur`) that held the window more than 0.1 s longer than their own
+// idle run, `gec_ping` the pings answered later than 50 ms, `yuk` the one-minute load at the
+// entry's end. The time column
 // is each action's own, from the key to its result. At the end the figures are printed as a
 // table with the machine's load. QT_QPA_PLATFORM, when set, chooses the platform (offscreen
 // otherwise), so that the same entries can run in a real X server.
@@ -135,9 +139,15 @@ public:
         c["en_cok_ms"] = *std::max_element(_tutus.begin(), _tutus.end());
         c["bos_ms"] = ortanca(_bos);
         int asan = 0;
-        for (std::size_t i = 0; i < _tutus.size() && i < _bos.size(); ++i) asan += _tutus[i] > _bos[i] + ASIM_MS;
+        std::vector<double> fark;
+        for (std::size_t i = 0; i < _tutus.size() && i < _bos.size(); ++i) {
+            asan += _tutus[i] > _bos[i] + ASIM_MS;
+            fark.push_back(_tutus[i] - _bos[i]);
+        }
         c["asan"] = asan;
+        c["fark_ms"] = ortanca(fark);
         c["gec_ping"] = _gec;
+        c["tur"] = static_cast<double>(_tutus.size());
         c["yuk"] = bench::yuk_1dk();
     }
 
@@ -272,27 +282,56 @@ QListWidgetItem* satiri(const QListWidget& liste, const QString& kimlik)
     return nullptr;
 }
 
+// A click on the row of `kimlik`, brought into view first (untimed: the caller's probe is not
+// running yet when it must scroll far).
+void tikla(p::DefterSayfasi& s, const QString& kimlik)
+{
+    QListWidgetItem* oge = satiri(*s.liste, kimlik);
+    if (!oge) return;
+    if (!s.liste->viewport()->rect().contains(s.liste->visualItemRect(oge).center())) {
+        s.liste->scrollToItem(oge);
+        (void)bench::olaylarla_bekle([] { return true; });
+    }
+    QTest::mouseClick(s.liste->viewport(), Qt::LeftButton, {}, s.liste->visualItemRect(oge).center());
+}
+
+std::function<bool()> gosteriliyor(const p::DefterSayfasi& s, const QString& kimlik)
+{
+    return [&s, kimlik] { return s.kart->fikir && s.kart->fikir->kimlik == kimlik; };
+}
+
+// The large idea in a notebook of its own beside one ordinary idea (fikir:2), or copied into
+// the generated notebook of 100,000 ideas.
 void buyuk_fikre_tikla(benchmark::State& durum)
 {
     static BuyukDefter defter;
-    auto s = sayfa(defter.klasor.path());
+    QString kok = defter.klasor.path(), kucuk = defter.kucuk;
+    if (durum.range(0) > 2) {
+        kok = yazilabilir_defter(static_cast<int>(durum.range(0)));
+        const std::filesystem::path hedef = std::filesystem::path(kok.toStdString()) / defter.buyuk.toStdString();
+        if (!std::filesystem::exists(hedef))
+            std::filesystem::copy(
+                std::filesystem::path(defter.klasor.path().toStdString()) / defter.buyuk.toStdString(), hedef,
+                std::filesystem::copy_options::recursive);
+        kucuk.clear();
+    }
+    auto s = sayfa(kok);
     if (!pencere_yap(*s, {1090, 780})) return durum.SkipWithError("pencere gösterilemedi");
     s->dizilimi_bekle();
-    const auto tikla = [&](const QString& kimlik) {
-        QListWidgetItem* oge = satiri(*s->liste, kimlik);
-        if (oge) QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, s->liste->visualItemRect(oge).center());
-    };
-    const auto gosteriliyor = [&](const QString& kimlik) {
-        return [&s, kimlik] { return s->kart->fikir && s->kart->fikir->kimlik == kimlik; };
-    };
-    if (!satiri(*s->liste, defter.buyuk) || !satiri(*s->liste, defter.kucuk))
+    // In the large notebook: the first row of another idea.
+    for (int i = 0; kucuk.isEmpty() && i < s->liste->count(); ++i)
+        if (const QString k = s->liste->item(i)->data(Qt::UserRole).toString(); k != defter.buyuk) kucuk = k;
+    if (!satiri(*s->liste, defter.buyuk) || !satiri(*s->liste, kucuk))
         return durum.SkipWithError("fikirler listede yok");
     Turlar turlar(durum);
     for (auto _ : durum) {
-        // From the ordinary idea, untimed.
-        tikla(defter.kucuk);
-        if (!bench::olaylarla_bekle(gosteriliyor(defter.kucuk))) return durum.SkipWithError("küçük fikir gösterilmedi");
-        if (!turlar.olc([&] { tikla(defter.buyuk); }, gosteriliyor(defter.buyuk))) return;
+        // From the ordinary idea, untimed; its row and the large one's brought into view.
+        tikla(*s, kucuk);
+        if (!bench::olaylarla_bekle(gosteriliyor(*s, kucuk))) return durum.SkipWithError("küçük fikir gösterilmedi");
+        QListWidgetItem* buyuk = satiri(*s->liste, defter.buyuk);
+        s->liste->scrollToItem(buyuk);
+        (void)bench::olaylarla_bekle([] { return true; });
+        if (!turlar.olc([&] { tikla(*s, defter.buyuk); }, gosteriliyor(*s, defter.buyuk))) return;
     }
     durum.counters["MB"] = static_cast<double>(defter.bayt) / (1024 * 1024);
 }
@@ -332,17 +371,19 @@ KartOrtami& klasor_ortami()
     if (!klasor_ortami_) klasor_ortami_ = std::make_unique<KartOrtami>();
     return *klasor_ortami_;
 }
-KlasorluFikir& klasorlu_fikir(int adet)
+// In the card's notebook (fikir:0), or in the generated notebook of `fikir` ideas.
+KlasorluFikir& klasorlu_fikir(int adet, int fikir)
 {
-    static std::map<int, KlasorluFikir> fikirler;
-    KlasorluFikir& k = fikirler[adet];
+    static std::map<std::pair<int, int>, KlasorluFikir> fikirler;
+    KlasorluFikir& k = fikirler[{adet, fikir}];
     if (!k.kimlik.isEmpty()) return k;
-    KartOrtami& o = klasor_ortami();
-    kr::defter::Fikir f = o.df->yeni(QStringLiteral("Dolu ürün klasörü %1").arg(adet));
+    std::shared_ptr<kr::defter::Defter> df =
+        fikir == 0 ? klasor_ortami().df : std::make_shared<kr::defter::Defter>(yazilabilir_defter(fikir));
+    kr::defter::Fikir f = df->yeni(QStringLiteral("Dolu ürün klasörü %1").arg(adet));
     f.asama_ayarla(2);
-    o.df->kaydet(f);
+    df->kaydet(f);
     k.kimlik = f.kimlik;
-    k.klasor = o.df->alt_klasor(f, p::WEB_URUNU, true);
+    k.klasor = df->alt_klasor(f, p::WEB_URUNU, true);
     for (; k.dosya < adet; ++k.dosya) {
         QFile d(k.klasor + QStringLiteral("/%1_ihtiyac_ozeti.docx").arg(k.dosya));
         if (!d.open(QIODevice::WriteOnly)) qFatal("ürün klasörüne yazılamadı");
@@ -359,14 +400,29 @@ bool sayi_gorunuyor(const p::FikirKarti& kart, qint64 dosya)
     return false;
 }
 
+// The card alone (fikir:0), or the card of the notebook page over 100,000 ideas, where the
+// landing also rewrites the idea's row.
 void urun_klasoru_kaydet(benchmark::State& durum)
 {
-    KlasorluFikir& k = klasorlu_fikir(static_cast<int>(durum.range(0)));
-    KartOrtami& o = klasor_ortami();
-    if (!o.goster(k.kimlik)) return durum.SkipWithError("kart gösterilemedi");
-    if (!bench::olaylarla_bekle([&] { return sayi_gorunuyor(*o.kart, k.dosya); }))
+    const int fikir = static_cast<int>(durum.range(1));
+    KlasorluFikir& k = klasorlu_fikir(static_cast<int>(durum.range(0)), fikir);
+    std::unique_ptr<p::DefterSayfasi> s;
+    p::FikirKarti* kart = nullptr;
+    if (fikir == 0) {
+        KartOrtami& o = klasor_ortami();
+        if (!o.goster(k.kimlik)) return durum.SkipWithError("kart gösterilemedi");
+        kart = o.kart.get();
+    } else {
+        s = sayfa(yazilabilir_defter(fikir));
+        if (!pencere_yap(*s, {1090, 780})) return durum.SkipWithError("pencere gösterilemedi");
+        s->dizilimi_bekle();
+        tikla(*s, k.kimlik);
+        if (!bench::olaylarla_bekle(gosteriliyor(*s, k.kimlik))) return durum.SkipWithError("fikir gösterilmedi");
+        kart = s->kart;
+    }
+    if (!bench::olaylarla_bekle([&] { return kart->bos() && sayi_gorunuyor(*kart, k.dosya); }))
         return durum.SkipWithError("klasörün sayısı gösterilmedi");
-    QLineEdit* kutu = o.kart->cevaplar.at(QStringLiteral("butce"));
+    QLineEdit* kutu = kart->cevaplar.at(QStringLiteral("butce"));
     Turlar turlar(durum);
     for (auto _ : durum) {
         // Another program's file in the folder since the last count, untimed.
@@ -378,9 +434,9 @@ void urun_klasoru_kaydet(benchmark::State& durum)
                 [&] {
                     kutu->setText(QString::number(1000 + k.dosya));
                     emit kutu->textEdited(kutu->text());
-                    o.kart->kaydet(true);
+                    kart->kaydet(true);
                 },
-                [&] { return o.kart->bos() && sayi_gorunuyor(*o.kart, k.dosya); }))
+                [&] { return kart->bos() && sayi_gorunuyor(*kart, k.dosya); }))
             return;
     }
 }
@@ -574,7 +630,9 @@ public:
             };
             std::printf("  %-34s %8.1f / %8.1f ms, boşta %6.1f ms", kisa(ad).c_str(), d("tutus_ms"), d("en_cok_ms"),
                         d("bos_ms"));
-            if (s.count("asan")) std::printf(", boştan 0.1 s fazla tutan tur: %.0f", d("asan"));
+            if (s.count("asan"))
+                std::printf(", boştan farkı %.1f ms, 0.1 s'den çok fazla tutan tur: %.0f / %.0f", d("fark_ms"),
+                            d("asan"), d("tur"));
             if (s.count("tepe_MB"))
                 std::printf("; bellek tepesi %.0f MB (öncesi %.0f MB), kapanış %.0f ms", d("tepe_MB"), d("onceki_MB"),
                             d("kapanis_ms"));
@@ -607,11 +665,18 @@ BENCHMARK(ilk_ekran_kaydet)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK(buyuk_fikre_tikla)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(buyuk_fikre_tikla)
+    ->ArgName("fikir")
+    ->Arg(2)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(urun_klasoru_kaydet)
-    ->ArgName("dosya")
-    ->Arg(10'000)
-    ->Arg(50'000)
+    ->ArgNames({"dosya", "fikir"})
+    ->Args({10'000, 0})
+    ->Args({50'000, 0})
+    ->Args({50'000, 100'000})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
