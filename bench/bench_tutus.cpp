@@ -165,6 +165,13 @@ private:
     double _son_ms = 500;
 };
 
+// What the event loop does in a moment: the layout and paint a change asked for, the deferred
+// deletes.
+void olaylari_isle()
+{
+    bench::bos_bekle(20);
+}
+
 // Shows a widget as a window of its own with the program's style sheet and makes it active.
 bool pencere_yap(QWidget& w, QSize boy)
 {
@@ -174,7 +181,8 @@ bool pencere_yap(QWidget& w, QSize boy)
     if (!QTest::qWaitForWindowExposed(&w)) return false;
     w.activateWindow();
     (void)QTest::qWaitForWindowActive(&w);
-    return bench::olaylarla_bekle([] { return true; });
+    olaylari_isle();
+    return true;
 }
 
 std::unique_ptr<p::DefterSayfasi> sayfa(const QString& kok)
@@ -290,7 +298,7 @@ void tikla(p::DefterSayfasi& s, const QString& kimlik)
     if (!oge) return;
     if (!s.liste->viewport()->rect().contains(s.liste->visualItemRect(oge).center())) {
         s.liste->scrollToItem(oge);
-        (void)bench::olaylarla_bekle([] { return true; });
+        olaylari_isle();
     }
     QTest::mouseClick(s.liste->viewport(), Qt::LeftButton, {}, s.liste->visualItemRect(oge).center());
 }
@@ -330,7 +338,7 @@ void buyuk_fikre_tikla(benchmark::State& durum)
         if (!bench::olaylarla_bekle(gosteriliyor(*s, kucuk))) return durum.SkipWithError("küçük fikir gösterilmedi");
         QListWidgetItem* buyuk = satiri(*s->liste, defter.buyuk);
         s->liste->scrollToItem(buyuk);
-        (void)bench::olaylarla_bekle([] { return true; });
+        olaylari_isle();
         if (!turlar.olc([&] { tikla(*s, defter.buyuk); }, gosteriliyor(*s, defter.buyuk))) return;
     }
     durum.counters["MB"] = static_cast<double>(defter.bayt) / (1024 * 1024);
@@ -628,8 +636,8 @@ public:
                 const auto it = s.find(n);
                 return it == s.end() ? 0.0 : it->second;
             };
-            std::printf("  %-34s %8.1f / %8.1f ms, boşta %6.1f ms", kisa(ad).c_str(), d("tutus_ms"), d("en_cok_ms"),
-                        d("bos_ms"));
+            std::printf("  %-46s %8.1f / %8.1f ms", kisa(ad).c_str(), d("tutus_ms"), d("en_cok_ms"));
+            if (s.count("bos_ms")) std::printf(", boşta %6.1f ms", d("bos_ms"));
             if (s.count("asan"))
                 std::printf(", boştan farkı %.1f ms, 0.1 s'den çok fazla tutan tur: %.0f / %.0f", d("fark_ms"),
                             d("asan"), d("tur"));
