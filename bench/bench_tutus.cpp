@@ -106,7 +106,7 @@ public:
     bool olc(const std::function<void()>& is, const std::function<bool()>& bitti)
     {
         const bool bos_once = _tutus.size() % 2 == 1;
-        if (bos_once) _bos.push_back(_bos_olc(_son_ms));
+        if (bos_once) _bos.push_back(bos_olc(_son_ms));
         TutusSondasi sonda;
         is();
         const bool geldi = bench::olaylarla_bekle(bitti);
@@ -119,7 +119,7 @@ public:
         _durum.SetIterationTime(t.sure_ms / 1e3);
         _tutus.push_back(t.en_uzun_ms);
         _gec += t.gec;
-        if (!bos_once) _bos.push_back(_bos_olc(_son_ms));
+        if (!bos_once) _bos.push_back(bos_olc(_son_ms));
         return true;
     }
     // The round's hold as measured elsewhere (an entry with more than one action).
@@ -129,7 +129,13 @@ public:
         _bos.push_back(bos_ms);
         _gec += t.gec;
     }
-    static double bos_olc(double ms) { return _bos_olc(ms); }
+    // The probe alone on the window as it stands, for `ms` (within 0.2 s and 2 s).
+    static double bos_olc(double ms)
+    {
+        TutusSondasi sonda;
+        bench::bos_bekle(static_cast<int>(std::clamp(ms, 200.0, 2000.0)));
+        return sonda.durdur().en_uzun_ms;
+    }
 
     ~Turlar()
     {
@@ -152,13 +158,6 @@ public:
     }
 
 private:
-    static double _bos_olc(double ms)
-    {
-        TutusSondasi sonda;
-        bench::bos_bekle(static_cast<int>(std::clamp(ms, 200.0, 2000.0)));
-        return sonda.durdur().en_uzun_ms;
-    }
-
     benchmark::State& _durum;
     std::vector<double> _tutus, _bos;
     int _gec = 0;
@@ -523,7 +522,8 @@ void yapistir(benchmark::State& durum)
             // Each paste for a new idea: the pictures do not pile up in the private folder.
             ekran.sifirla(false);
             ekran.eskizler->setFocus();
-            if (!bench::olaylarla_bekle([&] { return ekran.bekleyen.isEmpty(); })) return;
+            if (!bench::olaylarla_bekle([&] { return ekran.bekleyen.isEmpty(); }))
+                return durum.SkipWithError("ilk ekran boşalmadı");
             if (!turlar.olc([&] { QTest::keySequence(ekran.eskizler, QKeySequence::Paste); },
                             [&] { return ekran.bekleyen.size() == 1 && !ekran.eskizler->resim_bekliyor(); }))
                 return;
