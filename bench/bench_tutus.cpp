@@ -19,7 +19,8 @@
 //                      window's end: the memory's peak (`tepe_MB`, VmHWM set back before the
 //                      pastes, beside the resident size before them, `onceki_MB`), the time
 //                      from asking for the end until it may go on (`kapanis_ms`);
-//   bos                the probe alone, nothing shown and nothing done.
+//   bos                the probe alone, nothing shown and nothing done;
+//   bilinen_tutus      the probe's own check: a handler that holds the GUI thread for 200 ms.
 // Every round of an entry (an iteration) also runs the probe with nothing done, on the same
 // window, for as long as its action took (at least 0.2 s, at most 2 s), before or after it by
 // turns: `tutus_ms` is the median over the rounds of the longest hold, `en_cok_ms` the worst
@@ -613,6 +614,28 @@ void bos(benchmark::State& durum)
     durum.counters["yuk"] = bench::yuk_1dk();
 }
 
+// The probe's own check: a handler that holds the GUI thread for 200 ms, run from the event
+// loop; its longest hold should read 200 ms and a little.
+void bilinen_tutus(benchmark::State& durum)
+{
+    Turlar turlar(durum);
+    for (auto _ : durum) {
+        bool bitti = false;
+        if (!turlar.olc(
+                [&] {
+                    QTimer::singleShot(0, [&] {
+                        QElapsedTimer saat;
+                        saat.start();
+                        while (saat.elapsed() < 200) {
+                        }
+                        bitti = true;
+                    });
+                },
+                [&] { return bitti; }))
+            return;
+    }
+}
+
 // Collects each entry's counters and prints them as one table at the end.
 class Tablo : public benchmark::ConsoleReporter {
 public:
@@ -666,6 +689,7 @@ private:
 // Five rounds each (two for the eight pastes, which take tens of seconds): the verdict is
 // counted in rounds.
 BENCHMARK(bos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(bilinen_tutus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ilk_ekran_kaydet)
     ->ArgName("fikir")
     ->Arg(10'000)
