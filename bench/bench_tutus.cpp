@@ -27,10 +27,10 @@
 // round, `bos_ms` the median idle run, `fark_ms` the median of each round's hold less its idle
 // run, `asan` the rounds (of `tur`) that held the window more than 0.1 s longer than their own
 // idle run, `gec_ping` the pings answered later than 50 ms, `yuk` the one-minute load at the
-// entry's end. The time column
-// is each action's own, from the key to its result. At the end the figures are printed as a
-// table with the machine's load. QT_QPA_PLATFORM, when set, chooses the platform (offscreen
-// otherwise), so that the same entries can run in a real X server.
+// entry's end. The time column is each action's own, from the key to its result. At the end
+// the figures are printed as a table with the machine's load. QT_QPA_PLATFORM, when set,
+// chooses the platform (offscreen otherwise), so that the same entries can run in a real X
+// server.
 // The notebooks and pictures are made once a run, before the first entry that needs them, in
 // temporary folders (with KR_ORNEK_DEFTER the generated notebooks are kept there, and copied
 // before a "Kaydet" writes into them).
