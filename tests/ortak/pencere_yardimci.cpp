@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QTextLayout>
+#include <QThread>
 #include <QWidget>
 
 #include <condition_variable>
@@ -106,6 +107,55 @@ void TutulanKodlayici::birak()
         _durum->serbest = true;
     }
     _durum->degisti.notify_all();
+}
+
+struct TutulanCozucu::Durum {
+    std::mutex kilit;
+    std::condition_variable degisti;
+    bool serbest = false;
+    bool gui_disinda = true;
+    int cozulen = 0;
+};
+
+TutulanCozucu::TutulanCozucu() : _durum(std::make_shared<Durum>()) {}
+
+TutulanCozucu::~TutulanCozucu()
+{
+    birak();
+}
+
+std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> TutulanCozucu::cozucu() const
+{
+    return [d = _durum, gui = QCoreApplication::instance()->thread()](const kr::pencere::PanoResmi& alinan) {
+        {
+            std::unique_lock kilit(d->kilit);
+            ++d->cozulen;
+            if (QThread::currentThread() == gui) d->gui_disinda = false;
+            d->degisti.wait(kilit, [&] { return d->serbest; });
+        }
+        return kr::pencere::pano_coz(alinan);
+    };
+}
+
+void TutulanCozucu::birak()
+{
+    {
+        const std::lock_guard kilit(_durum->kilit);
+        _durum->serbest = true;
+    }
+    _durum->degisti.notify_all();
+}
+
+bool TutulanCozucu::gui_disinda() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->gui_disinda;
+}
+
+int TutulanCozucu::cozulen() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->cozulen;
 }
 
 bool windows_yazi_tipi()

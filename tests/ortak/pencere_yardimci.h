@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
 namespace kr::defter {
@@ -85,6 +86,26 @@ public:
 
     std::function<QByteArray(const QImage&)> kodlayici() const;
     void birak();
+
+private:
+    struct Durum;
+    std::shared_ptr<Durum> _durum;
+};
+
+// A decoder of pasted pictures the test holds: every decode waits until `birak`, then decodes
+// as pano_coz; `gui_disinda` tells whether every decode so far ran off the GUI thread and
+// `cozulen` how many have begun. Destroying this lets them all go.
+class TutulanCozucu {
+public:
+    TutulanCozucu();
+    ~TutulanCozucu();
+    TutulanCozucu(const TutulanCozucu&) = delete;
+    TutulanCozucu& operator=(const TutulanCozucu&) = delete;
+
+    std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> cozucu() const;
+    void birak();
+    bool gui_disinda() const;
+    int cozulen() const;
 
 private:
     struct Durum;
