@@ -130,7 +130,9 @@ std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> TutulanCozu
         {
             std::unique_lock kilit(d->kilit);
             ++d->cozulen;
-            if (QThread::currentThread() == gui) d->gui_disinda = false;
+            // Decoded here, from the clipboard's bytes: nothing was decoded before.
+            if (QThread::currentThread() == gui || !alinan.resim.isNull() || alinan.bayt.isEmpty())
+                d->gui_disinda = false;
             d->degisti.wait(kilit, [&] { return d->serbest; });
         }
         return kr::pencere::pano_coz(alinan);

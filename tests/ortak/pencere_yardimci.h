@@ -93,7 +93,8 @@ private:
 };
 
 // A decoder of pasted pictures the test holds: every decode waits until `birak`, then decodes
-// as pano_coz; `gui_disinda` tells whether every decode so far ran off the GUI thread and
+// as pano_coz; `gui_disinda` tells whether every decode so far ran off the GUI thread, from
+// bytes nobody had decoded, and
 // `cozulen` how many have begun. Destroying this lets them all go.
 class TutulanCozucu {
 public:
