@@ -80,6 +80,7 @@ struct TutulanKodlayici::Durum {
     std::mutex kilit;
     std::condition_variable degisti;
     bool serbest = false;
+    bool gui_disinda = true;
 };
 
 TutulanKodlayici::TutulanKodlayici() : _durum(std::make_shared<Durum>()) {}
@@ -91,9 +92,10 @@ TutulanKodlayici::~TutulanKodlayici()
 
 std::function<QByteArray(const QImage&)> TutulanKodlayici::kodlayici() const
 {
-    return [d = _durum](const QImage& resim) {
+    return [d = _durum, gui = QCoreApplication::instance()->thread()](const QImage& resim) {
         {
             std::unique_lock kilit(d->kilit);
+            if (QThread::currentThread() == gui) d->gui_disinda = false;
             d->degisti.wait(kilit, [&] { return d->serbest; });
         }
         return kr::pencere::png_bayt(resim);
@@ -107,6 +109,12 @@ void TutulanKodlayici::birak()
         _durum->serbest = true;
     }
     _durum->degisti.notify_all();
+}
+
+bool TutulanKodlayici::gui_disinda() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->gui_disinda;
 }
 
 struct TutulanCozucu::Durum {

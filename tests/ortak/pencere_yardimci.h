@@ -75,8 +75,9 @@ bool resimleri_bekle(const kr::pencere::EskizListesi& liste);
 QString kucuk_resim(const kr::pencere::EskizListesi& liste, int satir);
 QStringList kucuk_resimler(const kr::pencere::EskizListesi& liste);
 
-// A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt.
-// The encodes keep what they wait on: destroying this lets them all go.
+// A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt;
+// `gui_disinda` tells whether every encode so far ran off the GUI thread. The encodes keep what
+// they wait on: destroying this lets them all go.
 class TutulanKodlayici {
 public:
     TutulanKodlayici();
@@ -86,6 +87,7 @@ public:
 
     std::function<QByteArray(const QImage&)> kodlayici() const;
     void birak();
+    bool gui_disinda() const;
 
 private:
     struct Durum;

@@ -1085,6 +1085,27 @@ TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
     EXPECT_EQ(kayit(a)["eskizler"].size(), 1u);
 }
 
+// The card's end with pastes beyond those running: the waiting ones are encoded on threads as
+// their turns come, never on the GUI thread one after another, and every picture is added.
+TEST_F(KartEylemleriSinama, KartKapanirkenBekleyenlerIpliklerdeKodlanir)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(resim);
+    sinama::TutulanKodlayici tutulan;
+    kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    for (int i = 0; i < 4; ++i) kart->_yapistir();
+    EXPECT_EQ(kart->png_kodlamalari().kodlanan(), p::EN_COK_KODLAMA);
+    tutulan.birak();
+    kart.reset();
+    ASSERT_TRUE(hepsi_bitsin());
+    EXPECT_TRUE(tutulan.gui_disinda());
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 4u);
+    EXPECT_EQ(gunluk.say("BİLGİ | Eskiz yapıştırıldı | " + a.kimlik), 4);
+}
+
 TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)
 {
     const Fikir a = fikir("Raf");

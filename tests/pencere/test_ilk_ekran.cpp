@@ -482,6 +482,7 @@ TEST_F(IlkEkranSinama, YalnizcaDibSunanPano)
     sinama::TutulanCozucu cozucu;
     ekran->png_kodlamalari().cozucu = cozucu.cozucu();
     ekran->_yapistir();
+    ASSERT_EQ(ekran->png_kodlamalari().suren(), 1);
     EXPECT_EQ(ekran->ileti->text(), "Panodaki resim ekleniyor…");
     ASSERT_TRUE(QTest::qWaitFor([&] { return cozucu.cozulen() == 1; }, sinama::KODLAMA_SINIRI_MS));
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
