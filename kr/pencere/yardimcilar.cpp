@@ -225,7 +225,7 @@ std::optional<PanoResmi> kodlu_resim(QByteArray bayt)
     if (!okuyucu.canRead()) return std::nullopt;
     const QSize boy = okuyucu.size();
     if (QString hata = siniri_asar(boy); !hata.isEmpty()) return PanoResmi{{}, std::move(hata), {}, {}};
-    return PanoResmi{{}, {}, std::move(bayt), boy};
+    return PanoResmi{{}, {}, bayt, boy};
 }
 
 // Where the clipboard names a format on Windows: under the name a program registered it by.
