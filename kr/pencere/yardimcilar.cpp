@@ -266,7 +266,7 @@ QByteArray dib_bmp(const QByteArray& dib)
     qint64 arada = 0;
     if (baslik == CEKIRDEK) {
         const quint16 bit = oku16(dib, 10);
-        if (bit <= 8) arada = 3 * (qint64{1} << bit);
+        if (bit >= 1 && bit <= 8) arada = 3 * (qint64{1} << bit);
     } else {
         const quint16 bit = oku16(dib, 14);
         const quint32 sikistirma = oku32(dib, 16);
@@ -275,7 +275,7 @@ QByteArray dib_bmp(const QByteArray& dib)
         if (baslik == BILGI && sikistirma == BI_ALPHABITFIELDS) arada += 16;
         if (renkler != 0)
             arada += 4 * static_cast<qint64>(renkler);
-        else if (bit <= 8)
+        else if (bit >= 1 && bit <= 8)  // none with a JPEG or PNG inside (no bit depth)
             arada += 4 * (qint64{1} << bit);
     }
     const qint64 pikseller = DOSYA_BASLIGI + baslik + arada;

@@ -521,6 +521,8 @@ TEST(DibBmp, PikselleriGosterir)
             for (int x = 0; x < r.width(); ++x) okunan << (r.pixel(x, y) | 0xff000000u);
         EXPECT_EQ(okunan, d.pikseller) << d.ad;
     }
+    // A PNG inside has no bit depth and no colour table: its bytes follow the header.
+    EXPECT_EQ(p::dib_bmp(dib(40, 1, 1, 0, 5, 0, {}, "\x89PNG")).mid(10, 4), bayt({54, 0, 0, 0}));
 }
 
 // A clipboard that offers a bare bitmap alone (a Windows screenshot): taken raw, its header
