@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <utility>
 
 #include "kr/alan.h"
@@ -202,64 +203,218 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok)
     return bayt;
 }
 
+namespace {
+
+// Why a picture of this size is refused; empty when it is taken.
+QString siniri_asar(QSize boy)
+{
+    if (static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL)
+        return QStringLiteral("Panodaki resim çok büyük (en çok 33 megapiksel).");
+    // Within the pixels, but a row or a column longer than the encoder writes.
+    if (boy.width() > EN_UZUN_PANO_KENARI || boy.height() > EN_UZUN_PANO_KENARI)
+        return QStringLiteral("Panodaki resim bu boyutta kaydedilemez (bir kenarı en çok 1.000.000 piksel).");
+    return QString();
+}
+
+// The bytes of an image file, judged by its header alone: none when no reader takes them.
+std::optional<PanoResmi> kodlu_resim(QByteArray bayt)
+{
+    if (bayt.isEmpty()) return std::nullopt;
+    QBuffer tampon(&bayt);
+    QImageReader okuyucu(&tampon);
+    if (!okuyucu.canRead()) return std::nullopt;
+    const QSize boy = okuyucu.size();
+    if (QString hata = siniri_asar(boy); !hata.isEmpty()) return PanoResmi{{}, std::move(hata), {}, {}};
+    return PanoResmi{{}, {}, bayt, boy};
+}
+
+// Where the clipboard names a format on Windows: under the name a program registered it by.
+QString windows_bicimi(const char* ad)
+{
+    return QStringLiteral("application/x-qt-windows-mime;value=\"") + QLatin1String(ad) + QLatin1Char('"');
+}
+
+// Little-endian fields of a bitmap's headers.
+quint32 oku32(const QByteArray& b, qsizetype yer)
+{
+    quint32 d = 0;
+    for (int i = 3; i >= 0; --i) d = (d << 8) | static_cast<quint8>(b[yer + i]);
+    return d;
+}
+quint16 oku16(const QByteArray& b, qsizetype yer)
+{
+    return static_cast<quint16>(static_cast<quint8>(b[yer]) | (static_cast<quint8>(b[yer + 1]) << 8));
+}
+void yaz32(QByteArray& b, quint32 d)
+{
+    for (int i = 0; i < 4; ++i) b.append(static_cast<char>((d >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+QByteArray dib_bmp(const QByteArray& dib)
+{
+    constexpr qint64 DOSYA_BASLIGI = 14;
+    constexpr quint32 CEKIRDEK = 12, BILGI = 40;  // BITMAPCOREHEADER, BITMAPINFOHEADER
+    constexpr quint32 BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+    if (dib.size() < CEKIRDEK) return {};
+    const quint32 baslik = oku32(dib, 0);
+    if (baslik < CEKIRDEK || baslik > static_cast<quint64>(dib.size()) || (baslik > CEKIRDEK && baslik < BILGI))
+        return {};
+    // What stands between the header and the pixels: the colour masks an info header leaves out,
+    // then the colour table (three bytes an entry after a core header, four after the others).
+    qint64 arada = 0;
+    if (baslik == CEKIRDEK) {
+        const quint16 bit = oku16(dib, 10);
+        if (bit >= 1 && bit <= 8) arada = 3 * (qint64{1} << bit);
+    } else {
+        const quint16 bit = oku16(dib, 14);
+        const quint32 sikistirma = oku32(dib, 16);
+        const quint32 renkler = oku32(dib, 32);
+        if (baslik == BILGI && sikistirma == BI_BITFIELDS) arada += 12;
+        if (baslik == BILGI && sikistirma == BI_ALPHABITFIELDS) arada += 16;
+        if (renkler != 0)
+            arada += 4 * static_cast<qint64>(renkler);
+        else if (bit >= 1 && bit <= 8)  // none with a JPEG or PNG inside (no bit depth)
+            arada += 4 * (qint64{1} << bit);
+    }
+    const qint64 pikseller = DOSYA_BASLIGI + baslik + arada;
+    if (pikseller > DOSYA_BASLIGI + dib.size() || DOSYA_BASLIGI + dib.size() > std::numeric_limits<quint32>::max())
+        return {};
+    QByteArray bmp;
+    bmp.reserve(DOSYA_BASLIGI + dib.size());
+    bmp.append("BM", 2);
+    yaz32(bmp, static_cast<quint32>(DOSYA_BASLIGI + dib.size()));
+    yaz32(bmp, 0);  // two reserved words
+    yaz32(bmp, static_cast<quint32>(pikseller));
+    bmp.append(dib);
+    return bmp;
+}
+
+std::function<QByteArray()> panodaki_dib = [] {
+    std::optional<std::string> dib = platform::pano_dib();
+    return dib ? QByteArray(dib->data(), static_cast<qsizetype>(dib->size())) : QByteArray();
+};
+
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
 {
     if (!mime) return std::nullopt;
-    // Why a picture of this size is refused; empty when it is taken.
-    const auto neden = [](QSize boy) {
-        if (static_cast<qint64>(boy.width()) * boy.height() > EN_BUYUK_PANO_PIKSEL)
-            return QStringLiteral("Panodaki resim çok büyük (en çok 33 megapiksel).");
-        // Within the pixels, but a row or a column longer than the encoder writes.
-        if (boy.width() > EN_UZUN_PANO_KENARI || boy.height() > EN_UZUN_PANO_KENARI)
-            return QStringLiteral("Panodaki resim bu boyutta kaydedilemez (bir kenarı en çok 1.000.000 piksel).");
-        return QString();
-    };
-    // Another program's image arrives encoded: its header tells the size, and only an image
-    // within the limit is decoded.
-    for (const QString& bicim : mime->formats()) {
-        if (!bicim.startsWith(QLatin1String("image/"))) continue;
-        QByteArray bayt = mime->data(bicim);
-        QBuffer tampon(&bayt);
-        QImageReader okuyucu(&tampon);
-        if (!okuyucu.canRead()) continue;
-        if (QString hata = neden(okuyucu.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata)};
-        QImage resim;
-        if (okuyucu.read(&resim)) return PanoResmi{resim, {}};
+    // Another program's image arrives encoded: its bytes are taken as they are, its header tells
+    // the size, and it is decoded on the encode's thread. The lossless and common formats
+    // first, then any other image format the data offers.
+    QStringList bicimler{QStringLiteral("image/png"), windows_bicimi("PNG"), QStringLiteral("image/jpeg"),
+                         windows_bicimi("JFIF"), QStringLiteral("image/bmp")};
+    for (const QString& bicim : mime->formats())
+        if (bicim.startsWith(QLatin1String("image/")) && !bicimler.contains(bicim)) bicimler << bicim;
+    for (const QString& bicim : bicimler) {
+        if (!mime->hasFormat(bicim)) continue;
+        if (std::optional<PanoResmi> r = kodlu_resim(mime->data(bicim))) return r;
     }
-    // This program's own clipboard holds the decoded image itself.
+    // A screenshot on Windows often offers a bare bitmap alone, which the toolkit would decode
+    // here: taken raw and read as the BMP file it makes.
+    const QString dib_bicimi = windows_bicimi("DeviceIndependentBitmap");
+    if (mime->hasFormat(dib_bicimi))
+        if (std::optional<PanoResmi> r = kodlu_resim(dib_bmp(mime->data(dib_bicimi)))) return r;
     if (!mime->hasImage()) return std::nullopt;
+    if (std::optional<PanoResmi> r = kodlu_resim(dib_bmp(panodaki_dib()))) return r;
+    // This program's own clipboard holds the decoded image itself.
     const QImage resim = qvariant_cast<QImage>(mime->imageData());
-    if (QString hata = neden(resim.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata)};
-    return PanoResmi{resim, {}};
+    if (QString hata = siniri_asar(resim.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata), {}, {}};
+    return PanoResmi{resim, {}, {}, resim.size()};
 }
 
-PngKodlamalari::PngKodlamalari(QObject* baglam) : _isler(std::make_shared<Isler>(Isler{baglam, {}, {}})) {}
+PanoResmi pano_coz(const PanoResmi& alinan)
+{
+    if (!alinan.hata.isEmpty() || alinan.bayt.isEmpty()) return PanoResmi{alinan.resim, alinan.hata, {}, alinan.boy};
+    QByteArray bayt = alinan.bayt;
+    QBuffer tampon(&bayt);
+    QImageReader okuyucu(&tampon);
+    QImage resim;
+    if (!okuyucu.read(&resim)) return {};
+    // A size the header did not tell is judged now.
+    if (QString hata = siniri_asar(resim.size()); !hata.isEmpty()) return PanoResmi{{}, std::move(hata), {}, {}};
+    return PanoResmi{resim, {}, {}, resim.size()};
+}
+
+namespace {
+
+// The decoded pixels a picture takes while it is encoded, as far as its header tells: four bytes
+// a pixel; a size not told counts as the whole bound.
+qint64 cozulmus_bayt(const PanoResmi& r)
+{
+    if (!r.resim.isNull()) return r.resim.sizeInBytes();
+    if (!r.boy.isValid()) return EN_COK_COZULMUS_BAYT;
+    return static_cast<qint64>(r.boy.width()) * r.boy.height() * 4;
+}
+
+}  // namespace
+
+PngKodlamalari::PngKodlamalari(QObject* baglam) : _isler(std::make_shared<Isler>())
+{
+    _isler->baglam = baglam;
+    _isler->bellek_siniri = bellek_siniri;
+}
 
 PngKodlamalari::~PngKodlamalari()
 {
     _isler->bitince = {};
-    for (Is& is : _isler->liste) {
-        if (is.basladi) {
-            if (is.ip.joinable()) is.ip.join();
-        } else if (is.kapanista) {
-            // Its turn had not come: encoded here, while those still running go on.
+    std::list<Is>& liste = _isler->liste;
+    // Those whose turn had not come and that nobody takes at the end go; the others run as
+    // their turns come, as during the run.
+    liste.remove_if([](const Is& is) { return !is.basladi && !is.kapanista; });
+    const auto calisiyor = [&] {
+        return std::any_of(liste.begin(), liste.end(), [](const Is& is) { return is.basladi && !is.katildi; });
+    };
+    for (;;) {
+        const auto bekleyen = std::find_if(liste.begin(), liste.end(), [](const Is& is) { return !is.basladi; });
+        if (bekleyen == liste.end() && !calisiyor()) break;
+        if (bekleyen != liste.end()) {
             try {
-                is.bayt = is.kodla ? is.kodla(is.resim) : png_bayt(is.resim);
+                _yurut(_isler);
             } catch (...) {
-                is.bayt.clear();
+                // No thread to be had while none runs: the first one waiting is encoded here.
+                if (!calisiyor()) {
+                    try {
+                        const PanoResmi c = bekleyen->coz ? bekleyen->coz(bekleyen->resim) : pano_coz(bekleyen->resim);
+                        bekleyen->hata = c.hata;
+                        if (c.hata.isEmpty())
+                            bekleyen->bayt = bekleyen->kodla ? bekleyen->kodla(c.resim) : png_bayt(c.resim);
+                    } catch (...) {
+                        bekleyen->bayt.clear();
+                    }
+                    bekleyen->resim = {};
+                    bekleyen->basladi = bekleyen->hazir = bekleyen->katildi = true;
+                    continue;
+                }
             }
         }
-        if (is.kapanista) korumali([&] { is.kapanista(is.bayt); })();
+        // The next encode to end, whichever it is.
+        Is* biten = nullptr;
+        {
+            std::unique_lock kilit(_isler->m);
+            _isler->bitti.wait(kilit, [&] {
+                for (Is& is : liste)
+                    if (is.basladi && !is.katildi && is.hazir) return (biten = &is) != nullptr;
+                return false;
+            });
+        }
+        biten->ip.join();
+        biten->katildi = true;
     }
+    for (Is& is : liste)
+        if (is.kapanista) korumali([&] { is.kapanista(is.bayt, is.hata); })();
 }
 
-void PngKodlamalari::baslat(const QImage& resim, Teslim teslim, Teslim kapanista)
+void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
 {
     Is& is = _isler->liste.emplace_back();
-    is.resim = resim;
+    is.bellek = cozulmus_bayt(resim);
+    is.resim = std::move(resim);
+    is.coz = cozucu;
     is.kodla = kodlayici;
     is.teslim = std::move(teslim);
     is.kapanista = std::move(kapanista);
+    _isler->bellek_siniri = bellek_siniri;
     try {
         _yurut(_isler);
     } catch (...) {
@@ -274,47 +429,66 @@ void PngKodlamalari::baslat(const QImage& resim, Teslim teslim, Teslim kapanista
 void PngKodlamalari::_yurut(const std::shared_ptr<Isler>& isler)
 {
     qsizetype calisan = 0;
-    for (const Is& is : isler->liste) calisan += is.basladi ? 1 : 0;
+    qint64 bellek = 0;
+    for (const Is& is : isler->liste) {
+        if (!is.basladi || is.katildi) continue;  // joined at the end
+        ++calisan;
+        bellek += is.bellek;
+    }
     for (Is& is : isler->liste) {
-        if (calisan >= EN_COK_KODLAMA) break;
         if (is.basladi) continue;
-        Is* const isp = &is;  // a list keeps its elements in place
+        // In the order pasted: a large picture is not passed by smaller ones behind it.
+        if (calisan >= EN_COK_KODLAMA || (calisan > 0 && bellek + is.bellek > isler->bellek_siniri)) break;
+        Is* const isp = &is;            // a list keeps its elements in place
+        Isler* const ip = isler.get();  // outlives the thread: its end joins every one
         std::weak_ptr<Isler> zayif = isler;
         // Assigned before the GUI thread can run the delivery, which is queued to this thread.
-        is.ip =
-            std::thread([isp, zayif = std::move(zayif), resim = is.resim, kodla = is.kodla, baglam = isler->baglam] {
-                QByteArray bayt;
-                try {
-                    bayt = kodla ? kodla(resim) : png_bayt(resim);
-                } catch (...) {
-                    bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
-                }
+        is.ip = std::thread([isp, ip, zayif = std::move(zayif), girdi = is.resim, coz = is.coz, kodla = is.kodla,
+                             baglam = isler->baglam]() mutable {
+            QByteArray bayt;
+            QString hata;
+            try {
+                PanoResmi resim = coz ? coz(girdi) : pano_coz(girdi);
+                girdi = {};  // the clipboard's bytes go before the encode takes its memory
+                hata = resim.hata;
+                if (hata.isEmpty()) bayt = kodla ? kodla(resim.resim) : png_bayt(resim.resim);
+            } catch (...) {
+                bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
+            }
+            {
+                const std::lock_guard kilit(ip->m);
                 isp->bayt = std::move(bayt);
-                QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
-                                              const std::shared_ptr<Isler> isler = zayif.lock();
-                                              if (!isler) return;
-                                              const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
-                                                                          [isp](const Is& i) { return &i == isp; });
-                                              if (o == isler->liste.end()) return;
-                                              o->ip.join();  // it ends right after queueing this
-                                              const Teslim teslim = std::move(o->teslim);
-                                              const QByteArray bayt = std::move(o->bayt);
-                                              isler->liste.erase(o);
-                                              // The next one's turn, before this one lands.
-                                              korumali([&] { _yurut(isler); })();
-                                              korumali([&] { teslim(bayt); })();
-                                              if (isler->liste.empty() && isler->bitince) {
-                                                  const std::function<void()> bitti = std::move(isler->bitince);
-                                                  isler->bitince = {};
-                                                  bitti();
-                                              }
-                                          }),
-                                          Qt::QueuedConnection);
-            });
-        // Its pixels go with its thread: a waiting picture is the only copy kept here.
-        is.resim = QImage();
+                isp->hata = std::move(hata);
+                isp->hazir = true;
+            }
+            ip->bitti.notify_all();
+            QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
+                                          const std::shared_ptr<Isler> isler = zayif.lock();
+                                          if (!isler) return;
+                                          const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
+                                                                      [isp](const Is& i) { return &i == isp; });
+                                          if (o == isler->liste.end()) return;
+                                          o->ip.join();  // it ends right after queueing this
+                                          const Teslim teslim = std::move(o->teslim);
+                                          const QByteArray bayt = std::move(o->bayt);
+                                          const QString hata = std::move(o->hata);
+                                          isler->liste.erase(o);
+                                          // The next one's turn, before this one lands.
+                                          korumali([&] { _yurut(isler); })();
+                                          korumali([&] { teslim(bayt, hata); })();
+                                          if (isler->liste.empty() && isler->bitince) {
+                                              const std::function<void()> bitti = std::move(isler->bitince);
+                                              isler->bitince = {};
+                                              bitti();
+                                          }
+                                      }),
+                                      Qt::QueuedConnection);
+        });
+        // Its bytes went with its thread: a waiting picture's are the only ones kept here.
+        is.resim = PanoResmi();
         is.basladi = true;
         ++calisan;
+        bellek += is.bellek;
     }
 }
 

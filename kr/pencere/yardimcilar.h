@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -75,46 +78,71 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
 inline constexpr qint64 EN_BUYUK_PANO_PIKSEL = 7680 * 4320;
 // The longest side the PNG encoder writes (libpng's limit on a row and on the rows).
 inline constexpr int EN_UZUN_PANO_KENARI = 1'000'000;
-// The image of pasted data: the image, or why it is refused (`hata`, for the user: one above
-// EN_BUYUK_PANO_PIKSEL or with a side above EN_UZUN_PANO_KENARI, judged from the encoded
-// image's header before it is decoded); none when the data holds no image. Every image taken
-// encodes as PNG.
+// What pasted data gives as a picture, taken on the GUI thread without decoding it: the bytes
+// of an image file as the clipboard offers them (`bayt`: PNG, JPEG, BMP, on Windows the
+// device-independent bitmap made a BMP file) with the size its header states (`boy`), or this
+// program's own decoded image (`resim`); or why it is refused (`hata`, for the user: one above
+// EN_BUYUK_PANO_PIKSEL or with a side above EN_UZUN_PANO_KENARI, judged from the header before
+// anything is decoded). None when the data holds no image.
 struct PanoResmi {
     QImage resim;
     QString hata;
+    QByteArray bayt;
+    QSize boy;
 };
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime);
+// The picture of what pano_resmi took, decoded (on an encode's thread): `resim`, or why it is
+// refused (a size its header did not state); a null `resim` and no `hata` when the bytes do not
+// decode. Every image given encodes as PNG.
+PanoResmi pano_coz(const PanoResmi& alinan);
+
+// A device-independent bitmap (a BITMAPINFOHEADER or one of its larger or older forms, its
+// colour masks and table, then the pixels) made a BMP file: the 14-byte file header that points
+// at the pixels put before it. Empty bytes when the header does not hold together.
+QByteArray dib_bmp(const QByteArray& dib);
+// The system clipboard's device-independent bitmap, taken raw (platform::pano_dib); empty bytes
+// when it has none. Asked only when the clipboard offers a picture in no file format. Tests
+// replace it.
+extern std::function<QByteArray()> panodaki_dib;
 
 // How many pasted pictures are encoded at once: each takes up to a few hundred megabytes at
 // the clipboard's limit (its pixels, the PNG and the encoder's rows).
 inline constexpr int EN_COK_KODLAMA = 2;
+// How much the decoded pictures of the encodes running at once take at most: one whole 8K
+// screen at four bytes a pixel, or two pictures of up to half as many pixels. One picture is
+// always let run.
+inline constexpr qint64 EN_COK_COZULMUS_BAYT = EN_BUYUK_PANO_PIKSEL * 4;
 
-// The PNG encodes of pasted pictures, off the GUI thread, so that a large picture never holds
-// the window: at most EN_COK_KODLAMA at once, each on a thread of its own, the others waiting
-// their turn in the order pasted. An encode's bytes (empty when it failed) go to its `teslim` on
-// the thread of `baglam`, queued through its event loop, in the order the encodes end. Made,
-// used and destroyed on the thread of `baglam`, which outlives it (a member of it, declared
-// last). Destroying it waits for the encodes still running (a few seconds at most at the
-// clipboard's limit), encodes those still waiting that have a `kapanista`, and hands the bytes
-// of each one not yet delivered to its `kapanista` there and then, in the order pasted (none:
-// they are dropped); their queued deliveries are dropped. An owner that can still tell the
-// user waits for `bitince` first.
+// The decodes and PNG encodes of pasted pictures, off the GUI thread, so that a large picture
+// never holds the window: each on a thread of its own, at most EN_COK_KODLAMA at once and no
+// more than `bellek_siniri` of decoded pixels, the others waiting their turn in the order
+// pasted, holding only the bytes the clipboard gave. An encode's bytes (empty when it failed) or
+// the reason its picture is refused go to its `teslim` on the thread of `baglam`, queued through
+// its event loop, in the order the encodes end. Made, used and destroyed on the thread of
+// `baglam`, which outlives it (a member of it, declared last). Destroying it drops those still
+// waiting that have no `kapanista`, lets the others run as their turns come (as many at once as
+// ever, no longer than their encodes take), waits for them, and hands the outcome of each one not
+// yet delivered to its `kapanista` there and then, in the order pasted (none: it is dropped);
+// their queued deliveries are dropped. An owner that can still tell the user waits for
+// `bitince` first.
 class PngKodlamalari {
 public:
+    using Cozucu = std::function<PanoResmi(const PanoResmi&)>;
     using Kodlayici = std::function<QByteArray(const QImage&)>;
-    using Teslim = std::function<void(const QByteArray&)>;
+    // The PNG bytes; or, with no bytes, why the picture is refused (empty: it did not decode or encode).
+    using Teslim = std::function<void(const QByteArray& bayt, const QString& hata)>;
 
     explicit PngKodlamalari(QObject* baglam);
     ~PngKodlamalari();
     PngKodlamalari(const PngKodlamalari&) = delete;
     PngKodlamalari& operator=(const PngKodlamalari&) = delete;
 
-    // Encodes a copy of `resim` (Qt's images share their pixels between threads safely) now,
-    // or when its turn comes.
-    void baslat(const QImage& resim, Teslim teslim, Teslim kapanista = {});
+    // Decodes and encodes what pano_resmi took (Qt's images and byte arrays share their data
+    // between threads safely) now, or when its turn comes.
+    void baslat(PanoResmi resim, Teslim teslim, Teslim kapanista = {});
     // How many encodes have not delivered their bytes yet, the waiting ones included.
     qsizetype suren() const;
-    // How many are being encoded now.
+    // How many are being decoded or encoded now.
     qsizetype kodlanan() const;
     // Drops the encodes whose turn has not come: they deliver nothing.
     void siradakileri_birak();
@@ -122,24 +150,38 @@ public:
     // is left); a later call takes the place of an earlier one not yet made.
     void bitince(std::function<void()> is);
 
-    // The encoder, called on an encode's thread; empty: png_bayt. The tests hold it.
+    // The decoder and the encoder, called on an encode's thread; empty: pano_coz, png_bayt.
+    // The tests hold them.
+    Cozucu cozucu;
     Kodlayici kodlayici;
+    // The decoded pixels the running encodes may take at once (see EN_COK_COZULMUS_BAYT).
+    qint64 bellek_siniri = EN_COK_COZULMUS_BAYT;
 
 private:
+    struct Isler;
     struct Is {
-        QImage resim;  // until its encode starts
+        PanoResmi resim;    // until its encode starts
+        qint64 bellek = 0;  // its decoded pixels, as far as its header tells
+        Cozucu coz;
         Kodlayici kodla;
         std::thread ip;
         bool basladi = false;
-        QByteArray bayt;  // written by the thread before it queues the delivery
+        bool hazir = false;    // its thread has written the outcome (under Isler::m)
+        bool katildi = false;  // its thread joined at the end
+        QByteArray bayt;       // written by the thread before it queues the delivery
+        QString hata;
         Teslim teslim, kapanista;
     };
     struct Isler {
         QObject* baglam;
+        qint64 bellek_siniri;
         std::list<Is> liste;  // in the order pasted
         std::function<void()> bitince;
+        // The end waits on these for the next encode to end.
+        std::mutex m;
+        std::condition_variable bitti;
     };
-    // Starts the waiting encodes while fewer than EN_COK_KODLAMA run.
+    // Starts the waiting encodes in their order while the bounds let them.
     static void _yurut(const std::shared_ptr<Isler>& isler);
     // Shared with the queued deliveries, which find it gone once this object is.
     std::shared_ptr<Isler> _isler;

@@ -254,4 +254,11 @@ std::optional<std::map<std::string, std::string>> kayit_degerleri(Kovan kovan, G
 // without waiting; throws std::system_error when the program cannot be started.
 void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argumanlar);
 
+// --- clipboard ------------------------------------------------------------------------------
+// Windows: the clipboard's device-independent bitmap (CF_DIB) as it lies there, its header,
+// colour table and pixels, without a file header; none when the clipboard holds none or
+// cannot be opened. A screenshot often offers nothing else, and the toolkit hands it over
+// only decoded. Elsewhere always none.
+std::optional<std::string> pano_dib();
+
 }  // namespace kr::platform

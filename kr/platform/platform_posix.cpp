@@ -702,4 +702,9 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
     if (n == static_cast<ssize_t>(sizeof kod)) firlat(kod, program);
 }
 
+std::optional<std::string> pano_dib()
+{
+    return std::nullopt;
+}
+
 }  // namespace kr::platform

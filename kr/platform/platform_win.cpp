@@ -834,4 +834,23 @@ void ayrik_baslat(const fs::path& program, const std::vector<std::string>& argum
     CloseHandle(pi.hProcess);
 }
 
+std::optional<std::string> pano_dib()
+{
+    if (!IsClipboardFormatAvailable(CF_DIB) || !OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::string> bayt;
+    if (HANDLE veri = GetClipboardData(CF_DIB)) {
+        const SIZE_T boy = GlobalSize(veri);
+        if (const void* bas = GlobalLock(veri)) {
+            try {
+                bayt.emplace(static_cast<const char*>(bas), boy);
+            } catch (...) {
+                bayt.reset();  // no memory for it: as if there were none
+            }
+            GlobalUnlock(veri);
+        }
+    }
+    CloseClipboard();
+    return bayt;
+}
+
 }  // namespace kr::platform

@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QTextLayout>
+#include <QThread>
 #include <QWidget>
 
 #include <condition_variable>
@@ -79,6 +80,7 @@ struct TutulanKodlayici::Durum {
     std::mutex kilit;
     std::condition_variable degisti;
     bool serbest = false;
+    bool gui_disinda = true;
 };
 
 TutulanKodlayici::TutulanKodlayici() : _durum(std::make_shared<Durum>()) {}
@@ -90,9 +92,10 @@ TutulanKodlayici::~TutulanKodlayici()
 
 std::function<QByteArray(const QImage&)> TutulanKodlayici::kodlayici() const
 {
-    return [d = _durum](const QImage& resim) {
+    return [d = _durum, gui = QCoreApplication::instance()->thread()](const QImage& resim) {
         {
             std::unique_lock kilit(d->kilit);
+            if (QThread::currentThread() == gui) d->gui_disinda = false;
             d->degisti.wait(kilit, [&] { return d->serbest; });
         }
         return kr::pencere::png_bayt(resim);
@@ -106,6 +109,63 @@ void TutulanKodlayici::birak()
         _durum->serbest = true;
     }
     _durum->degisti.notify_all();
+}
+
+bool TutulanKodlayici::gui_disinda() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->gui_disinda;
+}
+
+struct TutulanCozucu::Durum {
+    std::mutex kilit;
+    std::condition_variable degisti;
+    bool serbest = false;
+    bool gui_disinda = true;
+    int cozulen = 0;
+};
+
+TutulanCozucu::TutulanCozucu() : _durum(std::make_shared<Durum>()) {}
+
+TutulanCozucu::~TutulanCozucu()
+{
+    birak();
+}
+
+std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> TutulanCozucu::cozucu() const
+{
+    return [d = _durum, gui = QCoreApplication::instance()->thread()](const kr::pencere::PanoResmi& alinan) {
+        {
+            std::unique_lock kilit(d->kilit);
+            ++d->cozulen;
+            // Decoded here, from the clipboard's bytes: nothing was decoded before.
+            if (QThread::currentThread() == gui || !alinan.resim.isNull() || alinan.bayt.isEmpty())
+                d->gui_disinda = false;
+            d->degisti.wait(kilit, [&] { return d->serbest; });
+        }
+        return kr::pencere::pano_coz(alinan);
+    };
+}
+
+void TutulanCozucu::birak()
+{
+    {
+        const std::lock_guard kilit(_durum->kilit);
+        _durum->serbest = true;
+    }
+    _durum->degisti.notify_all();
+}
+
+bool TutulanCozucu::gui_disinda() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->gui_disinda;
+}
+
+int TutulanCozucu::cozulen() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->cozulen;
 }
 
 bool windows_yazi_tipi()

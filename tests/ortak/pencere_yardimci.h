@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
 namespace kr::defter {
@@ -74,8 +75,9 @@ bool resimleri_bekle(const kr::pencere::EskizListesi& liste);
 QString kucuk_resim(const kr::pencere::EskizListesi& liste, int satir);
 QStringList kucuk_resimler(const kr::pencere::EskizListesi& liste);
 
-// A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt.
-// The encodes keep what they wait on: destroying this lets them all go.
+// A PNG encoder the test holds: every encode waits until `birak`, then encodes as png_bayt;
+// `gui_disinda` tells whether every encode so far ran off the GUI thread. The encodes keep what
+// they wait on: destroying this lets them all go.
 class TutulanKodlayici {
 public:
     TutulanKodlayici();
@@ -85,6 +87,28 @@ public:
 
     std::function<QByteArray(const QImage&)> kodlayici() const;
     void birak();
+    bool gui_disinda() const;
+
+private:
+    struct Durum;
+    std::shared_ptr<Durum> _durum;
+};
+
+// A decoder of pasted pictures the test holds: every decode waits until `birak`, then decodes
+// as pano_coz; `gui_disinda` tells whether every decode so far ran off the GUI thread, from
+// bytes nobody had decoded, and
+// `cozulen` how many have begun. Destroying this lets them all go.
+class TutulanCozucu {
+public:
+    TutulanCozucu();
+    ~TutulanCozucu();
+    TutulanCozucu(const TutulanCozucu&) = delete;
+    TutulanCozucu& operator=(const TutulanCozucu&) = delete;
+
+    std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> cozucu() const;
+    void birak();
+    bool gui_disinda() const;
+    int cozulen() const;
 
 private:
     struct Durum;

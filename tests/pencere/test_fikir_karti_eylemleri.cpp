@@ -1216,6 +1216,93 @@ TEST_F(KartEylemleriSinama, EskizResimleriVeKapanis)
     }
 }
 
+namespace {
+
+// Another program's picture on the clipboard: the PNG file's bytes alone, as an X server's
+// clipboard hands them over.
+void png_panosu(const QImage& resim)
+{
+    auto* m = new QMimeData;
+    m->setData("image/png", p::png_bayt(resim));
+    QGuiApplication::clipboard()->setMimeData(m);
+}
+
+}  // namespace
+
+// Another program's picture is decoded off the GUI thread: while its decode is held, the card
+// takes typing and saves it; the picture lands after, beside the saved answer.
+TEST_F(KartEylemleriSinama, YapistirilanResimCozulurkenKartKullanilir)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    png_panosu(resim);
+    sinama::TutulanCozucu cozucu;
+    kart->png_kodlamalari().cozucu = cozucu.cozucu();
+    kart->_yapistir();
+    EXPECT_EQ(kart->png_kodlamalari().suren(), 1);
+    EXPECT_EQ(kart->durum->text(), "Panodaki resim ekleniyor…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cozucu.cozulen() == 1; }, sinama::KODLAMA_SINIRI_MS));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "raf düşüyor");
+    kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "raf düşüyor");
+    EXPECT_TRUE(kayit(a)["eskizler"].empty());
+    EXPECT_EQ(kart->png_kodlamalari().suren(), 1);
+    cozucu.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kart->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    ASSERT_TRUE(hepsi_bitsin());
+    EXPECT_TRUE(cozucu.gui_disinda());
+    const Deger k = kayit(a);
+    ASSERT_EQ(k["eskizler"].size(), 1u);
+    EXPECT_EQ(QImage(QDir(a.klasor).filePath("eskizler/001.png")).size(), QSize(8, 5));
+    EXPECT_EQ(k["ihtiyac"]["sorun"], "raf düşüyor");
+}
+
+// The pastes queued are bounded by the pixels they decode: with room for one picture's, one is
+// decoded at a time, the others wait as the clipboard's bytes with the status line's notice, and
+// every one lands, in the order pasted.
+TEST_F(KartEylemleriSinama, YapistirmaSirasiBellekleSinirli)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    const QColor renkler[] = {Qt::red, Qt::green, Qt::blue};
+    sinama::TutulanCozucu cozucu;
+    kart->png_kodlamalari().cozucu = cozucu.cozucu();
+    kart->png_kodlamalari().bellek_siniri = 8 * 5 * 4;
+    for (const QColor& renk : renkler) {
+        QImage resim(8, 5, QImage::Format_RGB32);
+        resim.fill(renk);
+        png_panosu(resim);
+        kart->_yapistir();
+    }
+    EXPECT_EQ(kart->png_kodlamalari().suren(), 3);
+    EXPECT_EQ(kart->png_kodlamalari().kodlanan(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cozucu.cozulen() > 0; }, sinama::KODLAMA_SINIRI_MS));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cozucu.cozulen(), 1);
+    EXPECT_EQ(kart->durum->text(), "Panodaki resim ekleniyor…");
+    cozucu.birak();
+    QStringList arada;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const bool bitti = kart->png_kodlamalari().suren() == 0;
+            if (!bitti) arada << kart->durum->text();
+            return bitti;
+        },
+        sinama::KODLAMA_SINIRI_MS));
+    arada.removeDuplicates();
+    EXPECT_EQ(arada, QStringList{"Panodaki resim ekleniyor…"});
+    ASSERT_TRUE(hepsi_bitsin());
+    const Deger k = kayit(a);
+    ASSERT_EQ(k["eskizler"].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const QImage r(QDir(a.klasor).filePath(QString::fromStdString(k["eskizler"][i]["dosya"].get<std::string>())));
+        EXPECT_EQ(r.pixelColor(0, 0), renkler[i]) << i;
+    }
+}
+
 // The card's end waits for an encode still running and adds its picture through the notebook.
 TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
 {
@@ -1238,6 +1325,27 @@ TEST_F(KartEylemleriSinama, KartKapanirkenKodlananResimEklenir)
     EXPECT_EQ(gunluk.say("BİLGİ | Eskiz yapıştırıldı | " + a.kimlik), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(kayit(a)["eskizler"].size(), 1u);
+}
+
+// The card's end with pastes beyond those running: the waiting ones are encoded on threads as
+// their turns come, never on the GUI thread one after another, and every picture is added.
+TEST_F(KartEylemleriSinama, KartKapanirkenBekleyenlerIpliklerdeKodlanir)
+{
+    const Fikir a = fikir("A");
+    kart->goster(a);
+    QImage resim(8, 5, QImage::Format_RGB32);
+    resim.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(resim);
+    sinama::TutulanKodlayici tutulan;
+    kart->png_kodlamalari().kodlayici = tutulan.kodlayici();
+    for (int i = 0; i < 4; ++i) kart->_yapistir();
+    EXPECT_EQ(kart->png_kodlamalari().kodlanan(), p::EN_COK_KODLAMA);
+    tutulan.birak();
+    kart.reset();
+    ASSERT_TRUE(hepsi_bitsin());
+    EXPECT_TRUE(tutulan.gui_disinda());
+    EXPECT_EQ(kayit(a)["eskizler"].size(), 4u);
+    EXPECT_EQ(gunluk.say("BİLGİ | Eskiz yapıştırıldı | " + a.kimlik), 4);
 }
 
 TEST_F(KartEylemleriSinama, YapistirmaKardesinYazdiklariniKorur)

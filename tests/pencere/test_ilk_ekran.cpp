@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFrame>
+#include <QDataStream>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -447,7 +449,9 @@ TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)
     const auto eskizler = fikir->eskizler();
     ASSERT_EQ(eskizler.size(), 1u);
     EXPECT_EQ(eskizler[0]["ad"], "kiresta_pano_1.png");
-    EXPECT_TRUE(pano_dosyalari_kalan().isEmpty());
+    // The folder goes with the last hold on it, the screen's or the save's, whichever thread
+    // lets go last.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pano_dosyalari_kalan().isEmpty(); }, sinama::KAYIT_SINIRI_MS));
 
     ekran->sifirla(true);
     ekran->eskizler->setFocus();
@@ -464,6 +468,41 @@ TEST_F(IlkEkranSinama, KaydetKodlananResmiBekler)
     EXPECT_TRUE(ekran->bekleyen.isEmpty());
     EXPECT_EQ(ekran->baslik->text(), "Fırça");
     EXPECT_EQ(df->fikirler().size(), 1);
+}
+
+// A Windows screenshot often offers a bare bitmap alone: taken raw, decoded off the GUI thread
+// (held here), and written as the pending PNG with its pixels.
+TEST_F(IlkEkranSinama, YalnizcaDibSunanPano)
+{
+    ekran->sifirla(true);
+    ekran->eskizler->setFocus();
+    QByteArray dib;
+    QDataStream s(&dib, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    // 2 x 1, 24 bits, the row padded to four bytes: red, blue.
+    s << quint32(40) << qint32(2) << qint32(1) << quint16(1) << quint16(24) << quint32(0) << quint32(8) << qint32(0)
+      << qint32(0) << quint32(0) << quint32(0);
+    for (int b : {0, 0, 255, 255, 0, 0, 0, 0}) s << quint8(b);
+    auto* m = new QMimeData;
+    m->setData("application/x-qt-windows-mime;value=\"DeviceIndependentBitmap\"", dib);
+    QApplication::clipboard()->setMimeData(m);
+    sinama::TutulanCozucu cozucu;
+    ekran->png_kodlamalari().cozucu = cozucu.cozucu();
+    ekran->_yapistir();
+    ASSERT_EQ(ekran->png_kodlamalari().suren(), 1);
+    EXPECT_EQ(ekran->ileti->text(), "Panodaki resim ekleniyor…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cozucu.cozulen() == 1; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    cozucu.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->png_kodlamalari().suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_TRUE(cozucu.gui_disinda());
+    ASSERT_EQ(ekran->bekleyen, QStringList{pano(1)});
+    QImageReader okuyucu(pano(1));
+    EXPECT_EQ(okuyucu.format(), "png");
+    const QImage r = okuyucu.read();
+    ASSERT_EQ(r.size(), QSize(2, 1));
+    EXPECT_EQ(r.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(r.pixelColor(1, 0), QColor(Qt::blue));
 }
 
 TEST_F(IlkEkranSinama, CokBuyukPanoResmiReddedilir)

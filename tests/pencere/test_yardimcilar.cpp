@@ -415,16 +415,201 @@ TEST(PanoResmi, BuyukResimCozulmedenReddedilir)
         const std::optional<p::PanoResmi> r = p::pano_resmi(m.get());
         ASSERT_TRUE(r) << d.ad;
         EXPECT_EQ(r->hata, d.neden) << d.ad;
-        EXPECT_EQ(r->resim.size(), d.boy) << d.ad;
+        // Another program's picture is taken as its bytes: nothing is decoded on the paste.
+        if (QString::fromUtf8(d.ad).startsWith("kodlu")) {
+            EXPECT_TRUE(r->resim.isNull()) << d.ad;
+            EXPECT_EQ(r->bayt.isEmpty(), !d.neden.isEmpty()) << d.ad;
+        }
+        const p::PanoResmi c = p::pano_coz(*r);
+        EXPECT_EQ(c.hata, d.neden) << d.ad;
+        EXPECT_EQ(c.resim.size(), d.boy) << d.ad;
         // Every picture taken encodes.
         if (d.neden.isEmpty()) {
-            EXPECT_FALSE(p::png_bayt(r->resim).isEmpty()) << d.ad;
+            EXPECT_FALSE(p::png_bayt(c.resim).isEmpty()) << d.ad;
         }
     }
     QMimeData yazi;
     yazi.setText("yalnız yazı");
     EXPECT_FALSE(p::pano_resmi(&yazi));
     EXPECT_FALSE(p::pano_resmi(nullptr));
+}
+
+namespace {
+
+// A device-independent bitmap as the Windows clipboard holds it: the header (an info header of
+// `baslik` bytes, or a core header of 12), what follows it (masks, colour table) and the pixel rows.
+QByteArray dib(quint32 baslik, qint32 genislik, qint32 yukseklik, quint16 bit, quint32 sikistirma, quint32 renkler,
+               const QByteArray& ara, const QByteArray& pikseller)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    if (baslik == 12) {
+        s << quint32(12) << quint16(genislik) << quint16(yukseklik) << quint16(1) << bit;
+    } else {
+        s << baslik << genislik << yukseklik << quint16(1) << bit << sikistirma << quint32(pikseller.size())
+          << qint32(2835) << qint32(2835) << renkler << quint32(0);
+        b.append(QByteArray(baslik - 40, '\0'));
+    }
+    return b + ara + pikseller;
+}
+
+QByteArray bayt(std::initializer_list<int> d)
+{
+    QByteArray b;
+    for (int x : d) b.append(static_cast<char>(x));
+    return b;
+}
+
+}  // namespace
+
+// The file header put before a bare bitmap points at its pixels past whatever stands between:
+// masks, a colour table given by its count or by the bit depth, a core header's three-byte
+// entries. A header that does not hold together gives nothing.
+TEST(DibBmp, PikselleriGosterir)
+{
+    const QRgb K = qRgb(255, 0, 0), Y = qRgb(0, 255, 0), M = qRgb(0, 0, 255), B = qRgb(255, 255, 255);
+    struct Durum {
+        const char* ad;
+        QByteArray dib;
+        QList<QRgb> pikseller;  // row by row from the top; empty: refused
+        QSize boy;
+    };
+    const Durum tablo[] = {
+        // Rows from the bottom, each padded to four bytes.
+        {"24 bit",
+         dib(40, 2, 2, 24, 0, 0, {}, bayt({255, 0, 0, 0, 255, 0, 0, 0, /* */ 0, 0, 255, 255, 255, 255, 0, 0})),
+         {K, B, M, Y},
+         {2, 2}},
+        {"8 bit, iki renk",
+         dib(40, 2, 1, 8, 0, 2, bayt({255, 0, 0, 0, 0, 0, 255, 0}), bayt({1, 0, 0, 0})),
+         {K, M},
+         {2, 1}},
+        {"4 bit, renk sayısı yazılmamış",
+         dib(40, 2, 1, 4, 0, 0, bayt({0, 255, 0, 0}) + QByteArray(15 * 4, '\0'), bayt({0x01, 0, 0, 0})),
+         {Y, qRgb(0, 0, 0)},
+         {2, 1}},
+        // Top-down, its masks after the info header.
+        {"32 bit, maskeli",
+         dib(40, 1, -1, 32, 3, 0, bayt({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}), bayt({0, 255, 0, 0})),
+         {Y},
+         {1, 1}},
+        // The masks inside the header.
+        {"V5 başlık", dib(124, 1, 1, 24, 0, 0, {}, bayt({0, 0, 255, 0})), {K}, {1, 1}},
+        {"çekirdek başlık, 1 bit",
+         dib(12, 1, 1, 1, 0, 0, bayt({0, 0, 0, 0, 0, 255}), bayt({0x80, 0, 0, 0})),
+         {K},
+         {1, 1}},
+        {"boş", {}, {}, {}},
+        {"kısa", QByteArray(11, '\0'), {}, {}},
+        {"başlık boyu 20", dib(40, 1, 1, 24, 0, 0, {}, bayt({0, 0, 255, 0})).replace(0, 1, "\x14"), {}, {}},
+        {"başlık veriden uzun", dib(40, 1, 1, 24, 0, 0, {}, {}).left(30), {}, {}},
+        {"renk tablosu veriden uzun", dib(40, 1, 1, 8, 0, 1000, {}, bayt({0, 0, 0, 0})), {}, {}},
+    };
+    for (const auto& d : tablo) {
+        const QByteArray bmp = p::dib_bmp(d.dib);
+        if (d.pikseller.isEmpty()) {
+            EXPECT_TRUE(bmp.isEmpty()) << d.ad;
+            continue;
+        }
+        ASSERT_EQ(bmp.size(), d.dib.size() + 14) << d.ad;
+        EXPECT_TRUE(bmp.startsWith("BM")) << d.ad;
+        const QImage r = QImage::fromData(bmp, "BMP");
+        ASSERT_EQ(r.size(), d.boy) << d.ad;
+        QList<QRgb> okunan;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x) okunan << (r.pixel(x, y) | 0xff000000u);
+        EXPECT_EQ(okunan, d.pikseller) << d.ad;
+    }
+    // A PNG inside has no bit depth and no colour table: its bytes follow the header.
+    EXPECT_EQ(p::dib_bmp(dib(40, 1, 1, 0, 5, 0, {}, "\x89PNG")).mid(10, 4), bayt({54, 0, 0, 0}));
+}
+
+// A clipboard that offers a bare bitmap alone (a Windows screenshot): taken raw, its header
+// judged, decoded later; in the toolkit's name for it, or asked of the system when the data holds
+// only an image the toolkit would decode.
+TEST(PanoResmi, YalnizcaDibSunanPano)
+{
+    const QByteArray kirmizi = dib(40, 1, 1, 24, 0, 0, {}, bayt({0, 0, 255, 0}));
+    const QString dib_bicimi = "application/x-qt-windows-mime;value=\"DeviceIndependentBitmap\"";
+    const auto eski = p::panodaki_dib;
+    QByteArray sistemdeki;
+    int sorulan = 0;
+    p::panodaki_dib = [&] {
+        ++sorulan;
+        return sistemdeki;
+    };
+    QImage sari(3, 3, QImage::Format_RGB32);
+    sari.fill(Qt::yellow);
+    struct Durum {
+        const char* ad;
+        std::function<QMimeData*()> yap;
+        QByteArray sistemde;
+        QSize boy;
+        QRgb renk;
+        QString neden;
+    };
+    const Durum tablo[] = {
+        {"toolkit'in adıyla",
+         [&] {
+             auto* m = new QMimeData;
+             m->setData(dib_bicimi, kirmizi);
+             return m;
+         },
+         {},
+         {1, 1},
+         qRgb(255, 0, 0),
+         {}},
+        {"sistemden",
+         [&] {
+             auto* m = new QMimeData;
+             m->setImageData(sari);
+             return m;
+         },
+         kirmizi,
+         {1, 1},
+         qRgb(255, 0, 0),
+         {}},
+        {"sistemde yok: çözülmüş resim",
+         [&] {
+             auto* m = new QMimeData;
+             m->setImageData(sari);
+             return m;
+         },
+         {},
+         {3, 3},
+         qRgb(255, 255, 0),
+         {}},
+        // Only the header is there: its size alone refuses it.
+        {"8K'dan büyük",
+         [&] {
+             auto* m = new QMimeData;
+             m->setData(dib_bicimi, dib(40, 7681, 4320, 24, 0, 0, {}, {}));
+             return m;
+         },
+         {},
+         {},
+         0,
+         "Panodaki resim çok büyük (en çok 33 megapiksel)."},
+    };
+    for (const auto& d : tablo) {
+        sistemdeki = d.sistemde;
+        std::unique_ptr<QMimeData> m(d.yap());
+        const std::optional<p::PanoResmi> r = p::pano_resmi(m.get());
+        ASSERT_TRUE(r) << d.ad;
+        EXPECT_EQ(r->hata, d.neden) << d.ad;
+        if (!d.neden.isEmpty()) continue;
+        const p::PanoResmi c = p::pano_coz(*r);
+        ASSERT_EQ(c.resim.size(), d.boy) << d.ad;
+        EXPECT_EQ(c.resim.pixel(0, 0) | 0xff000000u, d.renk) << d.ad;
+    }
+    // Text alone asks the system for nothing.
+    sorulan = 0;
+    QMimeData yazi;
+    yazi.setText("yalnız yazı");
+    EXPECT_FALSE(p::pano_resmi(&yazi));
+    EXPECT_EQ(sorulan, 0);
+    p::panodaki_dib = eski;
 }
 
 TEST(Simge, YalnizcaVarOlanDosyadan)

@@ -331,7 +331,9 @@ void IlkEkran::_yapistir()
             // A large picture takes seconds to encode: the window goes on meanwhile.
             ++_kodlanan;
             _ileti_koy(PANO_EKLENIYOR, false);
-            _png->baslat(resim->resim, [this, tur = _tur](const QByteArray& bayt) { _yapistirilan_geldi(tur, bayt); });
+            _png->baslat(*resim, [this, tur = _tur](const QByteArray& bayt, const QString& hata) {
+                _yapistirilan_geldi(tur, bayt, hata);
+            });
             return;
         }
     }
@@ -341,13 +343,16 @@ void IlkEkran::_yapistir()
         anlatim->paste();
 }
 
-void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt)
+void IlkEkran::_yapistirilan_geldi(unsigned tur, const QByteArray& bayt, const QString& hata)
 {
     // Pasted for a new idea that was reset or left since: its private folder went with it.
     if (tur != _tur) return;
     --_kodlanan;
     if (ileti->text() == PANO_EKLENIYOR && _kodlanan == 0) ileti->clear();
-    if (auto yol = _pano_resmi_yaz(bayt))
+    if (!hata.isEmpty()) {
+        _ileti_koy(hata);
+        _kaydet_bekliyor = false;
+    } else if (auto yol = _pano_resmi_yaz(bayt))
         _ekle({*yol});
     else
         _kaydet_bekliyor = false;  // the red line says why: the user decides again

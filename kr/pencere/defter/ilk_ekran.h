@@ -96,8 +96,8 @@ private:
     QPushButton* _ekle_dugme = nullptr;  // "Eskiz ekle…"
     // Writes the clipboard image's PNG bytes as a new kiresta_pano_<n>.png in the private folder.
     std::optional<QString> _pano_resmi_yaz(const QByteArray& bayt);
-    // A pasted picture's bytes, come for the new idea of round `tur`.
-    void _yapistirilan_geldi(unsigned tur, const QByteArray& bayt);
+    // A pasted picture's PNG bytes, or why it is refused, come for the new idea of round `tur`.
+    void _yapistirilan_geldi(unsigned tur, const QByteArray& bayt, const QString& hata);
     // A new idea begins (reset, left, saved): pictures still encoded for the last one are dropped.
     void _yeni_tur();
     // A save's outcome: the idea made, or why not.

@@ -1119,9 +1119,11 @@ void FikirKarti::_yapistir()
     durum->setText(PANO_EKLENIYOR);
     _durum_uyarisi(false);
     _png->baslat(
-        resim->resim, [this, kimlik](const QByteArray& bayt) { _yapistirilan_geldi(kimlik, bayt); },
+        *resim,
+        [this, kimlik](const QByteArray& bayt, const QString& hata) { _yapistirilan_geldi(kimlik, bayt, hata); },
         // The card's end: the picture goes to its idea through the notebook alone.
-        [df = df, y = yurutucu, kimlik](const QByteArray& bayt) {
+        [df = df, y = yurutucu, kimlik](const QByteArray& bayt, const QString& hata) {
+            if (!hata.isEmpty()) return pano_eklenemedi(kimlik + QStringLiteral(" · ") + hata);
             ayrilmis_fikre_yapistir(*y, *df, kimlik, bayt, Teslimat(nullptr), {});
         });
 }
@@ -1145,8 +1147,18 @@ bool FikirKarti::kapanabilir(std::function<void()> sonra)
     return false;
 }
 
-void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt)
+void FikirKarti::_yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt, const QString& hata)
 {
+    // Refused only once decoded (a size its header did not tell): said as a refusal at the paste is.
+    if (!hata.isEmpty()) {
+        const bool gosterilen = fikir && fikir->kimlik == kimlik;
+        pano_eklenemedi(gosterilen ? hata : kimlik + QStringLiteral(" · ") + hata);
+        if (gosterilen || (durum->text() == PANO_EKLENIYOR && _png->suren() == 0)) {
+            durum->setText(gosterilen ? hata : QString());
+            _durum_uyarisi(false);
+        }
+        return;
+    }
     if (fikir && fikir->kimlik == kimlik && _kayit) return _kayit->eskiz_yapistir(bayt);
     // Left while its save is on its way: through that save, which holds its record.
     for (Arkadaki& a : _arkada)

@@ -224,12 +224,12 @@ private:
     void _listeyi_tazele(bool klasorleri_say = true);
 
     // Sketches: the thumbnails of the idea on show (run inside `goster`, see above), the
-    // file chooser, the outcome of sketches added, and a pasted picture's PNG bytes, come for
-    // the idea `kimlik`.
+    // file chooser, the outcome of sketches added, and a pasted picture's PNG bytes (or why it
+    // is refused once decoded), come for the idea `kimlik`.
     void _eskizleri_goster();
     void _eskiz_sec();
     void _eskizler_geldi(const std::vector<EskizSonucu>& sonuclar);
-    void _yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt);
+    void _yapistirilan_geldi(const QString& kimlik, const QByteArray& bayt, const QString& hata);
 
     // The builders of the card's sections, top to bottom, each adding to the card's layout.
     void _baslik_kur(QVBoxLayout* duzen);
