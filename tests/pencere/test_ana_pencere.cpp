@@ -298,6 +298,47 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     EXPECT_EQ(dosyadaki_baslik(f), "Raf");
 }
 
+// Another program holds the lock; an idea was left with its save waiting, and the idea on show
+// has typing not handed over yet. The close hands it over and asks only once that save has
+// found the lock held too: the question names both ideas. "Hayır" keeps the window, and both
+// land once the lock is free.
+TEST_F(AnaPencereSinama, KilitBaskasindaykenKapanisHerFikriAdlandirir)
+{
+    const kr::defter::Fikir a = df->yeni("Raf");
+    const kr::defter::Fikir b = df->yeni("Dolap");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    w->show();
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    const bool a_gosteriliyor = kart->fikir->kimlik == a.kimlik;
+    const kr::defter::Fikir& ilk = a_gosteriliyor ? a : b;
+    const kr::defter::Fikir& ikinci = a_gosteriliyor ? b : a;
+    sinama::duzenle(kart->baslik, ilk.baslik() + " yeni");
+    kart->goster(ikinci);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
+    sinama::duzenle(kart->baslik, ikinci.baslik() + " yeni");
+    ASSERT_TRUE(kart->zamanlayici->isActive());
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sorulan.isEmpty(); }, sinama::KAYIT_SINIRI_MS));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program "
+              "yazıyor): '" +
+                  ikinci.baslik() + " yeni' ve '" + ilk.baslik() +
+                  " yeni'. Devam edilirse kaybolur. Yine de kapatılsın mı?");
+    EXPECT_TRUE(w->isVisible());
+    kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kart->bos(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(dosyadaki_baslik(ilk), ilk.baslik() + " yeni");
+    EXPECT_EQ(dosyadaki_baslik(ikinci), ikinci.baslik() + " yeni");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(sorulan.size(), 1);
+}
+
 // Closing while pictures pasted on the card are still encoded: the window stays, the card in
 // view saying so, and closes itself once they have landed in the idea.
 TEST_F(AnaPencereSinama, KapanisYapistirilanResimleriBekler)
