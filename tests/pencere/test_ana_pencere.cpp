@@ -300,8 +300,8 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
 
 // Another program holds the lock; an idea was left with its save waiting, and the idea on show
 // has typing not handed over yet. The close hands it over and asks only once that save has
-// found the lock held too: the question names both ideas. "Hayır" keeps the window, and both
-// land once the lock is free.
+// found the lock held too: the question names both ideas. "Hayır" keeps the window; "Evet"
+// lets both go, each in the log, and nothing of them is written when the lock comes.
 TEST_F(AnaPencereSinama, KilitBaskasindaykenKapanisHerFikriAdlandirir)
 {
     const kr::defter::Fikir a = df->yeni("Raf");
@@ -331,12 +331,18 @@ TEST_F(AnaPencereSinama, KilitBaskasindaykenKapanisHerFikriAdlandirir)
                   ikinci.baslik() + " yeni' ve '" + ilk.baslik() +
                   " yeni'. Devam edilirse kaybolur. Yine de kapatılsın mı?");
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(kart->baslik->text(), ikinci.baslik() + " yeni");
+    // "Evet": both are let go, each named in the log, and the window closes.
+    cevap = true;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_FALSE(w->isVisible());
+    for (const kr::defter::Fikir* f : {&ilk, &ikinci})
+        EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + f->kimlik), 1);
     kilit.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kart->bos(); }, sinama::KAYIT_SINIRI_MS));
-    EXPECT_EQ(dosyadaki_baslik(ilk), ilk.baslik() + " yeni");
-    EXPECT_EQ(dosyadaki_baslik(ikinci), ikinci.baslik() + " yeni");
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(sorulan.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(dosyadaki_baslik(ilk), ilk.baslik());
+    EXPECT_EQ(dosyadaki_baslik(ikinci), ikinci.baslik());
 }
 
 // Closing while pictures pasted on the card are still encoded: the window stays, the card in
