@@ -785,7 +785,12 @@ QString Defter::alt_klasor(const Fikir& fikir, const QString& ad, bool olustur) 
     if (!_ALT_KLASOR_ADI.match(ad).hasMatch() || ad == ESKIZ_KLASORU)
         throw DefterHatasi(QStringLiteral("Geçersiz alt klasör adı: ") + metin::tirnakla(ad));
     const QString yol = dosya::birlestir(fikir.klasor, ad);
-    if (olustur) alt_klasoru_olustur(yol);
+    // Made inside the idea's folder only: one moved or deleted outside the program is not
+    // made anew around a sub-folder.
+    if (olustur) {
+        klasoru_yokla(fikir);
+        alt_klasoru_olustur(yol);
+    }
     return yol;
 }
 

@@ -1267,6 +1267,7 @@ TEST(Defter, KlasoruGidenFikirAnlasilirHata)
         {"guncelle", [&](Fikir& f) { df.guncelle(f, f.veri.deger()); }},
         {"eskiz_ekle", [&](Fikir& f) { df.eskiz_ekle(f, resim); }},
         {"eskiz_ekle_veri", [&](Fikir& f) { df.eskiz_ekle_veri(f, "png", ".png", "pano"); }},
+        {"alt_klasor", [&](Fikir& f) { (void)df.alt_klasor(f, "belgeler", true); }},
     };
     for (const bool silindi : {true, false}) {
         for (const auto& [ad, yaz] : yazanlar) {

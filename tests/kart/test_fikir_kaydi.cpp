@@ -405,3 +405,63 @@ TEST_F(FikirKaydiSinama, BeklenmeyenHataDaBasarisizKayittir)
     EXPECT_EQ(kayit->durum(), Durum::Basarisiz);
     EXPECT_EQ(dosya()["anlatim"], "eski not");
 }
+
+// The question before edits are dropped: every idea named, those that failed apart from
+// those that only wait, each reason once, a long list cut after four names, the address still
+// waiting, and the close's or the leave's last words.
+TEST(BirakmaSorusu, HerFikirAdlanir)
+{
+    const QString kilit = p::BEKLEME_NEDENI;
+    const auto k = [](const char* ad, const QString& neden, bool bekliyor = false, bool gosterilen = false) {
+        return p::Kayip{ad, neden, bekliyor, gosterilen};
+    };
+    struct Durum {
+        std::vector<p::Kayip> kayiplar;
+        bool adres;
+        bool kapanis;
+        QString soru;
+    };
+    const QString son_k = " Devam edilirse kaybolur. Yine de kapatılsın mı?";
+    const QString son_d = " Devam edilirse kaybolur. Yine de devam edilsin mi?";
+    const std::vector<Durum> durumlar{
+        {{k("Raf", "Disk dolu.", false, true)},
+         false,
+         false,
+         "Bu fikirdeki değişiklikler kaydedilemedi: Disk dolu." + son_d},
+        {{k("Raf", kilit, true, true)},
+         false,
+         true,
+         "Bu fikirdeki değişiklikler henüz kaydedilmedi: " + kilit + "." + son_k},
+        {{k("Raf", "Disk dolu")}, false, false, "'Raf' fikrindeki değişiklikler kaydedilemedi: Disk dolu." + son_d},
+        {{k("Raf", "Disk dolu", false, true), k("Tabure", "Disk dolu.")},
+         false,
+         false,
+         "Şu fikirlerdeki değişiklikler kaydedilemedi (Disk dolu): 'Raf' ve 'Tabure'." + son_d},
+        {{k("Raf", "Disk dolu", false, true), k("Tabure", "Klasör yok")},
+         false,
+         false,
+         "Bu fikirdeki değişiklikler kaydedilemedi: Disk dolu. 'Tabure' fikrindeki değişiklikler kaydedilemedi: "
+         "Klasör yok." +
+             son_d},
+        {{k("A", kilit, true), k("B", "Disk dolu"), k("C", kilit, true)},
+         true,
+         true,
+         "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (" + kilit +
+             "): 'A' ve 'C'. 'B' fikrindeki değişiklikler kaydedilemedi: Disk dolu. Yönetim sistemi adresi henüz "
+             "saklanmadı: ayarlara başka bir program yazıyor." +
+             son_k},
+        {{k("A", kilit, true), k("B", kilit, true), k("C", kilit, true), k("D", kilit, true), k("E", kilit, true)},
+         false,
+         true,
+         "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (" + kilit + "): 'A', 'B', 'C', 'D' ve 'E'." + son_k},
+        {{k("A", kilit, true), k("B", kilit, true), k("C", kilit, true), k("D", kilit, true), k("E", kilit, true),
+          k("F", kilit, true), k("G", kilit, true)},
+         false,
+         true,
+         "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (" + kilit + "): 'A', 'B', 'C', 'D' ve 3 fikir daha." +
+             son_k},
+        {{}, true, true, "Yönetim sistemi adresi henüz saklanmadı: ayarlara başka bir program yazıyor." + son_k},
+    };
+    for (const Durum& d : durumlar)
+        EXPECT_EQ(p::birakma_sorusu(d.kayiplar, d.adres, d.kapanis), d.soru) << d.soru.toStdString();
+}

@@ -345,6 +345,47 @@ TEST_F(AnaPencereSinama, KilitBaskasindaykenKapanisHerFikriAdlandirir)
     EXPECT_EQ(dosyadaki_baslik(ikinci), ikinci.baslik());
 }
 
+// Another program holds the lock while two ideas are typed into, one after the other: the
+// second's save waits behind the first's. Closing names both, and "Evet" closes the window at
+// once, dropping both, each in the log; neither is written when the lock comes.
+TEST_F(AnaPencereSinama, KapanisSiradakiKaydiDaAdlandirir)
+{
+    kr::defter::Fikir a = df->yeni("Ahşap raf");
+    df->kaydet(a, "2026-11-03T10:00:00");
+    kr::defter::Fikir b = df->yeni("Bambu tabure");
+    df->kaydet(b, "2026-11-02T10:00:00");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_EQ(kart->fikir->kimlik, a.kimlik);
+    QStringList sorulan;
+    bool cevap = true;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    w->show();
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    sinama::duzenle(kart->baslik, "Duvar rafı");
+    w->defter_sayfasi->liste->setCurrentRow(1);
+    w->defter_sayfasi->okumayi_bekle();
+    ASSERT_EQ(kart->fikir->kimlik, b.kimlik);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
+    sinama::duzenle(kart->baslik, "Bambu sehpa");
+    // The save of the idea on show waits behind the other's, and says so.
+    kart->kaydet();
+    EXPECT_FALSE(kart->yolda());
+    EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program yazıyor): "
+              "'Bambu sehpa' ve 'Duvar rafı'. Devam edilirse kaybolur. Yine de kapatılsın mı?");
+    EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+    EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + b.kimlik), 1);
+    kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(dosyadaki_baslik(a), "Ahşap raf");
+    EXPECT_EQ(dosyadaki_baslik(b), "Bambu tabure");
+}
+
 // Closing while pictures pasted on the card are still encoded: the window stays, the card in
 // view saying so, and closes itself once they have landed in the idea.
 TEST_F(AnaPencereSinama, KapanisYapistirilanResimleriBekler)

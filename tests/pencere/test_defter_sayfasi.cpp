@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "kr/ayarlar.h"
 #include "kr/defter.h"
 #include "kr/defter_ic.h"
 #include "kr/dosya.h"
@@ -40,6 +41,7 @@
 #include "kr/pencere/defter/defter_sayfasi.h"
 #include "kr/pencere/bilesen/eskiz_listesi.h"
 #include "kr/pencere/kart/fikir_karti.h"
+#include "kr/pencere/kart/urun_eylemleri.h"
 #include "kr/pencere/defter/fikir_listesi.h"
 #include "kr/pencere/defter/ilk_ekran.h"
 #include "kr/pencere/defter/satir_havuzu.h"
@@ -153,6 +155,7 @@ TEST_F(DefterSayfasiSinama, BosDefterIlkEkranlaAcilir)
     // The first idea saved there: one row, current, shown on the card.
     s->ilk->baslik->setText("İlk fikir");
     ASSERT_TRUE(sinama::ilk_kaydet(*s->ilk));
+    s->aramayi_bekle();
     EXPECT_EQ(s->currentWidget(), s->gorunum);
     ASSERT_EQ(s->liste->count(), 1);
     EXPECT_EQ(s->liste->currentRow(), 0);
@@ -270,6 +273,7 @@ TEST_F(DefterSayfasiSinama, AramaVeSayac)
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
 
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
     // Blanks only: every idea matches, yet it counts as a search.
     s->arama->setText("   ");
@@ -359,6 +363,7 @@ TEST_F(DefterSayfasiSinama, YeniFikirVeVazgec)
     const Fikir b = fikir("B", "2026-11-02T10:00:00");
     auto s = yap();
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
     s->kart->anlatim->setPlainText("B'nin notu");
     s->yeni_dugme->click();
@@ -382,6 +387,7 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     s->yeni_dugme->click();
     s->ilk->baslik->setText("Katlanır masa");
     const auto yeni = sinama::ilk_kaydet(*s->ilk);
+    s->aramayi_bekle();
     ASSERT_TRUE(yeni);
     EXPECT_EQ(s->arama->text(), "");
     EXPECT_EQ(s->currentWidget(), s->gorunum);
@@ -401,6 +407,127 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     EXPECT_EQ(s->liste->count(), 1);
 }
 
+namespace {
+
+// The page's reads, held until the test runs them as their worker would.
+struct TutulanOkumalar : p::Yurutucu {
+    std::vector<kr::kilit::Is> isler;
+    void gonder(const QString&, kr::kilit::Is is) override { isler.push_back(std::move(is)); }
+    // The read `i` begins; false when its ticket was given up before.
+    bool basla(std::size_t i) { return !isler[i].bilet || isler[i].bilet->basla(); }
+    void bitir(std::size_t i)
+    {
+        isler[i].calis(nullptr);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+}  // namespace
+
+// A row chosen is read off the GUI thread: the click returns at once, the card keeps the idea
+// it shows, takes no typing and says that it reads; a row chosen meanwhile wins, whether the
+// older read had begun or not.
+TEST_F(DefterSayfasiSinama, SatirinFikriArkadaOkunur)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-04T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-03T10:00:00");
+    const Fikir c = fikir("Cam vazo", "2026-11-02T10:00:00");
+    const Fikir d = fikir("Demir askı", "2026-11-01T10:00:00");
+    auto s = yap();
+    ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    TutulanOkumalar tutan;
+    s->yurutucu = &tutan;
+    s->kart->durum->setText("Kaydedildi");
+
+    s->liste->setCurrentRow(1);
+    ASSERT_EQ(tutan.isler.size(), 1u);
+    EXPECT_TRUE(tutan.isler[0].kilitsiz);
+    EXPECT_EQ(s->okunan(), b.kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_TRUE(s->kart->okunuyor());
+    EXPECT_EQ(s->kart->durum->text(), p::OKUNUYOR);
+    QTest::keyClicks(s->kart->baslik, "x");
+    EXPECT_EQ(s->kart->baslik->text(), "Ahşap raf");
+
+    // The read of b has begun when c is chosen; the one of c is given up for d before it begins.
+    ASSERT_TRUE(tutan.basla(0));
+    s->liste->setCurrentRow(2);
+    s->liste->setCurrentRow(3);
+    ASSERT_EQ(tutan.isler.size(), 3u);
+    EXPECT_FALSE(tutan.basla(1));
+    tutan.bitir(0);
+    EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
+    EXPECT_EQ(s->okunan(), d.kimlik);
+    EXPECT_TRUE(s->kart->okunuyor());
+    ASSERT_TRUE(tutan.basla(2));
+    tutan.bitir(2);
+    EXPECT_FALSE(s->okunuyor());
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->kimlik, d.kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Demir askı");
+    EXPECT_FALSE(s->kart->okunuyor());
+    EXPECT_EQ(s->kart->durum->text(), "");
+    s->kart->baslik->end(false);
+    QTest::keyClicks(s->kart->baslik, "!");
+    EXPECT_EQ(s->kart->baslik->text(), "Demir askı!");
+    EXPECT_EQ(kimlik(s->liste->currentItem()), d.kimlik);
+
+    // Back on the idea on show during a refill's read: the read is dropped, the card takes
+    // typing again with the line it had.
+    s->kart->kaydet(true);
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    s->kart->durum->setText("Kaydedildi");
+    s->liste->setCurrentRow(0);
+    ASSERT_TRUE(s->okunuyor());
+    s->liste->setCurrentRow(3);
+    // A read that finds the idea gone leaves the card on its idea.
+    EXPECT_EQ(s->okunan(), d.kimlik);
+    ASSERT_TRUE(QDir(d.klasor).removeRecursively());
+    const std::size_t son = tutan.isler.size() - 1;
+    ASSERT_TRUE(tutan.basla(son));
+    tutan.bitir(son);
+    EXPECT_FALSE(s->okunuyor());
+    EXPECT_EQ(s->kart->fikir->kimlik, d.kimlik);
+    EXPECT_EQ(s->kart->durum->text(), "Kaydedildi");
+    s->yurutucu = &p::varsayilan_yurutucu();
+}
+
+// The new idea is on the card from the first screen's record as soon as it lands, before the
+// list is scanned again; the scan runs off the GUI thread and ends on its row.
+TEST_F(DefterSayfasiSinama, YeniFikirListedenOnceKartta)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-04T10:00:00");
+    fikir("Bambu tabure", "2026-11-03T10:00:00");
+    auto s = yap();
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Katlanır masa");
+    struct Gorulen {
+        QString kart;
+        bool aramada = false;
+        int satir = 0;
+    };
+    std::optional<Gorulen> gorulen;
+    // Connected after the page: it sees what the landing left.
+    QObject::connect(s->ilk, &p::IlkEkran::kaydedildi, [&](const QString& k, const Fikir& f) {
+        EXPECT_EQ(f.kimlik, k);
+        gorulen = Gorulen{s->kart->fikir ? s->kart->fikir->kimlik : QString(), s->aramada(), s->liste->count()};
+    });
+    const auto yeni = sinama::ilk_kaydet(*s->ilk);
+    ASSERT_TRUE(yeni);
+    ASSERT_TRUE(gorulen);
+    EXPECT_EQ(gorulen->kart, yeni->kimlik);
+    EXPECT_TRUE(gorulen->aramada);
+    EXPECT_EQ(gorulen->satir, 2);
+    EXPECT_EQ(s->currentWidget(), s->gorunum);
+    EXPECT_EQ(s->kart->baslik->text(), "Katlanır masa");
+    s->aramayi_bekle();
+    EXPECT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+    EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+    EXPECT_NE(s->kart->fikir->kimlik, a.kimlik);
+}
+
 TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)
 {
     const Fikir a = fikir("Aynı ad", "2026-11-02T10:00:00");
@@ -410,8 +537,10 @@ TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)
     ASSERT_EQ(s->liste->count(), 2);
     EXPECT_EQ(s->liste->item(0)->text(), s->liste->item(1)->text().replace("01.11", "02.11"));
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     s->liste->setCurrentRow(0);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
 }
 
@@ -421,6 +550,7 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     const Fikir b = fikir("B", "2026-11-02T10:00:00");
     auto s = yap();
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     const QString a_satiri = s->liste->item(0)->text();
     s->kart->asama_dugmeleri.at(3)->click();
     ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
@@ -436,6 +566,7 @@ TEST_F(DefterSayfasiSinama, KaydedilenFikrinSatiriYerindeYenilenir)
     // once its save, gone on after the card left the idea, has landed.
     sinama::duzenle(s->kart->baslik, "B, yeni adıyla");
     s->liste->setCurrentRow(0);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kayit(b)["baslik"], "B, yeni adıyla");
@@ -490,6 +621,7 @@ TEST_F(DefterSayfasiSinama, YenidenDolanListeSatirlariniKorur)
     s->arama->clear();
     s->aramayi_bekle();
     s->liste->setCurrentItem(ilk[0]);
+    s->okumayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, a.kimlik);
     Fikir c2 = *df->getir(c.kimlik);
     c2.baslik_ayarla("Ahşap tabure, boyalı");
@@ -677,6 +809,7 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
             s->aramayi_bekle();
             ASSERT_NE(satiri(du.gecerli), nullptr);
             s->liste->setCurrentItem(satiri(du.gecerli));
+            s->okumayi_bekle();
             ASSERT_EQ(s->kart->fikir->kimlik, du.gecerli);
             QCoreApplication::processEvents();
             s->liste->viewport()->repaint();
@@ -686,6 +819,7 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
             // The action at the `tur`th turn of the event loop while the refill holds the list.
             int goruldu = 0;
             std::optional<QString> hemen;
+            bool okunuyordu = false;
             QTimer saat;
             saat.setInterval(0);
             QObject::connect(&saat, &QTimer::timeout, [&] {
@@ -695,7 +829,9 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
                     QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
                 else
                     QTest::keyClick(s->liste, Qt::Key_Down);
-                hemen = s->kart->fikir ? s->kart->fikir->kimlik : QString();
+                // Read for the card at once, off the GUI thread: the card shows it when it comes.
+                okunuyordu = s->okunuyor();
+                hemen = s->okunan() ? *s->okunan() : s->kart->fikir ? s->kart->fikir->kimlik : QString();
             });
             saat.start();
             s->arama->setText(du.sonra);
@@ -703,6 +839,7 @@ TEST_F(DefterSayfasiSinama, DolarkenTiklananSatirKalir)
             saat.stop();
             if (!hemen) break;  // past the refill's last turn
             EXPECT_EQ(*hemen, du.hedef);
+            EXPECT_TRUE(okunuyordu);
             EXPECT_EQ(kimlik(s->liste->currentItem()), du.sonunda);
             EXPECT_EQ(s->liste->selectedItems(), QList<QListWidgetItem*>{s->liste->currentItem()});
             ASSERT_TRUE(s->kart->fikir);
@@ -728,6 +865,7 @@ TEST_F(DefterSayfasiSinama, BilinmeyenAsamaliFikir)
     EXPECT_TRUE(s->liste->item(0)->text().startsWith("Yazıyla, yeni\n? · bilinmeyen aşama  ·  "));
     EXPECT_EQ(kayit(a)["asama"], "iki");
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     EXPECT_EQ(kayit(b)["asama"], 9);
 }
@@ -739,6 +877,7 @@ TEST_F(DefterSayfasiSinama, SilinmisFikirSecilinceKartDegismez)
     auto s = yap();
     ASSERT_TRUE(QDir(b.klasor).removeRecursively());
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     s->tazele();
     EXPECT_EQ(kimlikler(*s), QStringList{a.kimlik});
@@ -843,6 +982,7 @@ TEST_F(DefterSayfasiSinama, GizliykenDolanListeGosterilinceSeciliSatiraKayar)
         }
         s->ilk->baslik->setText("Katlanır masa");
         const auto yeni = sinama::ilk_kaydet(*s->ilk);
+        s->aramayi_bekle();
         ASSERT_TRUE(yeni);
         ASSERT_EQ(s->currentWidget(), s->gorunum);
         ASSERT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
@@ -1434,13 +1574,12 @@ TEST_F(IlkDizilimSinama, IlkDizilimdeTiklamaBoyananSatiraGider)
         QListWidgetItem* o = s->liste->item(satir);
         QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, s->liste->visualItemRect(o).center());
         EXPECT_EQ(s->liste->currentItem(), o);
-        ASSERT_TRUE(s->kart->fikir);
-        EXPECT_EQ(s->kart->fikir->kimlik, kimlik(o));
+        EXPECT_EQ(s->okunan(), kimlik(o));
     };
     tikla(4);
     QTest::keyClick(s->liste, Qt::Key_Down);
     EXPECT_EQ(s->liste->currentRow(), 5);
-    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(5)));
+    EXPECT_EQ(s->okunan(), kimlik(s->liste->item(5)));
 
     s->liste->verticalScrollBar()->setValue(ADET / 2);
     QCoreApplication::processEvents();
@@ -1451,10 +1590,12 @@ TEST_F(IlkDizilimSinama, IlkDizilimdeTiklamaBoyananSatiraGider)
     tikla(satir);
     QTest::keyClick(s->liste, Qt::Key_Down);
     EXPECT_EQ(s->liste->currentRow(), satir + 1);
-    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(satir + 1)));
+    EXPECT_EQ(s->okunan(), kimlik(s->liste->item(satir + 1)));
     EXPECT_TRUE(liste->dilimleniyor());
 
     s->dizilimi_bekle();
+    s->okumayi_bekle();
+    EXPECT_EQ(s->kart->fikir->kimlik, kimlik(s->liste->item(satir + 1)));
     QCoreApplication::processEvents();
     EXPECT_EQ(s->liste->currentRow(), satir + 1);
     EXPECT_TRUE(gorunuyor(s->liste->currentItem()));
@@ -1496,6 +1637,7 @@ TEST_F(DefterSayfasiSinama, SatirSecmekYalnizFikrinDosyasiniOkur)
     auto s = yap();
     ASSERT_EQ(df->bozuklar.size(), 1);
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
     // The unreadable idea beside it was not read again.
     EXPECT_TRUE(df->bozuklar.isEmpty());
@@ -1539,6 +1681,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     // Another row, "Hayır": the card stays on the idea with its edit, and so does the list.
     // Each way out tries the save again, which fails again.
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_EQ(sorulan[0], "Bu fikirdeki değişiklikler kaydedilemedi: " + neden +
                               " Devam edilirse kaybolur. Yine de devam edilsin mi?");
@@ -1584,6 +1727,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     ASSERT_TRUE(kaydedilemesin(*s->kart));
     cevap = true;
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(sorulan.size(), 5);
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     // The save let go may have begun already: it has failed before the folder comes back.
@@ -1592,6 +1736,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenDuzenlemeSormadanBirakilmaz)
     ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap duvar rafı");
     s->liste->setCurrentRow(0);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, a.kimlik);
     EXPECT_EQ(s->kart->baslik->text(), "Ahşap duvar rafı");
     EXPECT_EQ(sorulan.size(), 5);
@@ -1620,6 +1765,7 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_TRUE(s->kart->durum->text().startsWith("Kaydedilmeyi bekliyor: ")) << s->kart->durum->text().toStdString();
 
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_TRUE(sorulan.isEmpty()) << sorulan.join('\n').toStdString();
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
     EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
@@ -1649,6 +1795,87 @@ TEST_F(DefterSayfasiSinama, KilitBeklenirkenAyrilanFikirArkadaKaydedilir)
     EXPECT_EQ(kimlik(s->liste->currentItem()), b.kimlik);
     EXPECT_TRUE(s->kaydet(true));
     EXPECT_EQ(sorulan.size(), 1);
+}
+
+// Another program holds the notebook's lock and another the settings': the edits of three
+// ideas left one after the other and the management address all wait. The close names every
+// one; "Hayır" keeps them all, and they land once the locks are free; "Evet" lets each go,
+// in the log by name, and nothing writes them later.
+TEST_F(DefterSayfasiSinama, KapanisBekleyenHerFikriVeAdresiAdlandirir)
+{
+    sinama::OrtamDegiskeni ayar{"VQ_KIRESTA_AYAR", kok.dosya("ayarlar.json").toUtf8()};
+    const std::vector<Fikir> fikirler{
+        fikir("Ahşap raf", "2026-11-04T10:00:00"), fikir("Bambu tabure", "2026-11-03T10:00:00"),
+        fikir("Cam dolap", "2026-11-02T10:00:00"), fikir("Demir askı", "2026-11-01T10:00:00", Deger{{"asama", 7}})};
+    auto s = yap();
+    ASSERT_EQ(kimlikler(*s),
+              (QStringList{fikirler[0].kimlik, fikirler[1].kimlik, fikirler[2].kimlik, fikirler[3].kimlik}));
+    QStringList sorulan;
+    bool cevap = false;
+    s->kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    s->kart->adres_iste = [](const QString&) -> std::optional<QString> { return QString("https://firma.ornek.tr"); };
+    kr::ayarlar::klasoru_hazirla();
+    const QString soru =
+        "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program "
+        "yazıyor): 'Ahşap raf', 'Bambu tabure' ve 'Cam dolap'. Yönetim sistemi adresi henüz "
+        "saklanmadı: ayarlara başka bir program yazıyor. Devam edilirse kaybolur. Yine de "
+        "kapatılsın mı?";
+    // Each idea typed into and left, then the address given; all of it waits.
+    const auto bekleyenler = [&](const QString& metin) {
+        s->liste->setCurrentRow(0);
+        s->okumayi_bekle();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(s->kart->fikir->kimlik, fikirler[i].kimlik);
+            sinama::duzenle(s->kart->cevaplar.at("sorun"), metin + QString::number(i));
+            s->liste->setCurrentRow(i + 1);
+            s->okumayi_bekle();
+        }
+        s->kart->hazirlik->_baglanti("adres:dovrani");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s->kart->yolda() && s->kart->urunler->adres_bekliyor(); },
+                                    sinama::KAYIT_SINIRI_MS));
+    };
+    const auto cevaplar = [&] {
+        QStringList c;
+        for (int i = 0; i < 3; ++i)
+            c << QString::fromStdString(kayit(fikirler[i])["ihtiyac"]["sorun"].get<std::string>());
+        return c;
+    };
+
+    auto defter_kilidi = sinama::defteri_kilitle(df->kok);
+    auto ayar_kilidi = kr::kilit::Kilit::dene(kr::ayarlar::kilit_yolu());
+    ASSERT_TRUE(ayar_kilidi);
+    bekleyenler("ilk ");
+    EXPECT_TRUE(sorulan.isEmpty()) << sorulan.join('\n').toStdString();
+    EXPECT_FALSE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0], soru);
+    defter_kilidi.reset();
+    ayar_kilidi.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->kart->bos() && kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(cevaplar(), (QStringList{"ilk 0", "ilk 1", "ilk 2"}));
+    EXPECT_EQ(kr::ayarlar::oku()["dovrani_adresi"], "https://firma.ornek.tr");
+    EXPECT_EQ(gunluk.say("bırakıldı"), 0);
+
+    kr::ayarlar::koy("dovrani_adresi", Deger());
+    defter_kilidi = sinama::defteri_kilitle(df->kok);
+    ayar_kilidi = kr::kilit::Kilit::dene(kr::ayarlar::kilit_yolu());
+    ASSERT_TRUE(ayar_kilidi);
+    bekleyenler("son ");
+    cevap = true;
+    EXPECT_TRUE(s->kaydet(true));
+    ASSERT_EQ(sorulan.size(), 2);
+    EXPECT_EQ(sorulan[1], soru);
+    for (const Fikir& f : std::vector(fikirler.begin(), fikirler.begin() + 3))
+        EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + f.kimlik), 1)
+            << f.baslik().toStdString();
+    EXPECT_EQ(gunluk.say("UYARI | Saklanamayan yönetim sistemi adresi bırakıldı"), 1);
+    defter_kilidi.reset();
+    ayar_kilidi.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(cevaplar(), (QStringList{"ilk 0", "ilk 1", "ilk 2"}));
+    EXPECT_TRUE(kr::ayarlar::oku()["dovrani_adresi"].is_null());
 }
 
 namespace {
@@ -1739,6 +1966,7 @@ TEST_F(DefterSayfasiSinama, HayirdanSonraListeVeKartAyniFikirde)
         const QPoint yer = s->liste->visualItemRect(s->liste->item(satir)).center();
         QTest::mouseClick(s->liste->viewport(), Qt::LeftButton, {}, yer);
         QCoreApplication::processEvents();
+        s->okumayi_bekle();
     };
     const auto secili = [&] {
         QStringList k;
@@ -1824,6 +2052,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
     // Another row: the record's save is tried again, fails, and the user is asked; "Hayır"
     // keeps the idea with its sketch.
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     ASSERT_EQ(sorulan.size(), 1);
     EXPECT_EQ(sorulan[0],
               "Bu fikirdeki değişiklikler kaydedilemedi: Fikre bir ad verin. Devam edilirse kaybolur. Yine de "
@@ -1845,6 +2074,7 @@ TEST_F(DefterSayfasiSinama, KaydedilemeyenEskizKaydiSormadanBirakilmaz)
     EXPECT_EQ(kayit(a)["baslik"], "Ahşap raf");
     EXPECT_TRUE(s->liste->item(0)->text().endsWith("  ·  1 eskiz")) << s->liste->item(0)->text().toStdString();
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     EXPECT_EQ(sorulan.size(), 1);
     EXPECT_EQ(s->kart->fikir->kimlik, b.kimlik);
 }
@@ -1868,6 +2098,7 @@ TEST_F(DefterSayfasiSinama, AramaGirisiBeklemezEnYeniMetinGosterilir)
     s->aramayi_bekle();
     s->arama->setText("bambu");
     s->liste->setCurrentRow(2);
+    s->okumayi_bekle();
     EXPECT_EQ(s->kart->fikir->kimlik, c.kimlik);
     s->aramayi_bekle();
     EXPECT_EQ(kimlikler(*s), (QStringList{b.kimlik, c.kimlik}));
@@ -1916,6 +2147,7 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
 
     // A row click.
     s->liste->setCurrentRow(1);
+    s->okumayi_bekle();
     ASSERT_EQ(s->kart->fikir->kimlik, b.kimlik);
     EXPECT_EQ(yerlesik(), 0);
     // A search that chooses another idea; one that keeps the idea on show stays in place.
@@ -1933,6 +2165,7 @@ TEST_F(DefterSayfasiSinama, BaskaFikirGosterilinceKartUsttenAcilir)
     s->yeni_dugme->click();
     s->ilk->baslik->setText("Kapı tutucu");
     ASSERT_TRUE(sinama::ilk_kaydet(*s->ilk));
+    s->aramayi_bekle();
     ASSERT_EQ(s->kart->fikir->baslik(), "Kapı tutucu");
     EXPECT_EQ(yerlesik(), 0);
     EXPECT_TRUE(s->kart->viewport()->geometry().contains(

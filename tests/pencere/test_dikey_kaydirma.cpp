@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -177,6 +178,50 @@ TEST(DikeyKaydirma, SekmeDuragiIcindekilereBirakilir)
         EXPECT_EQ(QApplication::focusWidget(), sonraki);
         QTest::keyClick(sonraki, Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), ilk_durak);
+    }
+}
+
+// Tab onto a tall text box at the view's lower edge, from a stop above it in the area or from
+// the one below it: the whole box comes into view, not only the line of its text cursor.
+TEST(DikeyKaydirma, SekmeyleGelinenUzunKutuButunGorunur)
+{
+    for (const bool geri : {false, true}) {
+        SCOPED_TRACE(geri ? "Shift+Tab" : "Tab");
+        QWidget pencere;
+        auto* duzen = new QVBoxLayout(&pencere);
+        auto* alan = new p::DikeyKaydirma;
+        alan->setFixedHeight(240);
+        duzen->addWidget(alan);
+        auto* icerik = new QWidget;
+        auto* id = new QVBoxLayout(icerik);
+        auto* ust = new QLineEdit;
+        id->addWidget(ust);
+        auto* bosluk = new QWidget;
+        bosluk->setFixedHeight(geri ? 400 : 150);
+        id->addWidget(bosluk);
+        auto* kutu = new QPlainTextEdit;
+        kutu->setFixedHeight(120);
+        id->addWidget(kutu);
+        QLineEdit* alt = nullptr;
+        if (geri) {
+            auto* alt_bosluk = new QWidget;
+            alt_bosluk->setFixedHeight(400);
+            id->addWidget(alt_bosluk);
+            id->addWidget(alt = new QLineEdit);
+        }
+        alan->setWidget(icerik);
+        pencere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pencere));
+        QWidget* baslangic = geri ? static_cast<QWidget*>(alt) : ust;
+        baslangic->setFocus(Qt::OtherFocusReason);
+        alan->ensureWidgetVisible(baslangic);
+        QApplication::processEvents();
+        kutu->setTabChangesFocus(true);
+        QTest::keyClick(baslangic, Qt::Key_Tab, geri ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(QApplication::focusWidget(), kutu);
+        const QRect gorunen(QPoint(0, 0), alan->viewport()->size());
+        const QRect yer(kutu->mapTo(alan->viewport(), QPoint(0, 0)), kutu->size());
+        EXPECT_TRUE(gorunen.contains(yer)) << yer.top() << ".." << yer.bottom() << " / " << gorunen.bottom();
     }
 }
 

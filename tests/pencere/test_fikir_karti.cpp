@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "kr/kilit.h"
 #include "kr/pencere/bilesen/sayi_dogrulayici.h"
 
 namespace {
@@ -1542,6 +1543,92 @@ TEST_F(FikirKartiSinama, AyrilirkenKaydedilemeyenDuzenlemeSorulur)
     ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(kayit(a)["baslik"], "Köşe rafı");
     EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + a.kimlik), 1);
+}
+
+namespace {
+
+// The lock file's threads, held: the test runs each job, or says it waits, when it will.
+struct TutulanYurutucu : p::Yurutucu {
+    std::vector<kr::kilit::Is> kilitli, kilitsiz;
+    void gonder(const QString&, kr::kilit::Is is) override
+    {
+        (is.kilitsiz ? kilitsiz : kilitli).push_back(std::move(is));
+    }
+    // The job runs under the lock `yol` (taken for real), then what it handed back arrives.
+    void calistir(std::size_t i, const QString& yol)
+    {
+        kr::kilit::Is& is = kilitli.at(i);
+        if (is.hazirla) is.hazirla();
+        {
+            const auto kilit = kr::kilit::Kilit::dene(yol);
+            ASSERT_TRUE(kilit);
+            is.calis(kilit.get());
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    void bekliyor(std::size_t i)
+    {
+        kilitli.at(i).bekliyor();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+}  // namespace
+
+// Leaving an idea asks about the one on show and about every idea left before whose save
+// failed, each with its reason; an idea left whose save only waits for another program's lock
+// goes on waiting, and only the close names it.
+TEST_F(FikirKartiSinama, AyrilirkenOncekiKaydedilemeyenFikirDeSorulur)
+{
+    TutulanYurutucu el;
+    kart->yurutucu = &el;
+    const Fikir a = fikir("Ahşap raf"), b = fikir("Bambu tabure"), c = fikir("Cam dolap");
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "a'nın");
+    kart->goster(c);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "c'nin");
+    kart->goster(b);
+    ASSERT_EQ(el.kilitli.size(), 2u);
+    const auto neden = [](const Fikir& f) {
+        return "Fikrin klasörü bulunamadı: '" + QDir::toNativeSeparators(f.klasor) +
+               "'. Taşınmış ya da silinmiş olabilir.";
+    };
+    // The idea left first: its folder gone, its save fails; the next one's waits.
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    el.calistir(0, df->kilit_yolu());
+    el.bekliyor(1);
+    ASSERT_TRUE(kart->durum->text().startsWith("'Ahşap raf' fikri kaydedilemedi: "))
+        << kart->durum->text().toStdString();
+    // The one on show fails too.
+    ASSERT_TRUE(QDir().rename(b.klasor, b.klasor + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "b'nin");
+    kart->kaydet();
+    ASSERT_EQ(el.kilitli.size(), 3u);
+    el.calistir(2, df->kilit_yolu());
+    ASSERT_EQ(kart->kayit()->durum(), p::FikirKaydi::Durum::Basarisiz);
+
+    EXPECT_FALSE(kart->ayrilabilir());
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0], "Bu fikirdeki değişiklikler kaydedilemedi: " + neden(b) + " 'Ahşap raf' fikrindeki " +
+                              "değişiklikler kaydedilemedi: " + neden(a) +
+                              " Devam edilirse kaybolur. Yine de devam edilsin mi?");
+    EXPECT_EQ(kart->cevaplar.at("sorun")->text(), "b'nin");
+    // The close names the one that waits as well.
+    EXPECT_FALSE(kart->ayrilabilir(true));
+    ASSERT_EQ(sorulan.size(), 2);
+    EXPECT_TRUE(
+        sorulan[1].contains("'Cam dolap' fikrindeki değişiklikler henüz kaydedilmedi: fikir defterine "
+                            "başka bir program yazıyor."))
+        << sorulan[1].toStdString();
+    EXPECT_TRUE(sorulan[1].contains("'Ahşap raf' fikrindeki değişiklikler kaydedilemedi")) << sorulan[1].toStdString();
+    EXPECT_EQ(gunluk.say("Kaydedilemeyen değişiklikler bırakıldı"), 0);
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+    ASSERT_TRUE(QDir().rename(b.klasor + "-gecici", b.klasor));
+    // The card goes while the fake threads still hold its jobs.
+    kart.reset();
 }
 
 // Another writer holds the notebook's lock: the save waits on a thread, the card goes on,

@@ -1,6 +1,7 @@
 #include "fikir_karti_sinamasi.h"
 
 #include "kr/kilit.h"
+#include "kr/pencere/kart/urun_eylemleri.h"
 
 #include <functional>
 #include <utility>
@@ -59,10 +60,13 @@ protected:
     QList<std::optional<QString>> adres_cevaplari;
     QList<QPair<QString, QString>> uyarilar;
     sinama::AdresAlici alici;  // what Qt's desktop services are asked to open
+    // The product actions' timers, held: each fires when the test says (zamani_gecir).
+    std::vector<std::pair<int, std::function<void()>>> zamanlar;
 
     void SetUp() override
     {
         kart = std::make_unique<p::FikirKarti>(df, yon, programlar.bulucu(), programlar.acici());
+        kart->urunler->zamanla = [this](int ms, std::function<void()> f) { zamanlar.emplace_back(ms, std::move(f)); };
         kart->sor = [this](const QString& metin) {
             sorular_soruldu << metin;
             return !sor_cevaplari.isEmpty() && sor_cevaplari.takeFirst();
@@ -92,6 +96,18 @@ protected:
         return bitti;
     }
 
+    // The clock past every timer set so far: each fires once, in the order set.
+    void zamani_gecir()
+    {
+        for (auto z = std::exchange(zamanlar, {}); auto& [ms, f] : z) f();
+    }
+    // Runs the events until no save of the card is on its way: it landed, failed or waits
+    // for another program's lock.
+    bool yolda_kalmasin()
+    {
+        return QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS);
+    }
+
     // The checklist row of the item `kimlik`.
     const p::HazirlikSatiri& satir(const QString& kimlik) const
     {
@@ -100,7 +116,13 @@ protected:
         ADD_FAILURE() << "satır yok: " << kimlik.toStdString();
         return kart->hazirlik_satirlari.front();
     }
-    QString bilgi(const QString& kimlik) const { return satir(kimlik).bilgi->text(); }
+    // The row's information line once the folders' listing asked last has come.
+    QString bilgi(const QString& kimlik) const
+    {
+        if (!QTest::qWaitFor([&] { return !kart->hazirlik->sayiliyor(); }, sinama::KAYIT_SINIRI_MS))
+            ADD_FAILURE() << "klasörler listelenmedi";
+        return satir(kimlik).bilgi->text();
+    }
     QString devir_dosyasi(const Fikir& f, const QString& urun) const
     {
         return QDir(f.klasor).filePath("devir/" + urun + ".json");
@@ -198,6 +220,73 @@ TEST_F(KartEylemleriSinama, HazirlikBilgiSatirlari)
     EXPECT_EQ(bilgi("fikir-yaz"), "");
     EXPECT_TRUE(satir("fikir-yaz").bilgi->isHidden());
     EXPECT_FALSE(satir("fikir-benzer").bilgi->isHidden());
+}
+
+// The rows' folders are listed off the GUI thread, in one job for every row (a product that
+// two rows name is walked once), on each show and each save that lands, and laid into the rows
+// when they come; until then another idea's rows show the links alone. A listing for an idea
+// no longer shown is dropped.
+TEST_F(KartEylemleriSinama, KlasorSayilariArkadaListelenir)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 4}});
+    const Fikir b = fikir("B", Deger{{"asama", 4}});
+    for (const char* ad : {"torendi/liste.csv", "torendi/alt/fiyat.csv", "galvoti/secim.txt"})
+        sinama::yaz(QDir(a.klasor).filePath(ad), "x");
+    QDir(b.klasor).mkpath("torendi");
+    struct Tutan : p::Yurutucu {
+        std::vector<kr::kilit::Is> isler;
+        void gonder(const QString&, kr::kilit::Is is) override { isler.push_back(std::move(is)); }
+        void bitir(std::size_t i)
+        {
+            isler[i].calis(nullptr);
+            QCoreApplication::sendPostedEvents();
+        }
+    } tutan;
+    kart->hazirlik->yurutucu = &tutan;
+    const QString torendi = "<a href=\"klasor:torendi\">torendi\\ klasörü</a>";
+    const QString galvoti = "<a href=\"klasor:galvoti\">galvoti\\ klasörü</a>";
+    // The row's folder line now, without waiting for the listing.
+    const auto simdi = [&](const QString& k) { return satir(k).bilgi->text().split("<br>").value(1); };
+
+    kart->goster(a);
+    int urunlu = 0;
+    for (const auto& s : kart->hazirlik_satirlari) urunlu += s.kaynak->urun == "torendi" || s.kaynak->urun == "galvoti";
+    ASSERT_EQ(urunlu, 3);
+    ASSERT_EQ(tutan.isler.size(), 1u);
+    EXPECT_TRUE(tutan.isler[0].kilitsiz);
+    EXPECT_TRUE(kart->hazirlik->sayiliyor());
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    tutan.bitir(0);
+    EXPECT_FALSE(kart->hazirlik->sayiliyor());
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (2 dosya)");
+    EXPECT_EQ(simdi("malzeme-fiyat"), torendi + " (2 dosya)");
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti + " (1 dosya)");
+
+    // Another idea: A's counts are not shown for it, nor is A's listing, begun before B came.
+    kart->goster(a);
+    ASSERT_EQ(tutan.isler.size(), 2u);
+    ASSERT_TRUE(tutan.isler[1].bilet->basla());
+    kart->goster(b);
+    ASSERT_EQ(tutan.isler.size(), 3u);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    tutan.bitir(1);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi);
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti);
+    EXPECT_TRUE(kart->hazirlik->sayiliyor());
+    tutan.bitir(2);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (boş)");
+    EXPECT_EQ(simdi("malzeme-secim"), galvoti);
+
+    // A save that lands lists once more; the rows keep their counts till the new ones come.
+    sinama::yaz(QDir(b.klasor).filePath("torendi/yeni.csv"), "x");
+    sinama::duzenle(kart->baslik, "B2");
+    kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*kart));
+    ASSERT_EQ(tutan.isler.size(), 4u);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (boş)");
+    tutan.bitir(3);
+    EXPECT_EQ(simdi("malzeme-liste"), torendi + " (1 dosya)");
+    kart->hazirlik->yurutucu = &p::varsayilan_yurutucu();
 }
 
 TEST_F(KartEylemleriSinama, CevapTusuKlasorleriListelemez)
@@ -532,7 +621,8 @@ TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
     EXPECT_FALSE(bilgi("pazar-yonetim").contains("adresi değiştir"));
     // "Aç": the typed address is used this time, and asked for again the next. The store's
     // failure is said first: the notebook is held meanwhile, so the save and the handover
-    // file land after it, and the file to upload is what the status line says last.
+    // file land after it, and the file to upload is what the status line says last. The
+    // bound of the wait for the file is held, never past: the browser opens when it lands.
     adres_cevaplari = {QString("https://firma.ornek.tr")};
     {
         const auto kilit = sinama::defteri_kilitle(df->kok);
@@ -541,6 +631,8 @@ TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
             [&] { return kart->kilit_bekleniyor() && gunluk.say("HATA | DOVRANI adresi saklanamadı") == 2; },
             sinama::KAYIT_SINIRI_MS));
         EXPECT_TRUE(acicilar.adresler.isEmpty());
+        ASSERT_EQ(zamanlar.size(), 1u);
+        EXPECT_EQ(zamanlar[0].first, p::AC_BEKLEMESI_MS);
     }
     ASSERT_TRUE(hepsi_bitsin());
     EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr"});
@@ -548,6 +640,156 @@ TEST_F(KartEylemleriSinama, AdresSaklanamazsa)
     kart->hazirlik->_baglanti("ac:dovrani");
     ASSERT_TRUE(sinama::kayit_bitsin(*kart));
     EXPECT_EQ(istenen_adresler.size(), 3);
+}
+
+// "Aç" goes on whatever its save's outcome: the handover file is written from the record on
+// the card, and the program starts (the browser opens) with it; without it when that write
+// fails too, the success text then in place of the failure's. "hazırla" writes its file too.
+TEST_F(KartEylemleriSinama, AcKaydedilemeseDeSurer)
+{
+    programlar.kurulu = {"Velmora.Belvani", "Velmora.Galvoti"};
+    // Another program left the title empty: the notebook refuses every save of the idea.
+    const Fikir a = elle_yazilmis("Raf", R"({"baslik": "", "asama": 5})");
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "ekranda kalan");
+    kart->hazirlik->_baglanti("ac:belvani");
+    ASSERT_TRUE(yolda_kalmasin());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(kart->kayit()->durum(), p::FikirKaydi::Durum::Basarisiz);
+    ASSERT_EQ(programlar.baslatilan.size(), 1);
+    EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
+    EXPECT_EQ(cevap(devir_dosyasi(a, "belvani"), "sorun"), "ekranda kalan");
+    EXPECT_EQ(kart->durum->text(),
+              kr::aile::urun_adi("belvani") + " açıldı (fikrin klasörüyle) · devir notu devir\\belvani.json");
+    kart->hazirlik->_baglanti("hazirla:dovrani");
+    ASSERT_TRUE(yolda_kalmasin());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kart->durum->text(), "Dosya hazır: devir\\dovrani.json");
+    EXPECT_EQ(cevap(devir_dosyasi(a, "dovrani"), "sorun"), "ekranda kalan");
+    EXPECT_EQ(acicilar.klasorler, QStringList{QDir::toNativeSeparators(QDir(a.klasor).filePath("devir"))});
+
+    // The idea's folder gone: neither the save nor the handover file is written, and the
+    // program starts all the same; the browser opens the stored address.
+    const Fikir b = fikir("Tabure", Deger{{"asama", 5}});
+    kart->goster(b);
+    ASSERT_TRUE(QDir().rename(b.klasor, b.klasor + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "kayıp");
+    kart->hazirlik->_baglanti("ac:galvoti");
+    ASSERT_TRUE(yolda_kalmasin());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(programlar.baslatilan.size(), 2);
+    EXPECT_EQ(programlar.baslatilan[1].first, "/opt/Velmora.Galvoti/VelmoraGalvoti.exe");
+    EXPECT_EQ(kart->durum->text(), kr::aile::urun_adi("galvoti") + " açıldı");
+    EXPECT_EQ(gunluk.say("HATA | Devir dosyası yazılamadı | " + b.kimlik + " · galvoti"), 1);
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + b.kimlik), 1);
+    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
+    kart->hazirlik->_baglanti("ac:dovrani");
+    ASSERT_TRUE(yolda_kalmasin());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(acicilar.adresler, QStringList{"https://firma.ornek.tr"});
+    EXPECT_TRUE(kart->durum->text().startsWith("Devir dosyası yazılamadı: ")) << kart->durum->text().toStdString();
+    EXPECT_EQ(gunluk.say("BİLGİ | DOVRANI açıldı | " + b.kimlik), 1);
+    // Nothing made the idea's folder anew around the handover file.
+    EXPECT_FALSE(QFileInfo::exists(b.klasor));
+    ASSERT_TRUE(QDir().rename(b.klasor + "-gecici", b.klasor));
+    // Both ideas' saves stay failed: the card goes with them.
+    kart.reset();
+}
+
+// Another program holds the notebook's lock: "Aç" waits for its handover file until its bound
+// has passed, then starts the program (opens the browser) without it and says the file waits;
+// the file lands when the lock comes, and the status line names it then.
+TEST_F(KartEylemleriSinama, AcKilitBeklenirkenSuresiDolunca)
+{
+    programlar.kurulu = {"Velmora.Belvani"};
+    kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
+    const Fikir a = fikir("A", Deger{{"asama", 5}});
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "kilitliyken");
+    struct Durum {
+        const char* urun;
+        std::function<qsizetype()> acilan;
+        QString bekliyor;
+    };
+    const QString devir_bekliyor = " · devir dosyası bekliyor: fikir defterine başka bir program yazıyor…";
+    const std::vector<Durum> durumlar{
+        {"belvani", [&] { return programlar.baslatilan.size(); },
+         kr::aile::urun_adi("belvani") + " açıldı (fikrin klasörüyle)" + devir_bekliyor},
+        {"dovrani", [&] { return acicilar.adresler.size(); },
+         kr::aile::urun_adi("dovrani") + " açıldı" + devir_bekliyor},
+    };
+    for (const Durum& d : durumlar) {
+        const QString urun = d.urun;
+        auto kilit = sinama::defteri_kilitle(df->kok);
+        kart->hazirlik->_baglanti("ac:" + urun);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kart->kilit_bekleniyor(); }, sinama::KAYIT_SINIRI_MS)) << d.urun;
+        EXPECT_EQ(d.acilan(), 0) << d.urun;
+        ASSERT_EQ(zamanlar.size(), 1u) << d.urun;
+        EXPECT_EQ(zamanlar[0].first, p::AC_BEKLEMESI_MS);
+        zamani_gecir();
+        EXPECT_EQ(d.acilan(), 1) << d.urun;
+        EXPECT_EQ(kart->durum->text(), d.bekliyor) << d.urun;
+        EXPECT_EQ(gunluk.say("UYARI | Devir dosyası beklenmeden açıldı | " + a.kimlik + " · " + urun), 1);
+        EXPECT_FALSE(QFileInfo::exists(devir_dosyasi(a, urun))) << d.urun;
+        // The lock free: the save and the file land, and nothing starts again.
+        kilit.reset();
+        ASSERT_TRUE(hepsi_bitsin());
+        EXPECT_EQ(kart->durum->text(), "Devir dosyası yazıldı: devir\\" + urun + ".json") << d.urun;
+        EXPECT_EQ(cevap(devir_dosyasi(a, urun), "sorun"), "kilitliyken") << d.urun;
+        EXPECT_EQ(d.acilan(), 1) << d.urun;
+    }
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "kilitliyken");
+    EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
+}
+
+// The management address handed to the settings' write still waits for another process's
+// lock on them when the program ends: the end gives it up, and says so in the log.
+TEST_F(KartEylemleriSinama, BekleyenAdresProgramBitinceGunluge)
+{
+    const Fikir a = fikir("A", Deger{{"asama", 7}});
+    kart->goster(a);
+    kr::ayarlar::klasoru_hazirla();
+    auto baskasi = kr::kilit::Kilit::dene(kr::ayarlar::kilit_yolu());
+    ASSERT_TRUE(baskasi);
+    adres_cevaplari = {QString("https://firma.ornek.tr")};
+    kart->hazirlik->_baglanti("adres:dovrani");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kart->urunler->adres_bekliyor(); }, sinama::KAYIT_SINIRI_MS));
+    kart.reset();
+    kr::kilit::bitir(std::chrono::milliseconds(0));
+    EXPECT_EQ(gunluk.say("UYARI | Saklanamayan yönetim sistemi adresi bırakıldı"), 1);
+    // Nothing writes it once the holder lets go: the thread that waited lets the lock go to
+    // the next taker untouched.
+    baskasi.reset();
+    {
+        const kr::kilit::Kilit sonraki(kr::ayarlar::kilit_yolu(), std::chrono::minutes(10));
+    }
+    EXPECT_FALSE(kr::ayarlar::oku().contains("dovrani_adresi"));
+}
+
+// A Word draft that cannot be written says so on the status line, and the failure of the save
+// it handed over, which lands after it, leaves that there (the log has both).
+TEST_F(KartEylemleriSinama, TaslakYazilamazsaDurumSatirindaKalir)
+{
+    const Fikir a = fikir("Raf", Deger{{"asama", 2}});
+    kart->goster(a);
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "Ağır kutular");
+    kart->hazirlik->_baglanti("taslak:ihtiyac_ozeti");
+    const QString metin = kart->durum->text();
+    EXPECT_TRUE(metin.startsWith("Taslak oluşturulamadı: ")) << metin.toStdString();
+    ASSERT_TRUE(yolda_kalmasin());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(kart->kayit()->durum(), p::FikirKaydi::Durum::Basarisiz);
+    EXPECT_EQ(kart->durum->text(), metin);
+    EXPECT_EQ(gunluk.say("HATA | Taslak oluşturulamadı | " + a.kimlik + " · ihtiyac_ozeti"), 1);
+    EXPECT_EQ(gunluk.say("HATA | Fikir kaydedilemedi | " + a.kimlik), 1);
+    EXPECT_TRUE(acicilar.belgeler.isEmpty());
+    // Nothing made the idea's folder anew around the draft.
+    EXPECT_FALSE(QFileInfo::exists(a.klasor));
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+    kart->kaydet();
+    ASSERT_TRUE(hepsi_bitsin());
+    EXPECT_EQ(kayit(a)["ihtiyac"]["sorun"], "Ağır kutular");
 }
 
 TEST_F(KartEylemleriSinama, DevirDosyasiHazirla)

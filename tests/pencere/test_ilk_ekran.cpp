@@ -179,11 +179,18 @@ TEST_F(IlkEkranSinama, BekleyenEskizlerVeEksikDosya)
     ekran->_goster();
 
     QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    std::optional<kr::defter::Fikir> gelen;
+    QObject::connect(ekran.get(), &p::IlkEkran::kaydedildi,
+                     [&](const QString&, const kr::defter::Fikir& f) { gelen = f; });
     ekran->baslik->setText("Kalem");
     const auto fikir = sinama::ilk_kaydet(*ekran);
     ASSERT_TRUE(fikir);
     ASSERT_EQ(kaydedilen.count(), 1);
     EXPECT_EQ(df->getir(fikir->kimlik)->eskizler().size(), 1u);
+    // The record handed on is the file's as the sketches left it: the card shows it as it is.
+    ASSERT_TRUE(gelen);
+    EXPECT_EQ(gelen->kimlik, fikir->kimlik);
+    EXPECT_EQ(gelen->veri.deger(), kr::json::oku(QDir(fikir->klasor).filePath("fikir.json")));
     const QStringList s = gunluk.satirlar();
     ASSERT_EQ(s.size(), 3);
     EXPECT_TRUE(s[1].endsWith("BİLGİ | Fikir oluşturuldu | " + fikir->kimlik + " · 1 eskiz"));
@@ -679,4 +686,120 @@ TEST_F(IlkEkranSinama, KayitSurerkenYazilanVeEklenenAlinmaz)
     ASSERT_TRUE(QTest::qWaitFor([&] { return kaydedilen.size() == 1; }, 60000));
     EXPECT_EQ(df->getir(kaydedilen[0][0].toString())->baslik(), "Raf");
     EXPECT_FALSE(ekran->baslik->isReadOnly());
+}
+
+namespace {
+
+// The lock file's thread, held: every job waits until the test runs it.
+struct TutulanYurutucu : p::Yurutucu {
+    std::vector<kr::kilit::Is> isler;
+    void gonder(const QString&, kr::kilit::Is i) override { isler.push_back(std::move(i)); }
+};
+
+}  // namespace
+
+// A second "Kaydet" and a Return while the save is on its way hand nothing more over: one idea
+// is made. Meanwhile the boxes and "Kaydet" take nothing and look disabled, each keeping the
+// focus it has, and the wait for another program's lock is said as a notice, not an error.
+TEST_F(IlkEkranSinama, KayitYoldaykenIkinciKaydetTekFikir)
+{
+    TutulanYurutucu tutan;
+    ekran->yurutucu = &tutan;
+    ekran->setStyleSheet(p::STIL);
+    goster_etkinlestir();
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    ekran->baslik->setText("Raf");
+    ekran->baslik->setFocus();
+    ekran->ensurePolished();
+    const QColor yazi = ekran->baslik->palette().color(QPalette::Text);
+    const QColor dugme = ekran->kaydet_dugme->palette().color(QPalette::ButtonText);
+    ASSERT_NE(yazi, QColor(p::SOLUK));
+    ASSERT_NE(dugme, QColor(p::SOLUK));
+
+    QTest::keyClick(ekran->baslik, Qt::Key_Return);
+    ASSERT_EQ(tutan.isler.size(), 1u);
+    ASSERT_TRUE(ekran->kaydediliyor());
+    // Taking nothing, and looking so, with the focus where it was.
+    EXPECT_TRUE(ekran->baslik->isReadOnly());
+    EXPECT_TRUE(ekran->anlatim->isReadOnly());
+    EXPECT_TRUE(ekran->baslik->hasFocus());
+    QTest::keyClick(ekran->baslik, Qt::Key_Return);
+    QTest::mouseClick(ekran->kaydet_dugme, Qt::LeftButton);
+    EXPECT_EQ(tutan.isler.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), ekran->kaydet_dugme);
+    EXPECT_EQ(ekran->baslik->palette().color(QPalette::Text), QColor(p::SOLUK));
+    EXPECT_EQ(ekran->anlatim->palette().color(QPalette::Text), QColor(p::SOLUK));
+    EXPECT_EQ(ekran->kaydet_dugme->palette().color(QPalette::ButtonText), QColor(p::SOLUK));
+
+    // Another program holds the lock: said muted, not in the error's red.
+    tutan.isler[0].bekliyor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->kaydediliyor() && !ekran->yaziliyor(); }, 60000));
+    EXPECT_EQ(ekran->ileti->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
+    ekran->ileti->ensurePolished();
+    EXPECT_EQ(ekran->ileti->palette().color(ekran->ileti->foregroundRole()), QColor(p::SOLUK));
+    QTest::mouseClick(ekran->kaydet_dugme, Qt::LeftButton);
+    QTest::keyClick(ekran->baslik, Qt::Key_Return);
+    EXPECT_EQ(tutan.isler.size(), 1u);
+
+    // The lock comes: one idea, and the screen looks and takes input as before.
+    if (tutan.isler[0].hazirla) tutan.isler[0].hazirla();
+    {
+        const auto kilit = kr::kilit::Kilit::dene(df->kilit_yolu());
+        ASSERT_TRUE(kilit);
+        tutan.isler[0].calis(kilit.get());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kaydedilen.size() == 1; }, 60000));
+    EXPECT_EQ(df->tara(QString()).toplam, 1);
+    EXPECT_EQ(tutan.isler.size(), 1u);
+    EXPECT_FALSE(ekran->baslik->isReadOnly());
+    EXPECT_EQ(ekran->baslik->palette().color(QPalette::Text), yazi);
+    EXPECT_EQ(ekran->kaydet_dugme->palette().color(QPalette::ButtonText), dugme);
+    EXPECT_TRUE(ekran->ileti->text().isEmpty());
+}
+
+// While another program holds the notebook's lock the save waits: a paste adds nothing and
+// starts no encode; "Vazgeç" asks, and "Evet" gives the new idea up, so that none is made,
+// not even once the lock is free.
+TEST_F(IlkEkranSinama, BekleyenKayittanVazgecilinceFikirOlmaz)
+{
+    QStringList sorulan;
+    bool cevap = true;
+    ekran->sor = sinama::soru_kaydi(sorulan, cevap);
+    QSignalSpy vazgecilen(ekran.get(), &p::IlkEkran::vazgecildi);
+    QSignalSpy kaydedilen(ekran.get(), &p::IlkEkran::kaydedildi);
+    goster_etkinlestir();
+    ASSERT_TRUE(QDir().mkpath(df->kok));
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    ekran->baslik->setText("Raf");
+    ekran->kaydet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ekran->kaydediliyor() && !ekran->yaziliyor(); }, sinama::KAYIT_SINIRI_MS));
+    const QString bekliyor = ekran->ileti->text();
+    ASSERT_TRUE(bekliyor.startsWith("Kaydedilmeyi bekliyor: ")) << bekliyor.toStdString();
+
+    // A paste: neither the image files nor the picture on the clipboard are taken.
+    pano_dosyalari({resim("kroki.png")});
+    ekran->_yapistir();
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+    ekran->eskizler->setFocus();
+    pano_resmi();
+    ekran->_yapistir();
+    EXPECT_EQ(ekran->png_kodlamalari().suren(), 0);
+    EXPECT_EQ(ekran->ileti->text(), bekliyor);
+    EXPECT_TRUE(ekran->bekleyen.isEmpty());
+
+    QTest::mouseClick(ekran->vazgec, Qt::LeftButton);
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Yeni fikir henüz kaydedilmedi: fikir defterine başka bir program yazıyor. Devam edilirse "
+              "kaybolur. Yine de vazgeçilsin mi?");
+    EXPECT_EQ(vazgecilen.size(), 1);
+    EXPECT_FALSE(ekran->kaydediliyor());
+    EXPECT_EQ(gunluk.say("UYARI | Kaydedilmeyi bekleyen yeni fikir bırakıldı"), 1);
+    // The holder lets go: the job given up takes the lock and lets it go, writing nothing.
+    kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(kaydedilen.size(), 0);
+    EXPECT_EQ(df->tara(QString()).toplam, 0);
+    EXPECT_EQ(QDir(df->kok).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }

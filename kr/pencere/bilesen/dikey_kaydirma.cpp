@@ -92,6 +92,20 @@ DikeyKaydirma::DikeyKaydirma(QWidget* ust) : QScrollArea(ust)
                     }));
 }
 
+bool DikeyKaydirma::focusNextPrevChild(bool sonraki)
+{
+    if (!QScrollArea::focusNextPrevChild(sonraki)) return false;
+    QWidget* odak = focusWidget();
+    const QWidget* icerik = widget();
+    if (!odak || !icerik || !icerik->isAncestorOf(odak)) return true;
+    // With the same little room as the focus that comes in from outside.
+    constexpr int pay = 12;
+    const QRect r(odak->mapTo(icerik, QPoint(0, 0)), odak->size());
+    if (r.height() + 2 * pay <= viewport()->height())
+        ensureVisible(r.center().x(), r.center().y(), 0, r.height() / 2 + pay);
+    return true;
+}
+
 DikeyKaydirma::~DikeyKaydirma()
 {
     // The widgets' end moves the focus, before the connection would end with the QObject.

@@ -33,6 +33,10 @@ public:
     int heightForWidth(int genislik) const override;
 
 protected:
+    // Tab within the area: Qt scrolls a text box's cursor into view, not the box, so that a
+    // tall box entered at the view's edge would show a strip of itself; its whole frame is
+    // brought into view wherever it fits.
+    bool focusNextPrevChild(bool sonraki) override;
     // A change of the content's layout may change its minimum width: the area's own minimum
     // follows it, and so does its Tab stop (see _duragi_ayarla).
     bool eventFilter(QObject* nesne, QEvent* olay) override;

@@ -89,7 +89,8 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     : QStackedWidget(ust), df(std::move(df_))
 {
     ilk = new IlkEkran(df);
-    connect(ilk, &IlkEkran::kaydedildi, this, korumali([this](const QString& k) { _yeni_kaydedildi(k); }));
+    connect(ilk, &IlkEkran::kaydedildi, this,
+            korumali([this](const QString&, const defter::Fikir& f) { _yeni_kaydedildi(f); }));
     connect(ilk, &IlkEkran::vazgecildi, this, korumali([this] { _vazgecildi(); }));
     addWidget(ilk);
 
@@ -171,6 +172,9 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
 
 DefterSayfasi::~DefterSayfasi()
 {
+    // A read on its way reaches nobody now; one not begun is not run at the program's end.
+    _teslim.kapat();
+    if (_okuma_bileti) _okuma_bileti->birak();
     // The rows in the list go with it.
     _havuz.her_biri([](SatirOgesi* oge) {
         if (!oge->listWidget()) delete oge;
@@ -299,18 +303,25 @@ void DefterSayfasi::_vazgecildi()
     setCurrentWidget(gorunum);
 }
 
-void DefterSayfasi::_yeni_kaydedildi(const QString& kimlik)
+void DefterSayfasi::_yeni_kaydedildi(const defter::Fikir& fikir)
 {
     // The user goes on with the new idea on the card: the focus goes from the first screen to
     // the card's title box, where Qt would pass it to the first link of the list view.
     const QWidget* odak = window()->focusWidget();
     const bool ilkteydi = !odak || ilk->isAncestorOf(odak);
     {
-        // The refresh below scans the emptied box once; clearing it starts no search of its own.
+        // The search below scans the emptied box once; clearing it starts no search of its own.
         const QScopedValueRollback temizlik(_arama_temizleniyor, true);
         arama->clear();
     }
-    tazele(kimlik);
+    // The new idea is on the card at once, from the record the first screen made; the list
+    // follows from a scan off the GUI thread, as a search's does, and ends on its row.
+    // The card's idea was let go before the first screen opened: nothing is asked here.
+    _aramayi_birak();
+    _taze.reset();
+    _okumayi_birak();
+    kart->goster(fikir);
+    _aramaya_basla(fikir.kimlik);
     setCurrentWidget(gorunum);
     if (ilkteydi) {
         // At the end of the title, where the typing on the first screen stopped.
@@ -395,7 +406,8 @@ bool DefterSayfasi::aramada() const
 
 void DefterSayfasi::aramayi_bekle()
 {
-    while (aramada()) {
+    // The result is shown once the card shows the idea of its row too.
+    while (aramada() || okunuyor()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
         // A refill's slices come one after another; only the scan's thread is waited for.
         if (!_dolum) QThread::msleep(1);
@@ -618,7 +630,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     SatirOgesi* oge = son.satirlar[son.secilen];
     const QString kimlik = oge->kimlik();
     // Clicked or moved to meanwhile, the card shows it already: it is not read again.
-    const bool gosteriliyor = son.secim_degisti && kart->fikir && kart->fikir->kimlik == kimlik;
+    const bool gosteriliyor = son.secim_degisti && _gosteriliyor(kimlik);
     _taze = std::move(son.secilen_fikir);
     son = {};
     struct Birak {
@@ -642,7 +654,7 @@ void DefterSayfasi::_dolumu_surdur(bool hepsi)
     oge = _havuz.bul(kimlik);
     if (!oge || oge->listWidget() != liste) return;
     // The row may have been turned down already (the card kept edits it could not write).
-    if (liste->currentItem() == oge && (!kart->fikir || kart->fikir->kimlik != kimlik)) _secildi(oge);
+    if (liste->currentItem() == oge && !_gosteriliyor(kimlik)) _secildi(oge);
 }
 
 void DefterSayfasi::_secildi(QListWidgetItem* oge)
@@ -659,13 +671,86 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
     kart->kaydet();
     // A search on its way would choose its own row: it starts again keeping this one.
     if (aramada()) _aramaya_basla(kimlik);
-    std::optional<defter::Fikir> f;
-    if (_taze && _taze->kimlik == kimlik)
-        f = std::move(_taze);
-    else
-        f = df->getir(kimlik);
+    // The record a refresh brought is shown at once; any other is read off the GUI thread.
+    if (_taze && _taze->kimlik == kimlik) {
+        defter::Fikir f = std::move(*_taze);
+        _taze.reset();
+        _okumayi_birak();
+        kart->goster(std::move(f));
+        return;
+    }
     _taze.reset();
-    if (f) kart->goster(std::move(*f));
+    _oku(kimlik);
+}
+
+void DefterSayfasi::_oku(const QString& kimlik)
+{
+    _okumayi_birak();
+    // What one read brings back; an idea gone meanwhile brings none, and still ends the read.
+    struct Okunan {
+        std::optional<defter::Fikir> fikir;
+        QList<QPair<QString, QString>> bozuklar;
+    };
+    Is<Okunan> is;
+    is.kilitsiz = true;
+    is.kilit_yolu = df->kilit_yolu();
+    is.bilet = _okuma_bileti = std::make_shared<kilit::Bilet>();
+    // A notebook of the worker's own: the page's is the GUI thread's.
+    is.calis = [kok = df->kok, kimlik](const kilit::Kilit*) {
+        defter::Defter d(kok);
+        Okunan o{d.getir(kimlik), {}};
+        o.bozuklar = std::move(d.bozuklar);
+        return o;
+    };
+    is.gunluk.olmadi = QStringLiteral("Fikir okunamadı");
+    is.gunluk.ayrinti = kimlik;
+    const auto bitti = [this](std::uint64_t no) {
+        if (no != _okuma_no) return false;
+        _okunan.reset();
+        _okuma_bileti.reset();
+        kart->okumada(false);
+        return true;
+    };
+    Yanit<Okunan> yanit;
+    yanit.geldi = [this, bitti](std::uint64_t no, Okunan o) {
+        // A row chosen since: its own read is on the way, and this record goes unseen.
+        if (!bitti(no)) return ardinda_birak(*yurutucu, df->kilit_yolu(), std::move(o));
+        df->bozuklar = std::move(o.bozuklar);
+        if (o.fikir) kart->goster(std::move(*o.fikir));
+    };
+    yanit.olmadi = [this, bitti](std::uint64_t no, const KayitHatasi& h) {
+        if (bitti(no)) kart->durum->setText(QStringLiteral("Fikir okunamadı: ") + h.mesaj);
+    };
+    yanit.birakildi = [bitti](std::uint64_t no) { bitti(no); };
+    _okunan = kimlik;
+    kart->okumada(true);
+    is.no = yeni_is_no();
+    _okuma_no = is.no;
+    isi_gonder(*yurutucu, _teslim, std::move(is), std::move(yanit));
+}
+
+void DefterSayfasi::_okumayi_birak()
+{
+    if (!_okunan) return;
+    // A read begun ends on its worker; what it brings is dropped by its number.
+    if (_okuma_bileti) _okuma_bileti->birak();
+    _okuma_bileti.reset();
+    _okunan.reset();
+    _okuma_no = 0;  // no job's number
+    kart->okumada(false);
+}
+
+bool DefterSayfasi::_gosteriliyor(const QString& kimlik) const
+{
+    return _okunan ? *_okunan == kimlik : kart->fikir && kart->fikir->kimlik == kimlik;
+}
+
+void DefterSayfasi::okumayi_bekle()
+{
+    while (okunuyor()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, SONUC_YOKLAMA_MS);
+        if (okunuyor()) QThread::msleep(1);
+    }
 }
 
 bool DefterSayfasi::_dolarken_sec(const QString& kimlik)
@@ -684,8 +769,13 @@ bool DefterSayfasi::_dolarken_sec(const QString& kimlik)
     _dolum->secim_degisti = true;
     _secilecek = kimlik;
     kart->kaydet();
-    if (kart->fikir && kart->fikir->kimlik == kimlik) return true;
-    if (std::optional<defter::Fikir> f = df->getir(kimlik)) kart->goster(std::move(*f));
+    if (_gosteriliyor(kimlik)) return true;
+    // Back on the idea on show: a read of another one on its way is dropped.
+    if (kart->fikir && kart->fikir->kimlik == kimlik) {
+        _okumayi_birak();
+        return true;
+    }
+    _oku(kimlik);
     return true;
 }
 

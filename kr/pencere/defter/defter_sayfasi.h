@@ -1,6 +1,7 @@
 // The notebook page: the first screen for a new idea, and the searchable list of ideas
 // beside the idea card. The list follows the notebook on disk: every refresh scans it
 // again, and the idea chosen is read afresh only after the card has saved what it holds.
+// Scans and reads run off the GUI thread; the card shows what they bring when it comes.
 #pragma once
 
 #include <QStackedWidget>
@@ -18,6 +19,7 @@
 #include "kr/defter.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/defter/satir_havuzu.h"
+#include "kr/pencere/kayit/isler.h"
 
 class QLabel;
 class QLineEdit;
@@ -86,6 +88,9 @@ public:
     QPushButton* yeni_dugme = nullptr;
     // The idea card, there from construction on, whether or not an idea is shown.
     FikirKarti* kart = nullptr;
+    // Where a row's idea is read for the card: a job of the saves' runner, without the lock.
+    // Tests hand in their own.
+    Yurutucu* yurutucu = &varsayilan_yurutucu();
 
     void baslangic();
     // The card saves what it holds (a page switch). With `kapanis` (the program's end) edits
@@ -104,8 +109,14 @@ public:
     void tazele(const std::optional<QString>& sec = std::nullopt);
     // True while the search box's newest text is being scanned or its list filled.
     bool aramada() const;
-    // Processes events until the newest search result is shown (the smoke test, the tests).
+    // Processes events until the newest search result is shown, its row's idea on the card
+    // (the smoke test, the tests).
     void aramayi_bekle();
+    // The idea of the row chosen while it is read for the card (which still shows the one
+    // before); `okumayi_bekle` processes events until it is shown (the tests).
+    const std::optional<QString>& okunan() const { return _okunan; }
+    bool okunuyor() const { return _okunan.has_value(); }
+    void okumayi_bekle();
     // Processes events until the list's first layout has measured every row and laid them out
     // (the tests that read heights, the benchmarks): a long list is painted first with only
     // the rows about the view measured. Returns at once while the list is not on screen.
@@ -127,8 +138,8 @@ private:
     // A press on the list that the card turned down (it kept edits it could not write): the
     // moves and the release of the same click are dropped too.
     bool _basma_yutuldu = false;
-    // The first screen saved a new idea, or was left with "Vazgeç".
-    void _yeni_kaydedildi(const QString& kimlik);
+    // The first screen saved the new idea `fikir`, or was left with "Vazgeç".
+    void _yeni_kaydedildi(const defter::Fikir& fikir);
     void _vazgecildi();
     // Shows the row's idea on the card: the card saves first, then the idea is read again.
     void _secildi(QListWidgetItem* oge);
@@ -137,6 +148,20 @@ private:
     void _kart_degisti(const QString& kimlik);
     // Makes the row of `kimlik` current without showing it again (none when not listed).
     void _satiri_sec(const QString& kimlik);
+    // Reads the idea `kimlik` on a worker and shows it on the card when it comes, unless
+    // another row was chosen meanwhile; the card meanwhile keeps the idea it shows and takes
+    // no input.
+    void _oku(const QString& kimlik);
+    // Drops the read on its way (a record in hand is shown instead); the card takes input again.
+    void _okumayi_birak();
+    // The card shows, or is about to show (its read on the way), the idea `kimlik`.
+    bool _gosteriliyor(const QString& kimlik) const;
+    // The read on its way: the idea, the job's number (only the newest one's record is shown)
+    // and its ticket, which gives up a read not yet begun.
+    std::optional<QString> _okunan;
+    std::uint64_t _okuma_no = 0;
+    std::shared_ptr<kilit::Bilet> _okuma_bileti;
+    Teslimat _teslim{this};
     // A row clicked or moved to while a refill holds the list: its idea goes on the card at
     // once (the card saving first), and the refill ends on its row. False when the card kept
     // its idea (edits it could not write, which the user keeps).

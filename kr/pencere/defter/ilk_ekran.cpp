@@ -385,7 +385,7 @@ void IlkEkran::kaydet()
         emit kayit_durumu_degisti();
         _ileti_koy(BEKLIYOR_ILETISI, false);
     };
-    yanit.geldi = [this](std::uint64_t, YeniFikir y) { _kaydedildi(y.fikir.kimlik); };
+    yanit.geldi = [this](std::uint64_t, YeniFikir y) { _kaydedildi(y.fikir); };
     yanit.olmadi = [this](std::uint64_t, const KayitHatasi& h) { _kaydedilemedi(h); };
     _yolda = Yolda{is.bilet, false};
     _bekleme_gorunumu(true);
@@ -408,13 +408,13 @@ void IlkEkran::_kaydedilemedi(const KayitHatasi& hata)
     baslik->setFocus();
 }
 
-void IlkEkran::_kaydedildi(const QString& kimlik)
+void IlkEkran::_kaydedildi(const defter::Fikir& fikir)
 {
     _yolda_bitti();
     // The idea holds its own copies now.
     _yeni_tur();
     _pano.reset();
-    emit kaydedildi(kimlik);
+    emit kaydedildi(fikir.kimlik, fikir);
 }
 
 bool IlkEkran::ayrilabilir(bool kapanis)

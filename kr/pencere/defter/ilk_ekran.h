@@ -1,7 +1,7 @@
 // The first screen: a new idea's title, short note and sketches (chosen, dropped or pasted).
 // Until "Kaydet" the sketches are only pending paths; then the notebook creates the idea and
 // copies them in, on the notebook lock's thread (the window never waits for it), and the
-// screen announces the new idea's folder name when it has landed.
+// screen announces the new idea's folder name and record when it has landed.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "kr/defter.h"
 #include "kr/pencere/kayit/fikir_kaydi.h"
 
 class QLabel;
@@ -19,11 +20,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTemporaryDir;
-
-namespace kr::defter {
-class Defter;
-class Fikir;
-}  // namespace kr::defter
 
 namespace kr::pencere {
 
@@ -87,7 +83,8 @@ public:
     PngKodlamalari& png_kodlamalari() { return *_png; }
 
 signals:
-    void kaydedildi(const QString& kimlik);
+    // The new idea landed: its folder name and its record as the save left it.
+    void kaydedildi(const QString& kimlik, const kr::defter::Fikir& fikir);
     // kaydediliyor() or yaziliyor() changed.
     void kayit_durumu_degisti();
     void vazgecildi();
@@ -104,7 +101,7 @@ private:
     // A new idea begins (reset, left, saved): pictures still encoded for the last one are dropped.
     void _yeni_tur();
     // A save's outcome: the idea made, or why not.
-    void _kaydedildi(const QString& kimlik);
+    void _kaydedildi(const defter::Fikir& fikir);
     void _kaydedilemedi(const KayitHatasi& hata);
     void _yolda_bitti();
     // The message line's text: an error in red, a notice (`hata` false) muted.

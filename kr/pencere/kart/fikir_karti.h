@@ -61,6 +61,8 @@ struct SayiKutusu {
 
 // How often the idea's file is looked at for another writer's save.
 inline constexpr int YOKLAMA_MS = 250;
+// The status line while the idea to show next is read.
+inline const QString OKUNUYOR = QStringLiteral("Fikir okunuyor…");
 
 class FikirKarti : public DikeyKaydirma {
     Q_OBJECT
@@ -148,6 +150,11 @@ public:
     // A refused number and a failed write are reported in `durum` (and the log). The save
     // lands when its turn and the notebook's lock come (`degisti`); the call never waits.
     void kaydet(bool hemen = false);
+    // While the idea to show next is read off the GUI thread: the idea on show stays, but the
+    // card takes no input (what was typed would go into the idea being left) and its status
+    // line says that it reads; afterwards the line shows again what it showed before.
+    void okumada(bool okunuyor);
+    bool okunuyor() const { return _okumada; }
     // The save of the idea on show; none before the first idea.
     FikirKaydi* kayit() const { return _kayit.get(); }
     // True while a save of the idea on show waits for another program's lock.
@@ -156,7 +163,8 @@ public:
     // the one on show under way.
     bool bos() const;
     // A save of an idea the card holds is handed over and has neither landed nor found the
-    // lock held by another program (it will do one or the other in a moment).
+    // lock held by another program (it will do one or the other in a moment); one queued
+    // behind a save that waits for that lock waits too.
     bool yolda() const;
     // The record of the idea `kimlik` as the card holds it: the one on show, or one left
     // whose save is on its way; none for another.
@@ -252,6 +260,10 @@ private:
         Kayip kayip;
     };
     std::vector<Birakilacak> _birakilacaklar(bool kapanis) const;
+    // A save of an idea the card holds waits for another program's lock on the notebook: the
+    // saves handed over behind it, to the same lock file's thread, wait for it too, though
+    // only the first is told.
+    bool _kilit_bekleyen_var() const;
     void _bos_mu_bak();
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
@@ -290,6 +302,9 @@ private:
     Teslimat _teslim;
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
+    // See okumada: the status line's text from before the read.
+    bool _okumada = false;
+    QString _okuma_oncesi;
     // Last: destroyed first, while what its encodes' pictures need is still there.
     // A close waited for pasted pictures; one refused as it landed keeps the window open once,
     // with its reason on the status line.

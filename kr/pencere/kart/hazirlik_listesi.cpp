@@ -87,6 +87,13 @@ HazirlikListesi::HazirlikListesi(std::shared_ptr<defter::Defter> df, const KartV
     duzen->addLayout(hazirlik_kutusu);
 }
 
+HazirlikListesi::~HazirlikListesi()
+{
+    // A listing on its way reaches nobody now; one not begun is not run at the program's end.
+    _teslim.kapat();
+    if (_sayim_bileti) _sayim_bileti->birak();
+}
+
 QString HazirlikListesi::_urun_satiri(const QString& anahtar) const
 {
     if (const QString* s = _veri.urun_satirlari.bul(anahtar)) return *s;
@@ -171,10 +178,15 @@ void HazirlikListesi::_hazirlik_goster(std::optional<long long> no)
 
 void HazirlikListesi::_hazirlik_tazele(bool klasorleri_say)
 {
-    const QHash<QString, QString> ekrandaki = _kaynak.cevaplar();
     // The folders are listed when an idea is shown or saved and after a product action; a
     // keystroke in an answer box only recounts the answers.
     if (klasorleri_say || !_listelendi) _klasorleri_listele();
+    _satirlari_yaz();
+}
+
+void HazirlikListesi::_satirlari_yaz()
+{
+    const QHash<QString, QString> ekrandaki = _kaynak.cevaplar();
     int isaretli = 0;
     for (const HazirlikSatiri& s : satirlar) {
         const QStringList yazilar = _bilgi_satirlari(s, ekrandaki);
@@ -191,44 +203,114 @@ void HazirlikListesi::_hazirlik_tazele(bool klasorleri_say)
         toplam == 0 ? QString() : QStringLiteral("Hazırlık listesi — %1 / %2 işaretli").arg(isaretli).arg(toplam));
 }
 
-void HazirlikListesi::_klasorleri_say(HazirlikSatiri& s) const
+namespace {
+
+// A row names a product folder of the idea's: any product but the program's own.
+bool klasorlu(const KartVerisi::Madde& m)
 {
-    s.klasor.clear();
-    s.taslak = 0;
-    const defter::Fikir* fikir = _kaynak.fikir();
-    if (!fikir) return;
-    const KartVerisi::Madde& m = *s.kaynak;
-    if (!m.urun.isEmpty() && m.urun != aile::KENDI) {
-        s.klasor = html_bag(hedef_yaz(Fiil::Klasor, m.urun), kacis(m.urun) + QStringLiteral("\\ klasörü"));
-        try {
-            if (const std::optional<qint64> n = _df->dosya_sayisi(*fikir, m.urun))
-                s.klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
-            const QStringList etiketler = devir::dosya_var(_df->alt_klasor(*fikir, m.urun), m.urun);
-            if (!etiketler.isEmpty()) s.klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
-        } catch (const Hata&) {
-            // A key the notebook refuses as a folder name: the link alone, whose click says why.
-        }
-    }
-    if (!m.taslak.isEmpty()) {
-        try {
-            s.taslak = belge::uretilenler(*fikir, m.taslak).size();
-        } catch (const Hata&) {
-            // A drafts folder that cannot be listed counts no drafts.
-        }
-    }
+    return !m.urun.isEmpty() && m.urun != aile::KENDI;
 }
+
+QString klasor_baglantisi(const QString& urun)
+{
+    return html_bag(hedef_yaz(Fiil::Klasor, urun), kacis(urun) + QStringLiteral("\\ klasörü"));
+}
+
+}  // namespace
 
 void HazirlikListesi::_klasorleri_listele()
 {
     ++_listeleme;
     _listelendi = true;
+    const defter::Fikir* fikir = _kaynak.fikir();
+    // Another idea's counts would be wrong here: its rows show the links alone until theirs come.
+    const bool baska = !fikir || fikir->kimlik != _sayilan;
     bool web = false;
+    QStringList urunler, taslaklar;
     for (HazirlikSatiri& s : satirlar) {
-        _klasorleri_say(s);
-        web = web || s.kaynak->urun == WEB_URUNU;
+        const KartVerisi::Madde& m = *s.kaynak;
+        web = web || m.urun == WEB_URUNU;
+        if (baska || (klasorlu(m) && s.klasor.isEmpty())) {
+            s.klasor = klasorlu(m) && fikir ? klasor_baglantisi(m.urun) : QString();
+            s.taslak = 0;
+        }
+        if (klasorlu(m) && !urunler.contains(m.urun)) urunler << m.urun;
+        if (!m.taslak.isEmpty() && !taslaklar.contains(m.taslak)) taslaklar << m.taslak;
     }
     // Read once for all rows, with the folders: another instance may have stored it since.
     if (web) _saklanan_adres = saklanan_adres();
+    // Only the newest listing's result is laid in.
+    if (_sayim_bileti) _sayim_bileti->birak();
+    _sayim_bileti.reset();
+    const std::uint64_t no = yeni_is_no();
+    _sayim_no = no;
+    _sayilan = fikir ? fikir->kimlik : QString();
+    if (!fikir || (urunler.isEmpty() && taslaklar.isEmpty())) return;
+    // A walk of every folder grows with what the user and the products put there: it runs on
+    // a worker, on a notebook and an idea of its own that carry only the idea's folder.
+    Is<Sayim> is;
+    is.no = no;
+    is.kilitsiz = true;
+    is.kilit_yolu = _df->kilit_yolu();
+    is.bilet = _sayim_bileti = std::make_shared<kilit::Bilet>();
+    is.gunluk.olmadi = QStringLiteral("Fikrin klasörleri listelenemedi");
+    is.gunluk.ayrinti = fikir->kimlik;
+    is.gunluk.uyari = true;
+    is.calis = [kok = _df->kok, kimlik = fikir->kimlik, klasor = fikir->klasor, urunler,
+                taslaklar](const kilit::Kilit*) {
+        const defter::Defter df(kok);
+        const defter::Fikir f(kimlik, defter::FikirVerisi(), klasor);
+        Sayim sayim;
+        sayim.kimlik = kimlik;
+        for (const QString& urun : urunler) {
+            try {
+                const std::optional<qint64> n = df.dosya_sayisi(f, urun);
+                sayim.urunler.insert(urun, {n, devir::dosya_var(df.alt_klasor(f, urun), urun)});
+            } catch (const Hata&) {
+                // A key the notebook refuses as a folder name: the link alone, whose click says why.
+            }
+        }
+        for (const QString& t : taslaklar) {
+            try {
+                sayim.taslaklar.insert(t, belge::uretilenler(f, t).size());
+            } catch (const Hata&) {
+                // A drafts folder that cannot be listed counts no drafts.
+            }
+        }
+        return sayim;
+    };
+    Yanit<Sayim> yanit;
+    yanit.geldi = [this](std::uint64_t n, const Sayim& sayim) {
+        if (n != _sayim_no) return;
+        _sayim_bileti.reset();
+        _sayim_geldi(sayim);
+    };
+    const auto bitti = [this](std::uint64_t n) {
+        if (n == _sayim_no) _sayim_bileti.reset();
+    };
+    yanit.olmadi = [bitti](std::uint64_t n, const KayitHatasi&) { bitti(n); };
+    yanit.birakildi = bitti;
+    isi_gonder(*yurutucu, _teslim, std::move(is), std::move(yanit));
+}
+
+void HazirlikListesi::_sayim_geldi(const Sayim& sayim)
+{
+    // Listed for an idea no longer shown: its counts are not this one's.
+    const defter::Fikir* fikir = _kaynak.fikir();
+    if (!fikir || fikir->kimlik != sayim.kimlik) return;
+    for (HazirlikSatiri& s : satirlar) {
+        const KartVerisi::Madde& m = *s.kaynak;
+        if (klasorlu(m)) {
+            s.klasor = klasor_baglantisi(m.urun);
+            if (const auto it = sayim.urunler.constFind(m.urun); it != sayim.urunler.cend()) {
+                const auto& [n, etiketler] = *it;
+                if (n) s.klasor += *n == 0 ? QStringLiteral(" (boş)") : QStringLiteral(" (%1 dosya)").arg(*n);
+                if (!etiketler.isEmpty()) s.klasor += QStringLiteral(" — ") + etiketler.join(QStringLiteral(" · "));
+            }
+        }
+        s.taslak = m.taslak.isEmpty() ? 0 : sayim.taslaklar.value(m.taslak, 0);
+    }
+    _satirlari_yaz();
 }
 
 QStringList HazirlikListesi::_bilgi_satirlari(const HazirlikSatiri& s, const QHash<QString, QString>& ekrandaki) const

@@ -18,6 +18,7 @@
 #include "kr/defter.h"
 #include "kr/json.h"
 #include "kr/kurulu.h"
+#include "kr/pencere/kayit/isler.h"
 #include "kr/pencere/kayit/kart_verisi.h"
 #include "kr/pencere/kayit/sirali_harita.h"
 
@@ -53,7 +54,7 @@ struct HazirlikSatiri {
     QLabel* bilgi = nullptr;  // the grey information line under the box
     // The item as the card read it, and what the row shows of the idea's folders as last
     // listed: its product folder's link with the number of files and the handover labels,
-    // and the number of its drafts.
+    // and the number of its drafts (the link alone and none while another idea's are listed).
     const KartVerisi::Madde* kaynak = nullptr;
     QString klasor;
     qsizetype taslak = 0;
@@ -71,6 +72,11 @@ public:
     // `veri` outlives the checklist (the card's); `bulucu` the installed-program finder.
     HazirlikListesi(std::shared_ptr<defter::Defter> df, const KartVerisi& veri, kurulu::Bulucu bulucu, Kaynak kaynak,
                     QWidget* ust = nullptr);
+    ~HazirlikListesi() override;
+
+    // Where the idea's folders are listed: a job of the saves' runner, without the lock, for
+    // every row at once. Tests hand in their own.
+    Yurutucu* yurutucu = &varsayilan_yurutucu();
 
     QLabel* hazirlik_baslik = nullptr;
     QVBoxLayout* hazirlik_kutusu = nullptr;
@@ -108,6 +114,9 @@ public:
     // How often the folders and the stored management address were read: for the tests and
     // the benchmarks.
     long long listeleme_sayisi() const { return _listeleme; }
+    // The folders' listing asked last is on its way: the rows show what they showed before
+    // (the links alone for another idea) until it comes.
+    bool sayiliyor() const { return _sayim_bileti != nullptr; }
 
 signals:
     void isaretlendi(const QString& kimlik, bool acik);
@@ -118,11 +127,21 @@ signals:
     void klasor_istendi(const QString& ad);
 
 private:
-    // The folder counts of one row, read from the idea's folders.
-    void _klasorleri_say(HazirlikSatiri& satir) const;
-    // Lists every row's folders, and reads the stored management address when a row names the
-    // web product.
+    // Asks for every row's folders to be listed off the GUI thread (each product folder and
+    // each draft template once, however many rows name it), and reads the stored management
+    // address when a row names the web product.
     void _klasorleri_listele();
+    // What a listing found, laid into the rows: by product key the folder's count (none: no
+    // folder) and handover labels, a key the notebook refuses being left out; by template the
+    // drafts made.
+    struct Sayim {
+        QString kimlik;
+        QHash<QString, std::pair<std::optional<qint64>, QStringList>> urunler;
+        QHash<QString, qsizetype> taslaklar;
+    };
+    void _sayim_geldi(const Sayim& sayim);
+    // Every row's information line and the heading, from what the rows hold.
+    void _satirlari_yaz();
     // The information lines of one row (joined by line breaks in its label).
     QStringList _bilgi_satirlari(const HazirlikSatiri& satir, const QHash<QString, QString>& ekrandaki) const;
     // The product line of `anahtar`, made once where a stage or an item names the product.
@@ -138,6 +157,12 @@ private:
     long long _listeleme = 0;
     // The rows' folders were listed since the stage was last shown.
     bool _listelendi = false;
+    // The idea whose folders the rows show; the newest listing's number and its ticket (none
+    // once it came), which gives up an older one not yet begun.
+    QString _sayilan;
+    std::uint64_t _sayim_no = 0;
+    std::shared_ptr<kilit::Bilet> _sayim_bileti;
+    Teslimat _teslim{this};
     // The stage the rows were built for; none for no rows.
     const KartVerisi::Asama* _gosterilen = nullptr;
 };

@@ -719,6 +719,9 @@ Is<YeniFikir> yeni_fikir_isi(const defter::Defter& df, const QString& baslik, co
                                                                QString::number(eskizler.size() - kusurlar.size()) +
                                                                QStringLiteral(" eskiz"));
         for (const QString& k : kusurlar) gunluk::uyari(QStringLiteral("Eskiz eklenemedi"), k);
+        // The card shows this record before any scan: it is the file's as the sketches left it.
+        if (!eskizler.isEmpty())
+            if (std::optional<defter::Fikir> f = d.getir(y.fikir.kimlik)) y.fikir = std::move(*f);
         return y;
     };
     return is;
