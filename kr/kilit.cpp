@@ -203,6 +203,9 @@ struct Sira : std::enable_shared_from_this<Sira> {
         // The files its caller's look opened, with the turnstile it kept: the wait goes on
         // from that look (see teslim_ekle).
         std::shared_ptr<Tutamaclar> bakilan;
+        // Told that it waits for the wait under way for another holder's lock (its `bekliyor`
+        // called): while queued behind the job the thread waits for, or in its own turn.
+        bool bekledi = false;
     };
 
     QString yol;
@@ -243,6 +246,10 @@ struct Sira : std::enable_shared_from_this<Sira> {
         if (i.bakilan && (!kilitli.empty() || evre != Evre::Bos)) i.bakilan->sira.reset();
         if (i.bakilan && !i.bakilan->sira) i.bakilan.reset();
         (kilitsiz_mi ? kilitsiz : kilitli).push_back(std::move(i));
+        // Queued behind a job that waits for another holder's lock, it waits for that lock
+        // too: its asker hears so now, not only once it reaches the head. Told under the
+        // queue's mutex, so that nothing takes the job from the queue meanwhile.
+        if (!kilitsiz_mi && evre == Evre::Bekliyor) beklediginde(kilitli.back());
         bool& var = kilitsiz_mi ? kilitsiz_ipligi : kilitli_ipligi;
         if (var) {
             // The lock-free thread may be waiting for its next job.
@@ -278,6 +285,14 @@ struct Sira : std::enable_shared_from_this<Sira> {
         if (i.teslim) return vazgec(i);
         if (i.is.bilet && i.is.bilet->birakildi()) return;
         guvenle(i.is.birakildi);
+    }
+
+    // A job queued behind the wait for another holder's lock hears that it waits, once a wait.
+    static void beklediginde(Istek& i)
+    {
+        if (i.teslim || i.bekledi || (i.is.bilet && i.is.bilet->birakildi())) return;
+        i.bekledi = true;
+        guvenle(i.is.bekliyor);
     }
 
     static bool terk_edildi(const Istek& i)
@@ -400,9 +415,10 @@ struct Sira : std::enable_shared_from_this<Sira> {
                         return;
                     }
                     evre = Evre::Bekliyor;
+                    for (Istek& k : kilitli) beklediginde(k);
                 }
                 degisti.notify_all();
-                guvenle(i.is.bekliyor);
+                if (!i.bekledi) guvenle(i.is.bekliyor);
                 if (beklemeye_gecerken) beklemeye_gecerken();
                 t->bekle();
             }
@@ -419,6 +435,9 @@ struct Sira : std::enable_shared_from_this<Sira> {
         }
         {
             const std::lock_guard<std::mutex> g(m);
+            // The wait is over: a job behind it that finds the lock held again in its own turn
+            // waits anew, and hears so.
+            for (Istek& k : kilitli) k.bekledi = false;
             // The end gave it up while the lock was waited for (and told it so): it goes back
             // at once.
             if (kapandi) {

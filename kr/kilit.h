@@ -109,7 +109,12 @@ struct Is {
     // The lock could not be taken (its file cannot be opened, the system's call failed):
     // `calis` does not run.
     std::function<void(const DosyaHatasi& hata)> olmadi;
-    // Another holder keeps the lock: the job waits for it. Called once, before the wait.
+    // Another holder keeps the lock: the job waits for it, in its own turn or queued behind
+    // the job the thread waits for (which waits for the same lock). Called once a wait, before
+    // it: on the lock file's thread, or, for a job handed over while that thread waits, on the
+    // thread that hands it over, inside gonder; it must hand over no job itself. Once the
+    // outcome of a job queued before it has come, a job told so waits no more, unless told
+    // again.
     std::function<void()> bekliyor;
     // Runs first, before the lock file is opened (the folder it lies in, made when missing);
     // a DosyaHatasi it throws goes to `olmadi`.

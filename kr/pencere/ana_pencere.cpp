@@ -217,6 +217,15 @@ void AnaPencere::closeEvent(QCloseEvent* olay)
         olay->ignore();
         return;
     }
+    // The typing on the card is handed over before anything is asked: its save lands in a
+    // moment or finds another program holding the lock, and the question, asked then, names
+    // it with the ideas left before.
+    (void)_kart_kaydet(false);
+    if (defter_sayfasi->kapanis_bekler()) {
+        _kapanis_bekliyor = true;
+        olay->ignore();
+        return;
+    }
     if (!_kart_kaydet(true)) {
         olay->ignore();
         return;

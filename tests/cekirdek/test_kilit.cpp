@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -144,21 +145,71 @@ TEST(Kilit, IslerSiraylaTekIplikteBekler)
         };
         kilit::gonder(yol, std::move(is));
     }
-    ASSERT_TRUE(olana_dek([&] { return bekleyen > 0; }));
+    // Every job waits for the other holder's lock, the one the thread waits for and those
+    // queued behind it: each hears so, once.
+    ASSERT_TRUE(olana_dek([&] { return bekleyen == 50; }));
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(sinama::hata_mesaji([&] { kilit::Kilit(yol, 1ms); }).startsWith("Kilit beklenirken süre doldu"));
 #ifdef __linux__
     EXPECT_LE(sayi("/proc/self/task"), iplik + 1);
     EXPECT_LE(sayi("/proc/self/fd"), tanitici + 2);
 #endif
-    EXPECT_EQ(bekleyen, 1);  // only the job the thread waits for
     baskasi.reset();
     ASSERT_TRUE(olana_dek([] { return kilit::bos(); }));
+    EXPECT_EQ(bekleyen, 50);
     std::vector<int> beklenen(50);
     for (int i = 0; i < 50; ++i) beklenen[static_cast<std::size_t>(i)] = i;
     EXPECT_EQ(sira, beklenen);
     // Every wait that gave up let the lock go again: it is free.
     EXPECT_TRUE(kilit::Kilit::dene(yol));
+}
+
+TEST(Kilit, ArkadakiIslerDeBeklediginiDuyar)
+{
+    // Jobs queued behind the one the thread waits for wait for the same lock: each is told so
+    // when the wait begins (queued before) or as it is handed over (queued during the wait),
+    // once; and all run in the order handed when the lock comes.
+    sinama::GeciciKlasor k;
+    const QString yol = k.dosya("defter.kilit");
+    auto baskasi = kilit::Kilit::dene(yol);
+    ASSERT_TRUE(baskasi);
+    std::mutex m;
+    std::vector<std::string> olanlar;
+    const auto kaydet = [&](std::string s) {
+        const std::lock_guard<std::mutex> g(m);
+        olanlar.push_back(std::move(s));
+    };
+    const auto olan = [&] {
+        const std::lock_guard<std::mutex> g(m);
+        return olanlar;
+    };
+    Kapi bakmadan;
+    const auto is = [&](const std::string& ad) {
+        kilit::Is i;
+        i.bekliyor = [&, ad] { kaydet(ad + " bekliyor"); };
+        i.calis = [&, ad](const kilit::Kilit*) { kaydet(ad + " yazdı"); };
+        return i;
+    };
+    kilit::Is a = is("a");
+    a.hazirla = [&] { bakmadan.bekle(); };
+    kilit::gonder(yol, std::move(a));
+    kilit::gonder(yol, is("b"));
+    // The thread has not looked at the lock yet: nobody waits so far.
+    EXPECT_TRUE(olan().empty());
+    bakmadan.ac();
+    ASSERT_TRUE(olana_dek([&] { return olan().size() == 2; }, 20s));
+    std::vector<std::string> ilk_ikisi = olan();
+    std::sort(ilk_ikisi.begin(), ilk_ikisi.end());
+    EXPECT_EQ(ilk_ikisi, (std::vector<std::string>{"a bekliyor", "b bekliyor"}));
+    // Handed over during the wait: told before gonder returns.
+    kilit::gonder(yol, is("c"));
+    EXPECT_EQ(olan().back(), "c bekliyor");
+    baskasi.reset();
+    ASSERT_TRUE(olana_dek([] { return kilit::bos(); }));
+    const std::vector<std::string> son = olan();
+    ASSERT_EQ(son.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(son.begin() + 2, son.end()),
+              (std::vector<std::string>{"c bekliyor", "a yazdı", "b yazdı", "c yazdı"}));
 }
 
 TEST(Kilit, BirakilanIsBaslamazBaslamisOlanBiter)

@@ -298,6 +298,53 @@ TEST_F(AnaPencereSinama, KaydedilemeyenDuzenlemeKapanirkenSorulur)
     EXPECT_EQ(dosyadaki_baslik(f), "Raf");
 }
 
+// Another program holds the lock; an idea was left with its save waiting, and the idea on show
+// has typing not handed over yet. The close hands it over and asks only once that save has
+// found the lock held too: the question names both ideas. "Hayır" keeps the window; "Evet"
+// lets both go, each in the log, and nothing of them is written when the lock comes.
+TEST_F(AnaPencereSinama, KilitBaskasindaykenKapanisHerFikriAdlandirir)
+{
+    const kr::defter::Fikir a = df->yeni("Raf");
+    const kr::defter::Fikir b = df->yeni("Dolap");
+    auto w = yap();
+    p::FikirKarti* kart = w->defter_sayfasi->kart;
+    ASSERT_TRUE(kart->fikir);
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    w->show();
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    const bool a_gosteriliyor = kart->fikir->kimlik == a.kimlik;
+    const kr::defter::Fikir& ilk = a_gosteriliyor ? a : b;
+    const kr::defter::Fikir& ikinci = a_gosteriliyor ? b : a;
+    sinama::duzenle(kart->baslik, ilk.baslik() + " yeni");
+    kart->goster(ikinci);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
+    sinama::duzenle(kart->baslik, ikinci.baslik() + " yeni");
+    ASSERT_TRUE(kart->zamanlayici->isActive());
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sorulan.isEmpty(); }, sinama::KAYIT_SINIRI_MS));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program "
+              "yazıyor): '" +
+                  ikinci.baslik() + " yeni' ve '" + ilk.baslik() +
+                  " yeni'. Devam edilirse kaybolur. Yine de kapatılsın mı?");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(kart->baslik->text(), ikinci.baslik() + " yeni");
+    // "Evet": both are let go, each named in the log, and the window closes.
+    cevap = true;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(sorulan.size(), 2);
+    EXPECT_FALSE(w->isVisible());
+    for (const kr::defter::Fikir* f : {&ilk, &ikinci})
+        EXPECT_EQ(gunluk.say("UYARI | Kaydedilemeyen değişiklikler bırakıldı | " + f->kimlik), 1);
+    kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return kr::kilit::bos(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(dosyadaki_baslik(ilk), ilk.baslik());
+    EXPECT_EQ(dosyadaki_baslik(ikinci), ikinci.baslik());
+}
+
 // Another program holds the lock while two ideas are typed into, one after the other: the
 // second's save waits behind the first's. Closing names both, and "Evet" closes the window at
 // once, dropping both, each in the log; neither is written when the lock comes.

@@ -1696,6 +1696,35 @@ TEST_F(FikirKartiSinama, KilitBaskasindaykenKayitBekler)
     EXPECT_EQ(kart->durum->text(), "");
 }
 
+// Ideas left one after another while another program holds the lock: each save queues behind
+// the first one's wait for that lock, and each waits for it. The close names every one of
+// them; "Hayır" keeps them, and they all land once the lock is free.
+TEST_F(FikirKartiSinama, KilitBaskasindaykenBirakilanFikirlerinHepsiBekler)
+{
+    const Fikir a = fikir("Katlanır tabure"), b = fikir("Duvar rafı"), c = fikir("Kalem kutusu");
+    QStringList sorulan;
+    bool cevap = false;
+    kart->sor = sinama::soru_kaydi(sorulan, cevap);
+    auto kilit = sinama::defteri_kilitle(df->kok);
+    for (const Fikir* f : {&a, &b, &c}) {
+        kart->goster(*f);
+        sinama::duzenle(kart->baslik, kart->baslik->text() + " yeni");
+    }
+    kart->kaydet();
+    // None is merely on its way: the close would wait for it without end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_TRUE(kart->kilit_bekleniyor());
+    EXPECT_FALSE(kart->ayrilabilir(true));
+    ASSERT_EQ(sorulan.size(), 1);
+    EXPECT_EQ(sorulan[0],
+              "Şu fikirlerdeki değişiklikler henüz kaydedilmedi (fikir defterine başka bir program yazıyor): "
+              "'Kalem kutusu yeni', 'Katlanır tabure yeni' ve 'Duvar rafı yeni'. Devam edilirse kaybolur. Yine de "
+              "kapatılsın mı?");
+    kilit.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kart->bos(); }, sinama::KAYIT_SINIRI_MS));
+    for (const Fikir* f : {&a, &b, &c}) EXPECT_EQ(kayit(*f)["baslik"], f->baslik().toStdString() + " yeni");
+}
+
 // --- the status line in view, its warning colour, the scroll position -------------------------
 
 namespace {

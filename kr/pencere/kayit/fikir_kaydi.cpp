@@ -559,7 +559,9 @@ void FikirKaydi::kaydi_al(json::Deger& kayit)
 void FikirKaydi::_bitti(std::uint64_t no, bool kalan)
 {
     std::erase(_yolda, no);
-    if (_bekleyen && *_bekleyen == no) _bekleyen.reset();
+    // A job's outcome means its lock file's thread got past the wait: the jobs of this idea
+    // queued behind it, told that they waited too, wait no more (told again if they do).
+    _bekleyen.reset();
     _kalan = kalan;
     // The saves this job took are in the worker's hands now, and in the records it hands back.
     const std::lock_guard<std::mutex> g(_isci->gelen_m);
