@@ -1346,10 +1346,20 @@ TEST(Defter, IkiSurecFarkliUyeleriYazarIkisiDeKalir)
     sinama::GeciciKlasor k;
     Defter df(k.yol());
     const Fikir f = df.yeni("Masa");
-    // Both read the idea before either saves; the lock keeps their saves apart.
+    // Both have read the idea before either saves; the lock keeps their saves apart, its wait
+    // unbounded, so that a busy machine's slow save is only waited for.
     QProcess a, b;
-    a.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "sorun", "raf yok", "1500"});
-    b.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "adet", "10", "1500"});
+    a.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "sorun", "raf yok", "3600000"});
+    b.start(KR_FIKIR_YAZICI, {"cevapla", k.yol(), f.kimlik, "adet", "10", "3600000"});
+    for (QProcess* p : {&a, &b}) {
+        while (!p->canReadLine()) ASSERT_TRUE(p->waitForReadyRead(120000)) << p->readAllStandardError().toStdString();
+        EXPECT_EQ(p->readLine().trimmed(), "okundu");
+    }
+    for (QProcess* p : {&a, &b}) {
+        p->write("basla\n");
+        ASSERT_TRUE(p->waitForBytesWritten(20000));
+        p->closeWriteChannel();
+    }
     for (QProcess* p : {&a, &b}) {
         ASSERT_TRUE(p->waitForFinished(30000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();

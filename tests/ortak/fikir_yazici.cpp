@@ -7,7 +7,8 @@
 //       go and wants it again at once, as a writer saving back to back does; with it held
 //       again appends "A" to <dosya>, prints "aldi" and ends;
 //   kr_fikir_yazici cevapla <kök> <kimlik> <soru> <cevap> <bekleme ms>
-//       reads the idea, waits, sets the answer and saves it as the card does;
+//       reads the idea, prints "okundu", and once a line comes on its input sets the answer
+//       and saves it as the card does, its lock waited for <bekleme ms> at most;
 //   kr_fikir_yazici ayarla <kök> <kimlik> <üye> <JSON>
 //       reads the idea, sets the member (a "/" in it: a member of a member, "ihtiyac/sorun")
 //       to the JSON value and saves it as the card does;
@@ -64,7 +65,11 @@ int main(int argc, char** argv)
             std::optional<kr::defter::Fikir> f = df.getir(a[3]);
             if (!f) return 3;
             const kr::json::Deger okunan = f->veri.deger();
-            std::this_thread::sleep_for(std::chrono::milliseconds(a[6].toInt()));
+            df.kilit_bekleme = std::chrono::milliseconds(a[6].toInt());
+            std::puts("okundu");
+            std::fflush(stdout);
+            std::string satir;
+            std::getline(std::cin, satir);
             f->cevap_ayarla(a[4], a[5]);
             (void)df.guncelle(*f, okunan);
             return 0;
