@@ -368,9 +368,9 @@ TEST_F(AnaPencereSinama, KapanisSiradakiKaydiDaAdlandirir)
     ASSERT_EQ(kart->fikir->kimlik, b.kimlik);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
     sinama::duzenle(kart->baslik, "Bambu sehpa");
-    // The save of the idea on show waits behind the other's, and says so.
+    // The save of the idea on show waits behind the other's, is told so, and says so.
     kart->kaydet();
-    EXPECT_FALSE(kart->yolda());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->yolda(); }, sinama::KAYIT_SINIRI_MS));
     EXPECT_EQ(kart->durum->text(), "Kaydedilmeyi bekliyor: fikir defterine başka bir program yazıyor…");
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(w->isVisible());

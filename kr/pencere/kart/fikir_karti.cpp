@@ -644,17 +644,8 @@ bool FikirKarti::kilit_bekleniyor() const
     return _kayit && _kayit->durum() == FikirKaydi::Durum::KilitBekleniyor;
 }
 
-bool FikirKarti::_kilit_bekleyen_var() const
-{
-    const auto bekliyor = [](const FikirKaydi& k) { return k.durum() == FikirKaydi::Durum::KilitBekleniyor; };
-    return (_kayit && bekliyor(*_kayit)) ||
-           std::any_of(_arkada.begin(), _arkada.end(), [&](const Arkadaki& a) { return bekliyor(*a.kayit); });
-}
-
 bool FikirKarti::yolda() const
 {
-    // The lock file's thread runs the jobs in turn: while one waits, the rest wait behind it.
-    if (_kilit_bekleyen_var()) return false;
     const auto yaziliyor = [](const FikirKaydi& k) { return k.durum() == FikirKaydi::Durum::Yaziliyor; };
     return (_kayit && yaziliyor(*_kayit)) ||
            std::any_of(_arkada.begin(), _arkada.end(), [&](const Arkadaki& a) { return yaziliyor(*a.kayit); });
@@ -678,9 +669,7 @@ std::vector<FikirKarti::Birakilacak> FikirKarti::_birakilacaklar(bool kapanis) c
     // Why an idea's save would drop its edits: failed (or tried again after failing); at the
     // end, also one that only waits for another program's lock, which left for another idea
     // goes on waiting.
-    // A save queued behind one that waits for another program's lock waits for it too.
-    const bool siradakiler_bekler = kapanis && _kilit_bekleyen_var();
-    const auto neden = [kapanis, siradakiler_bekler](const FikirKaydi& k) -> std::optional<std::pair<QString, bool>> {
+    const auto neden = [kapanis](const FikirKaydi& k) -> std::optional<std::pair<QString, bool>> {
         switch (k.durum()) {
             case FikirKaydi::Durum::Basarisiz:
                 return std::make_pair(k.hata() ? k.hata()->mesaj : QString(), false);
@@ -691,7 +680,6 @@ std::vector<FikirKarti::Birakilacak> FikirKarti::_birakilacaklar(bool kapanis) c
                 // A failed save tried again (the card's own kaydet() before leaving, too) may
                 // well fail again: until it lands, the failure stands.
                 if (k.hata()) return std::make_pair(k.hata()->mesaj, false);
-                if (siradakiler_bekler) return std::make_pair(BEKLEME_NEDENI, true);
                 return std::nullopt;
             case FikirKaydi::Durum::Kaydedildi:
                 return std::nullopt;
@@ -916,11 +904,8 @@ void FikirKarti::_kaydet(bool hemen, std::vector<Degisiklik> ek, bool listele)
 void FikirKarti::_durum_degisti()
 {
     if (!_kayit) return;
-    // A save queued behind another idea's, which waits for the lock, waits for it too.
-    const FikirKaydi::Durum d = _kayit->durum();
-    if (d != FikirKaydi::Durum::KilitBekleniyor &&
-        !(d == FikirKaydi::Durum::Yaziliyor && !_kayit->hata() && _kilit_bekleyen_var()))
-        return;
+    // Also a save queued behind another idea's that waits for the lock: the runner tells it.
+    if (_kayit->durum() != FikirKaydi::Durum::KilitBekleniyor) return;
     QString metin = QStringLiteral("Kaydedilmeyi bekliyor: ") + BEKLEME_NEDENI + QStringLiteral("…");
     if (!_son_uyari.isEmpty()) metin += QStringLiteral(" · ") + _son_uyari;
     durum->setText(metin);

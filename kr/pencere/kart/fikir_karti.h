@@ -163,8 +163,8 @@ public:
     // the one on show under way.
     bool bos() const;
     // A save of an idea the card holds is handed over and has neither landed nor found the
-    // lock held by another program (it will do one or the other in a moment); one queued
-    // behind a save that waits for that lock waits too.
+    // lock held by another program (it will do one or the other in a moment; one queued
+    // behind a save that waits for that lock is told so too).
     bool yolda() const;
     // The record of the idea `kimlik` as the card holds it: the one on show, or one left
     // whose save is on its way; none for another.
@@ -260,10 +260,6 @@ private:
         Kayip kayip;
     };
     std::vector<Birakilacak> _birakilacaklar(bool kapanis) const;
-    // A save of an idea the card holds waits for another program's lock on the notebook: the
-    // saves handed over behind it, to the same lock file's thread, wait for it too, though
-    // only the first is told.
-    bool _kilit_bekleyen_var() const;
     void _bos_mu_bak();
     // The stored stage, none when it is no number.
     std::optional<long long> _kayitli_asama() const;
