@@ -18,29 +18,9 @@ import sys
 import tempfile
 import time
 
+from x_ortami import Ortam
+
 SURE = 60  # seconds a step may take on a busy machine before the check gives up
-
-
-def ortam_kur(gecici):
-    """An X server, a session bus and a window manager of the run's own; the processes."""
-    oku, yaz = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(yaz), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
-                            pass_fds=[yaz], stderr=subprocess.DEVNULL)
-    os.close(yaz)
-    ekran = b""
-    while not ekran.endswith(b"\n"):
-        parca = os.read(oku, 16)
-        if not parca:
-            sys.exit("Xvfb başlamadı")
-        ekran += parca
-    os.close(oku)
-    os.environ["DISPLAY"] = ":" + ekran.decode().strip()
-    dbus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                            text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = dbus.stdout.readline().strip()
-    os.environ["XDG_RUNTIME_DIR"] = gecici
-    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return [wm, dbus, xvfb]
 
 
 def main():
@@ -48,13 +28,11 @@ def main():
         sys.exit(__doc__)
     program = os.path.abspath(sys.argv[1])
     gecici = tempfile.mkdtemp(prefix="kr_erisim_")
-    surecler = ortam_kur(gecici)
+    ortam = Ortam(gecici, 1366, 768, 0)
     try:
         return sina(program, gecici)
     finally:
-        for s in surecler:
-            s.terminate()
-            s.wait()
+        ortam.kapat()
         shutil.rmtree(gecici, ignore_errors=True)
 
 

@@ -36,6 +36,8 @@ import tempfile
 import time
 import warnings
 
+from x_ortami import Ortam, calistir
+
 # The AT-SPI bindings' older names (get_text_iface), which the Debian version still needs.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -48,107 +50,14 @@ AC_SINIRI = 1.0  # "Aç" with the save failing: the browser within this many sec
 KILITLI_AC_SINIRI = 1.5  # "Aç" under another program's lock
 ADRES = "https://firma.ornek.com.tr/yonetim"
 
-FONTLAR = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <cachedir>{onbellek}</cachedir>
-  <alias binding="same"><family>Segoe UI</family><prefer><family>Open Sans</family></prefer></alias>
-  <match target="pattern">
-    <test name="family" qual="any"><string>Segoe UI</string></test>
-    <edit name="family" mode="assign" binding="same"><string>Open Sans</string></edit>
-  </match>
-</fontconfig>
-"""
-
-OPENBOX = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><bottom>{alt}</bottom><left>0</left><right>0</right></margins>
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
-  <keyboard>
-    <keybind key="A-F4"><action name="Close"/></keybind>
-  </keyboard>
-  <mouse><context name="Frame"><mousebind button="A-Left" action="Drag"><action name="Move"/></mousebind></context>
-  </mouse>
-</openbox_config>
-"""
-
 XDG_OPEN = """#!/bin/sh
 # The browser and the file manager as the program meets them: each call recorded, its time first.
 printf '%s %s\\n' "$(date +%s.%N)" "$*" >> "{kayit}"
 """
 
 
-def calistir(*arg, **kw):
-    return subprocess.run(list(arg), capture_output=True, text=True, **kw)
-
-
 def yuk():
     return calistir("uptime").stdout.strip()
-
-
-class Ortam:
-    """An X server, a session bus and a window manager of the run's own."""
-
-    def __init__(self, gecici):
-        self.gecici = gecici
-        self.surecler = []
-        oku, yaz = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(yaz), "-screen", "0", f"{EN}x{BOY}x24", "-nolisten", "tcp"],
-            pass_fds=[yaz], stderr=subprocess.DEVNULL)
-        self.surecler.append(xvfb)
-        os.close(yaz)
-        ekran = b""
-        while not ekran.endswith(b"\n"):
-            parca = os.read(oku, 16)
-            if not parca:
-                sys.exit("Xvfb başlamadı")
-            ekran += parca
-        os.close(oku)
-        os.environ["DISPLAY"] = ":" + ekran.decode().strip()
-        dbus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.surecler.append(dbus)
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = dbus.stdout.readline().strip()
-        os.environ["XDG_RUNTIME_DIR"] = gecici
-        os.chmod(gecici, 0o700)
-        rc = os.path.join(gecici, "openbox.xml")
-        with open(rc, "w") as f:
-            f.write(OPENBOX.format(alt=ALT_BOSLUK))
-        wm = subprocess.Popen(["openbox", "--config-file", rc], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.surecler.append(wm)
-        fontlar = os.path.join(gecici, "fonts.conf")
-        with open(fontlar, "w") as f:
-            f.write(FONTLAR.format(onbellek=os.path.join(gecici, "fontconfig")))
-        os.environ["FONTCONFIG_FILE"] = fontlar
-        eslesen = calistir("fc-match", "Segoe UI").stdout.strip()
-        print(f"'Segoe UI' → {eslesen}")
-        if "Open Sans" not in eslesen:
-            sys.exit("fontconfig 'Segoe UI' için Open Sans vermiyor")
-        # The window manager has taken the screen once it has set its work area.
-        son = time.monotonic() + SURE
-        alan = ""
-        while time.monotonic() < son:
-            alan = calistir("xprop", "-root", "_NET_WORKAREA").stdout.strip()
-            if "=" in alan:
-                break
-            time.sleep(0.1)
-        print("çalışma alanı:", alan)
-        if not alan.endswith(f"0, 0, {EN}, {BOY - ALT_BOSLUK}"):
-            sys.exit("pencere yöneticisi alttaki boşluğu ayırmadı")
-
-    def kapat(self):
-        for s in reversed(self.surecler):
-            s.terminate()
-            try:
-                s.wait(10)
-            except subprocess.TimeoutExpired:
-                s.kill()
-                s.wait()
 
 
 class Sinama:
@@ -779,7 +688,7 @@ def main():
     yazici = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else os.path.join(os.path.dirname(program),
                                                                                   "kr_fikir_yazici")
     gecici = tempfile.mkdtemp(prefix="kr_gercek_")
-    ortam = Ortam(gecici)
+    ortam = Ortam(gecici, EN, BOY, ALT_BOSLUK)
     s = None
     try:
         s = Sinama(program, yazici, gecici)

@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from x_ortami import Ortam
+
 SURE = 60  # seconds a step may take on a busy machine before the check gives up
 EKRANLAR = [  # width, height, scale factor, taskbar
     (1366, 768, "1.25", 48),
@@ -29,54 +31,6 @@ EKRANLAR = [  # width, height, scale factor, taskbar
 ]
 # Roles a focus may rest on only when they show it: a scroll area or a bare frame does not.
 KOR_ROLLER = {"scroll pane", "filler", "panel", "viewport", "frame", "window", "unknown"}
-
-FONTLAR = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <match target="pattern">
-    <test name="family"><string>Segoe UI</string></test>
-    <edit name="family" mode="assign" binding="strong"><string>Open Sans</string></edit>
-  </match>
-</fontconfig>
-"""
-
-
-def openbox_ayari(gecici, gorev_cubugu):
-    """Openbox's own rc.xml, with the taskbar's height kept free at the bottom."""
-    kaynak = "/etc/xdg/openbox/rc.xml"
-    with open(kaynak, encoding="utf-8") as f:
-        metin = f.read()
-    bas, son = metin.index("<margins>"), metin.index("</margins>") + len("</margins>")
-    metin = metin[:bas] + f"<margins><top>0</top><bottom>{gorev_cubugu}</bottom><left>0</left><right>0</right></margins>" + metin[son:]
-    yol = os.path.join(gecici, "rc.xml")
-    with open(yol, "w", encoding="utf-8") as f:
-        f.write(metin)
-    return yol
-
-
-def ortam_kur(gecici, g, y, gorev_cubugu):
-    """An X server, a session bus and a window manager of the run's own; the processes."""
-    oku, yaz = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(yaz), "-screen", "0", f"{g}x{y}x24", "-nolisten", "tcp"],
-                            pass_fds=[yaz], stderr=subprocess.DEVNULL)
-    os.close(yaz)
-    ekran = b""
-    while not ekran.endswith(b"\n"):
-        parca = os.read(oku, 16)
-        if not parca:
-            sys.exit("Xvfb başlamadı")
-        ekran += parca
-    os.close(oku)
-    os.environ["DISPLAY"] = ":" + ekran.decode().strip()
-    dbus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                            text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = dbus.stdout.readline().strip()
-    os.environ["XDG_RUNTIME_DIR"] = gecici
-    wm = subprocess.Popen(["openbox", "--config-file", openbox_ayari(gecici, gorev_cubugu)],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return [wm, dbus, xvfb]
-
 
 def main():
     arg = sys.argv[1:]
@@ -94,13 +48,11 @@ def main():
         # session bus it met.
         g, y, olcek, gorev_cubugu = os.environ["KR_SEKME_EKRANI"].split(",")
         gecici = tempfile.mkdtemp(prefix="kr_sekme_")
-        surecler = ortam_kur(gecici, int(g), int(y), int(gorev_cubugu))
+        ortam = Ortam(gecici, int(g), int(y), int(gorev_cubugu))
         try:
             return 0 if sina(program, gecici, f"{g}x{y}@{olcek}", int(y) - int(gorev_cubugu), olcek, resim) else 1
         finally:
-            for s in surecler:
-                s.terminate()
-                s.wait()
+            ortam.kapat()
             shutil.rmtree(gecici, ignore_errors=True)
     basarili = True
     for ekran in EKRANLAR:
@@ -146,12 +98,9 @@ def sina(program, gecici, ekran_adi, serbest_yukseklik, olcek, resim):
     dinleyici = Atspi.EventListener.new(odak_geldi)
     dinleyici.register("object:state-changed:focused")
 
-    fontlar = os.path.join(gecici, "fonts.conf")
-    with open(fontlar, "w", encoding="utf-8") as f:
-        f.write(FONTLAR)
     ortam = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=olcek,
-                 FONTCONFIG_FILE=fontlar, VQ_KIRESTA_GUNLUK=os.path.join(gecici, "gunluk"),
-                 VQ_KIRESTA_AYAR=os.path.join(gecici, "ayar.json"), ASAN_OPTIONS="detect_leaks=0")
+                 VQ_KIRESTA_GUNLUK=os.path.join(gecici, "gunluk"), VQ_KIRESTA_AYAR=os.path.join(gecici, "ayar.json"),
+                 ASAN_OPTIONS="detect_leaks=0")
     surec = subprocess.Popen([program, "--defter", os.path.join(gecici, "defter")], env=ortam)
     try:
         def xdotool(*arg):
