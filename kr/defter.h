@@ -96,6 +96,8 @@ public:
     }
     // The members the record adds when the object lacks them (a built object: now).
     void varsayilanlari_ekle();
+    // The object is built: its first use parses nothing.
+    bool kurulu() const { return _bayt.isNull(); }
 
     // The object's own members, so that `veri.find(...)`, `veri["..."]` and the others read
     // as they do on the object.

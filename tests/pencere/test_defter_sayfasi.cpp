@@ -407,6 +407,17 @@ TEST_F(DefterSayfasiSinama, AramaninGizledigiYeniFikirSecilir)
     EXPECT_EQ(s->liste->count(), 1);
 }
 
+// A row's read parses the idea's file on its worker: the record it hands the card is built.
+TEST_F(DefterSayfasiSinama, SatirOkumasiKaydiIsciyeKurar)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-04T10:00:00");
+    const p::SatirOkumasi o = p::satiri_oku(df->kok, a.kimlik);
+    ASSERT_TRUE(o.fikir);
+    EXPECT_TRUE(o.fikir->veri.kurulu());
+    EXPECT_EQ(o.fikir->baslik(), "Ahşap raf");
+    EXPECT_FALSE(p::satiri_oku(df->kok, "2026-01-01_yok").fikir);
+}
+
 namespace {
 
 // The page's reads, held until the test runs them as their worker would.

@@ -683,25 +683,27 @@ void DefterSayfasi::_secildi(QListWidgetItem* oge)
     _oku(kimlik);
 }
 
+SatirOkumasi satiri_oku(const QString& kok, const QString& kimlik)
+{
+    // A notebook of the worker's own: the page's is the GUI thread's.
+    defter::Defter d(kok);
+    SatirOkumasi o{d.getir(kimlik), {}};
+    // The read gives the file's bytes, parsed on first use: here, not on the GUI thread.
+    if (o.fikir) (void)o.fikir->veri.deger();
+    o.bozuklar = std::move(d.bozuklar);
+    return o;
+}
+
 void DefterSayfasi::_oku(const QString& kimlik)
 {
     _okumayi_birak();
-    // What one read brings back; an idea gone meanwhile brings none, and still ends the read.
-    struct Okunan {
-        std::optional<defter::Fikir> fikir;
-        QList<QPair<QString, QString>> bozuklar;
-    };
+    // An idea gone meanwhile brings none, and still ends the read.
+    using Okunan = SatirOkumasi;
     Is<Okunan> is;
     is.kilitsiz = true;
     is.kilit_yolu = df->kilit_yolu();
     is.bilet = _okuma_bileti = std::make_shared<kilit::Bilet>();
-    // A notebook of the worker's own: the page's is the GUI thread's.
-    is.calis = [kok = df->kok, kimlik](const kilit::Kilit*) {
-        defter::Defter d(kok);
-        Okunan o{d.getir(kimlik), {}};
-        o.bozuklar = std::move(d.bozuklar);
-        return o;
-    };
+    is.calis = [kok = df->kok, kimlik](const kilit::Kilit*) { return satiri_oku(kok, kimlik); };
     is.gunluk.olmadi = QStringLiteral("Fikir okunamadı");
     is.gunluk.ayrinti = kimlik;
     const auto bitti = [this](std::uint64_t no) {

@@ -64,6 +64,15 @@ private:
 // The row maker the page hands its scans (the start-up's too).
 defter::SatirYapici satir_yapici(const SatirYazici& yazici);
 
+// What a row's read brings back, made on the worker that runs it: the idea `kimlik` of the
+// notebook at `kok` with its object built there, so that the card's first look parses nothing
+// on the GUI thread (none when the idea is gone), and the files found broken on the way.
+struct SatirOkumasi {
+    std::optional<defter::Fikir> fikir;
+    QList<QPair<QString, QString>> bozuklar;
+};
+SatirOkumasi satiri_oku(const QString& kok, const QString& kimlik);
+
 class DefterSayfasi : public QStackedWidget {
     Q_OBJECT
 public:
