@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""The idea card's status line as a screen reader meets it, in the real program: in an X server,
-a window manager and a session bus of its own (with the accessibility bus that at-spi2-core
-starts), the program is driven with the keyboard (xdotool) as a new user drives it: a new idea
-on the first screen, a letter typed into the card's title (the card saves it), then another
-after the idea's folder was taken away (the save fails). After each save the status line's text
-must be in the AT-SPI tree under the card (beside the card's title box), and an event of that
-text must have come for it (a name change, or a text change). Prints what it found; exit code 0
-when both were seen both times.
+"""The idea card's status line as a screen reader meets it, in the real program on the users'
+smallest common screen (1366 × 768 at 1.25 with a 48 px taskbar, 'Segoe UI' drawn as Open Sans):
+in an X server, a window manager and a session bus of its own (with the accessibility bus that
+at-spi2-core starts), the program is driven with the keyboard (xdotool) as a new user drives
+it: a new idea on the first screen, a letter typed into the card's title (the card saves it),
+another while a second process (kr_fikir_yazici, beside the program) holds the notebook's lock
+(the save waits), and one more after the idea's folder was taken away (the save fails). Each
+time the status line's text must be in the AT-SPI tree under the card (beside the card's title
+box), and an event of that text must have come for it (a name change, or a text change).
+Prints what it found; exit code 0 when all were seen.
 
     scripts/erisim_sinamasi.py build/bin/VelmoraKiresta
 
-Needs Xvfb, openbox, xdotool, dbus-daemon, at-spi2-core, python3-gi and gir1.2-atspi-2.0."""
+Needs Xvfb, openbox, xdotool, dbus-daemon, at-spi2-core, python3-gi, gir1.2-atspi-2.0 and
+fonts-open-sans."""
 import os
 import shutil
 import subprocess
@@ -27,16 +30,18 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     program = os.path.abspath(sys.argv[1])
+    # The test build's stand-in for another program, beside the program.
+    yazici = os.path.join(os.path.dirname(program), "kr_fikir_yazici")
     gecici = tempfile.mkdtemp(prefix="kr_erisim_")
-    ortam = Ortam(gecici, 1366, 768, 0)
+    ortam = Ortam(gecici, 1366, 768, 48)
     try:
-        return sina(program, gecici)
+        return sina(program, yazici, gecici)
     finally:
         ortam.kapat()
         shutil.rmtree(gecici, ignore_errors=True)
 
 
-def sina(program, gecici):
+def sina(program, yazici, gecici):
     # The session bus must be known before the library first looks for the accessibility bus.
     import gi
 
@@ -68,7 +73,7 @@ def sina(program, gecici):
     for tur in ("object:property-change:accessible-name", "object:text-changed"):
         dinleyici.register(tur)
 
-    ortam = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+    ortam = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR="1.25",
                  VQ_KIRESTA_GUNLUK=os.path.join(gecici, "gunluk"), VQ_KIRESTA_AYAR=os.path.join(gecici, "ayar.json"),
                  ASAN_OPTIONS="detect_leaks=0")
     surec = subprocess.Popen([program, "--defter", os.path.join(gecici, "defter")], env=ortam)
@@ -149,8 +154,20 @@ def sina(program, gecici):
             return None
 
         kart = None
-        for onek, ne in (("Kaydedildi ", "kayıt"), ("Kaydedilemedi: ", "kaydedilemeyen")):
-            if kart is not None:
+        tutan = None
+        for onek, ne in (("Kaydedildi ", "kayıt"), ("Kaydedilmeyi bekliyor: ", "bekleyen"),
+                         ("Kaydedilemedi: ", "kaydedilemeyen")):
+            if onek.startswith("Kaydedilmeyi"):
+                # Another program holds the notebook's lock: the next save waits for it.
+                tutan = subprocess.Popen([yazici, "kilitle", os.path.join(gecici, "defter")], stdout=subprocess.PIPE,
+                                         text=True)
+                if tutan.stdout.readline().strip() != "kilitli":
+                    raise SystemExit("kilit tutulamadı")
+                xdotool("type", "--delay", "60", "c")
+            elif kart is not None:
+                tutan.terminate()
+                tutan.wait()
+                bekle(lambda: durumu_bul("Kaydedildi ", kart), "kilit bırakılınca kayıt")
                 # The idea's folder taken away, as a full or pulled-out disk would: the next
                 # save fails.
                 klasor = os.path.join(gecici, "defter")
