@@ -1812,6 +1812,28 @@ QAccessibleInterface* erisimde_bul(QAccessibleInterface* ust, const QString& ad,
 
 // The status line is in the accessibility tree under the card, its text as its name, after a
 // save and after a failed save alike: a screen reader reaches it there.
+// The notice of a read on the status line is not in the warning colour of the failure it
+// stands over, and the failure comes back in its colour when the read ends.
+TEST_F(FikirKartiSinama, OkumaDuyurusuUyariRengindeDegil)
+{
+    const Fikir a = fikir("Raf");
+    kart->goster(a);
+    ASSERT_TRUE(QDir().rename(a.klasor, a.klasor + "-gecici"));
+    sinama::duzenle(kart->cevaplar.at("sorun"), "önemli");
+    kart->kaydet();
+    ASSERT_TRUE(kayit_dursun(*kart));
+    const QString hata = kart->durum->text();
+    ASSERT_TRUE(hata.startsWith("Kaydedilemedi: ")) << hata.toStdString();
+    ASSERT_TRUE(kart->durum->styleSheet().contains(p::UYARI_RENGI));
+    kart->okumada(true);
+    EXPECT_EQ(kart->durum->text(), p::OKUNUYOR);
+    EXPECT_FALSE(kart->durum->styleSheet().contains(p::UYARI_RENGI)) << kart->durum->styleSheet().toStdString();
+    kart->okumada(false);
+    EXPECT_EQ(kart->durum->text(), hata);
+    EXPECT_TRUE(kart->durum->styleSheet().contains(p::UYARI_RENGI));
+    ASSERT_TRUE(QDir().rename(a.klasor + "-gecici", a.klasor));
+}
+
 TEST_F(FikirKartiSinama, DurumSatiriErisimAgacinda)
 {
     kart->resize(640, 480);

@@ -546,11 +546,15 @@ void FikirKarti::okumada(bool okunuyor)
     _okumada = okunuyor;
     // The status strip lies outside the scrolled part, so it stays readable.
     widget()->setEnabled(!okunuyor);
+    // The line's colour goes with its text: the notice of a read is no warning.
     if (okunuyor) {
         _okuma_oncesi = durum->text();
+        _okuma_oncesi_uyari = _durum_uyari;
         durum->setText(OKUNUYOR);
+        _durum_uyarisi(false);
     } else if (durum->text() == OKUNUYOR) {
         durum->setText(std::exchange(_okuma_oncesi, {}));
+        _durum_uyarisi(_okuma_oncesi_uyari);
     }
 }
 

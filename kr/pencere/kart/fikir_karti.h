@@ -298,9 +298,10 @@ private:
     Teslimat _teslim;
     // The status line shows in the warning colour (see _durum_uyarisi).
     bool _durum_uyari = false;
-    // See okumada: the status line's text from before the read.
+    // See okumada: the status line's text and colour from before the read.
     bool _okumada = false;
     QString _okuma_oncesi;
+    bool _okuma_oncesi_uyari = false;
     // Last: destroyed first, while what its encodes' pictures need is still there.
     // A close waited for pasted pictures; one refused as it landed keeps the window open once,
     // with its reason on the status line.
