@@ -14,8 +14,9 @@
 //   yapistir           Ctrl+V of a screenshot (1920 x 1080, 3840 x 2160, 7680 x 4320) that the
 //                      clipboard holds as PNG bytes, on the card (yer:0) and on the first
 //                      screen (yer:1): until its sketch is in the list;
-//   sekiz_8k           eight 8K pictures pasted in a row (a screenshot, tur:0, and a
-//                      photograph-like picture, the slowest kind taken, tur:1) and then the
+//   sekiz_8k           eight 8K pictures pasted in a row (a screenshot, tur:0, a
+//                      photograph-like picture, the slowest kind taken, tur:1, and noise,
+//                      the largest PNG, which the sketches' limit refuses, tur:2) and then the
 //                      window's end: the memory's peak (`tepe_MB`, VmHWM set back before the
 //                      pastes, beside the resident size before them, `onceki_MB`), the time
 //                      from asking for the end until it may go on (`kapanis_ms`);
@@ -55,6 +56,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -62,6 +64,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kr/defter.h"
@@ -74,6 +77,7 @@
 #include "kr/pencere/kart/hazirlik_listesi.h"
 #include "kr/pencere/stil.h"
 #include "kr/pencere/uygulama.h"
+#include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 #include "ornek_defter.h"
 #include "tutus_sondasi.h"
@@ -451,15 +455,23 @@ void urun_klasoru_kaydet(benchmark::State& durum)
 
 // ---- pasted pictures ----
 
-enum Resim : int { EKRAN, FOTO };
+enum Resim : int { EKRAN, FOTO, GURULTU };
 
-// A screenshot: windows of flat colours with lines of text, as a desktop shows them; or smooth
-// light with grain, as a camera gives.
+// A screenshot: windows of flat colours with lines of text, as a desktop shows them; smooth
+// light with grain, as a camera gives; or noise, which no encoder shrinks (the most bytes a
+// picture of its size can come as, and the longest encode).
 QImage resim(Resim tur, int genislik)
 {
     const int yukseklik = genislik * 9 / 16;
     QImage r(genislik, yukseklik, QImage::Format_RGB32);
     QRandomGenerator uretec(7);
+    if (tur == GURULTU) {
+        for (int y = 0; y < yukseklik; ++y) {
+            auto* satir = reinterpret_cast<QRgb*>(r.scanLine(y));
+            for (int x = 0; x < genislik; ++x) satir[x] = 0xff000000u | (uretec.generate() & 0xffffffu);
+        }
+        return r;
+    }
     if (tur == FOTO) {
         for (int y = 0; y < yukseklik; ++y) {
             auto* satir = reinterpret_cast<QRgb*>(r.scanLine(y));
@@ -551,7 +563,10 @@ void yapistir(benchmark::State& durum)
 // window asks: again when the card calls back.
 void sekiz_8k(benchmark::State& durum)
 {
-    const QByteArray& bayt = png(static_cast<Resim>(durum.range(0)), 7680);
+    const Resim tur = static_cast<Resim>(durum.range(0));
+    const QByteArray& bayt = png(tur, 7680);
+    // Noise makes a PNG above the sketches' limit: each paste ends refused, none in the list.
+    const int beklenen = tur == GURULTU ? 0 : 8;
     Turlar turlar(durum);
     std::vector<double> tepe, onceki, kapanis, rss;
     bool sifirlandi = true;
@@ -560,12 +575,24 @@ void sekiz_8k(benchmark::State& durum)
         KartOrtami o;
         if (!o.goster(o.df->yeni(QStringLiteral("Sekiz resim")).kimlik))
             return durum.SkipWithError("kart gösterilemedi");
-        panoya_koy(bayt);
         o.kart->eskizler->setFocus();
         const double once = bench::yerlesik_mb().value_or(0);
         sifirlandi = bench::tepeyi_sifirla() && sifirlandi;
         TutusSondasi sonda;
         for (int i = 0; i < 8; ++i) {
+            // Bytes of their own each time, as another program's clipboard gives them at every
+            // paste: the pictures waiting hold theirs, not the one copy this process keeps. Copied
+            // on a thread while the window goes on, so that the probe does not time the copy.
+            QByteArray kopya;
+            std::atomic<bool> kopyalandi{false};
+            std::thread kopyalayici([&] {
+                kopya = QByteArray(bayt.constData(), bayt.size());
+                kopyalandi = true;
+            });
+            bench::olaylarla_bekle([&] { return kopyalandi.load(); });
+            kopyalayici.join();
+            panoya_koy(kopya);
+            kopya = QByteArray();
             QTest::keySequence(o.kart->eskizler, QKeySequence::Paste);
             QCoreApplication::processEvents();
         }
@@ -576,10 +603,15 @@ void sekiz_8k(benchmark::State& durum)
             if (o.kart->kapanabilir([&] { QTimer::singleShot(0, o.kart.get(), [&] { kapat(); }); })) kapandi = true;
         };
         kapat();
-        const bool geldi = bench::olaylarla_bekle([&] { return kapandi; });
+        // A picture refused meanwhile keeps the window, its reason shown: the end is over then.
+        const bool geldi = bench::olaylarla_bekle(
+            [&] { return kapandi || (beklenen == 0 && o.kart->png_kodlamalari().suren() == 0 && o.kart->bos()); });
         const double kapanis_ms = static_cast<double>(saat.nsecsElapsed()) / 1e6;
         const bool indi =
-            geldi && bench::olaylarla_bekle([&] { return o.kart->eskizler->count() == 8 && o.kart->bos(); });
+            geldi && bench::olaylarla_bekle([&] {
+                return o.kart->png_kodlamalari().suren() == 0 && o.kart->eskizler->count() == beklenen &&
+                       o.kart->bos();
+            });
         const Tutus t = sonda.durdur();
         if (!indi) return durum.SkipWithError("resimler eklenmedi");
         durum.SetIterationTime(t.sure_ms / 1e3);
@@ -722,6 +754,7 @@ BENCHMARK(sekiz_8k)
     ->ArgName("tur")
     ->Arg(EKRAN)
     ->Arg(FOTO)
+    ->Arg(GURULTU)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
