@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "kr/alan.h"
@@ -325,10 +327,13 @@ std::optional<PanoResmi> pano_resmi(const QMimeData* mime)
 
 PanoResmi pano_coz(const PanoResmi& alinan)
 {
-    if (!alinan.hata.isEmpty() || alinan.bayt.isEmpty()) return PanoResmi{alinan.resim, alinan.hata, {}, alinan.boy};
+    if (!alinan.hata.isEmpty() || (alinan.bayt.isEmpty() && !alinan.dosya))
+        return PanoResmi{alinan.resim, alinan.hata, {}, alinan.boy, {}};
     QByteArray bayt = alinan.bayt;
     QBuffer tampon(&bayt);
-    QImageReader okuyucu(&tampon);
+    // From the file as it is read: the bytes are never in memory whole beside the picture.
+    if (alinan.dosya && !alinan.dosya->seek(0)) return {};
+    QImageReader okuyucu(alinan.dosya ? alinan.dosya.get() : &tampon);
     QImage resim;
     if (!okuyucu.read(&resim)) return {};
     // A size the header did not tell is judged now.
@@ -361,12 +366,20 @@ PngKodlamalari::~PngKodlamalari()
     std::list<Is>& liste = _isler->liste;
     // Those whose turn had not come and that nobody takes at the end go; the others run as
     // their turns come, as during the run.
-    liste.remove_if([](const Is& is) { return !is.basladi && !is.kapanista; });
-    const auto calisiyor = [&] {
-        return std::any_of(liste.begin(), liste.end(), [](const Is& is) { return is.basladi && !is.katildi; });
-    };
+    for (auto it = liste.begin(); it != liste.end();) {
+        if (it->basladi || it->birakildi || it->kapanista) {
+            ++it;
+        } else if (it->tasindi) {
+            _tasinani_birak(*_isler, *it++);
+        } else {
+            it = liste.erase(it);
+        }
+    }
+    const auto ipi_var = [](const Is& is) { return (is.basladi || is.tasindi) && !is.katildi; };
+    const auto calisiyor = [&] { return std::any_of(liste.begin(), liste.end(), ipi_var); };
     for (;;) {
-        const auto bekleyen = std::find_if(liste.begin(), liste.end(), [](const Is& is) { return !is.basladi; });
+        const auto bekleyen =
+            std::find_if(liste.begin(), liste.end(), [](const Is& is) { return !is.basladi && !is.birakildi; });
         if (bekleyen == liste.end() && !calisiyor()) break;
         if (bekleyen != liste.end()) {
             try {
@@ -388,13 +401,13 @@ PngKodlamalari::~PngKodlamalari()
                 }
             }
         }
-        // The next encode to end, whichever it is.
+        // The next thread to end, whichever it is.
         Is* biten = nullptr;
         {
             std::unique_lock kilit(_isler->m);
             _isler->bitti.wait(kilit, [&] {
                 for (Is& is : liste)
-                    if (is.basladi && !is.katildi && is.hazir) return (biten = &is) != nullptr;
+                    if (ipi_var(is) && is.hazir) return (biten = &is) != nullptr;
                 return false;
             });
         }
@@ -402,7 +415,7 @@ PngKodlamalari::~PngKodlamalari()
         biten->katildi = true;
     }
     for (Is& is : liste)
-        if (is.kapanista) korumali([&] { is.kapanista(is.bayt, is.hata); })();
+        if (is.kapanista && !is.birakildi) korumali([&] { is.kapanista(is.bayt, is.hata); })();
 }
 
 void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
@@ -415,6 +428,18 @@ void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
     is.teslim = std::move(teslim);
     is.kapanista = std::move(kapanista);
     _isler->bellek_siniri = bellek_siniri;
+    const auto dosyaya = [&] {
+        try {
+            _ip_baslat(_isler, is, true, tasima_klasoru);
+            is.resim = PanoResmi();
+            is.tasindi = true;
+        } catch (...) {
+            // No thread to be had: its bytes stay in memory.
+        }
+    };
+    // Bytes larger than those kept in memory go to a file even when their turn is now: they are
+    // then never held beside the picture they decode to.
+    if (is.resim.bayt.size() > bekleyen_siniri) dosyaya();
     try {
         _yurut(_isler);
     } catch (...) {
@@ -424,6 +449,88 @@ void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
             throw;
         }
     }
+    if (is.basladi || is.tasindi || is.resim.bayt.isEmpty()) return;
+    // It waits: beyond the bytes kept in memory, its own go to a file until its turn.
+    qint64 bellekte = 0;
+    for (const Is& i : _isler->liste)
+        if (!i.basladi && !i.tasindi && !i.birakildi) bellekte += i.resim.bayt.size();
+    if (bellekte > bekleyen_siniri) dosyaya();
+}
+
+namespace {
+
+// A waiting paste's bytes in a temporary file of the program's own (made exclusively, for its
+// owner alone, removed with the object); none when they cannot be written whole.
+std::shared_ptr<QTemporaryFile> bekleyeni_yaz(const QByteArray& bayt, const QString& klasor)
+{
+    auto dosya = std::make_shared<QTemporaryFile>(
+        QDir(klasor.isEmpty() ? QDir::tempPath() : klasor).filePath(QStringLiteral("velmora-kiresta-pano-XXXXXX")));
+    if (!dosya->open() || dosya->write(bayt) != bayt.size() || !dosya->flush()) return nullptr;
+    return dosya;
+}
+
+}  // namespace
+
+void PngKodlamalari::_ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi, const QString& klasor)
+{
+    Is* const isp = &is;            // a list keeps its elements in place
+    Isler* const ip = isler.get();  // outlives the thread: its end joins every one
+    std::weak_ptr<Isler> zayif = isler;
+    // Assigned before the GUI thread can run the delivery, which is queued to this thread.
+    is.ip = std::thread([isp, ip, zayif = std::move(zayif), girdi = is.resim, coz = is.coz, kodla = is.kodla,
+                         baglam = isler->baglam, tasi, klasor]() mutable {
+        QByteArray bayt;
+        QString hata;
+        try {
+            bool birakildi = false;
+            if (tasi) {
+                if (std::shared_ptr<QTemporaryFile> dosya = bekleyeni_yaz(girdi.bayt, klasor)) {
+                    girdi.bayt = QByteArray();
+                    girdi.dosya = std::move(dosya);
+                }
+                std::unique_lock kilit(ip->m);
+                isp->dosyada = girdi.dosya != nullptr;
+                ip->sira.wait(kilit, [&] { return isp->sira || isp->birakildi; });
+                birakildi = isp->birakildi;
+                isp->dosyada = false;
+            }
+            if (!birakildi) {
+                PanoResmi resim = coz ? coz(girdi) : pano_coz(girdi);
+                girdi = {};  // the clipboard's bytes (or their file) go before the encode takes its memory
+                hata = resim.hata;
+                if (hata.isEmpty()) bayt = kodla ? kodla(resim.resim) : png_bayt(resim.resim);
+            }
+            girdi = {};
+        } catch (...) {
+            bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
+        }
+        {
+            const std::lock_guard kilit(ip->m);
+            isp->bayt = std::move(bayt);
+            isp->hata = std::move(hata);
+            isp->hazir = true;
+        }
+        ip->bitti.notify_all();
+        QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
+                                      const std::shared_ptr<Isler> isler = zayif.lock();
+                                      if (!isler) return;
+                                      const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
+                                                                  [isp](const Is& i) { return &i == isp; });
+                                      if (o == isler->liste.end()) return;
+                                      o->ip.join();  // it ends right after queueing this
+                                      const bool birakildi = o->birakildi;
+                                      const Teslim teslim = std::move(o->teslim);
+                                      const QByteArray bayt = std::move(o->bayt);
+                                      const QString hata = std::move(o->hata);
+                                      isler->liste.erase(o);
+                                      if (birakildi) return;
+                                      // The next one's turn, before this one lands.
+                                      korumali([&] { _yurut(isler); })();
+                                      korumali([&] { teslim(bayt, hata); })();
+                                      _bitince_cagir(*isler);
+                                  }),
+                                  Qt::QueuedConnection);
+    });
 }
 
 void PngKodlamalari::_yurut(const std::shared_ptr<Isler>& isler)
@@ -436,65 +543,53 @@ void PngKodlamalari::_yurut(const std::shared_ptr<Isler>& isler)
         bellek += is.bellek;
     }
     for (Is& is : isler->liste) {
-        if (is.basladi) continue;
+        if (is.basladi || is.birakildi) continue;
         // In the order pasted: a large picture is not passed by smaller ones behind it.
         if (calisan >= EN_COK_KODLAMA || (calisan > 0 && bellek + is.bellek > isler->bellek_siniri)) break;
-        Is* const isp = &is;            // a list keeps its elements in place
-        Isler* const ip = isler.get();  // outlives the thread: its end joins every one
-        std::weak_ptr<Isler> zayif = isler;
-        // Assigned before the GUI thread can run the delivery, which is queued to this thread.
-        is.ip = std::thread([isp, ip, zayif = std::move(zayif), girdi = is.resim, coz = is.coz, kodla = is.kodla,
-                             baglam = isler->baglam]() mutable {
-            QByteArray bayt;
-            QString hata;
-            try {
-                PanoResmi resim = coz ? coz(girdi) : pano_coz(girdi);
-                girdi = {};  // the clipboard's bytes go before the encode takes its memory
-                hata = resim.hata;
-                if (hata.isEmpty()) bayt = kodla ? kodla(resim.resim) : png_bayt(resim.resim);
-            } catch (...) {
-                bayt.clear();  // out of memory: no bytes, which the caller refuses as no image
-            }
+        if (is.tasindi) {
             {
-                const std::lock_guard kilit(ip->m);
-                isp->bayt = std::move(bayt);
-                isp->hata = std::move(hata);
-                isp->hazir = true;
+                const std::lock_guard kilit(isler->m);
+                is.sira = true;
             }
-            ip->bitti.notify_all();
-            QMetaObject::invokeMethod(baglam, korumali([isp, zayif] {
-                                          const std::shared_ptr<Isler> isler = zayif.lock();
-                                          if (!isler) return;
-                                          const auto o = std::find_if(isler->liste.begin(), isler->liste.end(),
-                                                                      [isp](const Is& i) { return &i == isp; });
-                                          if (o == isler->liste.end()) return;
-                                          o->ip.join();  // it ends right after queueing this
-                                          const Teslim teslim = std::move(o->teslim);
-                                          const QByteArray bayt = std::move(o->bayt);
-                                          const QString hata = std::move(o->hata);
-                                          isler->liste.erase(o);
-                                          // The next one's turn, before this one lands.
-                                          korumali([&] { _yurut(isler); })();
-                                          korumali([&] { teslim(bayt, hata); })();
-                                          if (isler->liste.empty() && isler->bitince) {
-                                              const std::function<void()> bitti = std::move(isler->bitince);
-                                              isler->bitince = {};
-                                              bitti();
-                                          }
-                                      }),
-                                      Qt::QueuedConnection);
-        });
-        // Its bytes went with its thread: a waiting picture's are the only ones kept here.
-        is.resim = PanoResmi();
+            isler->sira.notify_all();
+        } else {
+            _ip_baslat(isler, is, false, {});
+            // Its bytes went with its thread: a waiting picture's are the only ones kept here.
+            is.resim = PanoResmi();
+        }
         is.basladi = true;
         ++calisan;
         bellek += is.bellek;
     }
 }
 
+void PngKodlamalari::_tasinani_birak(Isler& isler, Is& is)
+{
+    {
+        const std::lock_guard kilit(isler.m);
+        is.birakildi = true;
+    }
+    is.teslim = {};
+    is.kapanista = {};
+    isler.sira.notify_all();
+}
+
+qsizetype PngKodlamalari::_canli(const Isler& isler)
+{
+    return std::count_if(isler.liste.begin(), isler.liste.end(), [](const Is& is) { return !is.birakildi; });
+}
+
+void PngKodlamalari::_bitince_cagir(Isler& isler)
+{
+    if (_canli(isler) != 0 || !isler.bitince) return;
+    const std::function<void()> bitti = std::move(isler.bitince);
+    isler.bitince = {};
+    bitti();
+}
+
 qsizetype PngKodlamalari::suren() const
 {
-    return static_cast<qsizetype>(_isler->liste.size());
+    return _canli(*_isler);
 }
 
 qsizetype PngKodlamalari::kodlanan() const
@@ -502,19 +597,30 @@ qsizetype PngKodlamalari::kodlanan() const
     return std::count_if(_isler->liste.begin(), _isler->liste.end(), [](const Is& is) { return is.basladi; });
 }
 
+qsizetype PngKodlamalari::dosyada_bekleyen() const
+{
+    const std::lock_guard kilit(_isler->m);
+    return std::count_if(_isler->liste.begin(), _isler->liste.end(), [](const Is& is) { return is.dosyada; });
+}
+
 void PngKodlamalari::siradakileri_birak()
 {
-    _isler->liste.remove_if([](const Is& is) { return !is.basladi; });
-    if (_isler->liste.empty() && _isler->bitince) {
-        const std::function<void()> bitti = std::move(_isler->bitince);
-        _isler->bitince = {};
-        bitti();
+    std::list<Is>& liste = _isler->liste;
+    for (auto it = liste.begin(); it != liste.end();) {
+        if (it->basladi || it->birakildi) {
+            ++it;
+        } else if (it->tasindi) {
+            _tasinani_birak(*_isler, *it++);
+        } else {
+            it = liste.erase(it);
+        }
     }
+    _bitince_cagir(*_isler);
 }
 
 void PngKodlamalari::bitince(std::function<void()> is)
 {
-    if (_isler->liste.empty()) {
+    if (_canli(*_isler) == 0) {
         _isler->bitince = {};
         if (is) is();
         return;

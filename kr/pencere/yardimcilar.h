@@ -23,6 +23,7 @@
 #include "kr/pencere/kayit/veri_metinleri.h"
 
 class QLabel;
+class QIODevice;
 class QMimeData;
 class QObject;
 class QWidget;
@@ -89,6 +90,9 @@ struct PanoResmi {
     QString hata;
     QByteArray bayt;
     QSize boy;
+    // In place of `bayt`, the file that holds them while a paste waits its turn (see
+    // PngKodlamalari), read on the encode's thread alone.
+    std::shared_ptr<QIODevice> dosya;
 };
 std::optional<PanoResmi> pano_resmi(const QMimeData* mime);
 // The picture of what pano_resmi took, decoded (on an encode's thread): `resim`, or why it is
@@ -113,12 +117,21 @@ inline constexpr int EN_COK_KODLAMA = 2;
 // always let run.
 inline constexpr qint64 EN_COK_COZULMUS_BAYT = EN_BUYUK_PANO_PIKSEL * 4;
 
+// How many of the clipboard's bytes the pastes waiting their turn keep in memory: a few
+// screenshots' PNG. A waiting paste beyond it, and any paste of more bytes (a whole 8K picture
+// of noise comes as about 100 MB), has its bytes written to a temporary file of its own and
+// decoded from there when its turn comes.
+inline constexpr qint64 EN_COK_BEKLEYEN_BAYT = 32 * 1024 * 1024;
+
 // The decodes and PNG encodes of pasted pictures, off the GUI thread, so that a large picture
 // never holds the window: each on a thread of its own, at most EN_COK_KODLAMA at once and no
 // more than `bellek_siniri` of decoded pixels, the others waiting their turn in the order
-// pasted, holding only the bytes the clipboard gave. An encode's bytes (empty when it failed) or
-// the reason its picture is refused go to its `teslim` on the thread of `baglam`, queued through
-// its event loop, in the order the encodes end. Made, used and destroyed on the thread of
+// pasted, holding only the bytes the clipboard gave, no more than `bekleyen_siniri` of them in
+// memory: the bytes of a paste beyond it, or larger than it, go to a temporary file (in
+// `tasima_klasoru`) that its thread writes at the paste, holds while it waits, decodes from and
+// removes, or removes at its drop; written nowhere, they stay in memory. An encode's bytes
+// (empty when it failed) or the reason its picture is refused go to its `teslim` on the thread
+// of `baglam`, queued through its event loop, in the order the encodes end. Made, used and destroyed on the thread of
 // `baglam`, which outlives it (a member of it, declared last). Destroying it drops those still
 // waiting that have no `kapanista`, lets the others run as their turns come (as many at once as
 // ever, no longer than their encodes take), waits for them, and hands the outcome of each one not
@@ -144,6 +157,8 @@ public:
     qsizetype suren() const;
     // How many are being decoded or encoded now.
     qsizetype kodlanan() const;
+    // How many wait with their bytes in a temporary file, none in memory.
+    qsizetype dosyada_bekleyen() const;
     // Drops the encodes whose turn has not come: they deliver nothing.
     void siradakileri_birak();
     // Calls `is` on the thread of `baglam` once every encode has delivered (at once when none
@@ -156,6 +171,10 @@ public:
     Kodlayici kodlayici;
     // The decoded pixels the running encodes may take at once (see EN_COK_COZULMUS_BAYT).
     qint64 bellek_siniri = EN_COK_COZULMUS_BAYT;
+    // The clipboard's bytes the waiting pastes keep in memory, and where the others' go
+    // (empty: the system's temporary folder). The tests set them.
+    qint64 bekleyen_siniri = EN_COK_BEKLEYEN_BAYT;
+    QString tasima_klasoru;
 
 private:
     struct Isler;
@@ -165,7 +184,13 @@ private:
         Cozucu coz;
         Kodlayici kodla;
         std::thread ip;
-        bool basladi = false;
+        bool basladi = false;  // its turn came
+        // Its thread was started at the paste, to hold its bytes in a temporary file while it
+        // waits for its turn (told by `sira`) or its drop (`birakildi`), both under Isler::m.
+        bool tasindi = false;
+        bool sira = false;
+        bool birakildi = false;
+        bool dosyada = false;  // its bytes are in the file (under Isler::m)
         bool hazir = false;    // its thread has written the outcome (under Isler::m)
         bool katildi = false;  // its thread joined at the end
         QByteArray bayt;       // written by the thread before it queues the delivery
@@ -178,11 +203,20 @@ private:
         std::list<Is> liste;  // in the order pasted
         std::function<void()> bitince;
         // The end waits on these for the next encode to end.
-        std::mutex m;
+        mutable std::mutex m;
         std::condition_variable bitti;
+        // The threads of the pastes held in temporary files wait on this for their turn.
+        std::condition_variable sira;
     };
     // Starts the waiting encodes in their order while the bounds let them.
     static void _yurut(const std::shared_ptr<Isler>& isler);
+    // Starts the thread of `is`: at its turn, or at its paste to hold its bytes in a file.
+    static void _ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi, const QString& klasor);
+    // Ends a waiting paste held in a file: its thread removes the file and delivers nothing.
+    static void _tasinani_birak(Isler& isler, Is& is);
+    // The pastes not dropped.
+    static qsizetype _canli(const Isler& isler);
+    static void _bitince_cagir(Isler& isler);
     // Shared with the queued deliveries, which find it gone once this object is.
     std::shared_ptr<Isler> _isler;
 };

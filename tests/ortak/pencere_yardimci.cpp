@@ -139,7 +139,7 @@ std::function<kr::pencere::PanoResmi(const kr::pencere::PanoResmi&)> TutulanCozu
             std::unique_lock kilit(d->kilit);
             ++d->cozulen;
             // Decoded here, from the clipboard's bytes: nothing was decoded before.
-            if (QThread::currentThread() == gui || !alinan.resim.isNull() || alinan.bayt.isEmpty())
+            if (QThread::currentThread() == gui || !alinan.resim.isNull() || (alinan.bayt.isEmpty() && !alinan.dosya))
                 d->gui_disinda = false;
             d->degisti.wait(kilit, [&] { return d->serbest; });
         }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <limits>
 
 #include <QAction>
@@ -8,6 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -283,6 +289,122 @@ TEST(PngBayt, SinirdanFazlasiTutulmaz)
     // At the limit the whole picture.
     EXPECT_EQ(p::png_bayt(gurultu, butun.size()), butun);
     EXPECT_EQ(p::png_bayt(gurultu, butun.size() - 1), butun);
+}
+
+namespace {
+
+// The files a folder holds, by name.
+QStringList dosyalari(const QString& klasor)
+{
+    return QDir(klasor).entryList(QDir::Files, QDir::Name);
+}
+
+// A small picture of one colour as the clipboard's PNG bytes, with the size its header tells.
+p::PanoResmi renkli_pano(const QColor& renk)
+{
+    QImage r(8, 5, QImage::Format_RGB32);
+    r.fill(renk);
+    return p::PanoResmi{{}, {}, p::png_bayt(r), r.size()};
+}
+
+QColor rengi(const QByteArray& png)
+{
+    return QImage::fromData(png).pixelColor(0, 0);
+}
+
+}  // namespace
+
+// Beyond the bytes kept in memory, a waiting paste's bytes wait in a temporary file of its own
+// (none in memory) and come back whole at its turn, in the order pasted; no file is left, and a
+// dropped paste removes its file and delivers nothing. One whose file cannot be written waits in
+// memory and lands all the same; one still waiting at the end is delivered there.
+TEST(PngKodlamalari, BekleyenlerinBaytlariGeciciDosyada)
+{
+    QTemporaryDir klasor;
+    QObject baglam;
+    auto png = std::make_unique<p::PngKodlamalari>(&baglam);
+    png->bekleyen_siniri = 0;
+    png->bellek_siniri = 1;  // one decoded at a time
+    png->tasima_klasoru = klasor.path();
+    QList<QColor> gelen;
+    const auto teslim = [&](const QByteArray& bayt, const QString& hata) {
+        EXPECT_TRUE(hata.isEmpty()) << hata.toStdString();
+        gelen << rengi(bayt);
+    };
+    const QList<QColor> renkler{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    {
+        sinama::TutulanCozucu cozucu;
+        std::mutex kilit;
+        QList<bool> dosyadan;
+        png->cozucu = [&, tutulan = cozucu.cozucu()](const p::PanoResmi& r) {
+            {
+                const std::lock_guard k(kilit);
+                dosyadan << (r.dosya && r.bayt.isEmpty());
+            }
+            return tutulan(r);
+        };
+        for (const QColor& renk : renkler) png->baslat(renkli_pano(renk), teslim);
+        EXPECT_EQ(png->suren(), 4);
+        EXPECT_EQ(png->kodlanan(), 1);
+        // The three behind the one decoding each with its bytes in a file (unnamed where the
+        // system makes such files): they come back whole, as the colours delivered tell.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->dosyada_bekleyen() == 3; }, sinama::KODLAMA_SINIRI_MS));
+        cozucu.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        EXPECT_EQ(gelen, renkler);
+        EXPECT_TRUE(dosyalari(klasor.path()).isEmpty());
+        // Larger than the bytes kept in memory, the first one too was decoded from its file.
+        EXPECT_EQ(dosyadan, QList<bool>(4, true));
+    }
+    gelen.clear();
+    {
+        // Dropped while they wait: their files go, and only the one decoding lands.
+        sinama::TutulanCozucu cozucu;
+        png->cozucu = cozucu.cozucu();
+        for (const QColor& renk : renkler.mid(0, 3)) png->baslat(renkli_pano(renk), teslim);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->dosyada_bekleyen() == 2; }, sinama::KODLAMA_SINIRI_MS));
+        bool bitti = false;
+        png->bitince([&] { bitti = true; });
+        png->siradakileri_birak();
+        EXPECT_EQ(png->suren(), 1);
+        EXPECT_FALSE(bitti);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->dosyada_bekleyen() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        cozucu.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bitti; }, sinama::KODLAMA_SINIRI_MS));
+        EXPECT_EQ(gelen, QList<QColor>{Qt::red});
+        EXPECT_EQ(png->suren(), 0);
+    }
+    gelen.clear();
+    {
+        // Nowhere to write: they wait in memory.
+        png->tasima_klasoru = klasor.filePath("olmayan/klasor");
+        sinama::TutulanCozucu cozucu;
+        png->cozucu = cozucu.cozucu();
+        for (const QColor& renk : renkler.mid(0, 3)) png->baslat(renkli_pano(renk), teslim);
+        cozucu.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+        EXPECT_EQ(gelen, renkler.mid(0, 3));
+    }
+    gelen.clear();
+    {
+        // The end: the one decoding and those waiting in files are each handed to their
+        // `kapanista`, in their order; one with none is dropped with its file.
+        png->tasima_klasoru = klasor.path();
+        sinama::TutulanCozucu cozucu;
+        png->cozucu = cozucu.cozucu();
+        QList<QColor> sonda;
+        const auto kapanista = [&](const QByteArray& bayt, const QString&) { sonda << rengi(bayt); };
+        png->baslat(renkli_pano(Qt::red), teslim, kapanista);
+        png->baslat(renkli_pano(Qt::green), teslim, kapanista);
+        png->baslat(renkli_pano(Qt::blue), teslim);
+        png->baslat(renkli_pano(Qt::yellow), teslim, kapanista);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return png->dosyada_bekleyen() == 3; }, sinama::KODLAMA_SINIRI_MS));
+        cozucu.birak();
+        png.reset();
+        EXPECT_EQ(sonda, (QList<QColor>{Qt::red, Qt::green, Qt::yellow}));
+        EXPECT_TRUE(gelen.isEmpty());
+        EXPECT_TRUE(dosyalari(klasor.path()).isEmpty());
+    }
 }
 
 TEST(Acicilar, SonradanKonanYerineGecer)
