@@ -609,8 +609,7 @@ void sekiz_8k(benchmark::State& durum)
         const double kapanis_ms = static_cast<double>(saat.nsecsElapsed()) / 1e6;
         const bool indi =
             geldi && bench::olaylarla_bekle([&] {
-                return o.kart->png_kodlamalari().suren() == 0 && o.kart->eskizler->count() == beklenen &&
-                       o.kart->bos();
+                return o.kart->png_kodlamalari().suren() == 0 && o.kart->eskizler->count() == beklenen && o.kart->bos();
             });
         const Tutus t = sonda.durdur();
         if (!indi) return durum.SkipWithError("resimler eklenmedi");
