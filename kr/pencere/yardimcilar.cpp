@@ -376,11 +376,14 @@ PngKodlamalari::~PngKodlamalari()
         }
     }
     const auto ipi_var = [](const Is& is) { return (is.basladi || is.tasindi) && !is.katildi; };
-    const auto calisiyor = [&] { return std::any_of(liste.begin(), liste.end(), ipi_var); };
+    // Threads that end by themselves: a paste waiting in its file ends only once given its turn.
+    const auto calisiyor = [&] {
+        return std::any_of(liste.begin(), liste.end(), [](const Is& is) { return is.basladi && !is.katildi; });
+    };
     for (;;) {
         const auto bekleyen =
             std::find_if(liste.begin(), liste.end(), [](const Is& is) { return !is.basladi && !is.birakildi; });
-        if (bekleyen == liste.end() && !calisiyor()) break;
+        if (bekleyen == liste.end() && !std::any_of(liste.begin(), liste.end(), ipi_var)) break;
         if (bekleyen != liste.end()) {
             try {
                 _yurut(_isler);
@@ -443,8 +446,9 @@ void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
     try {
         _yurut(_isler);
     } catch (...) {
-        // No thread to be had while none runs: nothing started, and nothing would start it.
-        if (!_isler->liste.back().basladi && kodlanan() == 0) {
+        // No thread to be had while none runs: nothing started, and nothing would start it. One
+        // whose thread was started to hold its file stays: that thread refers to it.
+        if (!is.basladi && !is.tasindi && kodlanan() == 0) {
             _isler->liste.pop_back();
             throw;
         }
@@ -484,9 +488,18 @@ void PngKodlamalari::_ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, boo
         try {
             bool birakildi = false;
             if (tasi) {
-                if (std::shared_ptr<QTemporaryFile> dosya = bekleyeni_yaz(girdi.bayt, klasor)) {
-                    girdi.bayt = QByteArray();
-                    girdi.dosya = std::move(dosya);
+                bool yaz;
+                {
+                    const std::lock_guard kilit(ip->m);
+                    yaz = !isp->birakildi;  // dropped already: nothing to write
+                }
+                try {
+                    if (std::shared_ptr<QTemporaryFile> dosya = yaz ? bekleyeni_yaz(girdi.bayt, klasor) : nullptr) {
+                        girdi.bayt = QByteArray();
+                        girdi.dosya = std::move(dosya);
+                    }
+                } catch (...) {
+                    // Written nowhere: its bytes wait in memory, and its turn is still waited for.
                 }
                 std::unique_lock kilit(ip->m);
                 isp->dosyada = girdi.dosya != nullptr;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <limits>
 
 #include <QAction>
@@ -404,6 +406,102 @@ TEST(PngKodlamalari, BekleyenlerinBaytlariGeciciDosyada)
         EXPECT_EQ(sonda, (QList<QColor>{Qt::red, Qt::green, Qt::yellow}));
         EXPECT_TRUE(gelen.isEmpty());
         EXPECT_TRUE(dosyalari(klasor.path()).isEmpty());
+    }
+}
+
+// Beyond the bytes kept in memory the next waiting paste's go to its file: nobody else holds
+// them then, while the one waiting within the bound keeps its own.
+TEST(PngKodlamalari, SinirdanOtesiBellekteKalmaz)
+{
+    QTemporaryDir klasor;
+    QObject baglam;
+    p::PngKodlamalari png(&baglam);
+    png.bellek_siniri = 1;
+    png.tasima_klasoru = klasor.path();
+    p::PanoResmi r1 = renkli_pano(Qt::red), r2 = renkli_pano(Qt::green), r3 = renkli_pano(Qt::blue);
+    png.bekleyen_siniri = r2.bayt.size() + r2.bayt.size() / 2;  // one waiting paste's bytes
+    sinama::TutulanCozucu cozucu;
+    png.cozucu = cozucu.cozucu();
+    const QByteArray b2 = r2.bayt, b3 = r3.bayt;
+    QList<QColor> gelen;
+    const auto teslim = [&](const QByteArray& bayt, const QString&) { gelen << rengi(bayt); };
+    png.baslat(std::move(r1), teslim);
+    png.baslat(std::move(r2), teslim);
+    png.baslat(std::move(r3), teslim);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return png.dosyada_bekleyen() == 1; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_FALSE(b2.isDetached());
+    EXPECT_TRUE(b3.isDetached());
+    cozucu.birak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return png.suren() == 0; }, sinama::KODLAMA_SINIRI_MS));
+    EXPECT_EQ(gelen, (QList<QColor>{Qt::red, Qt::green, Qt::blue}));
+}
+
+namespace {
+
+// A decoder that cannot be copied once told so: the queue copies it into each thread it
+// starts, so that its thread cannot be had, as when the system has none to give.
+std::atomic<bool> kopyalanamaz{false};
+struct KopyalanamayanCozucu {
+    KopyalanamayanCozucu() = default;
+    KopyalanamayanCozucu(const KopyalanamayanCozucu&)
+    {
+        if (kopyalanamaz) throw std::bad_alloc();
+    }
+    KopyalanamayanCozucu& operator=(const KopyalanamayanCozucu&) = default;
+    p::PanoResmi operator()(const p::PanoResmi& r) const { return p::pano_coz(r); }
+};
+
+// A picture whose PNG is larger than the 8 x 5 ones of renkli_pano.
+p::PanoResmi desenli_pano()
+{
+    QImage r(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) r.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+    return p::PanoResmi{{}, {}, p::png_bayt(r), r.size()};
+}
+
+}  // namespace
+
+// No thread to be had for a paste waiting in memory while one waits in its file: the end still
+// ends, encoding the first in place and giving the other its turn; and a paste whose thread
+// holds its file is not taken back when the one before it cannot start.
+TEST(PngKodlamalari, IpAlinamayincaDosyadakiBeklemez)
+{
+    QTemporaryDir klasor;
+    const p::PanoResmi kucuk = renkli_pano(Qt::red), buyuk = desenli_pano();
+    ASSERT_GT(buyuk.bayt.size(), kucuk.bayt.size());
+    for (const bool sonda : {true, false}) {
+        SCOPED_TRACE(sonda ? "sonda" : "yapistirirken");
+        QObject baglam;
+        auto png = std::make_unique<p::PngKodlamalari>(&baglam);
+        png->bellek_siniri = 1;
+        png->tasima_klasoru = klasor.path();
+        png->bekleyen_siniri = kucuk.bayt.size();  // the small one waits in memory, the large in its file
+        int gelen = 0;
+        QList<QColor> sondakiler;
+        const auto teslim = [&](const QByteArray&, const QString&) { ++gelen; };
+        const auto kapanista = [&](const QByteArray& bayt, const QString&) { sondakiler << rengi(bayt); };
+        sinama::TutulanCozucu cozucu;
+        png->cozucu = cozucu.cozucu();
+        png->baslat(renkli_pano(Qt::blue), teslim);
+        png->cozucu = KopyalanamayanCozucu{};
+        png->baslat(kucuk, teslim, kapanista);
+        png->cozucu = {};
+        if (sonda) png->baslat(buyuk, teslim, kapanista);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return png->dosyada_bekleyen() == (sonda ? 1 : 0); }, sinama::KODLAMA_SINIRI_MS));
+        kopyalanamaz = true;
+        cozucu.birak();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gelen == 1; }, sinama::KODLAMA_SINIRI_MS));
+        if (!sonda) {
+            // Pasted while the one before it still cannot start: it keeps its place.
+            EXPECT_NO_THROW(png->baslat(buyuk, teslim, kapanista));
+            EXPECT_EQ(png->suren(), 2);
+        }
+        png.reset();
+        kopyalanamaz = false;
+        ASSERT_EQ(sondakiler.size(), 2);
+        EXPECT_EQ(sondakiler[0], QColor(Qt::red));
     }
 }
 
