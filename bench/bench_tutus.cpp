@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,7 @@
 #include "kr/pencere/yardimcilar.h"
 #include "kr/yonlendirme.h"
 #include "ornek_defter.h"
+#include "tutus_ornekleri.h"
 #include "tutus_sondasi.h"
 
 namespace {
@@ -238,10 +240,8 @@ void ilk_ekran_kaydet(benchmark::State& durum)
 
 // ---- a click on the row of a large idea ----
 
-constexpr int UYE_SAYISI = 200'000;
-
 // A notebook of an ordinary idea and one whose file a sibling program filled with 200,000
-// members of its own (numbers, texts, small objects), made once.
+// members of its own, made once.
 struct BuyukDefter {
     QTemporaryDir klasor;
     QString kucuk, buyuk;
@@ -251,39 +251,8 @@ struct BuyukDefter {
     {
         kr::defter::Defter df(klasor.path());
         kucuk = df.yeni(QStringLiteral("Katlanır balkon masası")).kimlik;
-        const kr::defter::Fikir f = df.yeni(QStringLiteral("Kardeş programın doldurduğu fikir"));
-        buyuk = f.kimlik;
-        const QString yol = QDir(f.klasor).filePath(kr::defter::DOSYA);
-        QFile oku(yol);
-        if (!oku.open(QIODevice::ReadOnly)) qFatal("fikir dosyası okunamadı");
-        const QByteArray b = oku.readAll();
-        oku.close();
-        kr::json::Deger d = kr::json::coz(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
-        // Appended: the keys are new, and the map's own insertion would search the members each time.
-        auto& uyeler = static_cast<kr::json::Deger::object_t::Container&>(d.get_ref<kr::json::Deger::object_t&>());
-        for (int i = 0; i < UYE_SAYISI; ++i) {
-            kr::json::Deger deger;
-            switch (i % 4) {
-                case 0:
-                    deger = i;
-                    break;
-                case 1:
-                    deger = "ölçü " + std::to_string(i);
-                    break;
-                case 2:
-                    deger = i * 0.25;
-                    break;
-                default:
-                    deger = kr::json::Deger{{"no", i}, {"etkin", i % 8 == 3}};
-            }
-            uyeler.emplace_back("kardes_" + std::to_string(i), std::move(deger));
-        }
-        const std::string metin = kr::json::metin(d) + "\n";
-        QFile yaz(yol);
-        if (!yaz.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            yaz.write(metin.data(), static_cast<qint64>(metin.size())) != static_cast<qint64>(metin.size()))
-            qFatal("fikir dosyası yazılamadı");
-        bayt = static_cast<qint64>(metin.size());
+        buyuk = bench::buyuk_fikir_ekle(df);
+        bayt = QFileInfo(QDir(klasor.path()).filePath(buyuk + QStringLiteral("/fikir.json"))).size();
     }
 };
 
@@ -391,15 +360,8 @@ KlasorluFikir& klasorlu_fikir(int adet, int fikir)
     if (!k.kimlik.isEmpty()) return k;
     std::shared_ptr<kr::defter::Defter> df =
         fikir == 0 ? klasor_ortami().df : std::make_shared<kr::defter::Defter>(yazilabilir_defter(fikir));
-    kr::defter::Fikir f = df->yeni(QStringLiteral("Dolu ürün klasörü %1").arg(adet));
-    f.asama_ayarla(2);
-    df->kaydet(f);
-    k.kimlik = f.kimlik;
-    k.klasor = df->alt_klasor(f, p::WEB_URUNU, true);
-    for (; k.dosya < adet; ++k.dosya) {
-        QFile d(k.klasor + QStringLiteral("/%1_ihtiyac_ozeti.docx").arg(k.dosya));
-        if (!d.open(QIODevice::WriteOnly)) qFatal("ürün klasörüne yazılamadı");
-    }
+    k.kimlik = bench::dolu_urun_fikri(*df, adet, &k.klasor);
+    k.dosya = adet;
     return k;
 }
 
@@ -455,49 +417,8 @@ void urun_klasoru_kaydet(benchmark::State& durum)
 
 // ---- pasted pictures ----
 
-enum Resim : int { EKRAN, FOTO, GURULTU };
-
-// A screenshot: windows of flat colours with lines of text, as a desktop shows them; smooth
-// light with grain, as a camera gives; or noise, which no encoder shrinks (the most bytes a
-// picture of its size can come as, and the longest encode).
-QImage resim(Resim tur, int genislik)
-{
-    const int yukseklik = genislik * 9 / 16;
-    QImage r(genislik, yukseklik, QImage::Format_RGB32);
-    QRandomGenerator uretec(7);
-    if (tur == GURULTU) {
-        for (int y = 0; y < yukseklik; ++y) {
-            auto* satir = reinterpret_cast<QRgb*>(r.scanLine(y));
-            for (int x = 0; x < genislik; ++x) satir[x] = 0xff000000u | (uretec.generate() & 0xffffffu);
-        }
-        return r;
-    }
-    if (tur == FOTO) {
-        for (int y = 0; y < yukseklik; ++y) {
-            auto* satir = reinterpret_cast<QRgb*>(r.scanLine(y));
-            for (int x = 0; x < genislik; ++x) {
-                const int n = static_cast<int>(uretec.bounded(24));
-                satir[x] = qRgb((x / 30 + n) & 255, (y / 17 + n) & 255, ((x + y) / 50 + n) & 255);
-            }
-        }
-        return r;
-    }
-    r.fill(QColor(0xee, 0xf1, 0xf5));
-    QPainter boya(&r);
-    QFont yazi;
-    yazi.setPixelSize(15);
-    boya.setFont(yazi);
-    const int en = genislik / 4, boy = yukseklik / 3;
-    for (int pencere = 0; pencere < 12; ++pencere) {
-        const QRect alan(uretec.bounded(genislik - en), uretec.bounded(yukseklik - boy), en, boy);
-        boya.fillRect(alan, Qt::white);
-        boya.fillRect(alan.x(), alan.y(), alan.width(), 40, QColor(0x1f, 0x3a, 0x5f));
-        for (int y = alan.y() + 60; y < alan.bottom() - 20; y += 22)
-            boya.drawText(alan.x() + 20, y,
-                          QStringLiteral("Rafa kendi giden kaldıraç: ahşap gövde, çelik taşıyıcı %1").arg(y));
-    }
-    return r;
-}
+using bench::Resim;
+using enum bench::Resim;
 
 // The picture's PNG bytes as another program puts them on the clipboard, made once.
 const QByteArray& png(Resim tur, int genislik)
@@ -507,7 +428,7 @@ const QByteArray& png(Resim tur, int genislik)
     if (b.isEmpty()) {
         QBuffer tampon(&b);
         tampon.open(QIODevice::WriteOnly);
-        resim(tur, genislik).save(&tampon, "PNG");
+        bench::ornek_resim(tur, genislik).save(&tampon, "PNG");
     }
     return b;
 }
