@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kr/defter_tarama.h"
 #include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
@@ -109,6 +110,27 @@ public:
     void birak();
     bool gui_disinda() const;
     int cozulen() const;
+
+private:
+    struct Durum;
+    std::shared_ptr<Durum> _durum;
+};
+
+// A background scanner's scan the test holds: every scan waits until `birak`, then scans as
+// kr::defter::tara; `baslayan` tells how many have begun and `gui_disinda` whether every one
+// ran off the GUI thread. A scan given up (a newer request, the scanner's end) stops waiting,
+// as a real one stops early; destroying this lets them all go.
+class TutulanTarayici {
+public:
+    TutulanTarayici();
+    ~TutulanTarayici();
+    TutulanTarayici(const TutulanTarayici&) = delete;
+    TutulanTarayici& operator=(const TutulanTarayici&) = delete;
+
+    kr::defter::Tarayan tarayan() const;
+    void birak();
+    bool gui_disinda() const;
+    int baslayan() const;
 
 private:
     struct Durum;
