@@ -174,7 +174,7 @@ struct TutulanTarayici::Durum {
     std::condition_variable degisti;
     bool serbest = false;
     bool gui_disinda = true;
-    int baslayan = 0;
+    int okuyan = 0;
 };
 
 TutulanTarayici::TutulanTarayici() : _durum(std::make_shared<Durum>()) {}
@@ -189,15 +189,16 @@ kr::defter::Tarayan TutulanTarayici::tarayan() const
     return [d = _durum, gui = QCoreApplication::instance()->thread()](
                const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec,
                const kr::defter::SatirYapici& satir, const std::optional<QString>& sec) {
-        {
-            std::unique_lock kilit(d->kilit);
-            ++d->baslayan;
-            if (QThread::currentThread() == gui) d->gui_disinda = false;
-            // The scanner's stop flag wakes nobody: it is looked at now and then, so that a
-            // scan given up ends as a real one does and the scanner's end never hangs on it.
-            while (!d->serbest && !(vazgec && vazgec->load())) d->degisti.wait_for(kilit, std::chrono::milliseconds(1));
-        }
-        return kr::defter::tara(kok, sorgu, vazgec, satir, sec);
+        // Read first, held after: what is saved meanwhile is not in this result.
+        kr::defter::Tarama t = kr::defter::tara(kok, sorgu, vazgec, satir, sec);
+        std::unique_lock kilit(d->kilit);
+        ++d->okuyan;
+        if (QThread::currentThread() == gui) d->gui_disinda = false;
+        d->degisti.notify_all();
+        // The scanner's stop flag wakes nobody: it is looked at now and then, so that a scan
+        // given up ends as a real one does and the scanner's end never hangs on it.
+        while (!d->serbest && !(vazgec && vazgec->load())) d->degisti.wait_for(kilit, std::chrono::milliseconds(1));
+        return t;
     };
 }
 
@@ -216,10 +217,17 @@ bool TutulanTarayici::gui_disinda() const
     return _durum->gui_disinda;
 }
 
-int TutulanTarayici::baslayan() const
+int TutulanTarayici::okuyan() const
 {
     const std::lock_guard kilit(_durum->kilit);
-    return _durum->baslayan;
+    return _durum->okuyan;
+}
+
+bool TutulanTarayici::okusun(int n) const
+{
+    std::unique_lock kilit(_durum->kilit);
+    return _durum->degisti.wait_for(kilit, std::chrono::milliseconds(KAYIT_SINIRI_MS),
+                                    [&] { return _durum->okuyan >= n; });
 }
 
 bool windows_yazi_tipi()

@@ -553,6 +553,8 @@ TEST_F(DefterSayfasiSinama, YeniFikirTaramaSurerkenKarttaYazilir)
     s->ilk->baslik->setText("Katlanır masa");
     const auto yeni = sinama::ilk_kaydet(*s->ilk);
     ASSERT_TRUE(yeni);
+    // The list's scan has read the notebook before anything below is saved.
+    ASSERT_TRUE(tutan.okusun(1));
     const auto tutulurken = [&](const char* ne) {
         SCOPED_TRACE(ne);
         // The event loop has its turns while the scan is held.
@@ -585,7 +587,7 @@ TEST_F(DefterSayfasiSinama, YeniFikirTaramaSurerkenKarttaYazilir)
 
     tutan.birak();
     s->aramayi_bekle();
-    EXPECT_GE(tutan.baslayan(), 1);
+    EXPECT_GE(tutan.okuyan(), 2);
     EXPECT_TRUE(tutan.gui_disinda());
     ASSERT_EQ(s->liste->count(), 3);
     EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
