@@ -786,8 +786,15 @@ Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* v
     return tarama(kok, &s, nullptr, nullptr, vazgec, &satir, sec ? &*sec : nullptr);
 }
 
-ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir, std::function<void()> hazir)
-    : _kok(std::move(kok)), _satir(std::move(satir)), _hazir_haberi(std::move(hazir)), _ip([this] { _calis(); })
+ArkaTarayici::ArkaTarayici(QString kok, SatirYapici satir, std::function<void()> hazir, Tarayan tarayan)
+    : _kok(std::move(kok)),
+      _satir(std::move(satir)),
+      _hazir_haberi(std::move(hazir)),
+      _tarayan(tarayan
+                   ? std::move(tarayan)
+                   : Tarayan([](const QString& k, const QString& s, const std::atomic<bool>* v, const SatirYapici& y,
+                                const std::optional<QString>& sec) { return defter::tara(k, s, v, y, sec); })),
+      _ip([this] { _calis(); })
 {
 }
 
@@ -883,7 +890,7 @@ void ArkaTarayici::_calis() noexcept
         kilit.unlock();
         Sonuc s{is.no, {}, nullptr};
         try {
-            s.tarama = defter::tara(_kok, is.sorgu, &_vazgec, _satir, is.sec);
+            s.tarama = _tarayan(_kok, is.sorgu, &_vazgec, _satir, is.sec);
         } catch (...) {
             s.hata = std::current_exception();
         }

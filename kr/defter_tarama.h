@@ -22,6 +22,10 @@ namespace kr::defter {
 // thread of its own. Once `vazgec` is set the scan stops early and its result is partial.
 Tarama tara(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec = nullptr,
             const SatirYapici& satir = {}, const std::optional<QString>& sec = {});
+// What a background scanner calls for each scan, with `tara`'s arguments: `tara` itself unless
+// the tests hold the scans with one of their own.
+using Tarayan = std::function<Tarama(const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec,
+                                     const SatirYapici& satir, const std::optional<QString>& sec)>;
 
 // Scans one notebook on a thread of its own, so that the GUI thread never waits for one: each
 // request replaces the one not yet begun and stops a running one (its result would be
@@ -39,7 +43,8 @@ public:
 
     // `hazir`, when given, is called on the scan's thread each time a result is there to be
     // collected: for the caller to post itself a wake-up (it must touch nothing of the caller's).
-    explicit ArkaTarayici(QString kok, SatirYapici satir = {}, std::function<void()> hazir = {});
+    // `tarayan`, when given, runs each scan instead of `tara`, on the scan's thread.
+    explicit ArkaTarayici(QString kok, SatirYapici satir = {}, std::function<void()> hazir = {}, Tarayan tarayan = {});
     ~ArkaTarayici();  // stops a running scan and waits for the thread
     ArkaTarayici(const ArkaTarayici&) = delete;
     ArkaTarayici& operator=(const ArkaTarayici&) = delete;
@@ -71,6 +76,7 @@ private:
     const QString _kok;
     const SatirYapici _satir;
     const std::function<void()> _hazir_haberi;
+    const Tarayan _tarayan;
     mutable std::mutex _mutex;
     std::condition_variable _uyandir;
     std::optional<Istek> _istek;

@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -166,6 +167,67 @@ int TutulanCozucu::cozulen() const
 {
     const std::lock_guard kilit(_durum->kilit);
     return _durum->cozulen;
+}
+
+struct TutulanTarayici::Durum {
+    std::mutex kilit;
+    std::condition_variable degisti;
+    bool serbest = false;
+    bool gui_disinda = true;
+    int okuyan = 0;
+};
+
+TutulanTarayici::TutulanTarayici() : _durum(std::make_shared<Durum>()) {}
+
+TutulanTarayici::~TutulanTarayici()
+{
+    birak();
+}
+
+kr::defter::Tarayan TutulanTarayici::tarayan() const
+{
+    return [d = _durum, gui = QCoreApplication::instance()->thread()](
+               const QString& kok, const QString& sorgu, const std::atomic<bool>* vazgec,
+               const kr::defter::SatirYapici& satir, const std::optional<QString>& sec) {
+        // Read first, held after: what is saved meanwhile is not in this result.
+        kr::defter::Tarama t = kr::defter::tara(kok, sorgu, vazgec, satir, sec);
+        std::unique_lock kilit(d->kilit);
+        ++d->okuyan;
+        if (QThread::currentThread() == gui) d->gui_disinda = false;
+        d->degisti.notify_all();
+        // The scanner's stop flag wakes nobody: it is looked at now and then, so that a scan
+        // given up ends as a real one does and the scanner's end never hangs on it.
+        while (!d->serbest && !(vazgec && vazgec->load())) d->degisti.wait_for(kilit, std::chrono::milliseconds(1));
+        return t;
+    };
+}
+
+void TutulanTarayici::birak()
+{
+    {
+        const std::lock_guard kilit(_durum->kilit);
+        _durum->serbest = true;
+    }
+    _durum->degisti.notify_all();
+}
+
+bool TutulanTarayici::gui_disinda() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->gui_disinda;
+}
+
+int TutulanTarayici::okuyan() const
+{
+    const std::lock_guard kilit(_durum->kilit);
+    return _durum->okuyan;
+}
+
+bool TutulanTarayici::okusun(int n) const
+{
+    std::unique_lock kilit(_durum->kilit);
+    return _durum->degisti.wait_for(kilit, std::chrono::milliseconds(KAYIT_SINIRI_MS),
+                                    [&] { return _durum->okuyan >= n; });
 }
 
 bool windows_yazi_tipi()

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kr/defter_tarama.h"
 #include "kr/pencere/yardimcilar.h"
 #include "yardimci.h"
 
@@ -109,6 +110,31 @@ public:
     void birak();
     bool gui_disinda() const;
     int cozulen() const;
+
+private:
+    struct Durum;
+    std::shared_ptr<Durum> _durum;
+};
+
+// A background scanner's scan the test holds: every scan reads the notebook as
+// kr::defter::tara, then waits until `birak` before it gives its result, as a slow one whose
+// reading came before anything done meanwhile; `okuyan` tells how many have read it and
+// `gui_disinda` whether every one ran off the GUI thread. A scan given up (a newer request, the
+// scanner's end) stops waiting, as a real one stops early; destroying this lets them all go.
+class TutulanTarayici {
+public:
+    TutulanTarayici();
+    ~TutulanTarayici();
+    TutulanTarayici(const TutulanTarayici&) = delete;
+    TutulanTarayici& operator=(const TutulanTarayici&) = delete;
+
+    kr::defter::Tarayan tarayan() const;
+    void birak();
+    bool gui_disinda() const;
+    int okuyan() const;
+    // Waits, without running the event loop, until `n` scans have read the notebook; false
+    // only when the bound for a hung scan passed (KAYIT_SINIRI_MS).
+    bool okusun(int n) const;
 
 private:
     struct Durum;

@@ -75,10 +75,11 @@ protected:
     sinama::GeciciGunluk gunluk;
     std::shared_ptr<kr::defter::Defter> df = std::make_shared<kr::defter::Defter>(kok.dosya("defter"));
 
-    std::unique_ptr<p::DefterSayfasi> yap()
+    // `tarayan`, when given, runs the page's background scans (a held one).
+    std::unique_ptr<p::DefterSayfasi> yap(kr::defter::Tarayan tarayan = {})
     {
         return std::make_unique<p::DefterSayfasi>(df, &kr::yonlendirme::ortak(), kr::kurulu::hic_bulmayan(),
-                                                  kr::kurulu::hic_acmayan());
+                                                  kr::kurulu::hic_acmayan(), nullptr, std::nullopt, std::move(tarayan));
     }
     // A new idea with `ek` merged into its record, last changed at `degisme`.
     Fikir fikir(const QString& baslik, const QString& degisme, const Deger& ek = Deger::object())
@@ -537,6 +538,70 @@ TEST_F(DefterSayfasiSinama, YeniFikirListedenOnceKartta)
     EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
     EXPECT_EQ(s->sayi->text(), "3 fikir");
     EXPECT_NE(s->kart->fikir->kimlik, a.kimlik);
+}
+
+// However long the list's scan takes, the new idea is on the card and takes typing; the list
+// keeps its old rows until the scan is done, and what was typed meanwhile is neither lost nor
+// overwritten by the record the scan read.
+TEST_F(DefterSayfasiSinama, YeniFikirTaramaSurerkenKarttaYazilir)
+{
+    const Fikir a = fikir("Ahşap raf", "2026-11-04T10:00:00");
+    const Fikir b = fikir("Bambu tabure", "2026-11-03T10:00:00");
+    sinama::TutulanTarayici tutan;
+    auto s = yap(tutan.tarayan());
+    s->yeni_dugme->click();
+    s->ilk->baslik->setText("Katlanır masa");
+    const auto yeni = sinama::ilk_kaydet(*s->ilk);
+    ASSERT_TRUE(yeni);
+    // The list's scan has read the notebook before anything below is saved.
+    ASSERT_TRUE(tutan.okusun(1));
+    const auto tutulurken = [&](const char* ne) {
+        SCOPED_TRACE(ne);
+        // The event loop has its turns while the scan is held.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(s->aramada());
+        EXPECT_EQ(kimlikler(*s), QStringList({a.kimlik, b.kimlik}));
+        EXPECT_EQ(s->sayi->text(), "2 fikir");
+        EXPECT_EQ(s->currentWidget(), s->gorunum);
+        ASSERT_TRUE(s->kart->fikir);
+        EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
+        EXPECT_FALSE(s->kart->okunuyor());
+        EXPECT_TRUE(s->kart->baslik->isEnabled());
+        EXPECT_FALSE(s->kart->baslik->isReadOnly());
+        EXPECT_TRUE(s->kart->anlatim->isEnabled());
+    };
+    tutulurken("kaydedilince");
+    EXPECT_EQ(s->kart->baslik->text(), "Katlanır masa");
+
+    s->kart->baslik->end(false);
+    QTest::keyClicks(s->kart->baslik, " ve sandalye");
+    EXPECT_EQ(s->kart->baslik->text(), "Katlanır masa ve sandalye");
+    // A save that lands meanwhile has the held scan given up and asked for again, held too.
+    s->kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    tutulurken("başlık kaydedilince");
+    // Typed after that save: waits for the next one when the scan ends.
+    QTest::keyClicks(s->kart->anlatim, "Ceviz, iki kanat");
+    tutulurken("not yazılınca");
+    EXPECT_EQ(s->kart->anlatim->toPlainText(), "Ceviz, iki kanat");
+
+    tutan.birak();
+    s->aramayi_bekle();
+    EXPECT_GE(tutan.okuyan(), 2);
+    EXPECT_TRUE(tutan.gui_disinda());
+    ASSERT_EQ(s->liste->count(), 3);
+    EXPECT_EQ(kimlik(s->liste->currentItem()), yeni->kimlik);
+    EXPECT_EQ(s->sayi->text(), "3 fikir");
+    // The scan shown is the one asked for after the title's save.
+    EXPECT_TRUE(s->liste->currentItem()->text().contains("Katlanır masa ve sandalye"));
+    ASSERT_TRUE(s->kart->fikir);
+    EXPECT_EQ(s->kart->fikir->kimlik, yeni->kimlik);
+    EXPECT_EQ(s->kart->baslik->text(), "Katlanır masa ve sandalye");
+    EXPECT_EQ(s->kart->anlatim->toPlainText(), "Ceviz, iki kanat");
+    s->kart->kaydet();
+    ASSERT_TRUE(sinama::kayit_bitsin(*s->kart));
+    EXPECT_EQ(kayit(*yeni)["baslik"], "Katlanır masa ve sandalye");
+    EXPECT_EQ(kayit(*yeni)["anlatim"], "Ceviz, iki kanat");
 }
 
 TEST_F(DefterSayfasiSinama, AyniBaslikliIkiFikir)

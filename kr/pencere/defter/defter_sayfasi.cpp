@@ -85,7 +85,7 @@ defter::SatirYapici satir_yapici(const SatirYazici& yazici)
 
 DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendirme::Yonlendirme* yon_,
                              kurulu::Bulucu bulucu, kurulu::Acici acici, QWidget* ust,
-                             std::optional<defter::Tarama> ilk_tarama)
+                             std::optional<defter::Tarama> ilk_tarama, defter::Tarayan tarayan)
     : QStackedWidget(ust), df(std::move(df_))
 {
     ilk = new IlkEkran(df);
@@ -141,7 +141,8 @@ DefterSayfasi::DefterSayfasi(std::shared_ptr<defter::Defter> df_, const yonlendi
     // next look of the timer below; posted to the GUI thread, it touches nothing of the page.
     (void)sonuc_olayi();  // its number taken here, before the thread can post one
     _tarayici = std::make_unique<defter::ArkaTarayici>(
-        df->kok, satir_yapici(*_satirci), [this] { QCoreApplication::postEvent(this, new QEvent(sonuc_olayi())); });
+        df->kok, satir_yapici(*_satirci), [this] { QCoreApplication::postEvent(this, new QEvent(sonuc_olayi())); },
+        std::move(tarayan));
     _sonuc_saati = new QTimer(this);
     _sonuc_saati->setInterval(SONUC_YOKLAMA_MS);
     connect(_sonuc_saati, &QTimer::timeout, this, korumali([this](auto&&...) { _sonucu_al(); }));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kr/defter.h"
+#include "kr/defter_tarama.h"
 #include "kr/kurulu.h"
 #include "kr/pencere/defter/satir_havuzu.h"
 #include "kr/pencere/kayit/isler.h"
@@ -30,10 +31,6 @@ class QTimer;
 
 namespace kr::yonlendirme {
 class Yonlendirme;
-}
-
-namespace kr::defter {
-class ArkaTarayici;
 }
 
 namespace kr::pencere {
@@ -80,9 +77,10 @@ public:
     // idea, else the first screen. Errors of the notebook and the guidance data are not caught.
     // `ilk_tarama`, when given, is the latest scan of `df` without a search text (the start-up's,
     // whose count went to the log): the page starts from it instead of scanning again.
+    // `tarayan`, when given, runs the scans of the background scanner (the tests hold them).
     DefterSayfasi(std::shared_ptr<defter::Defter> df, const yonlendirme::Yonlendirme* yon, kurulu::Bulucu bulucu = {},
                   kurulu::Acici acici = {}, QWidget* ust = nullptr,
-                  std::optional<defter::Tarama> ilk_tarama = std::nullopt);
+                  std::optional<defter::Tarama> ilk_tarama = std::nullopt, defter::Tarayan tarayan = {});
     ~DefterSayfasi() override;
 
     std::shared_ptr<defter::Defter> df;
