@@ -227,6 +227,21 @@ class Tutus(g.Sinama):
         grup = self.bul(lambda d: self.ad(d) == "Eskizler" and self.rol(d) != self.Atspi.Role.LABEL)
         return grup and self.bul(lambda d: self.rol(d) == self.Atspi.Role.LIST, grup)
 
+    def odakla(self, d):
+        """The keyboard's focus on `d` as the user brings it there: Tab from the card's title,
+        each stop scrolled into view."""
+        baslik = self.bul(lambda n: self.rol(n) == self.Atspi.Role.TEXT and
+                          n.get_state_set().contains(self.Atspi.StateType.EDITABLE) and
+                          self.kutu(n)[0] > 600 and self.kutu(n)[1] < 300)
+        if baslik is not None:
+            self.tikla(baslik, "kartın başlığı")
+        for _ in range(60):
+            if d.get_state_set().contains(self.Atspi.StateType.FOCUSED):
+                return
+            self.tus("Tab")
+            time.sleep(0.05)
+        raise g.SinamaHatasi("eskiz listesine Tab ile varılamadı")
+
     def yapistir_satiri(self):
         kimlik = self.ornek["pano"]
         self.goster("Pano fikri")
@@ -235,12 +250,12 @@ class Tutus(g.Sinama):
         once = {}
 
         def hazirla(no):
-            self.tikla(liste, "eskiz listesi")
+            self.odakla(liste)
             once["n"] = self.eskizleri(kimlik)
             once["satir"] = liste.get_child_count()
 
         def bitti(no):
-            return self.eskizleri(kimlik) == once["n"] + 1 and liste.get_child_count() > once["satir"]
+            return self.eskizleri(kimlik) == once["n"] + 1 and self.eskiz_listesi().get_child_count() > once["satir"]
 
         self.satir("yapistir_4k", hazirla, lambda no: self.tus("ctrl+v"), bitti, "eskiz listede")
 
@@ -255,8 +270,7 @@ class Tutus(g.Sinama):
             self.bekle(lambda: self.kartta(baslik), f"kartta “{baslik}”")
             kimlik = next(k for k, b in self.basliklar().items() if b == baslik)
             self.panoya(self.ornek["resimler"][tur])
-            liste = self.bekle(self.eskiz_listesi, "eskiz listesi")
-            self.tikla(liste, "eskiz listesi")
+            self.odakla(self.bekle(self.eskiz_listesi, "eskiz listesi"))
             once = self.yerlesik()
             with open(f"/proc/{self.surec.pid}/clear_refs", "w") as f:
                 f.write("5")
@@ -286,11 +300,12 @@ class Tutus(g.Sinama):
         return sonuc
 
     def gunluk_satirlari(self):
-        try:
-            with open(os.path.join(self.gecici, "gunluk-tutus"), encoding="utf-8", errors="replace") as f:
-                return f.read().splitlines()
-        except OSError:
-            return []
+        klasor = os.path.join(self.gecici, "gunluk-tutus")
+        satirlar = []
+        for ad in sorted(os.listdir(klasor)) if os.path.isdir(klasor) else []:
+            with open(os.path.join(klasor, ad), encoding="utf-8", errors="replace") as f:
+                satirlar += f.read().splitlines()
+        return satirlar
 
     def _durum(self, alan):
         with open(f"/proc/{self.surec.pid}/status") as f:
@@ -365,7 +380,10 @@ def main():
                 s.xclip.terminate()
             s.bitir()
         ortam.kapat()
-        shutil.rmtree(gecici, ignore_errors=True)
+        if os.environ.get("KR_TUTUS_SAKLA"):
+            print("ekran görüntüleri ve günlük:", gecici)
+        else:
+            shutil.rmtree(gecici, ignore_errors=True)
 
 
 if __name__ == "__main__":
