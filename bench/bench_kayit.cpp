@@ -51,12 +51,13 @@
 #include "kr/pencere/kayit/fikir_kaydi.h"
 #include "kr/pencere/uygulama.h"
 #include "kr/yonlendirme.h"
+#include "tutus_ornekleri.h"
 
 namespace {
 
 using kr::json::Deger;
 
-constexpr int UYE_SAYISI = 200000;
+using bench::UYE_SAYISI;
 constexpr int GUI_KAYITLARI = 20;  // saves timed in each repetition of kart_kaydi_gui
 
 // The idea as the sibling program wrote it: its own members first (numbers, texts and small
@@ -68,22 +69,7 @@ Deger kardesin_kaydi(bool ters)
     auto& uyeler = static_cast<Deger::object_t::Container&>(d.get_ref<Deger::object_t&>());
     for (int j = 0; j < UYE_SAYISI; ++j) {
         const int i = ters ? UYE_SAYISI - 1 - j : j;
-        std::string ad = "kardes_" + std::to_string(i);
-        Deger deger;
-        switch (i % 4) {
-            case 0:
-                deger = i;
-                break;
-            case 1:
-                deger = "ölçü " + std::to_string(i);
-                break;
-            case 2:
-                deger = i * 0.25;
-                break;
-            default:
-                deger = Deger{{"no", i}, {"etkin", i % 8 == 3}};
-        }
-        uyeler.emplace_back(std::move(ad), std::move(deger));
+        uyeler.emplace_back("kardes_" + std::to_string(i), bench::kardes_degeri(i));
     }
     d["baslik"] = "Katlanır balkon masası";
     d["anlatim"] = "Küçük balkonlar için duvara katlanan bir masa.";

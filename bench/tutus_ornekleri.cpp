@@ -17,6 +17,20 @@
 
 namespace bench {
 
+kr::json::Deger kardes_degeri(int i)
+{
+    switch (i % 4) {
+        case 0:
+            return i;
+        case 1:
+            return "ölçü " + std::to_string(i);
+        case 2:
+            return i * 0.25;
+        default:
+            return kr::json::Deger{{"no", i}, {"etkin", i % 8 == 3}};
+    }
+}
+
 QString buyuk_fikir_ekle(kr::defter::Defter& df, const QString& degisme)
 {
     const kr::defter::Fikir f = df.yeni(QStringLiteral("Kardeş programın doldurduğu fikir"));
@@ -29,23 +43,7 @@ QString buyuk_fikir_ekle(kr::defter::Defter& df, const QString& degisme)
     if (!degisme.isEmpty()) d["degisme"] = degisme.toStdString();
     // Appended: the keys are new, and the map's own insertion would search the members each time.
     auto& uyeler = static_cast<kr::json::Deger::object_t::Container&>(d.get_ref<kr::json::Deger::object_t&>());
-    for (int i = 0; i < UYE_SAYISI; ++i) {
-        kr::json::Deger deger;
-        switch (i % 4) {
-            case 0:
-                deger = i;
-                break;
-            case 1:
-                deger = "ölçü " + std::to_string(i);
-                break;
-            case 2:
-                deger = i * 0.25;
-                break;
-            default:
-                deger = kr::json::Deger{{"no", i}, {"etkin", i % 8 == 3}};
-        }
-        uyeler.emplace_back("kardes_" + std::to_string(i), std::move(deger));
-    }
+    for (int i = 0; i < UYE_SAYISI; ++i) uyeler.emplace_back("kardes_" + std::to_string(i), kardes_degeri(i));
     const std::string metin = kr::json::metin(d) + "\n";
     QFile yaz(yol);
     if (!yaz.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

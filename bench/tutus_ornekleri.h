@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include "kr/json.h"
+
 namespace kr::defter {
 class Defter;
 }
@@ -13,6 +15,10 @@ namespace bench {
 
 // The members a sibling program puts into the large idea's file (about 7 MB in all).
 inline constexpr int UYE_SAYISI = 200'000;
+
+// The value of the sibling program's member "kardes_<i>": by turns a number, a text, a
+// fraction and a small object.
+kr::json::Deger kardes_degeri(int i);
 
 // A new idea "Kardeş programın doldurduğu fikir" in `df` whose file a sibling program filled
 // with UYE_SAYISI members of its own (numbers, texts, small objects); its folder name. With
