@@ -742,6 +742,43 @@ TEST_F(KartEylemleriSinama, AcKilitBeklenirkenSuresiDolunca)
     EXPECT_EQ(programlar.baslatilan[0].second, (QStringList{"--proje", a.klasor}));
 }
 
+// A handover file only slow to come (its save held on the card's runner, no other program
+// holding the lock): "Aç" does not open the product without it once the wait passes, nor says
+// another program writes; it opens once, with the file, when the file lands.
+TEST_F(KartEylemleriSinama, AcYavasDevirDosyasiniBekler)
+{
+    programlar.kurulu = {"Velmora.Belvani"};
+    const Fikir a = fikir("A", Deger{{"asama", 5}});
+    struct Tutan : p::Yurutucu {
+        std::vector<kr::kilit::Is> isler;
+        void gonder(const QString&, kr::kilit::Is is) override { isler.push_back(std::move(is)); }
+    } tutan;
+    kart->yurutucu = &tutan;
+    kart->goster(a);
+    sinama::duzenle(kart->cevaplar.at("sorun"), "yavaş disk");
+    kart->hazirlik->_baglanti("ac:belvani");
+    ASSERT_FALSE(tutan.isler.empty());
+    ASSERT_EQ(zamanlar.size(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        zamani_gecir();
+        EXPECT_TRUE(programlar.baslatilan.empty());
+        EXPECT_FALSE(kart->durum->text().contains("başka bir program")) << kart->durum->text().toStdString();
+    }
+    EXPECT_EQ(gunluk.say("UYARI | Devir dosyası beklenmeden açıldı | " + a.kimlik + " · belvani"), 0);
+    // The jobs run, in their order, as the lock file's thread would run them.
+    for (std::size_t i = 0; i < tutan.isler.size(); ++i) {
+        kr::kilit::Is is = std::move(tutan.isler[i]);
+        auto k = kr::kilit::Kilit::dene(df->kilit_yolu());
+        ASSERT_TRUE(k);
+        is.calis(k.get());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programlar.baslatilan.size() == 1; }, sinama::KAYIT_SINIRI_MS));
+    EXPECT_EQ(cevap(devir_dosyasi(a, "belvani"), "sorun"), "yavaş disk");
+    zamani_gecir();
+    EXPECT_EQ(programlar.baslatilan.size(), 1u);
+    kart->yurutucu = &p::varsayilan_yurutucu();
+}
+
 // The management address handed to the settings' write still waits for another process's
 // lock on them when the program ends: the end gives it up, and says so in the log.
 TEST_F(KartEylemleriSinama, BekleyenAdresProgramBitinceGunluge)

@@ -144,6 +144,13 @@ void UrunEylemleri::_ac_suresi_doldu(std::uint64_t no)
     const auto b =
         std::find_if(_bekleyenler.begin(), _bekleyenler.end(), [no](const Bekleyen& x) { return x.no == no; });
     if (b == _bekleyenler.end() || b->suruldu || !_kart.fikir()) return;
+    // Only slow (a busy disk, a long save before it), not waiting for another program: the file
+    // is on its way, and the product opens with it. Looked at again a wait later.
+    FikirKaydi* kayit = _kart.kayit();
+    if (!kayit || kayit->durum() != FikirKaydi::Durum::KilitBekleniyor) {
+        zamanla(AC_BEKLEMESI_MS, [this, no] { _ac_suresi_doldu(no); });
+        return;
+    }
     b->suruldu = true;
     gunluk::uyari(QStringLiteral("Devir dosyası beklenmeden açıldı"),
                   _kart.fikir()->kimlik + QStringLiteral(" · ") + b->urun);

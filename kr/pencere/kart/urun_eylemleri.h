@@ -3,8 +3,9 @@
 // preparing its handover file, a Word draft, an idea's sub-folder, the management address.
 // An action that hands a file to another program first has the card save: the handover file
 // is written by the idea's save (FikirKaydi::devir_yaz) after it, from the record on the card,
-// whatever the save's outcome, and the action goes on when it comes. "Aç" waits for it at most
-// AC_BEKLEMESI_MS (another program may hold the notebook's lock): then it goes on without it.
+// whatever the save's outcome, and the action goes on when it comes. While another program
+// holds the notebook's lock "Aç" waits for it at most AC_BEKLEMESI_MS: then it goes on without
+// it. A file that is only slow to come is waited for.
 #pragma once
 
 #include <QObject>
