@@ -343,10 +343,12 @@ def main():
         s.bekle(s.sayi_etiketi, "listenin sayısı")
         s.ping = Ping(s.x_ping, int(s.pencere))
         adimlar = (s.yeni_fikir_satiri, s.buyuk_fikir_satiri, s.urun_klasoru_satiri, s.yapistir_satiri, s.sekiz_8k)
-        # KR_TUTUS_SATIRLAR=2,5: only those rows (1 the new idea … 5 the eight pastes).
-        secilen = os.environ.get("KR_TUTUS_SATIRLAR")
-        if secilen:
-            adimlar = [adimlar[int(n) - 1] for n in secilen.split(",")]
+        # KR_TUTUS_SATIRLAR=2,5: only those rows (1 the new idea … 5 the eight pastes). The new
+        # ideas come after the clicks: the list then shows the last new idea's row, far from the
+        # rows clicked, which are the list's first.
+        secilen = os.environ.get("KR_TUTUS_SATIRLAR", "1,2,3,4,5")
+        sira = [int(n) for n in secilen.split(",")]
+        adimlar = [adimlar[n - 1] for n in sorted(sira, key=lambda n: (n == 5, n == 1, n))]
         for adim in adimlar:
             try:
                 adim()

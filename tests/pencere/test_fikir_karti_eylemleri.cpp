@@ -377,12 +377,15 @@ TEST_F(KartEylemleriSinama, UrunBaglantilariVeYoklama)
     EXPECT_EQ(programlar.sorulan, QStringList{"Velmora.Kiresta"});
 
     // The web product, which stage 2 names: its two links whether or not an address is
-    // stored; with one (read when the folders are listed), the address can be changed.
+    // stored; with one (read with the folders, on their listing's worker: a read of the
+    // settings file), the address can be changed.
     const QStringList dovrani{"<a href='ac:dovrani'>Aç</a>",
                               "<a href='hazirla:dovrani'>Aktarılacak dosyayı hazırla</a>"};
     EXPECT_EQ(kart->hazirlik->_urun_baglantilari("dovrani"), dovrani);
     kr::ayarlar::koy("dovrani_adresi", "https://firma.ornek.tr");
     kart->hazirlik->_hazirlik_tazele();
+    EXPECT_EQ(kart->hazirlik->_urun_baglantilari("dovrani"), dovrani);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kart->hazirlik->sayiliyor(); }, sinama::KAYIT_SINIRI_MS));
     EXPECT_EQ(kart->hazirlik->_urun_baglantilari("dovrani"),
               (QStringList{dovrani[0] + " (<a href='adres:dovrani'>adresi değiştir</a>)", dovrani[1]}));
 

@@ -237,8 +237,6 @@ void HazirlikListesi::_klasorleri_listele()
         if (klasorlu(m) && !urunler.contains(m.urun)) urunler << m.urun;
         if (!m.taslak.isEmpty() && !taslaklar.contains(m.taslak)) taslaklar << m.taslak;
     }
-    // Read once for all rows, with the folders: another instance may have stored it since.
-    if (web) _saklanan_adres = saklanan_adres();
     // Only the newest listing's result is laid in.
     if (_sayim_bileti) _sayim_bileti->birak();
     _sayim_bileti.reset();
@@ -256,12 +254,15 @@ void HazirlikListesi::_klasorleri_listele()
     is.gunluk.olmadi = QStringLiteral("Fikrin klasörleri listelenemedi");
     is.gunluk.ayrinti = fikir->kimlik;
     is.gunluk.uyari = true;
-    is.calis = [kok = _df->kok, kimlik = fikir->kimlik, klasor = fikir->klasor, urunler,
-                taslaklar](const kilit::Kilit*) {
+    is.calis = [kok = _df->kok, kimlik = fikir->kimlik, klasor = fikir->klasor, urunler, taslaklar,
+                web](const kilit::Kilit*) {
         const defter::Defter df(kok);
         const defter::Fikir f(kimlik, defter::FikirVerisi(), klasor);
         Sayim sayim;
         sayim.kimlik = kimlik;
+        // Read once for all rows, with the folders (a read of the settings file): another
+        // instance may have stored it since.
+        if (web) sayim.adres = saklanan_adres();
         for (const QString& urun : urunler) {
             try {
                 const std::optional<qint64> n = df.dosya_sayisi(f, urun);
@@ -298,6 +299,7 @@ void HazirlikListesi::_sayim_geldi(const Sayim& sayim)
     // Listed for an idea no longer shown: its counts are not this one's.
     const defter::Fikir* fikir = _kaynak.fikir();
     if (!fikir || fikir->kimlik != sayim.kimlik) return;
+    if (sayim.adres) _saklanan_adres = *sayim.adres;
     for (HazirlikSatiri& s : satirlar) {
         const KartVerisi::Madde& m = *s.kaynak;
         if (klasorlu(m)) {

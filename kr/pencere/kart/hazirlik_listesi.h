@@ -138,6 +138,7 @@ private:
         QString kimlik;
         QHash<QString, std::pair<std::optional<qint64>, QStringList>> urunler;
         QHash<QString, qsizetype> taslaklar;
+        std::optional<QString> adres;  // the stored management address, read with the folders
     };
     void _sayim_geldi(const Sayim& sayim);
     // Every row's information line and the heading, from what the rows hold.
