@@ -277,6 +277,7 @@ class Tutus(g.Sinama):
             gunluk = self.gunluk_satirlari()
             for _ in range(8):
                 self.tus("ctrl+v")
+            self.resim(f"sekiz-{tur}-yapistirildi")
             buyuk = tur.startswith("gurultu")
 
             def bitti():
@@ -286,6 +287,7 @@ class Tutus(g.Sinama):
 
             self.bekle(bitti, f"sekiz {tur} yapıştırması", sure=600)
             tepe = self.tepe()
+            self.resim(f"sekiz-{tur}-bitti")
             self.bellek.append((tur, tepe, once, yuk()))
             print(f"    sekiz {tur}: bellek tepesi {tepe:.0f} MB (öncesi {once:.0f} MB, yük {yuk()})")
 
