@@ -205,6 +205,19 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok)
     return bayt;
 }
 
+QByteArray png_bayt_dosyayla(QImage resim, qint64 en_cok, const QString& klasor)
+{
+    if (resim.isNull()) return {};
+    QTemporaryFile dosya(
+        QDir(klasor.isEmpty() ? QDir::tempPath() : klasor).filePath(QStringLiteral("velmora-kiresta-png-XXXXXX")));
+    if (!dosya.open()) return png_bayt(resim, en_cok);
+    if (!resim.save(&dosya, "PNG", PNG_KALITESI))
+        return dosya.error() != QFileDevice::NoError ? png_bayt(resim, en_cok) : QByteArray();
+    resim = QImage();  // its pixels go before its PNG is read
+    if (!dosya.seek(0)) return {};
+    return dosya.read(std::min(en_cok, dosya.size()) + 1);
+}
+
 namespace {
 
 // Why a picture of this size is refused; empty when it is taken.
@@ -511,7 +524,14 @@ void PngKodlamalari::_ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, boo
                 PanoResmi resim = coz ? coz(girdi) : pano_coz(girdi);
                 girdi = {};  // the clipboard's bytes (or their file) go before the encode takes its memory
                 hata = resim.hata;
-                if (hata.isEmpty()) bayt = kodla ? kodla(resim.resim) : png_bayt(resim.resim);
+                if (hata.isEmpty()) {
+                    if (kodla)
+                        bayt = kodla(resim.resim);
+                    else if (resim.resim.sizeInBytes() > DOSYAYLA_KODLANAN_BAYT)
+                        bayt = png_bayt_dosyayla(std::move(resim.resim), dosya::EN_BUYUK_RESIM, klasor);
+                    else
+                        bayt = png_bayt(resim.resim);
+                }
             }
             girdi = {};
         } catch (...) {

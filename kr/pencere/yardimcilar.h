@@ -73,6 +73,12 @@ QString resim_suzgeci();
 // default): those of a larger PNG, no whole image, only tell that it is too large and are
 // never written (defter::pano_resmi_denetle refuses them).
 QByteArray png_bayt(const QImage& resim, qint64 en_cok = dosya::EN_BUYUK_RESIM);
+// The same bytes, encoded into a temporary file of its own (in `klasor`; empty: the system's
+// temporary folder) and read back once the picture, which it takes, is let go: a large picture
+// and its PNG are never in memory together. In memory as png_bayt when no file can be written.
+QByteArray png_bayt_dosyayla(QImage resim, qint64 en_cok = dosya::EN_BUYUK_RESIM, const QString& klasor = {});
+// Decoded pictures larger than this are encoded through a file (png_bayt_dosyayla).
+inline constexpr qint64 DOSYAYLA_KODLANAN_BAYT = 32 * 1024 * 1024;
 
 // The largest clipboard image taken as a sketch, in pixels: a whole 8K screen (7680 x 4320).
 // Its encode takes up to about three seconds (bench_pano), on a thread of its own (PngKodlamalari).

@@ -291,6 +291,17 @@ TEST(PngBayt, SinirdanFazlasiTutulmaz)
     // At the limit the whole picture.
     EXPECT_EQ(p::png_bayt(gurultu, butun.size()), butun);
     EXPECT_EQ(p::png_bayt(gurultu, butun.size() - 1), butun);
+    // Through a file the same bytes, in the system's temporary folder, in one given, and in
+    // memory where no file can be made.
+    QTemporaryDir klasor;
+    for (const QString& yer : {QString(), klasor.path(), klasor.filePath("olmayan/klasor")}) {
+        SCOPED_TRACE(yer.toStdString());
+        EXPECT_EQ(p::png_bayt_dosyayla(gurultu, std::numeric_limits<qint64>::max(), yer), butun);
+        EXPECT_EQ(p::png_bayt_dosyayla(gurultu, 64 * 1024, yer), butun.left(64 * 1024 + 1));
+        EXPECT_EQ(p::png_bayt_dosyayla(gurultu, butun.size(), yer), butun);
+        EXPECT_TRUE(p::png_bayt_dosyayla(QImage(), 64 * 1024, yer).isEmpty());
+    }
+    EXPECT_TRUE(QDir(klasor.path()).entryList(QDir::Files).isEmpty());
 }
 
 namespace {
