@@ -205,11 +205,22 @@ QByteArray png_bayt(const QImage& resim, qint64 en_cok)
     return bayt;
 }
 
+namespace {
+
+// The name pattern of a temporary file of the program's own in `klasor` (empty: the system's
+// temporary folder); QTemporaryFile makes it exclusively, for its owner alone.
+QString gecici_ad(const QString& klasor, const char* ne)
+{
+    return QDir(klasor.isEmpty() ? QDir::tempPath() : klasor)
+        .filePath(QStringLiteral("velmora-kiresta-") + QLatin1String(ne) + QStringLiteral("-XXXXXX"));
+}
+
+}  // namespace
+
 QByteArray png_bayt_dosyayla(QImage resim, qint64 en_cok, const QString& klasor)
 {
     if (resim.isNull()) return {};
-    QTemporaryFile dosya(
-        QDir(klasor.isEmpty() ? QDir::tempPath() : klasor).filePath(QStringLiteral("velmora-kiresta-png-XXXXXX")));
+    QTemporaryFile dosya(gecici_ad(klasor, "png"));
     if (!dosya.open()) return png_bayt(resim, en_cok);
     if (!resim.save(&dosya, "PNG", PNG_KALITESI))
         return dosya.error() != QFileDevice::NoError ? png_bayt(resim, en_cok) : QByteArray();
@@ -444,9 +455,10 @@ void PngKodlamalari::baslat(PanoResmi resim, Teslim teslim, Teslim kapanista)
     is.teslim = std::move(teslim);
     is.kapanista = std::move(kapanista);
     _isler->bellek_siniri = bellek_siniri;
+    _isler->tasima_klasoru = tasima_klasoru;
     const auto dosyaya = [&] {
         try {
-            _ip_baslat(_isler, is, true, tasima_klasoru);
+            _ip_baslat(_isler, is, true);
             is.resim = PanoResmi();
             is.tasindi = true;
         } catch (...) {
@@ -480,22 +492,21 @@ namespace {
 // owner alone, removed with the object); none when they cannot be written whole.
 std::shared_ptr<QTemporaryFile> bekleyeni_yaz(const QByteArray& bayt, const QString& klasor)
 {
-    auto dosya = std::make_shared<QTemporaryFile>(
-        QDir(klasor.isEmpty() ? QDir::tempPath() : klasor).filePath(QStringLiteral("velmora-kiresta-pano-XXXXXX")));
+    auto dosya = std::make_shared<QTemporaryFile>(gecici_ad(klasor, "pano"));
     if (!dosya->open() || dosya->write(bayt) != bayt.size() || !dosya->flush()) return nullptr;
     return dosya;
 }
 
 }  // namespace
 
-void PngKodlamalari::_ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi, const QString& klasor)
+void PngKodlamalari::_ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi)
 {
     Is* const isp = &is;            // a list keeps its elements in place
     Isler* const ip = isler.get();  // outlives the thread: its end joins every one
     std::weak_ptr<Isler> zayif = isler;
     // Assigned before the GUI thread can run the delivery, which is queued to this thread.
     is.ip = std::thread([isp, ip, zayif = std::move(zayif), girdi = is.resim, coz = is.coz, kodla = is.kodla,
-                         baglam = isler->baglam, tasi, klasor]() mutable {
+                         baglam = isler->baglam, tasi, klasor = isler->tasima_klasoru]() mutable {
         QByteArray bayt;
         QString hata;
         try {
@@ -586,7 +597,7 @@ void PngKodlamalari::_yurut(const std::shared_ptr<Isler>& isler)
             }
             isler->sira.notify_all();
         } else {
-            _ip_baslat(isler, is, false, {});
+            _ip_baslat(isler, is, false);
             // Its bytes went with its thread: a waiting picture's are the only ones kept here.
             is.resim = PanoResmi();
         }

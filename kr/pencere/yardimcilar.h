@@ -177,8 +177,8 @@ public:
     Kodlayici kodlayici;
     // The decoded pixels the running encodes may take at once (see EN_COK_COZULMUS_BAYT).
     qint64 bellek_siniri = EN_COK_COZULMUS_BAYT;
-    // The clipboard's bytes the waiting pastes keep in memory, and where the others' go
-    // (empty: the system's temporary folder). The tests set them.
+    // The clipboard's bytes the waiting pastes keep in memory, and where the others' go, as do
+    // the large pictures' encodes (empty: the system's temporary folder). The tests set them.
     qint64 bekleyen_siniri = EN_COK_BEKLEYEN_BAYT;
     QString tasima_klasoru;
 
@@ -206,7 +206,8 @@ private:
     struct Isler {
         QObject* baglam;
         qint64 bellek_siniri;
-        std::list<Is> liste;  // in the order pasted
+        QString tasima_klasoru;  // the temporary files' folder, for the files and the large encodes
+        std::list<Is> liste;     // in the order pasted
         std::function<void()> bitince;
         // The end waits on these for the next encode to end.
         mutable std::mutex m;
@@ -217,7 +218,7 @@ private:
     // Starts the waiting encodes in their order while the bounds let them.
     static void _yurut(const std::shared_ptr<Isler>& isler);
     // Starts the thread of `is`: at its turn, or at its paste to hold its bytes in a file.
-    static void _ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi, const QString& klasor);
+    static void _ip_baslat(const std::shared_ptr<Isler>& isler, Is& is, bool tasi);
     // Ends a waiting paste held in a file: its thread removes the file and delivers nothing.
     static void _tasinani_birak(Isler& isler, Is& is);
     // The pastes not dropped.

@@ -709,9 +709,7 @@ void DefterSayfasi::_oku(const QString& kimlik)
     is.gunluk.ayrinti = kimlik;
     const auto bitti = [this](std::uint64_t no) {
         if (no != _okuma_no) return false;
-        _okunan.reset();
-        _okuma_bileti.reset();
-        kart->okumada(false);
+        _okumayi_birak();  // its ticket is done with: letting it go gives up nothing
         return true;
     };
     Yanit<Okunan> yanit;

@@ -281,13 +281,13 @@ void HazirlikListesi::_klasorleri_listele()
         return sayim;
     };
     Yanit<Sayim> yanit;
-    yanit.geldi = [this](std::uint64_t n, const Sayim& sayim) {
-        if (n != _sayim_no) return;
-        _sayim_bileti.reset();
-        _sayim_geldi(sayim);
-    };
     const auto bitti = [this](std::uint64_t n) {
-        if (n == _sayim_no) _sayim_bileti.reset();
+        if (n != _sayim_no) return false;
+        _sayim_bileti.reset();
+        return true;
+    };
+    yanit.geldi = [this, bitti](std::uint64_t n, const Sayim& sayim) {
+        if (bitti(n)) _sayim_geldi(sayim);
     };
     yanit.olmadi = [bitti](std::uint64_t n, const KayitHatasi&) { bitti(n); };
     yanit.birakildi = bitti;
