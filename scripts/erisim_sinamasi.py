@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from x_ortami import Ortam
+from x_ortami import Ortam, sonlandir
 
 SURE = 60  # seconds a step may take on a busy machine before the check gives up
 
@@ -190,12 +190,7 @@ def sina(program, yazici, gecici):
         print("Durum satırı erişilebilir." if basarili else "Durum satırının olayı görülmedi.")
         return 0 if basarili else 1
     finally:
-        surec.terminate()
-        try:
-            surec.wait(20)
-        except subprocess.TimeoutExpired:
-            surec.kill()
-            surec.wait()
+        sonlandir(surec)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ import tempfile
 import time
 import warnings
 
-from x_ortami import Ortam, calistir
+from x_ortami import Ortam, calistir, sonlandir
 
 # The AT-SPI bindings' older names (get_text_iface), which the Debian version still needs.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -258,13 +258,7 @@ class Sinama:
     def bitir(self):
         if self.surec is None:
             return
-        if self.surec.poll() is None:
-            self.surec.terminate()
-            try:
-                self.surec.wait(30)
-            except subprocess.TimeoutExpired:
-                self.surec.kill()
-                self.surec.wait()
+        sonlandir(self.surec, 30)
         self.cikti.close()
         self.surec = None
         self.app = None

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from x_ortami import Ortam
+from x_ortami import Ortam, sonlandir
 
 SURE = 60  # seconds a step may take on a busy machine before the check gives up
 EKRANLAR = [  # width, height, scale factor, taskbar
@@ -216,12 +216,7 @@ def sina(program, gecici, ekran_adi, serbest_yukseklik, olcek, resim):
             print(f"  {ekran_adi} kısmen görünen durak: {k}")
         return basarili
     finally:
-        surec.terminate()
-        try:
-            surec.wait(20)
-        except subprocess.TimeoutExpired:
-            surec.kill()
-            surec.wait()
+        sonlandir(surec)
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ import sys
 import tempfile
 import time
 
-from x_ortami import Ortam, calistir
+from x_ortami import Ortam, calistir, sonlandir
 import gercek_pencere_sinamasi as g
 
 TUR = 5
@@ -216,8 +216,7 @@ class Tutus(g.Sinama):
     def panoya(self, yol):
         """Another program holding `yol` as the clipboard's PNG until the next one."""
         if getattr(self, "xclip", None):
-            self.xclip.terminate()
-            self.xclip.wait()
+            sonlandir(self.xclip)
         self.xclip = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "image/png", "-i", yol])
         self.bekle(lambda: "image/png" in calistir("xclip", "-selection", "clipboard", "-o", "-t",
                                                    "TARGETS").stdout, "panoda PNG")
@@ -381,7 +380,7 @@ def main():
             if s.ping:
                 s.ping.kapat()
             if getattr(s, "xclip", None):
-                s.xclip.terminate()
+                sonlandir(s.xclip)
             s.bitir()
         ortam.kapat()
         if os.environ.get("KR_TUTUS_SAKLA"):

@@ -14,6 +14,18 @@ def calistir(*arg, **kw):
     return subprocess.run(list(arg), capture_output=True, text=True, **kw)
 
 
+def sonlandir(surec, sure=20):
+    """Asks `surec` to end, and kills it when it has not within `sure` seconds."""
+    if surec.poll() is not None:
+        return
+    surec.terminate()
+    try:
+        surec.wait(sure)
+    except subprocess.TimeoutExpired:
+        surec.kill()
+        surec.wait()
+
+
 FONTLAR = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -95,9 +107,4 @@ class Ortam:
 
     def kapat(self):
         for s in reversed(self.surecler):
-            s.terminate()
-            try:
-                s.wait(10)
-            except subprocess.TimeoutExpired:
-                s.kill()
-                s.wait()
+            sonlandir(s, 10)
